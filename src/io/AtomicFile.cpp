@@ -1,0 +1,173 @@
+#include "io/AtomicFile.h"
+
+#include "io/FileSystem.h"
+
+
+#include <QFile>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+namespace vexal::io {
+namespace {
+
+constexpr qsizetype kBufferSize = 1 << 20;
+
+mode_t modeFor(const QString &target)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(target).constData(), &st) == 0)
+        return st.st_mode & 0777;
+    return 0600; // an address book is personal data
+}
+
+} // namespace
+
+AtomicFile::AtomicFile(const QString &target, const QString &tempPath)
+    : m_target(target), m_tempPath(tempPath.isEmpty() ? target + QStringLiteral(".new") : tempPath)
+{
+}
+
+AtomicFile::~AtomicFile()
+{
+    discard();
+}
+
+Status AtomicFile::fail(const QString &step, int error)
+{
+    m_failed = true;
+    const QString message = QStringLiteral("%1: %2 (%3)").arg(m_tempPath, step, errorText(error));
+    discard();
+    return Status::failure(message);
+}
+
+Status AtomicFile::open()
+{
+    FileSystem &fs = FileSystem::current();
+    m_fd = fs.open(m_tempPath, O_WRONLY | O_CREAT | O_TRUNC, modeFor(m_target));
+    if (m_fd < 0) {
+        const int error = errno;
+        m_fd = -1;
+        m_failed = true;
+        return Status::failure(QStringLiteral("%1: %2").arg(m_tempPath, errorText(error)));
+    }
+    m_buffer.reserve(kBufferSize);
+    return Status::success();
+}
+
+Status AtomicFile::flushBuffer()
+{
+    FileSystem &fs = FileSystem::current();
+    const char *p = m_buffer.constData();
+    qsizetype left = m_buffer.size();
+    while (left > 0) {
+        const ssize_t n = fs.write(m_fd, p, static_cast<size_t>(left));
+        if (n <= 0)
+            return fail(QStringLiteral("write"), n < 0 ? errno : ENOSPC);
+        p += n;
+        left -= n;
+    }
+    m_buffer.clear();
+    return Status::success();
+}
+
+Status AtomicFile::write(const char *data, qint64 size)
+{
+    if (m_fd < 0 || m_failed)
+        return Status::failure(QStringLiteral("%1: not open").arg(m_tempPath));
+    if (m_buffer.size() + size > kBufferSize) {
+        if (Status s = flushBuffer(); !s)
+            return s;
+    }
+    if (size >= kBufferSize) {
+        m_buffer = QByteArray(data, static_cast<qsizetype>(size));
+        return flushBuffer();
+    }
+    m_buffer.append(data, static_cast<qsizetype>(size));
+    return Status::success();
+}
+
+Status AtomicFile::commit()
+{
+    if (m_fd < 0 || m_failed)
+        return Status::failure(QStringLiteral("%1: not open").arg(m_tempPath));
+    if (Status s = flushBuffer(); !s)
+        return s;
+    FileSystem &fs = FileSystem::current();
+    if (!fs.fsync(m_fd))
+        return fail(QStringLiteral("fsync"), errno);
+    const int fd = m_fd;
+    m_fd = -1;
+    if (!fs.close(fd)) {
+        const int error = errno;
+        m_fd = -1;
+        return fail(QStringLiteral("close"), error);
+    }
+    if (!fs.rename(m_tempPath, m_target))
+        return fail(QStringLiteral("rename"), errno);
+    m_tempPath.clear();
+    // The new name is in place; syncing the folder makes the rename itself durable.
+    if (!fs.syncFolder(folderOf(m_target)))
+        return Status::failure(QStringLiteral("%1: folder sync (%2)").arg(m_target, errorText(errno)));
+    return Status::success();
+}
+
+void AtomicFile::discard()
+{
+    FileSystem &fs = FileSystem::current();
+    if (m_fd >= 0) {
+        fs.close(m_fd);
+        m_fd = -1;
+    }
+    if (!m_tempPath.isEmpty()) {
+        const int saved = errno;
+        fs.remove(m_tempPath);
+        errno = saved;
+        m_tempPath.clear();
+    }
+    m_buffer.clear();
+}
+
+Status writeFileAtomically(const QString &path, const QByteArray &data)
+{
+    AtomicFile file(path);
+    if (Status s = file.open(); !s)
+        return s;
+    if (Status s = file.write(data); !s)
+        return s;
+    return file.commit();
+}
+
+Status readWholeFile(const QString &path, QByteArray *data, bool *missing)
+{
+    FileSystem &fs = FileSystem::current();
+    data->clear();
+    if (missing)
+        *missing = false;
+    const int fd = fs.open(path, O_RDONLY);
+    if (fd < 0) {
+        const int error = errno;
+        if (error == ENOENT && missing) {
+            *missing = true;
+            return Status::success();
+        }
+        return Status::failure(QStringLiteral("%1: %2").arg(path, errorText(error)));
+    }
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = fs.read(fd, buffer, sizeof buffer);
+        if (n < 0) {
+            const int error = errno;
+            fs.close(fd);
+            return Status::failure(QStringLiteral("%1: %2").arg(path, errorText(error)));
+        }
+        if (n == 0)
+            break;
+        data->append(buffer, n);
+    }
+    fs.close(fd);
+    return Status::success();
+}
+
+} // namespace vexal::io

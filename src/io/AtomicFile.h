@@ -1,0 +1,49 @@
+#pragma once
+
+#include "io/Status.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace vexal::io {
+
+// Writes a complete new version of a file beside it and puts it in place in one step:
+// the data goes to a temporary file in the same folder, is flushed to disk, renamed over the
+// target, and the folder is synced. Until commit() succeeds the target is untouched; a
+// failure at any step leaves it as it was and removes the temporary file.
+class AtomicFile {
+public:
+    // `tempPath` defaults to the target's name with ".new" appended.
+    explicit AtomicFile(const QString &target, const QString &tempPath = QString());
+    ~AtomicFile();
+    AtomicFile(const AtomicFile &) = delete;
+    AtomicFile &operator=(const AtomicFile &) = delete;
+
+    Status open();
+    Status write(const char *data, qint64 size);
+    Status write(const QByteArray &data) { return write(data.constData(), data.size()); }
+    Status commit();
+    // Drops the temporary file; the target stays as it was.
+    void discard();
+
+    const QString &target() const { return m_target; }
+    const QString &tempPath() const { return m_tempPath; }
+
+private:
+    Status flushBuffer();
+    Status fail(const QString &step, int error);
+
+    QString m_target;
+    QString m_tempPath;
+    int m_fd = -1;
+    QByteArray m_buffer;
+    bool m_failed = false;
+};
+
+// Replaces `path` by `data` through an AtomicFile.
+Status writeFileAtomically(const QString &path, const QByteArray &data);
+
+// Reads a whole small file. A missing file gives an empty result with `*missing` set.
+Status readWholeFile(const QString &path, QByteArray *data, bool *missing = nullptr);
+
+} // namespace vexal::io

@@ -1,0 +1,130 @@
+#include "io/FileSystem.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+namespace vexal::io {
+namespace {
+
+QByteArray native(const QString &path)
+{
+    return QFile::encodeName(path);
+}
+
+FileSystem g_real;
+FileSystem *g_current = &g_real;
+
+} // namespace
+
+int FileSystem::open(const QString &path, int flags, mode_t mode)
+{
+    int fd;
+    do {
+        fd = ::open(native(path).constData(), flags | O_CLOEXEC, mode);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+ssize_t FileSystem::read(int fd, void *buffer, size_t size)
+{
+    ssize_t n;
+    do {
+        n = ::read(fd, buffer, size);
+    } while (n < 0 && errno == EINTR);
+    return n;
+}
+
+ssize_t FileSystem::write(int fd, const void *buffer, size_t size)
+{
+    ssize_t n;
+    do {
+        n = ::write(fd, buffer, size);
+    } while (n < 0 && errno == EINTR);
+    return n;
+}
+
+off_t FileSystem::seek(int fd, off_t offset, int whence)
+{
+    return ::lseek(fd, offset, whence);
+}
+
+bool FileSystem::fsync(int fd)
+{
+    // A failed fsync is final: the data may be gone, so it is never retried as if it worked.
+    return ::fsync(fd) == 0;
+}
+
+bool FileSystem::close(int fd)
+{
+    return ::close(fd) == 0;
+}
+
+bool FileSystem::rename(const QString &from, const QString &to)
+{
+    return ::rename(native(from).constData(), native(to).constData()) == 0;
+}
+
+bool FileSystem::remove(const QString &path)
+{
+    return ::unlink(native(path).constData()) == 0;
+}
+
+bool FileSystem::syncFolder(const QString &folder)
+{
+    const int fd = open(folder, O_RDONLY | O_DIRECTORY);
+    if (fd < 0)
+        return false;
+    const bool ok = fsync(fd);
+    const int saved = errno;
+    close(fd);
+    errno = saved;
+    return ok;
+}
+
+qint64 FileSystem::freeBytes(const QString &folder)
+{
+    struct statvfs st {};
+    if (::statvfs(native(folder).constData(), &st) != 0)
+        return -1;
+    return static_cast<qint64>(st.f_bavail) * static_cast<qint64>(st.f_frsize);
+}
+
+qint64 FileSystem::fileSize(const QString &path)
+{
+    struct stat st {};
+    if (::stat(native(path).constData(), &st) != 0)
+        return -1;
+    return static_cast<qint64>(st.st_size);
+}
+
+FileSystem &FileSystem::current()
+{
+    return *g_current;
+}
+
+FileSystem *FileSystem::install(FileSystem *fs)
+{
+    FileSystem *previous = g_current;
+    g_current = fs ? fs : &g_real;
+    return previous;
+}
+
+QString errorText(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+QString folderOf(const QString &path)
+{
+    const QString dir = QFileInfo(path).path();
+    return dir.isEmpty() ? QStringLiteral(".") : dir;
+}
+
+} // namespace vexal::io

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <sys/types.h>
+
+// The thin layer under every file the program reads and writes. All access to the disk goes
+// through the current FileSystem so that tests can make any single step fail (a full disk,
+// a failing fsync, a rename that is refused) and see that no data is lost.
+namespace vexal::io {
+
+class FileSystem {
+public:
+    virtual ~FileSystem() = default;
+
+    // POSIX-like calls: -1 (or false) with errno set on failure.
+    virtual int open(const QString &path, int flags, mode_t mode = 0644);
+    virtual ssize_t read(int fd, void *buffer, size_t size);
+    virtual ssize_t write(int fd, const void *buffer, size_t size);
+    virtual off_t seek(int fd, off_t offset, int whence);
+    virtual bool fsync(int fd);
+    virtual bool close(int fd);
+    virtual bool rename(const QString &from, const QString &to);
+    virtual bool remove(const QString &path);
+    virtual bool syncFolder(const QString &folder);
+    // Free bytes available to the user on the file system holding `folder`, -1 when unknown.
+    virtual qint64 freeBytes(const QString &folder);
+    // Size of a file in bytes, -1 when it cannot be read.
+    virtual qint64 fileSize(const QString &path);
+
+    // The file system in use; a test may install its own and must restore the previous one.
+    static FileSystem &current();
+    static FileSystem *install(FileSystem *fs);
+};
+
+// Installs a file system for the lifetime of the object (tests).
+class ScopedFileSystem {
+public:
+    explicit ScopedFileSystem(FileSystem *fs) : m_previous(FileSystem::install(fs)) {}
+    ~ScopedFileSystem() { FileSystem::install(m_previous); }
+    ScopedFileSystem(const ScopedFileSystem &) = delete;
+    ScopedFileSystem &operator=(const ScopedFileSystem &) = delete;
+
+private:
+    FileSystem *m_previous;
+};
+
+// The text of errno for messages: "No space left on device" and the like.
+QString errorText(int error);
+
+// The folder that holds `path` ("." for a bare name).
+QString folderOf(const QString &path);
+
+} // namespace vexal::io

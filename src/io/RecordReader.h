@@ -1,0 +1,47 @@
+#pragma once
+
+#include "io/Status.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace vexal::io {
+
+// Reads a file of fixed-size records front to back in large blocks. A trailing piece shorter
+// than one record is never handed out.
+class RecordReader {
+public:
+    // `recordsPerBlock` bounds the memory used and how much one read fetches: a page of the
+    // list asks for just the page, a scan of the whole file for large blocks.
+    RecordReader(const QString &path, int recordSize, int recordsPerBlock = 1024);
+    ~RecordReader();
+    RecordReader(const RecordReader &) = delete;
+    RecordReader &operator=(const RecordReader &) = delete;
+
+    // Opens the file; `*missing` (when given) tells a file that does not exist from other
+    // failures.
+    Status open(bool *missing = nullptr);
+    // Moves to record `index` (counting from 0).
+    Status seekRecord(qint64 index);
+    // The next whole record, or nullptr at the end of the file or after an error (see status()).
+    const char *next();
+    // Index of the record that next() returns next.
+    qint64 position() const { return m_position; }
+    const Status &status() const { return m_status; }
+    void close();
+
+private:
+    bool fill();
+
+    QString m_path;
+    int m_recordSize;
+    int m_fd = -1;
+    QByteArray m_buffer;
+    qsizetype m_filled = 0;
+    qsizetype m_offset = 0;
+    qint64 m_position = 0;
+    bool m_eof = false;
+    Status m_status = Status::success();
+};
+
+} // namespace vexal::io

@@ -1,0 +1,197 @@
+#include "store/PersonStore.h"
+
+#include "io/FileSystem.h"
+#include "io/RecordReader.h"
+#include "store/Scramble.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+
+namespace vexal::store {
+namespace {
+
+constexpr int kScanBlock = 1024; // records per read when walking the whole file
+
+} // namespace
+
+CountResult PersonStore::CountRecords(io::Pump *pump, bool createIfMissing)
+{
+    CountResult result;
+    io::FileSystem &fs = io::FileSystem::current();
+    const int fd = fs.open(DbFileName, O_RDONLY);
+    if (fd < 0) {
+        const int error = errno;
+        StoreChecked = true;
+        if (error != ENOENT) {
+            result.outcome = CountOutcome::Unreadable;
+            result.error = QStringLiteral("%1: %2").arg(DbFileName, io::errorText(error));
+            return result;
+        }
+        if (!createIfMissing) {
+            result.outcome = CountOutcome::Missing;
+            return result;
+        }
+        const int created = fs.open(DbFileName, O_WRONLY | O_CREAT | O_EXCL, 0600);
+        if (created < 0) {
+            result.outcome = CountOutcome::CreateFailed;
+            result.error = QStringLiteral("%1: %2").arg(DbFileName, io::errorText(errno));
+            return result;
+        }
+        fs.close(created);
+        fs.syncFolder(io::folderOf(DbFileName));
+        result.outcome = CountOutcome::Created;
+        return result;
+    }
+
+    std::vector<char> buffer(static_cast<size_t>(kRecordSize) * kScanBlock);
+    qint64 total = 0;
+    for (;;) {
+        if (pump)
+            (*pump)();
+        const ssize_t n = fs.read(fd, buffer.data(), buffer.size());
+        if (n < 0) {
+            result.outcome = CountOutcome::Unreadable;
+            result.error = QStringLiteral("%1: %2").arg(DbFileName, io::errorText(errno));
+            break;
+        }
+        if (n == 0)
+            break;
+        total += n;
+    }
+    fs.close(fd);
+    StoreChecked = true;
+    const qint64 records = total / kRecordSize;
+    result.count = records > INT32_MAX ? INT32_MAX : static_cast<qint32>(records);
+    return result;
+}
+
+io::Status PersonStore::ReadRecord(qint64 index, PersonRecord *record) const
+{
+    std::vector<PersonRecord> one;
+    if (io::Status s = ReadRecords(index, 1, &one); !s)
+        return s;
+    if (one.empty())
+        return io::Status::failure(QStringLiteral("%1: record %2 is beyond the end of the file")
+                                       .arg(DbFileName).arg(index + 1));
+    *record = one.front();
+    return io::Status::success();
+}
+
+io::Status PersonStore::ReadRecords(qint64 first, int count, std::vector<PersonRecord> *records) const
+{
+    records->clear();
+    if (count <= 0)
+        return io::Status::success();
+    io::RecordReader reader(DbFileName, kRecordSize, count);
+    if (io::Status s = reader.open(); !s)
+        return s;
+    if (io::Status s = reader.seekRecord(first); !s)
+        return s;
+    records->reserve(static_cast<size_t>(count));
+    while (static_cast<int>(records->size()) < count) {
+        const char *data = reader.next();
+        if (!data)
+            break;
+        PersonRecord record;
+        std::memcpy(&record, data, sizeof record);
+        records->push_back(record);
+    }
+    return reader.status();
+}
+
+io::Status PersonStore::NameExists(const QByteArray &plainName, bool *exists, io::Pump *pump) const
+{
+    *exists = false;
+    if (RecordCount <= 0)
+        return io::Status::success();
+    const FieldInfo &name = fieldInfo(Field::Name);
+    // Compare in scrambled form: scrambling is a byte-wise bijection that keeps the NUL, so
+    // equal scrambled texts are exactly equal plain texts.
+    if (plainName.size() >= name.size)
+        return io::Status::success(); // longer than any stored name
+    QByteArray wanted = plainName;
+    ScrambleField(wanted.data(), static_cast<int>(wanted.size()));
+    wanted.append('\0');
+
+    io::RecordReader reader(DbFileName, kRecordSize, kScanBlock);
+    if (io::Status s = reader.open(); !s)
+        return s;
+    for (qint64 i = 0; i < RecordCount; ++i) {
+        const char *data = reader.next();
+        if (!data)
+            break;
+        if (std::memcmp(data + name.offset, wanted.constData(), static_cast<size_t>(wanted.size())) == 0) {
+            *exists = true;
+            return io::Status::success();
+        }
+        if (pump)
+            (*pump)();
+    }
+    return reader.status();
+}
+
+bool PersonStore::HasRoomForRewrite() const
+{
+    io::FileSystem &fs = io::FileSystem::current();
+    qint64 size = fs.fileSize(DbFileName);
+    if (size < 0)
+        size = 0; // a missing file needs no room
+    const qint64 free = fs.freeBytes(io::folderOf(DbFileName));
+    if (free < 0)
+        return true; // unknown: the rewrite itself still fails safely when the disk fills
+    return 2 * size < free;
+}
+
+io::Status PersonStore::ReplaceDbFile(io::AtomicFile &written)
+{
+    return written.commit();
+}
+
+QString PersonStore::tempPath(const QString &tempName) const
+{
+    const QString folder = io::folderOf(DbFileName);
+    return folder == QLatin1String(".") ? tempName : folder + QLatin1Char('/') + tempName;
+}
+
+io::Status PersonStore::Rewrite(const QString &tempName, const PersonRecord *front,
+                                qint64 dropIndex, qint32 *newCount, io::Pump *pump)
+{
+    io::RecordReader reader(DbFileName, kRecordSize, kScanBlock);
+    if (io::Status s = reader.open(); !s)
+        return s;
+    io::AtomicFile out(DbFileName, tempPath(tempName));
+    if (io::Status s = out.open(); !s)
+        return s;
+
+    qint64 written = 0;
+    if (front) {
+        if (io::Status s = out.write(reinterpret_cast<const char *>(front), kRecordSize); !s)
+            return s;
+        ++written;
+    }
+    // Every whole record the file holds now, not only RecordCount of them: records another
+    // program appended since the last count are kept.
+    for (;;) {
+        const qint64 index = reader.position();
+        const char *data = reader.next();
+        if (!data)
+            break;
+        if (index == dropIndex)
+            continue;
+        if (io::Status s = out.write(data, kRecordSize); !s)
+            return s;
+        ++written;
+        if (pump)
+            (*pump)();
+    }
+    if (!reader.status())
+        return reader.status(); // `out` is discarded: the DBZ file stays as it was
+    reader.close();
+    if (io::Status s = ReplaceDbFile(out); !s)
+        return s;
+    *newCount = written > INT32_MAX ? INT32_MAX : static_cast<qint32>(written);
+    return io::Status::success();
+}
+
+} // namespace vexal::store

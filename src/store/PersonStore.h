@@ -1,0 +1,69 @@
+#pragma once
+
+#include "io/AtomicFile.h"
+#include "io/Pump.h"
+#include "io/Status.h"
+#include "store/PersonRecord.h"
+
+#include <QString>
+
+#include <vector>
+
+namespace vexal::store {
+
+// How a count of the DBZ file ended.
+enum class CountOutcome {
+    Counted,      // the file was read to its end
+    Created,      // the file was missing and has been created empty
+    CreateFailed, // the file was missing and could not be created either
+    Missing,      // the file was missing and was not to be created
+    Unreadable,   // the file could not be opened or read to its end (see `error`)
+};
+
+struct CountResult {
+    qint32 count = 0;
+    CountOutcome outcome = CountOutcome::Counted;
+    QString error;
+};
+
+// The person store: the DBZ file's name, its record count as last counted, and the
+// operations that count, read, check and rewrite it. No file is held open between calls.
+class PersonStore {
+public:
+    QString DbFileName;     // relative to the working folder
+    qint32 RecordCount = 0; // as last counted
+    bool StoreChecked = false; // set by every CountRecords, never cleared
+
+    // Counts the whole records of the file by reading it to its end (a trailing piece shorter
+    // than a record does not count) and sets StoreChecked. A missing file is created empty
+    // when `createIfMissing` is set. The caller stores the count in RecordCount.
+    CountResult CountRecords(io::Pump *pump = nullptr, bool createIfMissing = true);
+
+    // Reads record `index` (still scrambled).
+    io::Status ReadRecord(qint64 index, PersonRecord *record) const;
+
+    // Reads up to `count` records from `first` on after one seek; fewer at the end of the file.
+    io::Status ReadRecords(qint64 first, int count, std::vector<PersonRecord> *records) const;
+
+    // Whether a record among 0 .. RecordCount - 1 has exactly this plain CP949 name.
+    io::Status NameExists(const QByteArray &plainName, bool *exists, io::Pump *pump = nullptr) const;
+
+    // True when twice the DBZ file's size is below the free bytes of its file system.
+    bool HasRoomForRewrite() const;
+
+    // The last step of a rewrite: puts the completely written temporary file in place of the
+    // DBZ file in one atomic rename. On failure the DBZ file is unchanged.
+    io::Status ReplaceDbFile(io::AtomicFile &written);
+
+    // Rewrites the whole file through the temporary file `tempName` (in the DBZ file's
+    // folder): `front` (when given) first, then every whole record the file holds now, in
+    // order, except record `dropIndex` (none when negative). `*newCount` receives the number
+    // of records of the new file. On failure the DBZ file is unchanged.
+    io::Status Rewrite(const QString &tempName, const PersonRecord *front, qint64 dropIndex,
+                       qint32 *newCount, io::Pump *pump = nullptr);
+
+    // Path of a temporary file beside the DBZ file.
+    QString tempPath(const QString &tempName) const;
+};
+
+} // namespace vexal::store

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "store/PersonRecord.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+namespace vexal::store {
+
+// The nineteen inputs of the add and edit dialogs, as text.
+struct PersonInput {
+    QString Name, Phone, Email, San, Job, Url, Zumin, Hobby, Address, Cars, Age, HandPhone,
+        Sex, NickName, Birth, BloodType, ZipCode, ResPect, Memo;
+
+    QString &operator[](Field field);
+    const QString &operator[](Field field) const;
+};
+
+// What the add dialog's inputs hold when the user touches none of them: empty edits, "남자",
+// "없다", and the three masks untouched.
+PersonInput untouchedInput();
+
+// The untouched mask texts.
+extern const QString kUntouchedZumin;   // "      -       "
+extern const QString kUntouchedZipCode; // "   -   "
+extern const QString kUntouchedBirth;   // "    년  월  일"
+
+// The save time stamp: "2000년 8월 5일 14시 3분 9초 " (no leading zeros, ends in a space).
+QString DateStamp(const QDateTime &when);
+
+struct BuildResult {
+    PersonRecord record;
+    // One sentence per input that had to be changed to fit: characters CP949 cannot hold
+    // (left out) or text longer than its field (shortened). Empty when stored as typed.
+    QStringList problems;
+};
+
+// Turns the inputs into a stored record by the storage rules: short inputs become their
+// placeholders ("[없음]", "[빠짐]", "?", "000000-0000000", "000-000"), lengths counted in
+// CP949 bytes, the `Date` stamp taken from `now`, every field scrambled.
+BuildResult BuildPersonRecord(const PersonInput &input, const QDateTime &now);
+
+// The text each input is stored as (before scrambling), by the same rules.
+QString StoredText(Field field, const QString &input);
+
+} // namespace vexal::store

@@ -1,0 +1,200 @@
+#include "text/Cp949.h"
+
+#include <cerrno>
+#include <iconv.h>
+
+namespace vexal::text {
+namespace {
+
+// One converter handle per direction and thread; iconv_open is far too slow to call per text.
+class Converter {
+public:
+    Converter(const char *to, const char *from) : m_cd(iconv_open(to, from)) {}
+    ~Converter()
+    {
+        if (m_cd != reinterpret_cast<iconv_t>(-1))
+            iconv_close(m_cd);
+    }
+    Converter(const Converter &) = delete;
+    Converter &operator=(const Converter &) = delete;
+
+    bool valid() const { return m_cd != reinterpret_cast<iconv_t>(-1); }
+
+    // Converts `in` completely; returns false at the first sequence that cannot be converted,
+    // with `*consumed` telling how much of the input went through.
+    bool convert(const char *in, size_t inLen, QByteArray &out, size_t *consumed)
+    {
+        iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
+        char *inPtr = const_cast<char *>(in);
+        size_t inLeft = inLen;
+        bool ok = true;
+        while (inLeft > 0) {
+            char buffer[256];
+            char *outPtr = buffer;
+            size_t outLeft = sizeof buffer;
+            const size_t rc = iconv(m_cd, &inPtr, &inLeft, &outPtr, &outLeft);
+            out.append(buffer, static_cast<qsizetype>(sizeof buffer - outLeft));
+            if (rc == static_cast<size_t>(-1) && errno != E2BIG) {
+                ok = false;
+                break;
+            }
+        }
+        *consumed = inLen - inLeft;
+        return ok;
+    }
+
+private:
+    iconv_t m_cd;
+};
+
+Converter &encoder()
+{
+    thread_local Converter c("CP949", "UTF-8");
+    return c;
+}
+
+Converter &decoder()
+{
+    thread_local Converter c("UTF-8", "CP949");
+    return c;
+}
+
+bool isAscii(const QString &text)
+{
+    for (QChar c : text) {
+        if (c.unicode() >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QByteArray toCp949(const QString &text, QString *unencodable)
+{
+    if (isAscii(text))
+        return text.toLatin1();
+
+    QByteArray out;
+    out.reserve(text.size() * 2);
+    Converter &conv = encoder();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.unicode() < 0x80) {
+            out.append(static_cast<char>(c.unicode()));
+            continue;
+        }
+        const qsizetype len = (c.isHighSurrogate() && i + 1 < text.size()
+                               && text.at(i + 1).isLowSurrogate()) ? 2 : 1;
+        const QString one = text.mid(i, len);
+        const QByteArray utf8 = one.toUtf8();
+        QByteArray encoded;
+        size_t consumed = 0;
+        if (conv.valid() && conv.convert(utf8.constData(), static_cast<size_t>(utf8.size()),
+                                         encoded, &consumed)) {
+            out.append(encoded);
+        } else if (unencodable && !unencodable->contains(one)) {
+            unencodable->append(one);
+        }
+        i += len - 1;
+    }
+    return out;
+}
+
+bool isCp949Encodable(const QString &text, QString *unencodable)
+{
+    QString bad;
+    toCp949(text, &bad);
+    if (unencodable)
+        *unencodable = bad;
+    return bad.isEmpty();
+}
+
+QString fromCp949(const QByteArray &bytes)
+{
+    bool ascii = true;
+    for (char b : bytes) {
+        if (static_cast<unsigned char>(b) >= 0x80) {
+            ascii = false;
+            break;
+        }
+    }
+    if (ascii)
+        return QString::fromLatin1(bytes);
+
+    Converter &conv = decoder();
+    QByteArray utf8;
+    utf8.reserve(bytes.size() * 3 / 2);
+    const char *p = bytes.constData();
+    size_t left = static_cast<size_t>(bytes.size());
+    while (left > 0) {
+        size_t consumed = 0;
+        if (conv.valid() && conv.convert(p, left, utf8, &consumed))
+            break;
+        // Not CP949 at this point: stand in U+FFFD for one byte and go on behind it.
+        utf8.append("\xEF\xBF\xBD");
+        consumed += 1;
+        p += consumed;
+        left -= consumed > left ? left : consumed;
+    }
+    return QString::fromUtf8(utf8);
+}
+
+QString fromCp949Field(const char *buffer, int size)
+{
+    int len = 0;
+    while (len < size && buffer[len] != '\0')
+        ++len;
+    return fromCp949(QByteArray(buffer, len));
+}
+
+int cp949Length(const QString &text)
+{
+    return static_cast<int>(toCp949(text).size());
+}
+
+QByteArray truncateCp949(const QByteArray &bytes, int maxBytes)
+{
+    if (bytes.size() <= maxBytes)
+        return bytes;
+    int kept = 0;
+    while (kept < bytes.size()) {
+        const int width = static_cast<unsigned char>(bytes.at(kept)) >= 0x81 ? 2 : 1;
+        if (kept + width > maxBytes)
+            break;
+        kept += width;
+    }
+    return bytes.left(kept);
+}
+
+QString truncateToCp949Bytes(const QString &text, int maxBytes)
+{
+    QString out;
+    int used = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype len = (text.at(i).isHighSurrogate() && i + 1 < text.size()) ? 2 : 1;
+        const QString one = text.mid(i, len);
+        const int width = static_cast<int>(toCp949(one).size());
+        if (used + width > maxBytes)
+            break;
+        used += width;
+        out += one;
+        i += len - 1;
+    }
+    return out;
+}
+
+QString removeControlCharacters(const QString &text, bool keepLineBreaks)
+{
+    QString out;
+    out.reserve(text.size());
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        const bool control = u < 0x20 || u == 0x7F;
+        if (!control || (keepLineBreaks && (u == '\t' || u == '\r' || u == '\n')))
+            out.append(c);
+    }
+    return out;
+}
+
+} // namespace vexal::text
