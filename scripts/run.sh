@@ -1,0 +1,20 @@
+#!/bin/sh
+# Installs what is missing, builds, prepares the data folder and starts the program in it.
+set -eu
+top="$(cd "$(dirname "$0")/.." && pwd)"
+sh "$top/scripts/install-deps.sh"
+sh "$top/scripts/build.sh"
+
+data="${XDG_DATA_HOME:-$HOME/.local/share}/vexal2000"
+mkdir -p "$data"
+chmod 700 "$data"
+
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
+  echo "뮤렌 2000: no display found (DISPLAY and WAYLAND_DISPLAY are unset)." >&2
+  echo "The program is built in $top/build/bin and its data folder is $data." >&2
+  echo "Start it from a desktop session, or set QT_QPA_PLATFORM=offscreen to run it without a screen." >&2
+  exit 1
+fi
+
+cd "$data"
+exec "$top/build/bin/vexal"

@@ -1,0 +1,50 @@
+#include "main/TMainForm.h"
+#include "ui/AppSetup.h"
+#include "ui/MessageBox.h"
+
+#include <QApplication>
+
+#include <exception>
+
+namespace {
+
+// An error that escapes a command is shown in the standard error box and the program goes on.
+class VexalApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+
+    bool notify(QObject *receiver, QEvent *event) override
+    {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (const std::exception &e) {
+            vexal::ui::MessageBox::standardError(nullptr, QString::fromLocal8Bit(e.what()));
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    VexalApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("vexal2000"));
+    QApplication::setApplicationDisplayName(QStringLiteral("뮤렌 2000"));
+    QApplication::setApplicationVersion(QStringLiteral("1.3.0.0"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("vexal2000"));
+    vexal::ui::installKoreanTranslations(app);
+    vexal::ui::applyKoreanFont(app);
+
+    try {
+        vexal::main::TMainForm form;
+        if (form.terminateRequested())
+            return 0;
+        form.show();
+        return QApplication::exec();
+    } catch (const std::exception &e) {
+        // A failure while starting ends the program after it has been shown.
+        vexal::ui::MessageBox::standardError(nullptr, QString::fromLocal8Bit(e.what()));
+        return 1;
+    }
+}

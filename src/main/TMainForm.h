@@ -1,0 +1,130 @@
+#pragma once
+
+#include "store/PersonStore.h"
+
+#include <QMainWindow>
+#include <QPointer>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+class QSystemTrayIcon;
+class QTimer;
+class QToolButton;
+class QTreeWidget;
+
+namespace vexal::ui {
+class FlatSound;
+}
+
+namespace vexal::main {
+
+// The main window: owns the store state, the paging state, the switches read at start-up
+// and the colour theme, and leads every command of the program.
+class TMainForm : public QMainWindow {
+    Q_OBJECT
+
+public:
+    explicit TMainForm(QWidget *parent = nullptr);
+    ~TMainForm() override;
+
+    // Set while creating the window found the screen too narrow: the program ends at once.
+    bool terminateRequested() const { return m_terminate; }
+
+    // Screen width used by the start-up check; tests set it (0 = the real screen).
+    static void setScreenWidthOverride(int width);
+
+    // Shared state, read by the other windows.
+    store::PersonStore Store; // DbFileName, RecordCount, StoreChecked
+    qint32 PageSize = 15;
+    qint32 PageIndex = 0;
+    qint32 PageCount = 0;
+    bool SoundOff = false;
+    bool HideWorkWindow = false;
+    quint32 ThemeBorderColor = 0;
+    quint32 ThemeFlatColor = 0;
+
+    // The list.
+    void LoadList();
+    void ReloadList();
+    void ShowPage();
+
+    // The button sounds: sound 1 when moving into a button, sound 2 for a click.
+    void playSound1();
+    void playSound2();
+    ui::FlatSound *FlatSound1 = nullptr;
+    ui::FlatSound *FlatSound2 = nullptr;
+
+    // Status bar panel 2 (the long hint); tests read it.
+    QString statusHintText() const;
+    QString statusCountText() const;
+
+public slots:
+    void RefreshItemClick();
+    void N5Click();  // add
+    void N6Click();  // edit
+    void N7Click();  // delete
+    void N10Click(); // find dialog
+    void N25Click(); // postal code lookup
+    void N26Click(); // write mail to the selected person
+    void DB4Click(); // backup
+    void DB5Click(); // restore
+    void SortSaveBTClick();
+    void HtmlPrintBTClick();
+    void SetupBTClick();
+    void TrayItemClick();
+    void TopMostItemClick();
+    void ExitBTClick();
+    void HelpItemClick();
+    void HomePageItemClick();
+    void MakerMailItemClick();
+    void InfoItemClick();
+    void NextBTClick();
+    void PrevBTClick();
+    void SpeedButton4Click();
+
+protected:
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildMenus();
+    void buildToolBar();
+    QWidget *buildListBox();
+    QWidget *buildNavigationBar();
+    QWidget *buildDetailPanel();
+    void buildStatusBar();
+    QAction *addCommand(QMenu *menu, const QString &text, const QKeySequence &key,
+                        void (TMainForm::*slot)());
+    void FormActivate();
+    void Timer1Timer();
+    void writePosition();
+    void notYet();
+    void showUnexpectedError();
+    void fillPage(bool firstLoad);
+    void restoreFromTray();
+    qint32 effectivePageSize() const;
+
+    bool m_terminate = false;
+    bool m_activated = false;
+    QTimer *Timer1 = nullptr;
+    QTreeWidget *ListView1 = nullptr;
+    QComboBox *ComboBox1 = nullptr;
+    QLineEdit *FindEdit = nullptr;
+    QPlainTextEdit *Memo1 = nullptr;
+    QList<QLineEdit *> m_detailBoxes;
+    QLabel *m_panel0 = nullptr;
+    QLabel *m_panel1 = nullptr;
+    QLabel *m_panel2 = nullptr;
+    QMenu *PopupMenu1 = nullptr;
+    QPointer<QSystemTrayIcon> TrayIcon1;
+    QAction *m_detailListAction = nullptr;
+    QAction *m_gridLinesAction = nullptr;
+    QAction *m_handPointAction = nullptr;
+};
+
+} // namespace vexal::main

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "io/Status.h"
+#include "settings/IniFile.h"
+
+#include <QString>
+
+// Every key of the settings file and of the password file in one place: section, key and the
+// default a reader uses when the key (or the file) is missing. Readers open the file afresh
+// at each call; there is no cache.
+namespace vexal::settings {
+
+// The settings file, relative to the working folder.
+constexpr char kSettingsFile[] = "./VexalSet.ini";
+
+struct IntegerKey {
+    const char *section;
+    const char *key;
+    int defaultValue;
+};
+
+struct BoolKey {
+    const char *section;
+    const char *key;
+    bool defaultValue;
+};
+
+struct TextKey {
+    const char *section;
+    const char *key;
+    const char *defaultValue; // UTF-8
+};
+
+// Section SETUP: written by the setup dialog (ListView by the view-style menu).
+constexpr IntegerKey kDataNum{"SETUP", "DataNum", 15};        // records per list page
+constexpr TextKey kFileName{"SETUP", "FileName", "Vexal"};    // DBZ file name without ".DBZ"
+constexpr BoolKey kFPos{"SETUP", "FPos", false};              // restore the window position
+constexpr BoolKey kDetail{"SETUP", "Detail", false};          // full form of the add dialog
+constexpr TextKey kUserName{"SETUP", "Name", "쿠벨"};         // the user's name
+constexpr BoolKey kSound{"SETUP", "Sound", false};            // true: button sounds OFF
+constexpr BoolKey kProcessWindow{"SETUP", "ProcessWindow", false}; // true: no progress windows
+constexpr IntegerKey kListView{"SETUP", "ListView", 0};       // 0 report, 1 small, 2 large, 3 list
+// The print template in Templates/. "[기본]" of the setup dialog writes kHtmlResetValue, a
+// different file from the readers' default.
+constexpr TextKey kHtml{"SETUP", "HTML", "Default.HTML"};
+constexpr char kHtmlResetValue[] = "기본.html";
+// The maker's home page and e-mail address (only read; a hand edit may change them).
+constexpr TextKey kHomePage{"SETUP", "HomePage", "https://vexal2000.example.org/"};
+constexpr TextKey kMakerMail{"SETUP", "MakerMail", "vexal2000@example.org"};
+
+// Section FORM: the main window's position, written at every close.
+constexpr IntegerKey kFormLeft{"FORM", "LEFT", 130};
+constexpr IntegerKey kFormTop{"FORM", "TOP", 70};
+
+// Section USER: the colour theme as colour texts (see ColorText.h).
+constexpr TextKey kBorderColor{"USER", "BorderColor", "0x007ACB69"};
+constexpr TextKey kColorFlat{"USER", "ColorFlat", "0x00D0F0F0"};
+
+// The password file (see passwordFilePath()).
+constexpr BoolKey kSecret{"PROGMAN", "SECRET", false};                // password switched on
+constexpr TextKey kSecretPassword{"PROGMAN", "SECRETPASSWORD", ""};  // scrambled password
+constexpr TextKey kPasswordUserName{"SETUP", "Name", ""};            // written, never read
+
+// Reading and writing one key with its own default.
+int readKey(const IniFile &file, const IntegerKey &key);
+bool readKey(const IniFile &file, const BoolKey &key);
+QString readKey(const IniFile &file, const TextKey &key);
+io::Status writeKey(IniFile &file, const IntegerKey &key, int value);
+io::Status writeKey(IniFile &file, const BoolKey &key, bool value);
+io::Status writeKey(IniFile &file, const TextKey &key, const QString &value);
+
+// The settings file of the working folder.
+IniFile settingsFile();
+
+int DataNum(const IniFile &file);
+QString FileName(const IniFile &file);
+bool FPos(const IniFile &file);
+bool Detail(const IniFile &file);
+QString UserName(const IniFile &file);
+bool Sound(const IniFile &file);
+bool ProcessWindow(const IniFile &file);
+int ListView(const IniFile &file);
+QString Html(const IniFile &file);
+int FormLeft(const IniFile &file);
+int FormTop(const IniFile &file);
+QString BorderColorText(const IniFile &file);
+QString ColorFlatText(const IniFile &file);
+QString HomePage(const IniFile &file);
+QString MakerMail(const IniFile &file);
+
+// The password file: one per user, outside the working folder, shared by every copy of the
+// program: <generic config folder>/vexal2000/PROGMAN.PIF (~/.config/vexal2000/PROGMAN.PIF).
+// The folder is created by the first write.
+QString passwordFilePath();
+IniFile passwordFile();
+
+// Whether the start-up password is switched on (SECRET; a missing file or key is off).
+bool PasswordSwitchedOn(const IniFile &file);
+bool PasswordSwitchedOn();
+
+} // namespace vexal::settings

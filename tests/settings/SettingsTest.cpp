@@ -1,0 +1,181 @@
+#include "settings/Settings.h"
+
+#include "settings/ColorText.h"
+#include "text/Cp949.h"
+#include "TestFiles.h"
+
+#include <QDir>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace vexal::settings {
+namespace {
+
+using testfiles::bytesOf;
+using testfiles::namesIn;
+using testfiles::putBytes;
+
+class SettingsTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+    QString path() const { return dir.filePath(QStringLiteral("VexalSet.ini")); }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(SettingsTest, WithoutAFileEveryKeyHasItsDefault)
+{
+    const IniFile ini(path());
+    EXPECT_EQ(DataNum(ini), 15);
+    EXPECT_EQ(FileName(ini), QStringLiteral("Vexal"));
+    EXPECT_FALSE(FPos(ini));
+    EXPECT_FALSE(Detail(ini));
+    EXPECT_EQ(UserName(ini), QString::fromUtf8("쿠벨"));
+    EXPECT_FALSE(Sound(ini));
+    EXPECT_FALSE(ProcessWindow(ini));
+    EXPECT_EQ(ListView(ini), 0);
+    EXPECT_EQ(Html(ini), QStringLiteral("Default.HTML"));
+    EXPECT_EQ(FormLeft(ini), 130);
+    EXPECT_EQ(FormTop(ini), 70);
+    EXPECT_EQ(BorderColorText(ini), QStringLiteral("0x007ACB69"));
+    EXPECT_EQ(ColorFlatText(ini), QStringLiteral("0x00D0F0F0"));
+    EXPECT_EQ(HomePage(ini), QStringLiteral("https://vexal2000.example.org/"));
+    EXPECT_EQ(MakerMail(ini), QStringLiteral("vexal2000@example.org"));
+    EXPECT_FALSE(PasswordSwitchedOn(ini));
+
+    quint32 color = 0;
+    ASSERT_TRUE(TextToColor(BorderColorText(ini), &color, nullptr));
+    EXPECT_EQ(color, kDefaultBorderColor);
+    ASSERT_TRUE(TextToColor(ColorFlatText(ini), &color, nullptr));
+    EXPECT_EQ(color, kDefaultFlatColor);
+    EXPECT_TRUE(namesIn(dir.path()).isEmpty());
+}
+
+TEST_F(SettingsTest, EveryKeyIsReadFromItsOwnSection)
+{
+    // Each value also stands as a decoy in a wrong section, with a different value.
+    const QString text = QString::fromUtf8("[USER]\r\n"
+                                           "DataNum=99\r\nLEFT=99\r\nName=decoy\r\nHTML=decoy\r\n"
+                                           "[setup]\r\n"
+                                           "datanum=0x1E\r\n"
+                                           "FILENAME=Friends\r\n"
+                                           "FPos=1\r\n"
+                                           "Detail=1\r\n"
+                                           "Name=홍길동\r\n"
+                                           "Sound=2\r\n"
+                                           "ProcessWindow=1\r\n"
+                                           "ListView=3\r\n"
+                                           "HTML=기본.html\r\n"
+                                           "HomePage=http://home.example.net/\r\n"
+                                           "MakerMail=me@example.net\r\n"
+                                           "BorderColor=decoy\r\n"
+                                           "[Form]\r\n"
+                                           "Left=-10\r\n"
+                                           "Top=$20\r\n"
+                                           "[USER]\r\n" // a duplicate: never read
+                                           "BorderColor=clBlue\r\n"
+                                           "[SETUP]\r\n"
+                                           "TOP=1\r\n");
+    putBytes(path(), text::toCp949(text));
+    IniFile ini(path());
+    // The colours are in the first [USER]; add them there.
+    ASSERT_TRUE(writeKey(ini, kBorderColor, QStringLiteral("clRed")));
+    ASSERT_TRUE(writeKey(ini, kColorFlat, QStringLiteral("16711680")));
+
+    EXPECT_EQ(DataNum(ini), 30);
+    EXPECT_EQ(FileName(ini), QStringLiteral("Friends"));
+    EXPECT_TRUE(FPos(ini));
+    EXPECT_TRUE(Detail(ini));
+    EXPECT_EQ(UserName(ini), QString::fromUtf8("홍길동"));
+    EXPECT_TRUE(Sound(ini));
+    EXPECT_TRUE(ProcessWindow(ini));
+    EXPECT_EQ(ListView(ini), 3);
+    EXPECT_EQ(Html(ini), QString::fromUtf8(kHtmlResetValue));
+    EXPECT_EQ(HomePage(ini), QStringLiteral("http://home.example.net/"));
+    EXPECT_EQ(MakerMail(ini), QStringLiteral("me@example.net"));
+    EXPECT_EQ(FormLeft(ini), -10);
+    EXPECT_EQ(FormTop(ini), 32);
+    EXPECT_EQ(BorderColorText(ini), QStringLiteral("clRed"));
+    EXPECT_EQ(ColorFlatText(ini), QStringLiteral("16711680"));
+    quint32 color = 0;
+    ASSERT_TRUE(TextToColor(BorderColorText(ini), &color, nullptr));
+    EXPECT_EQ(color, 0x0000FFu);
+    ASSERT_TRUE(TextToColor(ColorFlatText(ini), &color, nullptr));
+    EXPECT_EQ(color, 0xFF0000u);
+}
+
+TEST_F(SettingsTest, KeysWriteInTheirOwnForms)
+{
+    IniFile ini(path());
+    ASSERT_TRUE(writeKey(ini, kDataNum, 20));
+    ASSERT_TRUE(writeKey(ini, kFPos, true));
+    ASSERT_TRUE(writeKey(ini, kSound, false));
+    ASSERT_TRUE(writeKey(ini, kFormLeft, -4));
+    ASSERT_TRUE(writeKey(ini, kBorderColor, ColorToText(0x0000FF)));
+    EXPECT_EQ(bytesOf(path()), QByteArray("[SETUP]\r\nDataNum=20\r\nFPos=1\r\nSound=0\r\n"
+                                          "\r\n[FORM]\r\nLEFT=-4\r\n"
+                                          "\r\n[USER]\r\nBorderColor=clRed\r\n"));
+}
+
+TEST_F(SettingsTest, SettingsFileIsOneFileWhateverTheSpelling)
+{
+    EXPECT_STREQ(kSettingsFile, "./VexalSet.ini");
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    IniFile upper(QStringLiteral("./VexalSet.INI")); // as the setup dialog spells it
+    const io::Status status = writeKey(upper, kDataNum, 25);
+    const int read = DataNum(settingsFile());
+    const QStringList names = namesIn(QStringLiteral("."));
+    ASSERT_TRUE(QDir::setCurrent(previous));
+
+    EXPECT_TRUE(status) << status.message().toStdString();
+    EXPECT_EQ(read, 25);
+    EXPECT_EQ(names, QStringList{QStringLiteral("VexalSet.INI")});
+}
+
+// The password file lives in the user's configuration folder; HOME is pointed at a
+// temporary folder so the test touches nothing of the real user.
+class PasswordFileTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(home.isValid());
+        m_oldHome = qgetenv("HOME");
+        qputenv("HOME", QFile::encodeName(home.path()));
+        QStandardPaths::setTestModeEnabled(true);
+    }
+    void TearDown() override
+    {
+        QStandardPaths::setTestModeEnabled(false);
+        qputenv("HOME", m_oldHome);
+    }
+
+    QTemporaryDir home;
+
+private:
+    QByteArray m_oldHome;
+};
+
+TEST_F(PasswordFileTest, LivesInTheUsersConfigFolderAndIsOffUntilSwitchedOn)
+{
+    const QString file = passwordFilePath();
+    EXPECT_EQ(file, QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+                        + QStringLiteral("/vexal2000/PROGMAN.PIF"));
+    EXPECT_TRUE(file.startsWith(home.path() + QLatin1Char('/'))) << file.toStdString();
+
+    EXPECT_FALSE(PasswordSwitchedOn());
+    IniFile pif = passwordFile();
+    ASSERT_TRUE(writeKey(pif, kSecret, true));
+    EXPECT_TRUE(PasswordSwitchedOn());
+    EXPECT_EQ(bytesOf(file), QByteArray("[PROGMAN]\r\nSECRET=1\r\n"));
+    ASSERT_TRUE(writeKey(pif, kSecret, false));
+    EXPECT_FALSE(PasswordSwitchedOn());
+
+    putBytes(file, "[progman]\r\nsecret=yes\r\n");
+    EXPECT_FALSE(PasswordSwitchedOn());
+}
+
+} // namespace
+} // namespace vexal::settings
