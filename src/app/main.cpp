@@ -33,8 +33,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationDisplayName(QStringLiteral("뮤렌 2000"));
     QApplication::setApplicationVersion(QStringLiteral("1.3.0.0"));
     QGuiApplication::setDesktopFileName(QStringLiteral("vexal2000"));
-    vexal::ui::installKoreanTranslations(app);
-    vexal::ui::applyKoreanFont(app);
+    vexal::ui::setUpApplication(app);
 
     try {
         vexal::main::TMainForm form;

@@ -1,6 +1,7 @@
 #include "main/TMainForm.h"
 
 #include "main/MainIcons.h"
+#include "settings/ColorText.h"
 #include "settings/IniFile.h"
 #include "settings/Settings.h"
 #include "store/PersonRecord.h"
@@ -13,6 +14,7 @@
 #include "io/WorkFolder.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -103,7 +105,7 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     buildToolBar();
     auto *central = new QWidget(this);
     auto *centralLayout = new QVBoxLayout(central);
-    centralLayout->setContentsMargins(4, 2, 4, 2);
+    centralLayout->setContentsMargins(2, 0, 2, 0);
     centralLayout->addWidget(buildListBox());
     setCentralWidget(central);
     buildStatusBar();
@@ -125,7 +127,7 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     }
 
     // Start-up settings.
-    const settings::IniFile ini(settings::kSettingsFile);
+    const settings::IniFile ini = settings::settingsFile();
     SoundOff = settings::Sound(ini);
     HideWorkWindow = settings::ProcessWindow(ini);
     Store.DbFileName = io::resolveCase(settings::FileName(ini) + QStringLiteral(".DBZ"));
@@ -288,7 +290,7 @@ QWidget *TMainForm::buildListBox()
     auto *box = new QGroupBox(QStringLiteral("[DB 관리 박스]"));
     box->setObjectName(QStringLiteral("GroupBox1"));
     auto *layout = new QVBoxLayout(box);
-    layout->setContentsMargins(6, 4, 6, 4);
+    layout->setContentsMargins(4, 4, 4, 4);
     layout->setSpacing(4);
 
     ListView1 = new QTreeWidget(box);
@@ -461,12 +463,20 @@ QWidget *TMainForm::buildDetailPanel()
 
     auto *memoColumn = new QVBoxLayout;
     memoColumn->setSpacing(0);
-    auto *strip = new QLabel(QStringLiteral("항목에 없는 기타 메모 사항 보기"), panel);
-    strip->setObjectName(QStringLiteral("Shape20"));
+    // The title's strip takes the theme's border colour.
+    Shape20 = new ui::TShape(panel);
+    Shape20->setObjectName(QStringLiteral("Shape20"));
+    Shape20->setBrushColorValue(settings::kDefaultBorderColor);
+    Shape20->setPenColorValue(settings::kDefaultBorderColor);
+    auto *stripLayout = new QHBoxLayout(Shape20);
+    stripLayout->setContentsMargins(2, 2, 2, 2);
+    auto *strip = new QLabel(QStringLiteral("항목에 없는 기타 메모 사항 보기"), Shape20);
     strip->setAlignment(Qt::AlignCenter);
-    strip->setAutoFillBackground(true);
-    strip->setStyleSheet(QStringLiteral("color: white; background: #697acb; padding: 2px;"));
-    memoColumn->addWidget(strip);
+    QPalette white = strip->palette();
+    white.setColor(QPalette::WindowText, Qt::white);
+    strip->setPalette(white);
+    stripLayout->addWidget(strip);
+    memoColumn->addWidget(Shape20);
     Memo1 = new ui::TFlatMemo(panel);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setReadOnly(true);
@@ -524,7 +534,7 @@ bool TMainForm::eventFilter(QObject *watched, QEvent *event)
 
 void TMainForm::FormActivate()
 {
-    const settings::IniFile ini(settings::kSettingsFile);
+    const settings::IniFile ini = settings::settingsFile();
     if (settings::FPos(ini))
         move(settings::FormLeft(ini), settings::FormTop(ini));
     // The stored view style and the colour theme are applied here as they come.
@@ -636,7 +646,7 @@ void TMainForm::ShowPage()
 
 void TMainForm::showUnexpectedError()
 {
-    const settings::IniFile ini(settings::kSettingsFile);
+    const settings::IniFile ini = settings::settingsFile();
     ui::MessageBox::plain(this, QStringLiteral("예상치 못한 에러가 발생하였습니다. ") + settings::MakerMail(ini)
                                     + QStringLiteral(" 에 이사실을 알려주시면 감사하겠습니다."));
 }
@@ -806,7 +816,7 @@ void TMainForm::HomePageItemClick()
                              QStringLiteral("홈페이지 이동"), ui::Icon::Information, ui::Buttons::YesNo)
         != ui::Answer::Yes)
         return;
-    const settings::IniFile ini(settings::kSettingsFile);
+    const settings::IniFile ini = settings::settingsFile();
     ui::Shell::openUrl(QUrl(settings::HomePage(ini)));
 }
 
@@ -817,7 +827,7 @@ void TMainForm::MakerMailItemClick()
                              ui::Buttons::YesNo)
         != ui::Answer::Yes)
         return;
-    const settings::IniFile ini(settings::kSettingsFile);
+    const settings::IniFile ini = settings::settingsFile();
     ui::Shell::openUrl(QUrl(QStringLiteral("mailto:") + settings::MakerMail(ini)));
 }
 
@@ -829,10 +839,10 @@ void TMainForm::ExitBTClick()
 
 void TMainForm::writePosition()
 {
-    settings::IniFile ini(settings::kSettingsFile);
-    io::Status s = ini.writeInteger(QStringLiteral("FORM"), QStringLiteral("LEFT"), x());
+    settings::IniFile ini = settings::settingsFile();
+    io::Status s = settings::writeKey(ini, settings::kFormLeft, x());
     if (s)
-        s = ini.writeInteger(QStringLiteral("FORM"), QStringLiteral("TOP"), y());
+        s = settings::writeKey(ini, settings::kFormTop, y());
     if (!s)
         ui::MessageBox::standardError(this, s.message());
 }

@@ -18,6 +18,7 @@ class QTreeWidget;
 
 namespace vexal::ui {
 class FlatSound;
+class TShape;
 }
 
 namespace vexal::main {
@@ -116,6 +117,7 @@ private:
     QComboBox *ComboBox1 = nullptr;
     QLineEdit *FindEdit = nullptr;
     QPlainTextEdit *Memo1 = nullptr;
+    ui::TShape *Shape20 = nullptr;
     QList<QLineEdit *> m_detailBoxes;
     QLabel *m_panel0 = nullptr;
     QLabel *m_panel1 = nullptr;

@@ -83,12 +83,12 @@ io::Status PersonStore::ReadRecords(qint64 first, int count, std::vector<PersonR
     records->clear();
     if (count <= 0)
         return io::Status::success();
-    io::RecordReader reader(DbFileName, kRecordSize, count);
+    io::RecordReader reader(DbFileName, kRecordSize, qMin(count, kScanBlock));
     if (io::Status s = reader.open(); !s)
         return s;
     if (io::Status s = reader.seekRecord(first); !s)
         return s;
-    records->reserve(static_cast<size_t>(count));
+    records->reserve(static_cast<size_t>(qMin(count, kScanBlock)));
     while (static_cast<int>(records->size()) < count) {
         const char *data = reader.next();
         if (!data)

@@ -49,11 +49,9 @@ QString &PersonInput::operator[](Field field)
     case Field::ZipCode: return ZipCode;
     case Field::ResPect: return ResPect;
     case Field::Memo: return Memo;
-    case Field::Date: break;
+    case Field::Date: return Date;
     }
-    static QString none;
-    none.clear();
-    return none; // the stamp is no input
+    return Date;
 }
 
 const QString &PersonInput::operator[](Field field) const

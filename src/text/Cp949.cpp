@@ -87,11 +87,14 @@ QByteArray toCp949(const QString &text, QString *unencodable)
         const qsizetype len = (c.isHighSurrogate() && i + 1 < text.size()
                                && text.at(i + 1).isLowSurrogate()) ? 2 : 1;
         const QString one = text.mid(i, len);
+        // A surrogate without its partner is no character; Qt would hand it on as '?'.
+        const bool loneSurrogate = len == 1 && c.isSurrogate();
         const QByteArray utf8 = one.toUtf8();
         QByteArray encoded;
         size_t consumed = 0;
-        if (conv.valid() && conv.convert(utf8.constData(), static_cast<size_t>(utf8.size()),
-                                         encoded, &consumed)) {
+        if (!loneSurrogate && conv.valid()
+            && conv.convert(utf8.constData(), static_cast<size_t>(utf8.size()), encoded,
+                            &consumed)) {
             out.append(encoded);
         } else if (unencodable && !unencodable->contains(one)) {
             unencodable->append(one);

@@ -1,0 +1,155 @@
+#include "ui/MessageBox.h"
+
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QPointer>
+
+namespace vexal::ui {
+
+namespace {
+
+MessageBox::Responder &messageResponder()
+{
+    static MessageBox::Responder responder;
+    return responder;
+}
+
+FileDialogs::Responder &fileResponder()
+{
+    static FileDialogs::Responder responder;
+    return responder;
+}
+
+QMessageBox::Icon qtIcon(Icon icon)
+{
+    switch (icon) {
+    case Icon::None: return QMessageBox::NoIcon;
+    case Icon::Information: return QMessageBox::Information;
+    case Icon::Warning: return QMessageBox::Warning;
+    case Icon::Error: return QMessageBox::Critical;
+    case Icon::Question: return QMessageBox::Question;
+    }
+    return QMessageBox::NoIcon;
+}
+
+Answer escapeAnswer(Buttons buttons)
+{
+    switch (buttons) {
+    case Buttons::Ok: return Answer::Ok;
+    case Buttons::YesNo: return Answer::No;
+    case Buttons::OkCancel: return Answer::Cancel;
+    }
+    return Answer::Cancel;
+}
+
+} // namespace
+
+std::unique_ptr<QMessageBox> MessageBox::createBox(QWidget *parent, const ShownMessage &message)
+{
+    auto box = std::make_unique<QMessageBox>(parent);
+    box->setWindowTitle(message.caption);
+    // Texts are the program's own or come from the user's data; never read them as markup.
+    box->setTextFormat(Qt::PlainText);
+    box->setText(message.text);
+    box->setIcon(qtIcon(message.icon));
+    switch (message.buttons) {
+    case Buttons::Ok:
+        box->setStandardButtons(QMessageBox::Ok);
+        box->setDefaultButton(QMessageBox::Ok);
+        box->setEscapeButton(QMessageBox::Ok);
+        break;
+    case Buttons::YesNo:
+        box->setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box->setDefaultButton(QMessageBox::Yes);
+        box->setEscapeButton(QMessageBox::No);
+        break;
+    case Buttons::OkCancel:
+        box->setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+        box->setDefaultButton(QMessageBox::Ok);
+        box->setEscapeButton(QMessageBox::Cancel);
+        break;
+    }
+    return box;
+}
+
+Answer MessageBox::answerFor(int standardButton, Buttons buttons)
+{
+    switch (standardButton) {
+    case QMessageBox::Ok:
+        return buttons == Buttons::YesNo ? Answer::No : Answer::Ok;
+    case QMessageBox::Cancel:
+        return buttons == Buttons::Ok ? Answer::Ok : Answer::Cancel;
+    case QMessageBox::Yes:
+        return buttons == Buttons::YesNo ? Answer::Yes : escapeAnswer(buttons);
+    case QMessageBox::No:
+        return buttons == Buttons::YesNo ? Answer::No : escapeAnswer(buttons);
+    default:
+        return escapeAnswer(buttons);
+    }
+}
+
+Answer MessageBox::show(QWidget *parent, const QString &text, const QString &caption, Icon icon,
+                        Buttons buttons)
+{
+    const ShownMessage message{text, caption, icon, buttons};
+    if (messageResponder())
+        return messageResponder()(message);
+
+    std::unique_ptr<QMessageBox> box = createBox(parent, message);
+    QPointer<QMessageBox> alive(box.get());
+    const int result = box->exec();
+    if (!alive) {
+        // The parent went away while the box was up and took the box with it.
+        (void)box.release();
+        return escapeAnswer(buttons);
+    }
+    return answerFor(result, buttons);
+}
+
+void MessageBox::plain(QWidget *parent, const QString &text)
+{
+    show(parent, text, applicationTitle(), Icon::None, Buttons::Ok);
+}
+
+void MessageBox::standardError(QWidget *parent, const QString &text)
+{
+    show(parent, text, applicationTitle(), Icon::Error, Buttons::Ok);
+}
+
+MessageBox::Responder MessageBox::setResponder(Responder responder)
+{
+    Responder previous = std::move(messageResponder());
+    messageResponder() = std::move(responder);
+    return previous;
+}
+
+QString MessageBox::applicationTitle()
+{
+    return QGuiApplication::applicationDisplayName();
+}
+
+QString FileDialogs::getSaveFileName(QWidget *parent, const QString &caption, const QString &dir,
+                                     const QString &filter)
+{
+    if (fileResponder())
+        return fileResponder()({FileDialogRequest::Kind::Save, caption, dir, filter});
+    return QFileDialog::getSaveFileName(parent, caption, dir, filter);
+}
+
+QString FileDialogs::getOpenFileName(QWidget *parent, const QString &caption, const QString &dir,
+                                     const QString &filter)
+{
+    if (fileResponder())
+        return fileResponder()({FileDialogRequest::Kind::Open, caption, dir, filter});
+    return QFileDialog::getOpenFileName(parent, caption, dir, filter);
+}
+
+FileDialogs::Responder FileDialogs::setResponder(Responder responder)
+{
+    Responder previous = std::move(fileResponder());
+    fileResponder() = std::move(responder);
+    return previous;
+}
+
+} // namespace vexal::ui

@@ -1,0 +1,302 @@
+// The soundness check and the CSV dump of a DBZ file.
+#include "StoreTestSupport.h"
+
+#include "store/DbzTools.h"
+#include "store/Scramble.h"
+#include "text/Cp949.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <functional>
+#include <ostream>
+
+using namespace vexal::store;
+using namespace vexal::testing;
+
+namespace {
+
+class DbzToolsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        path = dir.filePath(QStringLiteral("VEXAL.DBZ"));
+    }
+    QTemporaryDir dir;
+    QString path;
+};
+
+PersonRecord busyRecord()
+{
+    PersonInput input = untouchedInput();
+    input.Name = QStringLiteral("홍, \"길동\"");
+    input.Phone = QStringLiteral("02-123-4567");
+    input.Email = QStringLiteral("hong@example.com");
+    input.Address = QStringLiteral("서울시 강남구 역삼동 1-2, 3층");
+    input.Hobby = QStringLiteral("독서\t여행");
+    input.Memo = QStringLiteral("첫 줄\n\"둘째\" 줄, 끝\n");
+    return BuildPersonRecord(input, fixedTime()).record;
+}
+
+// Puts raw plain bytes (scrambled here) into a field, with no length limit or cleaning.
+void putRawField(QByteArray &book, int index, Field field, QByteArray plain, bool withNul = true)
+{
+    const FieldInfo &info = fieldInfo(field);
+    ScrambleField(plain.data(), static_cast<int>(plain.size()));
+    if (withNul)
+        plain.append('\0');
+    book.replace(index * kRecordSize + info.offset, static_cast<qsizetype>(plain.size()), plain);
+}
+
+// A small RFC 4180 reader, to see the dump from the other side.
+QList<QStringList> parseCsv(const QByteArray &utf8)
+{
+    const QString text = QString::fromUtf8(utf8);
+    QList<QStringList> rows;
+    QStringList row;
+    QString field;
+    bool quoted = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (quoted) {
+            if (c == QLatin1Char('"')) {
+                if (i + 1 < text.size() && text.at(i + 1) == QLatin1Char('"')) {
+                    field += c;
+                    ++i;
+                } else {
+                    quoted = false;
+                }
+            } else {
+                field += c;
+            }
+        } else if (c == QLatin1Char('"')) {
+            quoted = true;
+        } else if (c == QLatin1Char(',')) {
+            row << field;
+            field.clear();
+        } else if (c == QLatin1Char('\r') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n')) {
+            row << field;
+            field.clear();
+            rows << row;
+            row.clear();
+            ++i;
+        } else {
+            field += c;
+        }
+    }
+    EXPECT_TRUE(field.isEmpty() && row.isEmpty()) << "the last line has no CR LF";
+    return rows;
+}
+
+} // namespace
+
+// ---- check -----------------------------------------------------------------------------------
+
+TEST_F(DbzToolsTest, AFileOfGoodRecordsIsSound)
+{
+    QByteArray book = bookOf({QStringLiteral("홍길동"), QStringLiteral("Kim")}) + bytesOf(busyRecord());
+    book[kRecordSize + 700] = '\x01'; // behind the Memo's NUL: never read, no fault
+    ASSERT_TRUE(writeFile(path, book));
+    EXPECT_EQ(CheckDbzFile(path), QStringList());
+
+    ASSERT_TRUE(writeFile(path, QByteArray()));
+    EXPECT_EQ(CheckDbzFile(path), QStringList()) << "an empty book is sound";
+}
+
+struct DamageCase {
+    const char *what;
+    std::function<void(QByteArray &)> damage;
+    const char *fault; // the one line expected
+};
+
+std::ostream &operator<<(std::ostream &os, const DamageCase &c)
+{
+    return os << c.what;
+}
+
+class Damage : public DbzToolsTest, public ::testing::WithParamInterface<DamageCase> {};
+
+TEST_P(Damage, IsNamedInOneLine)
+{
+    QByteArray book = bookOf({QStringLiteral("가"), QStringLiteral("나"), QStringLiteral("다")});
+    GetParam().damage(book);
+    ASSERT_TRUE(writeFile(path, book));
+    EXPECT_EQ(CheckDbzFile(path), QStringList{QString::fromUtf8(GetParam().fault)});
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Damage, ::testing::Values(
+    DamageCase{"stray bytes", [](QByteArray &b) { b += QByteArray(100, 'x'); },
+               "100 trailing bytes after the last whole record (file size 2476 is not a multiple of 792)"},
+    DamageCase{"field without NUL",
+               [](QByteArray &b) { putRawField(b, 1, Field::Email, QByteArray(51, 'e'), false); },
+               "record 2 (byte 792): Email has no NUL within its 51 bytes"},
+    DamageCase{"last field without NUL",
+               [](QByteArray &b) { putRawField(b, 2, Field::Date, QByteArray(40, 'd'), false); },
+               "record 3 (byte 1584): Date has no NUL within its 40 bytes"},
+    DamageCase{"byte that is no CP949",
+               [](QByteArray &b) { putRawField(b, 0, Field::Job, QByteArray("a\xFF" "b")); },
+               "record 1 (byte 0): Job is not valid CP949 text"},
+    DamageCase{"half a character at the end",
+               [](QByteArray &b) { putRawField(b, 2, Field::San, vexal::text::toCp949(QStringLiteral("서울")) + "\xB0"); },
+               "record 3 (byte 1584): San is not valid CP949 text"},
+    DamageCase{"control character",
+               [](QByteArray &b) { putRawField(b, 0, Field::Phone, QByteArray("02\x01" "123")); },
+               "record 1 (byte 0): Phone holds the control character 0x01"},
+    DamageCase{"TAB outside the memo",
+               [](QByteArray &b) { putRawField(b, 1, Field::Name, QByteArray("a\tb")); },
+               "record 2 (byte 792): Name holds the control character 0x09"},
+    DamageCase{"escape in the memo",
+               [](QByteArray &b) { putRawField(b, 1, Field::Memo, QByteArray("a\r\n\x1B[0m")); },
+               "record 2 (byte 792): Memo holds the control character 0x1b"},
+    DamageCase{"empty name",
+               [](QByteArray &b) { putRawField(b, 2, Field::Name, QByteArray()); },
+               "record 3 (byte 1584): Name is empty"}));
+
+TEST_F(DbzToolsTest, EveryFaultIsListed)
+{
+    QByteArray book = numberedBook(4) + QByteArray(10, 'x');
+    putRawField(book, 0, Field::Name, QByteArray());
+    putRawField(book, 3, Field::Memo, QByteArray("\x02"));
+    putRawField(book, 3, Field::Url, QByteArray(61, 'u'), false);
+    ASSERT_TRUE(writeFile(path, book));
+    const QStringList faults = CheckDbzFile(path);
+    ASSERT_EQ(faults.size(), 4) << faults.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(faults[0].startsWith(QStringLiteral("record 1 (byte 0): Name")));
+    EXPECT_TRUE(faults[1].startsWith(QStringLiteral("record 4 (byte 2376): Url")));
+    EXPECT_TRUE(faults[2].startsWith(QStringLiteral("record 4 (byte 2376): Memo")));
+    EXPECT_TRUE(faults[3].startsWith(QStringLiteral("10 trailing bytes")));
+}
+
+TEST_F(DbzToolsTest, AnUnreadableFileIsAFault)
+{
+    const QStringList faults = CheckDbzFile(path); // there is no file
+    ASSERT_EQ(faults.size(), 1);
+    EXPECT_TRUE(faults[0].contains(QStringLiteral("VEXAL.DBZ"))) << faults[0].toStdString();
+
+    int seen = 0;
+    const vexal::io::Status s = CheckDbzFile(path, [&seen](const QString &) { ++seen; });
+    EXPECT_FALSE(s.ok());
+    EXPECT_EQ(seen, 0);
+
+    // A folder opens but cannot be read; it is no book with trailing bytes.
+    const QStringList folder = CheckDbzFile(dir.path());
+    ASSERT_EQ(folder.size(), 1) << folder.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(folder[0].startsWith(QStringLiteral("cannot read")));
+}
+
+// ---- CSV -------------------------------------------------------------------------------------
+
+TEST(Csv, HeaderNamesTheTwentyFieldsInLayoutOrder)
+{
+    EXPECT_EQ(DumpCsvHeader(),
+              QByteArray("Name,Phone,Email,San,Job,Url,Zumin,Hobby,Address,Cars,Age,HandPhone,Sex,"
+                         "NickName,Birth,BloodType,ZipCode,ResPect,Memo,Date\r\n"));
+}
+
+TEST(Csv, FieldsAreQuotedOnlyWhenTheyMustBe)
+{
+    const std::pair<QString, QByteArray> cases[] = {
+        {QString(), QByteArray()},
+        {QStringLiteral("plain text"), QByteArray("plain text")},
+        {QStringLiteral(" 홍길동 "), QStringLiteral(" 홍길동 ").toUtf8()},
+        {QStringLiteral("a,b"), QByteArray("\"a,b\"")},
+        {QStringLiteral("say \"hi\""), QByteArray("\"say \"\"hi\"\"\"")},
+        {QStringLiteral("\""), QByteArray("\"\"\"\"")},
+        {QStringLiteral("a\r\nb"), QByteArray("\"a\r\nb\"")},
+        {QStringLiteral("a\rb"), QByteArray("\"a\rb\"")},
+        {QStringLiteral("a\nb"), QByteArray("\"a\nb\"")},
+        {QStringLiteral("a\tb;c'd"), QByteArray("a\tb;c'd")},
+    };
+    for (const auto &[text, csv] : cases)
+        EXPECT_EQ(CsvField(text), csv) << text.toStdString();
+}
+
+TEST(Csv, RowOfTheUntouchedRecord)
+{
+    EXPECT_EQ(QString::fromUtf8(DumpCsvRow(personNamed(QStringLiteral("홍길동")))),
+              QStringLiteral("홍길동,,[없음],,,[없음],000000-0000000,[빠짐],[빠짐],없다,,[없음],남자,[없음],"
+                             "    년  월  일,?,000-000,[빠짐],,2000년 8월 5일 14시 3분 9초 \r\n"));
+}
+
+TEST_F(DbzToolsTest, DumpWritesEveryRecordUnscrambledAndReadsBack)
+{
+    QByteArray book = bytesOf(busyRecord()) + bookOf({QStringLiteral("김철수")});
+    putRawField(book, 1, Field::Job, QByteArray("a\xFF"));
+    ASSERT_TRUE(writeFile(path, book + QByteArray(100, 'x')));
+
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(DumpCsv(path, &out).ok());
+    const QList<QStringList> rows = parseCsv(out.data());
+    ASSERT_EQ(rows.size(), 3) << "header and two records; the stray bytes are no record";
+    EXPECT_EQ(rows[0].join(QLatin1Char(',')).toUtf8() + "\r\n", DumpCsvHeader());
+    for (int r = 0; r < 2; ++r) {
+        const PersonRecord record = recordFrom(book, r);
+        ASSERT_EQ(rows[r + 1].size(), kFieldCount);
+        for (const FieldInfo &info : fieldTable())
+            EXPECT_EQ(rows[r + 1][static_cast<int>(info.field)], fieldText(record, info.field)) << info.name;
+    }
+    EXPECT_EQ(rows[1][0], QStringLiteral("홍, \"길동\""));
+    EXPECT_EQ(rows[1][static_cast<int>(Field::Memo)], QStringLiteral("첫 줄\r\n\"둘째\" 줄, 끝\r\n"));
+    EXPECT_EQ(rows[2][static_cast<int>(Field::Job)], QStringLiteral("a") + QChar(0xFFFD));
+}
+
+namespace {
+
+// Remembers how much each write handed over, and can refuse writes.
+class WatchingDevice : public QIODevice {
+public:
+    qint64 largestWrite = 0;
+    qint64 total = 0;
+    int writes = 0;
+    bool refuse = false;
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *, qint64 size) override
+    {
+        if (refuse) {
+            setErrorString(QStringLiteral("No space left on device"));
+            return -1;
+        }
+        largestWrite = std::max(largestWrite, size);
+        total += size;
+        ++writes;
+        return size;
+    }
+};
+
+} // namespace
+
+TEST_F(DbzToolsTest, DumpStreamsInPiecesOfBoundedSize)
+{
+    const int records = 8000;
+    ASSERT_TRUE(writeFile(path, numberedBook(records)));
+    WatchingDevice out;
+    out.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    ASSERT_TRUE(DumpCsv(path, &out).ok());
+    EXPECT_GT(out.total, 1024 * 1024);
+    EXPECT_LE(out.largestWrite, 256 * 1024) << "the whole dump was built in memory";
+    EXPECT_GT(out.writes, 1);
+}
+
+TEST_F(DbzToolsTest, DumpReportsARefusedWriteAndAMissingFile)
+{
+    ASSERT_TRUE(writeFile(path, numberedBook(3)));
+    WatchingDevice out;
+    out.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    out.refuse = true;
+    const vexal::io::Status s = DumpCsv(path, &out);
+    EXPECT_FALSE(s.ok());
+    EXPECT_TRUE(s.message().contains(QStringLiteral("No space left on device"))) << s.message().toStdString();
+
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    const vexal::io::Status missing = DumpCsv(dir.filePath(QStringLiteral("none.DBZ")), &buffer);
+    EXPECT_FALSE(missing.ok());
+    EXPECT_TRUE(missing.message().contains(QStringLiteral("none.DBZ")));
+}

@@ -1,0 +1,505 @@
+// The DBZ file operations: counting, reading, the name check, the free-space check, the
+// whole-file rewrite and adding a person, with every file step made to fail in turn.
+#include "StoreTestSupport.h"
+
+#include "io/FileSystem.h"
+#include "store/AddPerson.h"
+#include "store/PersonStore.h"
+#include "text/Cp949.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <ostream>
+
+using namespace vexal::store;
+using namespace vexal::testing;
+using vexal::io::ScopedFileSystem;
+
+namespace {
+
+class StoreTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        store.DbFileName = dir.filePath(QStringLiteral("VEXAL.DBZ"));
+    }
+
+    // Writes the DBZ file and counts it, as the main window does before any command.
+    void makeBook(const QByteArray &bytes)
+    {
+        ASSERT_TRUE(writeFile(store.DbFileName, bytes));
+        store.RecordCount = store.CountRecords().count;
+    }
+
+    QByteArray book() const { return readFile(store.DbFileName); }
+
+    QTemporaryDir dir;
+    PersonStore store;
+};
+
+PersonInput inputNamed(const QString &name)
+{
+    PersonInput input = untouchedInput();
+    input.Name = name;
+    return input;
+}
+
+} // namespace
+
+// ---- CountRecords ----------------------------------------------------------------------------
+
+class CountSizes : public StoreTest, public ::testing::WithParamInterface<std::pair<int, int>> {};
+
+TEST_P(CountSizes, CountsWholeRecordsOnly)
+{
+    const auto [size, records] = GetParam();
+    ASSERT_TRUE(writeFile(store.DbFileName, QByteArray(size, '\x11')));
+    const CountResult r = store.CountRecords();
+    EXPECT_EQ(r.outcome, CountOutcome::Counted);
+    EXPECT_EQ(r.count, records);
+    EXPECT_TRUE(store.StoreChecked);
+    EXPECT_EQ(book().size(), size) << "counting changes nothing";
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, CountSizes, ::testing::Values(
+    std::pair{0, 0}, std::pair{791, 0}, std::pair{792, 1}, std::pair{1584, 2}, std::pair{1600, 2},
+    std::pair{792 * 3 + 100, 3}, std::pair{792 * 2000 + 791, 2000}));
+
+TEST_F(StoreTest, CountCreatesAMissingFileEmpty)
+{
+    const CountResult r = store.CountRecords();
+    EXPECT_EQ(r.outcome, CountOutcome::Created);
+    EXPECT_EQ(r.count, 0);
+    EXPECT_TRUE(store.StoreChecked);
+    ASSERT_TRUE(QFile::exists(store.DbFileName));
+    EXPECT_EQ(QFileInfo(store.DbFileName).size(), 0);
+
+    EXPECT_EQ(store.CountRecords().outcome, CountOutcome::Counted) << "the second count finds it";
+}
+
+TEST_F(StoreTest, CountLeavesAMissingFileAloneWhenAsked)
+{
+    const CountResult r = store.CountRecords(nullptr, false);
+    EXPECT_EQ(r.outcome, CountOutcome::Missing);
+    EXPECT_TRUE(store.StoreChecked);
+    EXPECT_FALSE(QFile::exists(store.DbFileName));
+}
+
+TEST_F(StoreTest, CountReportsAFileThatCannotBeCreated)
+{
+    store.DbFileName = dir.filePath(QStringLiteral("no-such-folder/VEXAL.DBZ"));
+    const CountResult r = store.CountRecords();
+    EXPECT_EQ(r.outcome, CountOutcome::CreateFailed);
+    EXPECT_EQ(r.count, 0);
+    EXPECT_TRUE(store.StoreChecked);
+    EXPECT_TRUE(r.error.contains(QStringLiteral("VEXAL.DBZ")));
+}
+
+TEST_F(StoreTest, CountReportsAReadError)
+{
+    ASSERT_TRUE(writeFile(store.DbFileName, bookOf({QStringLiteral("a")})));
+    FaultyFileSystem fs;
+    fs.failReadAt = 1;
+    fs.failErrno = EIO;
+    ScopedFileSystem scoped(&fs);
+    const CountResult r = store.CountRecords();
+    EXPECT_EQ(r.outcome, CountOutcome::Unreadable);
+    EXPECT_TRUE(store.StoreChecked);
+    EXPECT_TRUE(r.error.contains(vexal::io::errorText(EIO))) << r.error.toStdString();
+}
+
+TEST_F(StoreTest, CountServesThePumpWhileReading)
+{
+    ASSERT_TRUE(writeFile(store.DbFileName, numberedBook(3)));
+    int served = 0;
+    vexal::io::Pump pump([&] { ++served; }, 0);
+    EXPECT_EQ(store.CountRecords(&pump).count, 3);
+    EXPECT_GE(served, 1);
+}
+
+// ---- ReadRecord(s) ---------------------------------------------------------------------------
+
+TEST_F(StoreTest, ReadRecordsReadsOnePageAfterOneSeek)
+{
+    const QByteArray bytes = numberedBook(50);
+    makeBook(bytes);
+    FaultyFileSystem fs;
+    ScopedFileSystem scoped(&fs);
+
+    std::vector<PersonRecord> page;
+    ASSERT_TRUE(store.ReadRecords(20, 10, &page).ok());
+    ASSERT_EQ(page.size(), 10u);
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(bytesOf(page[static_cast<size_t>(i)]), bytes.mid((20 + i) * kRecordSize, kRecordSize));
+    EXPECT_EQ(fs.opens, 1);
+    EXPECT_EQ(fs.seeks, 1);
+    EXPECT_EQ(fs.reads, 1);
+    EXPECT_EQ(fs.bytesRead, 10 * kRecordSize);
+}
+
+TEST_F(StoreTest, ReadRecordsStopsAtTheEndOfTheFile)
+{
+    QByteArray bytes = numberedBook(12);
+    makeBook(bytes + QByteArray(100, 'x'));
+    std::vector<PersonRecord> page;
+    ASSERT_TRUE(store.ReadRecords(10, 10, &page).ok());
+    ASSERT_EQ(page.size(), 2u) << "the stray piece is no record";
+    EXPECT_EQ(fieldText(page[1], Field::Name), QStringLiteral("P11"));
+
+    ASSERT_TRUE(store.ReadRecords(12, 10, &page).ok());
+    EXPECT_TRUE(page.empty());
+}
+
+TEST_F(StoreTest, ReadRecordGivesTheRecordStillScrambled)
+{
+    const QByteArray bytes = bookOf({QStringLiteral("홍길동"), QStringLiteral("김철수")});
+    makeBook(bytes);
+    PersonRecord record;
+    ASSERT_TRUE(store.ReadRecord(1, &record).ok());
+    EXPECT_EQ(bytesOf(record), bytes.mid(kRecordSize));
+    EXPECT_EQ(fieldText(record, Field::Name), QStringLiteral("김철수"));
+
+    const vexal::io::Status beyond = store.ReadRecord(2, &record);
+    EXPECT_FALSE(beyond.ok());
+    EXPECT_FALSE(beyond.message().isEmpty());
+}
+
+TEST_F(StoreTest, ReadRecordOfAVanishedFileFails)
+{
+    PersonRecord record;
+    const vexal::io::Status s = store.ReadRecord(0, &record);
+    EXPECT_FALSE(s.ok());
+    EXPECT_TRUE(s.message().contains(QStringLiteral("VEXAL.DBZ")));
+}
+
+// ---- NameExists ------------------------------------------------------------------------------
+
+struct NameCase {
+    QStringList stored;
+    QString asked;
+    bool found;
+};
+
+std::ostream &operator<<(std::ostream &os, const NameCase &c)
+{
+    return os << '"' << c.asked.toStdString() << "\" in [" << c.stored.join(QLatin1Char('|')).toStdString() << ']';
+}
+
+class NameMatch : public StoreTest, public ::testing::WithParamInterface<NameCase> {};
+
+TEST_P(NameMatch, ComparesWholeNamesByteForByte)
+{
+    makeBook(bookOf(GetParam().stored));
+    bool exists = !GetParam().found;
+    ASSERT_TRUE(store.NameExists(vexal::text::toCp949(GetParam().asked), &exists).ok());
+    EXPECT_EQ(exists, GetParam().found);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, NameMatch, ::testing::Values(
+    NameCase{{QStringLiteral("김철수"), QStringLiteral("홍길동")}, QStringLiteral("홍길동"), true},
+    NameCase{{QStringLiteral("홍길동 "), QStringLiteral("홍 길동")}, QStringLiteral("홍길동"), false},
+    NameCase{{QStringLiteral("홍길동")}, QStringLiteral("홍길동 "), false},
+    NameCase{{QStringLiteral("홍길동")}, QStringLiteral("홍길"), false},
+    NameCase{{QStringLiteral("Kim")}, QStringLiteral("kim"), false},
+    NameCase{{QStringLiteral("Kim")}, QStringLiteral("Kim"), true},
+    NameCase{{QStringLiteral(" ")}, QStringLiteral(" "), true},
+    NameCase{{QStringLiteral("가나다라마")}, QStringLiteral("가나다라마"), true}, // 10 bytes, field full
+    NameCase{{QStringLiteral("가나다라마")}, QStringLiteral("가나다라마바"), false}));
+
+TEST_F(StoreTest, NameExistsReadsNothingWithRecordCountZero)
+{
+    ASSERT_TRUE(writeFile(store.DbFileName, bookOf({QStringLiteral("홍길동")})));
+    store.RecordCount = 0;
+    FaultyFileSystem fs;
+    ScopedFileSystem scoped(&fs);
+    bool exists = true;
+    ASSERT_TRUE(store.NameExists(vexal::text::toCp949(QStringLiteral("홍길동")), &exists).ok());
+    EXPECT_FALSE(exists);
+    EXPECT_EQ(fs.reads, 0);
+}
+
+TEST_F(StoreTest, NameExistsLooksOnlyAtCountedRecords)
+{
+    makeBook(bookOf({QStringLiteral("a"), QStringLiteral("b")}));
+    store.RecordCount = 1;
+    bool exists = true;
+    ASSERT_TRUE(store.NameExists("b", &exists).ok());
+    EXPECT_FALSE(exists);
+}
+
+TEST_F(StoreTest, NameExistsStopsAtTheFirstOfDuplicates)
+{
+    QByteArray bytes = bookOf({QStringLiteral("홍길동")}) + numberedBook(3000) + bookOf({QStringLiteral("홍길동")});
+    makeBook(bytes);
+    FaultyFileSystem fs;
+    ScopedFileSystem scoped(&fs);
+    bool exists = false;
+    ASSERT_TRUE(store.NameExists(vexal::text::toCp949(QStringLiteral("홍길동")), &exists).ok());
+    EXPECT_TRUE(exists);
+    EXPECT_LT(fs.bytesRead, bytes.size() / 2) << "the search went on past the first hit";
+}
+
+TEST_F(StoreTest, NameExistsReportsAnUnreadableFile)
+{
+    makeBook(numberedBook(2));
+    FaultyFileSystem fs;
+    fs.failReadAt = 1;
+    fs.failErrno = EIO;
+    ScopedFileSystem scoped(&fs);
+    bool exists = true;
+    const vexal::io::Status s = store.NameExists("P1", &exists);
+    EXPECT_FALSE(s.ok());
+    EXPECT_FALSE(exists);
+}
+
+// ---- HasRoomForRewrite -----------------------------------------------------------------------
+
+struct RoomCase {
+    int fileSize; // -1: no file
+    qint64 free;
+    bool room;
+};
+
+std::ostream &operator<<(std::ostream &os, const RoomCase &c)
+{
+    return os << "file of " << c.fileSize << " bytes, " << c.free << " free";
+}
+
+class Room : public StoreTest, public ::testing::WithParamInterface<RoomCase> {};
+
+TEST_P(Room, NeedsMoreThanTwiceTheFileSizeFree)
+{
+    if (GetParam().fileSize >= 0) {
+        ASSERT_TRUE(writeFile(store.DbFileName, QByteArray(GetParam().fileSize, 'x')));
+    }
+    FaultyFileSystem fs;
+    fs.free = GetParam().free;
+    ScopedFileSystem scoped(&fs);
+    EXPECT_EQ(store.HasRoomForRewrite(), GetParam().room);
+    EXPECT_EQ(QDir(fs.freeAskedFor).canonicalPath(), QDir(dir.path()).canonicalPath())
+        << "free space is asked for the DBZ file's folder";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Room, ::testing::Values(
+    RoomCase{1000, 2001, true},
+    RoomCase{1000, 2000, false},
+    RoomCase{1000, 0, false},
+    RoomCase{0, 1, true},
+    RoomCase{0, 0, false},
+    RoomCase{-1, 1, true},
+    RoomCase{1000, -1, true})); // free space unknown: the rewrite still fails safely when full
+
+// ---- Rewrite ---------------------------------------------------------------------------------
+
+TEST_F(StoreTest, RewriteDropsTheTrailingPiece)
+{
+    const QByteArray records = numberedBook(3);
+    makeBook(records + QByteArray(100, '\x55'));
+    ASSERT_EQ(store.RecordCount, 3);
+    qint32 count = 0;
+    ASSERT_TRUE(store.Rewrite(QStringLiteral("Temporary.wrt"), nullptr, -1, &count).ok());
+    EXPECT_EQ(count, 3);
+    EXPECT_EQ(book(), records);
+    EXPECT_EQ(filesIn(dir.path()), QStringList{QStringLiteral("VEXAL.DBZ")});
+}
+
+TEST_F(StoreTest, RewriteDropsTheChosenRecordAndKeepsTheOrder)
+{
+    const QByteArray records = numberedBook(4);
+    makeBook(records);
+    const PersonRecord front = personNamed(QStringLiteral("새사람"));
+    qint32 count = 0;
+    ASSERT_TRUE(store.Rewrite(QStringLiteral("TempUpdate.tmp"), &front, 2, &count).ok());
+    EXPECT_EQ(count, 4);
+    EXPECT_EQ(book(), bytesOf(front) + records.left(2 * kRecordSize) + records.mid(3 * kRecordSize));
+}
+
+TEST_F(StoreTest, RewriteKeepsRecordsAppendedAfterTheCount)
+{
+    makeBook(numberedBook(2));
+    const QByteArray grown = numberedBook(3); // another program added P2 since the count
+    ASSERT_TRUE(writeFile(store.DbFileName, grown));
+    ASSERT_EQ(store.RecordCount, 2);
+    const AddResult r = AddPerson(store, inputNamed(QStringLiteral("홍길동")), fixedTime());
+    ASSERT_EQ(r.outcome, AddOutcome::Added) << r.error.toStdString();
+    EXPECT_EQ(r.recordCount, 4);
+    EXPECT_EQ(book().mid(kRecordSize), grown);
+}
+
+TEST_F(StoreTest, RewriteTruncatesALeftoverTemporaryFile)
+{
+    makeBook(numberedBook(1));
+    ASSERT_TRUE(writeFile(dir.filePath(QStringLiteral("Temporary.tmp")), QByteArray(5000, 'L')));
+    const AddResult r = AddPerson(store, inputNamed(QStringLiteral("a")), fixedTime());
+    ASSERT_EQ(r.outcome, AddOutcome::Added);
+    EXPECT_EQ(book().size(), 2 * kRecordSize);
+    EXPECT_EQ(filesIn(dir.path()), QStringList{QStringLiteral("VEXAL.DBZ")});
+}
+
+// ---- AddPerson -------------------------------------------------------------------------------
+
+TEST_F(StoreTest, AddToAnEmptyFileWritesExactlyOneRecord)
+{
+    makeBook(QByteArray());
+    const AddResult r = AddPerson(store, inputNamed(QStringLiteral("홍길동")), fixedTime());
+    ASSERT_EQ(r.outcome, AddOutcome::Added) << r.error.toStdString();
+    EXPECT_EQ(r.recordCount, 1);
+    EXPECT_EQ(store.RecordCount, 0) << "the caller recounts";
+    const QByteArray bytes = book();
+    ASSERT_EQ(bytes.size(), kRecordSize);
+    EXPECT_EQ(bytes, bytesOf(personNamed(QStringLiteral("홍길동"))));
+    EXPECT_EQ(filesIn(dir.path()), QStringList{QStringLiteral("VEXAL.DBZ")});
+}
+
+TEST_F(StoreTest, AddPutsTheNewPersonFirstAndTheOthersUnchangedBehind)
+{
+    // Records with bytes behind their NULs that the program would not write itself: they must
+    // be carried over as they are.
+    QByteArray old = numberedBook(5);
+    for (int i = 0; i < 5; ++i)
+        old[i * kRecordSize + 500] = static_cast<char>(0xA0 + i);
+    makeBook(old);
+    PersonInput input = inputNamed(QStringLiteral("홍길동"));
+    input.Email = QStringLiteral("hong@example.com");
+    const AddResult r = AddPerson(store, input, fixedTime());
+    ASSERT_EQ(r.outcome, AddOutcome::Added) << r.error.toStdString();
+    EXPECT_EQ(r.recordCount, 6);
+    const QByteArray bytes = book();
+    ASSERT_EQ(bytes.size(), 6 * kRecordSize);
+    const PersonRecord first = recordFrom(bytes);
+    EXPECT_EQ(fieldText(first, Field::Name), QStringLiteral("홍길동"));
+    EXPECT_EQ(fieldText(first, Field::Email), QStringLiteral("hong@example.com"));
+    EXPECT_EQ(fieldText(first, Field::Date), QStringLiteral("2000년 8월 5일 14시 3분 9초 "));
+    EXPECT_EQ(bytes.mid(kRecordSize), old);
+}
+
+TEST_F(StoreTest, AddRefusesAnEmptyNameAndLeavesNothingBehind)
+{
+    const QByteArray old = numberedBook(2);
+    makeBook(old);
+    for (const QString &name : {QString(), QStringLiteral("\t\x7F")}) {
+        const AddResult r = AddPerson(store, inputNamed(name), fixedTime());
+        EXPECT_EQ(r.outcome, AddOutcome::EmptyName);
+    }
+    EXPECT_EQ(book(), old);
+    EXPECT_EQ(filesIn(dir.path()), QStringList{QStringLiteral("VEXAL.DBZ")});
+
+    EXPECT_EQ(AddPerson(store, inputNamed(QStringLiteral(" ")), fixedTime()).outcome, AddOutcome::Added)
+        << "a name of blanks counts as present";
+}
+
+TEST_F(StoreTest, AddRefusesAKnownNameButTakesOneDifferingInCase)
+{
+    const QByteArray old = bookOf({QStringLiteral("Kim"), QStringLiteral("홍길동")});
+    makeBook(old);
+    EXPECT_EQ(AddPerson(store, inputNamed(QStringLiteral("홍길동")), fixedTime()).outcome, AddOutcome::KnownName);
+    EXPECT_EQ(book(), old);
+    EXPECT_EQ(AddPerson(store, inputNamed(QStringLiteral("KIM")), fixedTime()).outcome, AddOutcome::Added);
+}
+
+TEST_F(StoreTest, AddRefusesWhenTheDiskIsTooFull)
+{
+    const QByteArray old = numberedBook(2);
+    makeBook(old);
+    FaultyFileSystem fs;
+    fs.free = 2 * old.size();
+    ScopedFileSystem scoped(&fs);
+    EXPECT_EQ(AddPerson(store, inputNamed(QStringLiteral("a")), fixedTime()).outcome, AddOutcome::NoRoom);
+    EXPECT_EQ(fs.opens, 0) << "nothing is opened before the space check";
+    EXPECT_EQ(book(), old);
+}
+
+TEST_F(StoreTest, AddSurvivesShortWrites)
+{
+    const QByteArray old = numberedBook(40);
+    makeBook(old);
+    FaultyFileSystem fs;
+    fs.maxWrite = 1000; // the system takes a little at a time
+    ScopedFileSystem scoped(&fs);
+    const AddResult r = AddPerson(store, inputNamed(QStringLiteral("a")), fixedTime());
+    ASSERT_EQ(r.outcome, AddOutcome::Added) << r.error.toStdString();
+    EXPECT_GT(fs.writes, 30);
+    EXPECT_EQ(book(), bytesOf(personNamed(QStringLiteral("a"))) + old);
+}
+
+// ---- failures while replacing the file -------------------------------------------------------
+
+struct FailCase {
+    const char *what;
+    int records;        // in the old file
+    void (*arm)(FaultyFileSystem &);
+    int error;
+    const char *step;   // named in the message
+};
+
+std::ostream &operator<<(std::ostream &os, const FailCase &c)
+{
+    return os << c.what;
+}
+
+class FailedReplace : public StoreTest, public ::testing::WithParamInterface<FailCase> {};
+
+TEST_P(FailedReplace, LeavesTheOldFileWholeAndNoTemporaryFile)
+{
+    const FailCase &c = GetParam();
+    const QByteArray old = numberedBook(c.records);
+    makeBook(old);
+    {
+        FaultyFileSystem fs;
+        fs.failErrno = c.error;
+        c.arm(fs);
+        ScopedFileSystem scoped(&fs);
+        const AddResult r = AddPerson(store, inputNamed(QStringLiteral("홍길동")), fixedTime());
+        EXPECT_EQ(r.outcome, AddOutcome::Failed);
+        EXPECT_TRUE(r.error.contains(QLatin1String(c.step))) << r.error.toStdString();
+        EXPECT_TRUE(r.error.contains(vexal::io::errorText(c.error))) << r.error.toStdString();
+    }
+    EXPECT_TRUE(book() == old) << "the DBZ file changed";
+    EXPECT_EQ(filesIn(dir.path()), QStringList{QStringLiteral("VEXAL.DBZ")});
+
+    // Nothing is left in the way of the next attempt.
+    const AddResult again = AddPerson(store, inputNamed(QStringLiteral("홍길동")), fixedTime());
+    ASSERT_EQ(again.outcome, AddOutcome::Added) << again.error.toStdString();
+    EXPECT_EQ(book().mid(kRecordSize), old);
+}
+
+// More than 1 MiB of records makes the writer write twice: the second write fails with part
+// of the new file already on disk.
+constexpr int kLargeBook = 1500;
+
+INSTANTIATE_TEST_SUITE_P(Steps, FailedReplace, ::testing::Values(
+    FailCase{"temporary file cannot be created", 3,
+             [](FaultyFileSystem &fs) { fs.failOpenOnlyFor = QStringLiteral("Temporary.tmp"); fs.failOpenAt = 1; },
+             EACCES, "Temporary.tmp"},
+    FailCase{"first write, disk full", 3, [](FaultyFileSystem &fs) { fs.failWriteAt = 1; }, ENOSPC, "write"},
+    FailCase{"first write, I/O error", 3, [](FaultyFileSystem &fs) { fs.failWriteAt = 1; }, EIO, "write"},
+    FailCase{"second write, disk full", kLargeBook, [](FaultyFileSystem &fs) { fs.failWriteAt = 2; }, ENOSPC, "write"},
+    FailCase{"fsync", 3, [](FaultyFileSystem &fs) { fs.failFsyncAt = 1; }, EIO, "fsync"},
+    FailCase{"fsync of a large file", kLargeBook, [](FaultyFileSystem &fs) { fs.failFsyncAt = 1; }, ENOSPC, "fsync"},
+    FailCase{"rename", 3, [](FaultyFileSystem &fs) { fs.failRenameAt = 1; }, EIO, "rename"},
+    FailCase{"reading the old file", kLargeBook,
+             // the copy's second block of records cannot be read
+             [](FaultyFileSystem &fs) {
+                 fs.failReadsAfterOpening = QStringLiteral("Temporary.tmp");
+                 fs.failReadAt = 2;
+             },
+             EIO, "VEXAL.DBZ"}));
+
+TEST_F(StoreTest, AFailedFolderSyncIsReportedAfterTheRename)
+{
+    const QByteArray old = numberedBook(2);
+    makeBook(old);
+    FaultyFileSystem fs;
+    fs.failFolderSyncAt = 1;
+    fs.failErrno = EIO;
+    ScopedFileSystem scoped(&fs);
+    const AddResult r = AddPerson(store, inputNamed(QStringLiteral("a")), fixedTime());
+    EXPECT_EQ(r.outcome, AddOutcome::Failed);
+    EXPECT_TRUE(r.error.contains(QStringLiteral("folder sync"))) << r.error.toStdString();
+    // The new file is complete and in place; only its durability is in doubt.
+    EXPECT_EQ(book(), bytesOf(personNamed(QStringLiteral("a"))) + old);
+    EXPECT_EQ(filesIn(dir.path()), QStringList{QStringLiteral("VEXAL.DBZ")});
+}

@@ -1,0 +1,415 @@
+// vexal-dbz: counting, dumping, checking and adding from the command line.
+#include "DbzCommand.h"
+
+#include "io/Clock.h"
+#include "io/FileSystem.h"
+#include "store/AddPerson.h"
+#include "store/PersonRecord.h"
+#include "store/RecordBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <cerrno>
+#include <cstring>
+#include <ostream>
+
+// Readable values in failure messages.
+inline void PrintTo(const QString &s, std::ostream *os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+inline void PrintTo(const QByteArray &b, std::ostream *os)
+{
+    *os << "bytes \"" << b.toPercentEncoding(" ,.-_[]()?@").toStdString() << '"';
+}
+
+using namespace vexal::store;
+
+namespace {
+
+// QProcess wants an application object.
+class AppEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        if (!QCoreApplication::instance())
+            m_app = new QCoreApplication(m_argc, m_argv);
+    }
+    void TearDown() override
+    {
+        delete m_app;
+        m_app = nullptr;
+    }
+
+private:
+    int m_argc = 1;
+    char m_name[16] = "test_tools";
+    char *m_argv[2] = {m_name, nullptr};
+    QCoreApplication *m_app = nullptr;
+};
+
+[[maybe_unused]] ::testing::Environment *const g_app = ::testing::AddGlobalTestEnvironment(new AppEnvironment);
+
+struct ToolRun {
+    int exitCode = -1;
+    bool normalExit = false;
+    QByteArray out;
+    QByteArray err;
+
+    QString errText() const { return QString::fromUtf8(err); }
+    QString outText() const { return QString::fromUtf8(out); }
+};
+
+ToolRun vexalDbz(const QStringList &args)
+{
+    QProcess p;
+    p.start(QStringLiteral(VEXAL_DBZ_PROGRAM), args);
+    ToolRun run;
+    if (!p.waitForStarted(10000) || !p.waitForFinished(60000)) {
+        ADD_FAILURE() << "vexal-dbz did not run: " << p.errorString().toStdString();
+        p.kill();
+        p.waitForFinished();
+        return run;
+    }
+    run.normalExit = p.exitStatus() == QProcess::NormalExit;
+    run.exitCode = p.exitCode();
+    run.out = p.readAllStandardOutput();
+    run.err = p.readAllStandardError();
+    return run;
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+PersonRecord recordAt(const QByteArray &book, int index)
+{
+    PersonRecord record;
+    std::memcpy(&record, book.constData() + index * kRecordSize, sizeof record);
+    return record;
+}
+
+// A small RFC 4180 reader.
+QList<QStringList> parseCsv(const QByteArray &utf8)
+{
+    const QString text = QString::fromUtf8(utf8);
+    QList<QStringList> rows;
+    QStringList row;
+    QString field;
+    bool quoted = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (quoted) {
+            if (c != QLatin1Char('"'))
+                field += c;
+            else if (i + 1 < text.size() && text.at(i + 1) == QLatin1Char('"'))
+                field += text.at(++i);
+            else
+                quoted = false;
+        } else if (c == QLatin1Char('"')) {
+            quoted = true;
+        } else if (c == QLatin1Char(',')) {
+            row << field;
+            field.clear();
+        } else if (c == QLatin1Char('\r') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n')) {
+            row << field;
+            rows << row;
+            field.clear();
+            row.clear();
+            ++i;
+        } else {
+            field += c;
+        }
+    }
+    EXPECT_TRUE(field.isEmpty() && row.isEmpty()) << "the last line has no CR LF";
+    return rows;
+}
+
+class VexalDbz : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        book = dir.filePath(QStringLiteral("주소록.DBZ"));
+    }
+    QStringList filesInDir() const
+    {
+        return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    }
+
+    QTemporaryDir dir;
+    QString book;
+};
+
+} // namespace
+
+// ---- as a program ------------------------------------------------------------------------------
+
+TEST_F(VexalDbz, AddCountDumpRoundTripWithHangul)
+{
+    const QString memo = QStringLiteral("첫 줄\n\"둘째\", 줄");
+    ToolRun r = vexalDbz({QStringLiteral("add"), book, QStringLiteral("Name=홍길동"),
+                      QStringLiteral("email=hong@example.com"), QStringLiteral("HOBBY=독서"),
+                      QStringLiteral("Address=서울시 강남구 역삼동 1번지"), QStringLiteral("Memo=") + memo,
+                      QStringLiteral("Sex=여자"), QStringLiteral("NickName=a=b")});
+    ASSERT_TRUE(r.normalExit);
+    ASSERT_EQ(r.exitCode, 0) << r.errText().toStdString();
+    EXPECT_TRUE(r.err.isEmpty()) << r.errText().toStdString();
+    ASSERT_EQ(QFileInfo(book).size(), kRecordSize) << "the missing book was created with one person";
+
+    r = vexalDbz({QStringLiteral("add"), book, QStringLiteral("Name=김철수")});
+    ASSERT_EQ(r.exitCode, 0) << r.errText().toStdString();
+
+    r = vexalDbz({QStringLiteral("count"), book});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, QByteArray("2\n"));
+
+    r = vexalDbz({QStringLiteral("dump"), book});
+    ASSERT_EQ(r.exitCode, 0) << r.errText().toStdString();
+    const QList<QStringList> rows = parseCsv(r.out);
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows[0].join(QLatin1Char(',')),
+              QStringLiteral("Name,Phone,Email,San,Job,Url,Zumin,Hobby,Address,Cars,Age,HandPhone,Sex,"
+                             "NickName,Birth,BloodType,ZipCode,ResPect,Memo,Date"));
+    const QRegularExpression stamp(QStringLiteral("^\\d{4}년 \\d{1,2}월 \\d{1,2}일 \\d{1,2}시 \\d{1,2}분 \\d{1,2}초 $"));
+
+    // The newest person comes first; what was left out holds the dialog's untouched values.
+    const QStringList kim = rows[1];
+    ASSERT_EQ(kim.size(), kFieldCount);
+    EXPECT_EQ(kim.mid(0, 19),
+              (QStringList{QStringLiteral("김철수"), QString(), QStringLiteral("[없음]"), QString(), QString(),
+                           QStringLiteral("[없음]"), QStringLiteral("000000-0000000"), QStringLiteral("[빠짐]"),
+                           QStringLiteral("[빠짐]"), QStringLiteral("없다"), QString(), QStringLiteral("[없음]"),
+                           QStringLiteral("남자"), QStringLiteral("[없음]"), QStringLiteral("    년  월  일"),
+                           QStringLiteral("?"), QStringLiteral("000-000"), QStringLiteral("[빠짐]"), QString()}));
+    EXPECT_TRUE(stamp.match(kim[19]).hasMatch()) << kim[19].toStdString();
+
+    const QStringList hong = rows[2];
+    ASSERT_EQ(hong.size(), kFieldCount);
+    EXPECT_EQ(hong[0], QStringLiteral("홍길동"));
+    EXPECT_EQ(hong[2], QStringLiteral("hong@example.com"));
+    EXPECT_EQ(hong[7], QStringLiteral("독서"));
+    EXPECT_EQ(hong[8], QStringLiteral("서울시 강남구 역삼동 1번지"));
+    EXPECT_EQ(hong[12], QStringLiteral("여자"));
+    EXPECT_EQ(hong[13], QStringLiteral("a=b"));
+    EXPECT_EQ(hong[18], QStringLiteral("첫 줄\r\n\"둘째\", 줄"));
+    EXPECT_TRUE(stamp.match(hong[19]).hasMatch()) << hong[19].toStdString();
+
+    r = vexalDbz({QStringLiteral("check"), book});
+    EXPECT_EQ(r.exitCode, 0) << r.outText().toStdString();
+    EXPECT_TRUE(r.out.isEmpty());
+    EXPECT_EQ(filesInDir(), QStringList{QStringLiteral("주소록.DBZ")}) << "no temporary file is left";
+}
+
+TEST_F(VexalDbz, AKnownNameIsRefusedWithTheDialogsMessage)
+{
+    ASSERT_EQ(vexalDbz({QStringLiteral("add"), book, QStringLiteral("Name=홍길동")}).exitCode, 0);
+    const QByteArray before = readFile(book);
+    const ToolRun r = vexalDbz({QStringLiteral("add"), book, QStringLiteral("Name=홍길동"),
+                            QStringLiteral("Phone=02-000-0000")});
+    EXPECT_TRUE(r.normalExit);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.errText().contains(kKnownNameText)) << r.errText().toStdString();
+    EXPECT_EQ(readFile(book), before);
+    EXPECT_EQ(filesInDir(), QStringList{QStringLiteral("주소록.DBZ")});
+}
+
+TEST_F(VexalDbz, AnEmptyNameIsRefusedAndNoBookIsCreated)
+{
+    for (const QStringList &assignments : {QStringList{QStringLiteral("Email=hong@example.com")},
+                                           QStringList{QStringLiteral("Name=")}, QStringList{}}) {
+        const ToolRun r = vexalDbz(QStringList{QStringLiteral("add"), book} + assignments);
+        EXPECT_EQ(r.exitCode, 1) << assignments.join(QLatin1Char(' ')).toStdString();
+        EXPECT_TRUE(r.errText().contains(kNoNameText)) << r.errText().toStdString();
+    }
+    EXPECT_TRUE(filesInDir().isEmpty());
+}
+
+TEST_F(VexalDbz, AValueThatDoesNotFitIsRefusedNamingItsField)
+{
+    struct Case {
+        QString assignment;
+        const char *field;
+    };
+    const Case cases[] = {
+        {QStringLiteral("Name=가나다라마바"), "Name"},                  // 12 bytes in a 10-byte field
+        {QStringLiteral("job=가수") + QString::fromUtf8("\xF0\x9F\x98\x80"), "Job"}, // an emoji
+        {QStringLiteral("BloodType=ABO"), "BloodType"},
+    };
+    ASSERT_EQ(vexalDbz({QStringLiteral("add"), book, QStringLiteral("Name=김")}).exitCode, 0);
+    const QByteArray before = readFile(book);
+    for (const Case &c : cases) {
+        QStringList args{QStringLiteral("add"), book, c.assignment};
+        if (!c.assignment.startsWith(QLatin1String("Name")))
+            args << QStringLiteral("Name=홍길동");
+        const ToolRun r = vexalDbz(args);
+        EXPECT_EQ(r.exitCode, 1) << c.field;
+        EXPECT_TRUE(r.errText().contains(QLatin1String(c.field))) << r.errText().toStdString();
+        EXPECT_EQ(readFile(book), before) << c.field;
+    }
+}
+
+TEST_F(VexalDbz, CheckFindsStrayBytes)
+{
+    ASSERT_EQ(vexalDbz({QStringLiteral("add"), book, QStringLiteral("Name=홍길동")}).exitCode, 0);
+    ToolRun r = vexalDbz({QStringLiteral("check"), book});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_TRUE(r.out.isEmpty());
+
+    QFile f(book);
+    ASSERT_TRUE(f.open(QIODevice::Append));
+    ASSERT_EQ(f.write(QByteArray(100, 'x')), 100);
+    f.close();
+    r = vexalDbz({QStringLiteral("check"), book});
+    EXPECT_TRUE(r.normalExit);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.outText(), QStringLiteral("100 trailing bytes after the last whole record "
+                                          "(file size 892 is not a multiple of 792)\n"));
+
+    r = vexalDbz({QStringLiteral("count"), book});
+    EXPECT_EQ(r.out, QByteArray("1\n")) << "the stray piece is no record";
+}
+
+TEST_F(VexalDbz, WrongCommandLinesExitNonZeroWithoutWriting)
+{
+    ASSERT_EQ(vexalDbz({QStringLiteral("add"), book, QStringLiteral("Name=홍길동")}).exitCode, 0);
+    const QByteArray before = readFile(book);
+    struct Case {
+        QStringList args;
+        int exitCode;
+        const char *said; // in the error output
+    };
+    const Case cases[] = {
+        {{}, 2, "Usage"},
+        {{QStringLiteral("frobnicate"), book}, 2, "unknown command"},
+        {{QStringLiteral("count")}, 2, "Usage"},
+        {{QStringLiteral("dump"), book, book}, 2, "Usage"},
+        {{QStringLiteral("add"), book, QStringLiteral("Name=김"), QStringLiteral("Mobile=010")}, 2, "Mobile"},
+        {{QStringLiteral("add"), book, QStringLiteral("Name=김"), QStringLiteral("Phone")}, 2, "FIELD=VALUE"},
+        {{QStringLiteral("add"), book, QStringLiteral("Name=김"), QStringLiteral("=x")}, 2, "unknown field"},
+        {{QStringLiteral("add"), book, QStringLiteral("Name=김"), QStringLiteral("Date=2000")}, 2, "Date"},
+        {{QStringLiteral("add"), book, QStringLiteral("Name=김"), QStringLiteral("name=이")}, 2, "twice"},
+    };
+    for (const Case &c : cases) {
+        const ToolRun r = vexalDbz(c.args);
+        EXPECT_TRUE(r.normalExit) << c.args.join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.args.join(QLatin1Char(' ')).toStdString();
+        EXPECT_TRUE(r.errText().contains(QLatin1String(c.said))) << r.errText().toStdString();
+        EXPECT_TRUE(r.out.isEmpty());
+    }
+    EXPECT_EQ(readFile(book), before);
+    EXPECT_EQ(filesInDir(), QStringList{QStringLiteral("주소록.DBZ")});
+}
+
+TEST_F(VexalDbz, UnreadableAndMissingFilesAreReportedNotCrashedOn)
+{
+    const QString missing = dir.filePath(QStringLiteral("none.DBZ"));
+    for (const QString &command : {QStringLiteral("count"), QStringLiteral("dump"), QStringLiteral("check")}) {
+        for (const QString &file : {missing, dir.path()}) { // a folder opens but cannot be read
+            const ToolRun r = vexalDbz({command, file});
+            EXPECT_TRUE(r.normalExit) << command.toStdString();
+            EXPECT_EQ(r.exitCode, 1) << command.toStdString() << ' ' << file.toStdString();
+            EXPECT_FALSE(r.err.isEmpty()) << command.toStdString();
+        }
+    }
+    EXPECT_FALSE(QFile::exists(missing)) << "reading commands create nothing";
+
+    const ToolRun r = vexalDbz({QStringLiteral("add"), dir.path(), QStringLiteral("Name=홍길동")});
+    EXPECT_TRUE(r.normalExit);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_FALSE(r.err.isEmpty());
+}
+
+TEST_F(VexalDbz, HelpGoesToStandardOutput)
+{
+    const ToolRun r = vexalDbz({QStringLiteral("--help")});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_TRUE(r.outText().startsWith(QStringLiteral("Usage: vexal-dbz")));
+}
+
+// ---- in this process: faults of the disk and the clock -------------------------------------
+
+namespace {
+
+class TightFileSystem : public vexal::io::FileSystem {
+public:
+    qint64 free = -1;
+    int failWriteAt = 0;
+    int writes = 0;
+
+    qint64 freeBytes(const QString &folder) override
+    {
+        return free >= 0 ? free : FileSystem::freeBytes(folder);
+    }
+    ssize_t write(int fd, const void *buffer, size_t size) override
+    {
+        if (++writes == failWriteAt) {
+            errno = ENOSPC;
+            return -1;
+        }
+        return FileSystem::write(fd, buffer, size);
+    }
+};
+
+struct Captured {
+    int exitCode;
+    QString out;
+    QString err;
+};
+
+Captured runHere(const QStringList &args)
+{
+    QBuffer out;
+    QBuffer err;
+    out.open(QIODevice::WriteOnly);
+    err.open(QIODevice::WriteOnly);
+    const int code = vexal::dbztool::runDbzCommand(args, &out, &err);
+    return {code, QString::fromUtf8(out.data()), QString::fromUtf8(err.data())};
+}
+
+} // namespace
+
+TEST_F(VexalDbz, TooLittleFreeSpaceIsRefusedWithTheDialogsMessage)
+{
+    ASSERT_EQ(runHere({QStringLiteral("add"), book, QStringLiteral("Name=김")}).exitCode, 0);
+    const QByteArray before = readFile(book);
+    TightFileSystem fs;
+    fs.free = 2 * kRecordSize;
+    vexal::io::ScopedFileSystem scoped(&fs);
+    const Captured r = runHere({QStringLiteral("add"), book, QStringLiteral("Name=홍길동")});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains(kNoRoomText)) << r.err.toStdString();
+    EXPECT_EQ(readFile(book), before);
+}
+
+TEST_F(VexalDbz, AFailedWriteIsReportedAndTheBookKept)
+{
+    ASSERT_EQ(runHere({QStringLiteral("add"), book, QStringLiteral("Name=김")}).exitCode, 0);
+    const QByteArray before = readFile(book);
+    TightFileSystem fs;
+    fs.failWriteAt = 1;
+    vexal::io::ScopedFileSystem scoped(&fs);
+    const Captured r = runHere({QStringLiteral("add"), book, QStringLiteral("Name=홍길동")});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains(vexal::io::errorText(ENOSPC))) << r.err.toStdString();
+    EXPECT_EQ(readFile(book), before);
+    EXPECT_EQ(filesInDir(), QStringList{QStringLiteral("주소록.DBZ")});
+}
+
+TEST_F(VexalDbz, TheStampComesFromTheProgramsClock)
+{
+    vexal::io::Clock::setFixed(QDateTime(QDate(2001, 1, 1), QTime(0, 0, 0)));
+    const Captured r = runHere({QStringLiteral("add"), book, QStringLiteral("Name=홍길동")});
+    vexal::io::Clock::setFixed(QDateTime());
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(fieldText(recordAt(readFile(book), 0), Field::Date), QStringLiteral("2001년 1월 1일 0시 0분 0초 "));
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QByteArray>
+#include <QStringList>
+
+class QIODevice;
+
+// The commands of vexal-dbz, apart from the process around them so that they can be run
+// in a test with any file system.
+namespace vexal::dbztool {
+
+enum ExitCode {
+    kExitOk = 0,
+    kExitFailed = 1, // refused, failed, or faults found by check
+    kExitUsage = 2,  // the command line is wrong
+};
+
+// Runs one command line (`args` without the program's name). Results go to `out`, messages
+// to `err`, both UTF-8. Returns the exit status.
+int runDbzCommand(const QStringList &args, QIODevice *out, QIODevice *err);
+
+QByteArray usageText();
+
+} // namespace vexal::dbztool
