@@ -110,8 +110,9 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     setCentralWidget(central);
     buildStatusBar();
 
-    // Hints of the controls go to status panel 2.
-    qApp->installEventFilter(this);
+    // The long hint of the control under the mouse pointer goes to status panel 2.
+    m_hints = new ui::HintRouter(this);
+    connect(m_hints, &ui::HintRouter::longHintChanged, m_panel2, &QLabel::setText);
 
     // The screen must be at least 800 pixels wide.
     const int width = g_screenWidthOverride > 0
@@ -149,10 +150,7 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     Timer1Timer();
 }
 
-TMainForm::~TMainForm()
-{
-    qApp->removeEventFilter(this);
-}
+TMainForm::~TMainForm() = default;
 
 QAction *TMainForm::addCommand(QMenu *menu, const QString &text, const QKeySequence &key,
                                void (TMainForm::*slot)())
@@ -522,16 +520,6 @@ bool TMainForm::event(QEvent *event)
     return QMainWindow::event(event);
 }
 
-bool TMainForm::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::Enter && watched->isWidgetType()) {
-        auto *widget = static_cast<QWidget *>(watched);
-        if (widget->window() == this)
-            m_panel2->setText(ui::longHintFor(widget));
-    }
-    return QMainWindow::eventFilter(watched, event);
-}
-
 void TMainForm::FormActivate()
 {
     const settings::IniFile ini = settings::settingsFile();
@@ -544,8 +532,10 @@ void TMainForm::Timer1Timer()
 {
     const QDateTime now = io::Clock::now();
     const QDate d = now.date();
-    statusBar()->setStatusTip(QStringLiteral("오늘 날짜는 %1 년 %2 월 %3 일  입니다. ")
-                                  .arg(d.year()).arg(d.month()).arg(d.day()));
+    // Pointing at the status bar shows the date.
+    ui::setHint(statusBar(), QStringLiteral("오늘 날짜는 %1 년 %2 월 %3 일  입니다. ")
+                                 .arg(d.year()).arg(d.month()).arg(d.day()));
+    m_hints->refresh();
     m_panel1->setText(longTimeText(now.time()));
 }
 

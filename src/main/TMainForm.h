@@ -18,6 +18,7 @@ class QTreeWidget;
 
 namespace vexal::ui {
 class FlatSound;
+class HintRouter;
 class TShape;
 }
 
@@ -89,7 +90,6 @@ public slots:
 
 protected:
     bool event(QEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
@@ -118,6 +118,7 @@ private:
     QLineEdit *FindEdit = nullptr;
     QPlainTextEdit *Memo1 = nullptr;
     ui::TShape *Shape20 = nullptr;
+    ui::HintRouter *m_hints = nullptr;
     QList<QLineEdit *> m_detailBoxes;
     QLabel *m_panel0 = nullptr;
     QLabel *m_panel1 = nullptr;

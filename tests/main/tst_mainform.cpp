@@ -209,6 +209,22 @@ private slots:
         QCOMPARE(form.FlatSound2->playCount(), 0);
     }
 
+    void hintsGoToTooltipAndStatusPanel()
+    {
+        MessageRecorder messages;
+        TMainForm form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        auto *refresh = form.findChild<QWidget *>(QStringLiteral("RefreshItem"));
+        QVERIFY(refresh);
+        QCOMPARE(refresh->toolTip(), QStringLiteral("새로 고침"));
+        QTest::mouseMove(refresh);
+        QTRY_COMPARE(form.statusHintText(), QStringLiteral("현재 데이타를 새롭게 고칩니다."));
+        // A control without a hint of its own shows its parent's; the detail panel has none.
+        QTest::mouseMove(form.findChild<QWidget *>(QStringLiteral("Edit1")));
+        QTRY_COMPARE(form.statusHintText(), QString());
+    }
+
     void makerHomePageAsksFirst()
     {
         MessageRecorder messages;
