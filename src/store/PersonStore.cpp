@@ -78,14 +78,16 @@ io::Status PersonStore::ReadRecord(qint64 index, PersonRecord *record) const
     return io::Status::success();
 }
 
-io::Status PersonStore::ReadRecords(qint64 first, int count, std::vector<PersonRecord> *records) const
+io::Status PersonStore::ReadRecords(qint64 first, int count, std::vector<PersonRecord> *records,
+                                     bool *opened) const
 {
     records->clear();
-    if (count <= 0)
-        return io::Status::success();
-    io::RecordReader reader(DbFileName, kRecordSize, qMin(count, kScanBlock));
-    if (io::Status s = reader.open(); !s)
-        return s;
+    io::RecordReader reader(DbFileName, kRecordSize, qMax(1, qMin(count, kScanBlock)));
+    const io::Status open = reader.open();
+    if (opened)
+        *opened = open.ok();
+    if (!open || count <= 0)
+        return open;
     if (io::Status s = reader.seekRecord(first); !s)
         return s;
     records->reserve(static_cast<size_t>(qMin(count, kScanBlock)));

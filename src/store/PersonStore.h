@@ -42,8 +42,10 @@ public:
     // Reads record `index` (still scrambled).
     io::Status ReadRecord(qint64 index, PersonRecord *record) const;
 
-    // Reads up to `count` records from `first` on after one seek; fewer at the end of the file.
-    io::Status ReadRecords(qint64 first, int count, std::vector<PersonRecord> *records) const;
+    // Opens the file and reads up to `count` records from `first` on after one seek; fewer at
+    // the end of the file. `*opened` (when given) tells whether the file could be opened.
+    io::Status ReadRecords(qint64 first, int count, std::vector<PersonRecord> *records,
+                           bool *opened = nullptr) const;
 
     // Whether a record among 0 .. RecordCount - 1 has exactly this plain CP949 name.
     io::Status NameExists(const QByteArray &plainName, bool *exists, io::Pump *pump = nullptr) const;

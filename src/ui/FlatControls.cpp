@@ -1,5 +1,7 @@
 #include "ui/FlatControls.h"
 
+#include <QMouseEvent>
+
 #include "settings/ColorText.h"
 
 #include <QEvent>
@@ -134,6 +136,13 @@ void TFlatEdit::paintEvent(QPaintEvent *event)
     // The face is the palette's Base, which the line edit fills itself.
     QLineEdit::paintEvent(event);
     paintBorder(this, colorBorder());
+}
+
+void TFlatEdit::mouseReleaseEvent(QMouseEvent *event)
+{
+    QLineEdit::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        emit clicked();
 }
 
 void TFlatEdit::changeEvent(QEvent *event)

@@ -75,9 +75,14 @@ class TFlatEdit : public QLineEdit, public FlatFaceColors {
 public:
     explicit TFlatEdit(QWidget *parent = nullptr);
 
+signals:
+    // A click with the left button inside the box (read-only boxes too).
+    void clicked();
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
     void flatColorsChanged() override;
 };
 

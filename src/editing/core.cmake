@@ -1,0 +1,1 @@
+# core sources of this folder (vexal_core)

@@ -1,0 +1,1 @@
+# windows of this folder (vexal_ui)
