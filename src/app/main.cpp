@@ -1,4 +1,5 @@
 #include "main/TMainForm.h"
+#include "main/TSplash.h"
 #include "ui/AppSetup.h"
 #include "ui/MessageBox.h"
 
@@ -36,7 +37,16 @@ int main(int argc, char *argv[])
     vexal::ui::setUpApplication(app);
 
     try {
+        // The splash is painted before anything else and stays until the address book has
+        // been counted; while the main window is being created its flag counts as clear.
+        const vexal::main::TMainForm *created = nullptr;
+        auto *splash = new vexal::main::TSplash([&created] { return created && created->Store.StoreChecked; });
+        splash->show();
+        splash->repaint();
+        QCoreApplication::processEvents();
+
         vexal::main::TMainForm form;
+        created = &form;
         if (form.terminateRequested())
             return 0;
         form.show();

@@ -5,6 +5,7 @@
 #include "settings/ColorText.h"
 #include "ui/FlatControls.h"
 #include "ui/Hints.h"
+#include "ui/TListView.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -18,7 +19,6 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 
 // Building the main window's controls: menus, toolbar, list, navigation bar, detail panel
@@ -79,27 +79,19 @@ void TMainForm::buildMenus()
                &TMainForm::ExitBTClick);
 
     QMenu *view = bar->addMenu(QStringLiteral("보기 스타일"));
-    QAction *hotTrack = addCommand(view, QStringLiteral("Hot Track"), QKeySequence(Qt::SHIFT | Qt::Key_F8), nullptr);
-    hotTrack->setObjectName(QStringLiteral("HotTrack1"));
-    hotTrack->setCheckable(true);
-    m_gridLinesAction = addCommand(view, QStringLiteral("Grid Lines"), QKeySequence(Qt::CTRL | Qt::Key_G), nullptr);
-    m_gridLinesAction->setObjectName(QStringLiteral("GridLines1"));
-    m_gridLinesAction->setCheckable(true);
-    m_detailListAction = addCommand(view, QStringLiteral("Detail List"), QKeySequence(Qt::CTRL | Qt::Key_F9), nullptr);
-    m_detailListAction->setObjectName(QStringLiteral("N18"));
-    const struct { const char *text; Qt::Key key; const char *name; } styles[] = {
-        {"Small Icon", Qt::Key_F10, "SmallIcon1"},
-        {"Large Icon", Qt::Key_F11, "LargeIcon1"},
-        {"List Icon", Qt::Key_F12, "List1"},
-    };
-    auto *styleGroup = new QActionGroup(this);
-    styleGroup->addAction(m_detailListAction)->setCheckable(true);
-    for (const auto &s : styles) {
-        QAction *a = addCommand(view, QString::fromUtf8(s.text), QKeySequence(Qt::CTRL | s.key), nullptr);
-        a->setObjectName(QLatin1String(s.name));
+    auto checkable = [&](const char *text, const QKeySequence &key, const char *name,
+                         void (TMainForm::*slot)()) {
+        QAction *a = addCommand(view, QString::fromUtf8(text), key, slot);
+        a->setObjectName(QLatin1String(name));
         a->setCheckable(true);
-        styleGroup->addAction(a);
-    }
+        return a;
+    };
+    HotTrack1 = checkable("Hot Track", QKeySequence(Qt::SHIFT | Qt::Key_F8), "HotTrack1", &TMainForm::HotTrack1Click);
+    GridLines1 = checkable("Grid Lines", QKeySequence(Qt::CTRL | Qt::Key_G), "GridLines1", &TMainForm::GridLines1Click);
+    N18 = checkable("Detail List", QKeySequence(Qt::CTRL | Qt::Key_F9), "N18", &TMainForm::N18Click);
+    SmallIcon1 = checkable("Small Icon", QKeySequence(Qt::CTRL | Qt::Key_F10), "SmallIcon1", &TMainForm::SmallIcon1Click);
+    LargeIcon1 = checkable("Large Icon", QKeySequence(Qt::CTRL | Qt::Key_F11), "LargeIcon1", &TMainForm::LargeIcon1Click);
+    List1 = checkable("List Icon", QKeySequence(Qt::CTRL | Qt::Key_F12), "List1", &TMainForm::List1Click);
     addCommand(view, QStringLiteral("Refresh"), Qt::Key_F5, &TMainForm::RefreshItemClick);
 
     QMenu *manage = bar->addMenu(QStringLiteral("뮤렌 관리"));
@@ -189,34 +181,32 @@ QWidget *TMainForm::buildListBox()
     layout->setContentsMargins(4, 4, 4, 4);
     layout->setSpacing(4);
 
-    ListView1 = new QTreeWidget(box);
+    ListView1 = new ui::TListView(box);
     ListView1->setObjectName(QStringLiteral("ListView1"));
     ListView1->setAccessibleName(QStringLiteral("[DB 관리 박스]"));
-    ListView1->setRootIsDecorated(false);
-    ListView1->setUniformRowHeights(true);
-    ListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    ListView1->setSelectionMode(QAbstractItemView::SingleSelection);
-    ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    ListView1->setAllColumnsShowFocus(true);
-    ListView1->setContextMenuPolicy(Qt::CustomContextMenu);
-    ListView1->setColumnCount(static_cast<int>(std::size(kColumns)));
     QStringList captions;
-    for (const ListColumn &c : kColumns)
+    QList<int> widths;
+    for (const ListColumn &c : kColumns) {
         captions << QString::fromUtf8(c.caption);
-    ListView1->setHeaderLabels(captions);
-    for (int i = 0; i < static_cast<int>(std::size(kColumns)); ++i)
-        ListView1->setColumnWidth(i, kColumns[i].width);
-    ListView1->header()->setStretchLastSection(false);
-    ListView1->setIconSize(QSize(16, 16));
+        widths << c.width;
+    }
+    ListView1->setColumns(captions, widths);
+    ListView1->setSmallIcon(personIcon());
+    ListView1->setLargeIcon(personIcon());
+    connect(ListView1, &ui::TListView::clicked, this, &TMainForm::ListView1Click);
+    connect(ListView1, &ui::TListView::keyReleased, this, &TMainForm::ListView1KeyUp);
+    connect(ListView1, &ui::TListView::keyPressed, this, &TMainForm::ListView1KeyDown);
+    connect(ListView1, &ui::TListView::contextMenuRequested, this,
+            [this](const QPoint &globalPos) { PopupMenu1->popup(globalPos); });
     layout->addWidget(ListView1, 1);
 
     // Popup menu of the list; its own keys work while the list has the focus.
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     const struct { const char *text; QKeySequence key; void (TMainForm::*slot)(); bool keyInList; } popup[] = {
-        {"추가 하기", QKeySequence(Qt::Key_Insert), &TMainForm::N5Click, true},
+        {"추가 하기", QKeySequence(Qt::Key_Insert), &TMainForm::N5Click, false},
         {"수정 하기", QKeySequence(Qt::CTRL | Qt::Key_U), &TMainForm::N6Click, false},
-        {"삭제 하기", QKeySequence(Qt::Key_Delete), &TMainForm::N7Click, true},
+        {"삭제 하기", QKeySequence(Qt::Key_Delete), &TMainForm::N7Click, false},
         {nullptr, {}, nullptr, false},
         {"프린트 하기", QKeySequence(Qt::ALT | Qt::Key_P), &TMainForm::HtmlPrintBTClick, false},
         {"편지 보내기", QKeySequence(Qt::ALT | Qt::Key_E), &TMainForm::N26Click, true},
@@ -230,30 +220,30 @@ QWidget *TMainForm::buildListBox()
         connect(a, &QAction::triggered, this, p.slot);
         if (p.keyInList) {
             a->setShortcut(p.key);
-            a->setShortcutContext(Qt::WidgetShortcut);
+            a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
             ListView1->addAction(a);
         } else {
-            // The main menu owns this key; the entry only shows it.
+            // The main menu or the list's own key handling owns this key; the entry shows it.
             a->setText(a->text() + QLatin1Char('\t') + p.key.toString(QKeySequence::NativeText));
         }
     }
     QMenu *hotTrackStyles = PopupMenu1->addMenu(QStringLiteral("Hot Track Style 지정"));
-    for (const char *name : {"HandPoint", "UnderLine Cold", "UnderLine Hot"}) {
-        QAction *a = hotTrackStyles->addAction(QString::fromUtf8(name));
+    auto style = [&](const char *text, const char *name, void (TMainForm::*slot)()) {
+        QAction *a = hotTrackStyles->addAction(QString::fromUtf8(text));
+        a->setObjectName(QLatin1String(name));
         a->setCheckable(true);
-        if (QString::fromUtf8(name) == QLatin1String("HandPoint")) {
-            a->setObjectName(QStringLiteral("HandPoint1"));
-            m_handPointAction = a;
-        }
-    }
+        connect(a, &QAction::triggered, this, slot);
+        return a;
+    };
+    HandPoint1 = style("HandPoint", "HandPoint1", &TMainForm::HandPoint1Click);
+    UnderLineCold1 = style("UnderLine Cold", "UnderLineCold1", &TMainForm::UnderLineCold1Click);
+    UnderLineHot1 = style("UnderLine Hot", "UnderLineHot1", &TMainForm::UnderLineHot1Click);
     PopupMenu1->addSeparator();
     QAction *exitAction = PopupMenu1->addAction(QStringLiteral("뮤렌 종료"));
     exitAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_X));
-    exitAction->setShortcutContext(Qt::WidgetShortcut);
+    exitAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     ListView1->addAction(exitAction);
     connect(exitAction, &QAction::triggered, this, &TMainForm::ExitBTClick);
-    connect(ListView1, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &pos) { PopupMenu1->popup(ListView1->viewport()->mapToGlobal(pos)); });
 
     layout->addWidget(buildNavigationBar());
     layout->addWidget(buildDetailPanel());
@@ -299,6 +289,8 @@ QWidget *TMainForm::buildNavigationBar()
     ComboBox1->setAccessibleName(QStringLiteral("페이지"));
     ComboBox1->setMinimumWidth(70);
     ui::setHint(ComboBox1, QStringLiteral("페이지 선택|보고 싶은 페이지를 고릅니다."));
+    // Choosing a page jumps at once.
+    connect(ComboBox1, &QComboBox::activated, this, &TMainForm::SpeedButton4Click);
     row->addWidget(ComboBox1);
     makeButton("SpeedButton4", QStringLiteral("이동"), ToolIcon::Go,
                "이동|선택한 페이지로 이동합니다.", &TMainForm::SpeedButton4Click);
@@ -338,7 +330,9 @@ QWidget *TMainForm::buildDetailPanel()
         auto *label = new QLabel(caption, panel);
         auto *edit = new ui::TFlatEdit(panel);
         const int index = static_cast<int>(d.field);
-        edit->setObjectName(QStringLiteral("Edit%1").arg(index + 1));
+        // Edit1 .. Edit19 in layout order (the memo has a box of its own).
+        const int number = d.field == store::Field::Date ? index : index + 1;
+        edit->setObjectName(QStringLiteral("Edit%1").arg(number));
         edit->setReadOnly(true);
         edit->setAccessibleName(caption);
         edit->setFixedHeight(19);
@@ -346,6 +340,12 @@ QWidget *TMainForm::buildDetailPanel()
         grid->addWidget(label, row, column * 2);
         grid->addWidget(edit, row, column * 2 + 1);
         m_detailBoxes[index] = edit;
+        if (d.field == store::Field::Email)
+            connect(edit, &ui::TFlatEdit::clicked, this, &TMainForm::Edit3Click);
+        else if (d.field == store::Field::Url)
+            connect(edit, &ui::TFlatEdit::clicked, this, &TMainForm::Edit6Click);
+        if (d.field == store::Field::Email || d.field == store::Field::Url)
+            edit->setCursor(Qt::PointingHandCursor);
     };
     int row = 0;
     for (const DetailBox &d : kLeftColumn)

@@ -1,38 +1,35 @@
 #include "main/TMainForm.h"
 
+#include "editing/TAddForms.h"
+#include "editing/TUpdateForm.h"
 #include "main/ListColumns.h"
 #include "main/MainIcons.h"
-#include "settings/ColorText.h"
 #include "settings/IniFile.h"
 #include "settings/Settings.h"
 #include "store/PersonRecord.h"
-#include "ui/FlatControls.h"
 #include "ui/FlatSound.h"
 #include "ui/Hints.h"
 #include "ui/MessageBox.h"
 #include "ui/Shell.h"
+#include "ui/TListView.h"
+#include "main/TInfoForm.h"
+#include "main/TWaitForm.h"
+#include "text/Cp949.h"
 #include "io/Clock.h"
 #include "io/WorkFolder.h"
 
 #include <QAction>
-#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QScreen>
 #include <QStatusBar>
-#include <QStatusTipEvent>
 #include <QSystemTrayIcon>
 #include <QTimer>
-#include <QToolBar>
-#include <QToolButton>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace vexal::main {
@@ -99,16 +96,24 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     SoundOff = settings::Sound(ini);
     HideWorkWindow = settings::ProcessWindow(ini);
     Store.DbFileName = io::resolveCase(settings::FileName(ini) + QStringLiteral(".DBZ"));
+    // A page of fewer than one record cannot be shown: such a setting means the default.
     PageSize = settings::DataNum(ini);
+    if (PageSize < 1)
+        PageSize = settings::kDataNum.defaultValue;
     PageCount = 0;
 
     setFixedSize(792, 555 + menuBar()->sizeHint().height());
     if (!m_terminate)
         LoadList();
 
-    m_detailListAction->setChecked(true);
-    m_gridLinesAction->setChecked(true);
-    m_handPointAction->setChecked(true);
+    // The list starts in report style with grid lines and the hand pointer.
+    ListView1->setViewStyle(ui::TListView::ViewStyle::Report);
+    ListView1->setGridLines(true);
+    ListView1->setHotTrack(false);
+    ListView1->setHotTrackStyles(ui::TListView::HandPoint);
+    N18->setChecked(true);
+    GridLines1->setChecked(true);
+    HandPoint1->setChecked(true);
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(100);
@@ -135,9 +140,17 @@ bool TMainForm::event(QEvent *event)
 void TMainForm::FormActivate()
 {
     const settings::IniFile ini = settings::settingsFile();
+    const int style = settings::ListView(ini);
     if (settings::FPos(ini))
         move(settings::FormLeft(ini), settings::FormTop(ini));
-    // The stored view style and the colour theme are applied here as they come.
+    // The stored view style, through the same commands as the menu; another value applies none.
+    switch (style) {
+    case 0: N18Click(); break;
+    case 1: SmallIcon1Click(); break;
+    case 2: LargeIcon1Click(); break;
+    case 3: List1Click(); break;
+    default: break;
+    }
 }
 
 void TMainForm::Timer1Timer()
@@ -173,77 +186,289 @@ void TMainForm::playSound2()
         FlatSound2->play();
 }
 
-qint32 TMainForm::effectivePageSize() const
+void TMainForm::updateCountPanel()
 {
-    return PageSize < 1 ? 1 : PageSize;
+    m_panel0->setText(QStringLiteral("총 데이타: %1").arg(Store.RecordCount));
+}
+
+store::CountResult TMainForm::countRecords(bool createIfMissing)
+{
+    // The count lets the windows repaint and the timers tick (the splash, the clock), but no
+    // user input through: no other command may start while the file is being read.
+    io::Pump pump([] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
+    const store::CountResult counted = Store.CountRecords(&pump, createIfMissing);
+    if (counted.outcome == store::CountOutcome::Created || counted.outcome == store::CountOutcome::CreateFailed)
+        ui::MessageBox::plain(this, QStringLiteral("                    DBZ File Initialize...                  "));
+    return counted;
 }
 
 void TMainForm::LoadList()
 {
-    const store::CountResult counted = Store.CountRecords();
-    Store.RecordCount = counted.count;
-    if (counted.outcome == store::CountOutcome::Created || counted.outcome == store::CountOutcome::CreateFailed) {
-        ui::MessageBox::plain(this, QStringLiteral("                    DBZ File Initialize...                  "));
-    }
+    Store.RecordCount = countRecords(true).count;
     PageIndex = 0;
-    m_panel0->setText(QStringLiteral("총 데이타: %1").arg(Store.RecordCount));
+    updateCountPanel();
     fillPage(true);
 }
 
 void TMainForm::ReloadList()
 {
     PageIndex = 0;
-    m_panel0->setText(QStringLiteral("총 데이타: %1").arg(Store.RecordCount));
+    updateCountPanel();
     fillPage(false);
 }
 
 void TMainForm::fillPage(bool firstLoad)
 {
     std::vector<store::PersonRecord> page;
-    const io::Status opened = Store.ReadRecords(0, Store.RecordCount > 0 ? effectivePageSize() : 0, &page);
+    bool opened = false;
+    const io::Status read = Store.ReadRecords(0, Store.RecordCount > 0 ? PageSize : 0, &page, &opened);
     if (!opened) {
         ui::MessageBox::plain(this, QStringLiteral("DBZ File , Open Error..."));
         Store.RecordCount = 0;
-        m_panel0->setText(QStringLiteral("총 데이타: %1").arg(Store.RecordCount));
+        updateCountPanel();
     }
-    ListView1->clear();
-    if (Store.RecordCount == 0)
+    if (Store.RecordCount == 0) {
+        ListView1->clear();
         return;
-    PageCount = Store.RecordCount / effectivePageSize() + 1;
+    }
+    PageCount = Store.RecordCount / PageSize + 1;
     ComboBox1->clear();
     for (int i = 1; i <= PageCount; ++i)
         ComboBox1->addItem(QString::number(i));
     ComboBox1->setCurrentIndex(-1);
-    const QIcon icon = personIcon();
-    for (const store::PersonRecord &record : page) {
+    showRecords(page, firstLoad);
+    if (!read)
+        showUnexpectedError();
+}
+
+void TMainForm::showRecords(const std::vector<store::PersonRecord> &records, bool firstLoad)
+{
+    QList<QStringList> rows;
+    rows.reserve(static_cast<qsizetype>(records.size()));
+    for (const store::PersonRecord &record : records) {
         QStringList columns;
         for (const ListColumn &c : kColumns) {
             QString text = store::fieldText(record, c.field);
+            // Only the first load shows an empty mobile number or e-mail as "[없음]".
             if (firstLoad && text.isEmpty()
                 && (c.field == store::Field::HandPhone || c.field == store::Field::Email))
                 text = QStringLiteral("[없음]");
             columns << text;
         }
-        auto *item = new QTreeWidgetItem(ListView1, columns);
-        item->setIcon(0, icon);
+        rows << columns;
     }
+    ListView1->clear();
+    ListView1->addRows(rows);
 }
 
 void TMainForm::ShowPage()
 {
-    ListView1->clear();
     std::vector<store::PersonRecord> page;
-    if (!Store.ReadRecords(static_cast<qint64>(PageIndex) * effectivePageSize(), effectivePageSize(), &page)) {
+    bool opened = false;
+    const io::Status read = Store.ReadRecords(static_cast<qint64>(PageIndex) * PageSize, PageSize, &page, &opened);
+    showRecords(page, false);
+    if (!opened)
+        ui::MessageBox::plain(this, QStringLiteral("DBZ File , Open Error..."));
+    else if (!read)
+        showUnexpectedError();
+}
+
+int TMainForm::selectedRow() const
+{
+    return ListView1->selectedRow();
+}
+
+qint64 TMainForm::selectedRecord() const
+{
+    const int row = selectedRow();
+    return row < 0 ? -1 : static_cast<qint64>(PageIndex) * PageSize + row;
+}
+
+void TMainForm::clearDetail()
+{
+    for (QLineEdit *box : std::as_const(m_detailBoxes)) {
+        if (box)
+            box->clear();
+    }
+    Memo1->clear();
+}
+
+void TMainForm::ShowDetail()
+{
+    playSound1();
+    const qint64 index = selectedRecord();
+    if (index < 0)
+        return;
+    store::PersonRecord record;
+    if (!Store.ReadRecord(index, &record)) {
         ui::MessageBox::plain(this, QStringLiteral("DBZ File , Open Error..."));
         return;
     }
-    const QIcon icon = personIcon();
-    for (const store::PersonRecord &record : page) {
-        QStringList columns;
-        for (const ListColumn &c : kColumns)
-            columns << store::fieldText(record, c.field);
-        (new QTreeWidgetItem(ListView1, columns))->setIcon(0, icon);
+    clearDetail();
+    for (const store::FieldInfo &info : store::fieldTable()) {
+        if (QLineEdit *box = m_detailBoxes[static_cast<int>(info.field)])
+            box->setText(store::fieldText(record, info.field));
     }
+    QString memo = store::fieldText(record, store::Field::Memo);
+    memo.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    Memo1->setPlainText(memo);
+}
+
+void TMainForm::ListView1Click()
+{
+    ShowDetail();
+}
+
+void TMainForm::ListView1KeyUp(int key)
+{
+    switch (key) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        ShowDetail();
+        break;
+    case Qt::Key_Insert:
+        N5Click();
+        break;
+    case Qt::Key_PageUp:
+        PrevBTClick();
+        break;
+    case Qt::Key_PageDown:
+        NextBTClick();
+        break;
+    default:
+        break;
+    }
+}
+
+void TMainForm::ListView1KeyDown(int key)
+{
+    if (key == Qt::Key_Delete)
+        N7Click();
+}
+
+namespace {
+
+// Hands a mail address to the mail program when "mailto:" and the address make 14 bytes or
+// more, as the program has always done (shorter texts are placeholders such as "[없음]").
+void openMailTo(const QString &address)
+{
+    const QString link = QStringLiteral("mailto:") + address;
+    if (text::cp949Length(link) >= 14)
+        ui::Shell::openUrl(QUrl(link));
+}
+
+} // namespace
+
+void TMainForm::Edit3Click()
+{
+    openMailTo(m_detailBoxes[static_cast<int>(store::Field::Email)]->text());
+}
+
+void TMainForm::Edit6Click()
+{
+    const QString address = m_detailBoxes[static_cast<int>(store::Field::Url)]->text();
+    if (text::cp949Length(address) < 12)
+        return;
+    // A stored home page opens in the browser and nowhere else: web addresses only, so a
+    // record can never make the desktop run or open a local file.
+    const QUrl url = QUrl::fromUserInput(address);
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("ftp"))
+        ui::Shell::openUrl(url);
+}
+
+void TMainForm::N26Click()
+{
+    const int row = selectedRow();
+    if (row < 0)
+        return;
+    openMailTo(ListView1->text(row, 3));
+}
+
+void TMainForm::chooseViewStyle(int tag)
+{
+    settings::IniFile ini = settings::settingsFile();
+    if (io::Status s = settings::writeKey(ini, settings::kListView, tag); !s)
+        ui::MessageBox::standardError(this, s.message());
+    QAction *entries[] = {N18, SmallIcon1, LargeIcon1, List1};
+    const auto style = static_cast<ui::TListView::ViewStyle>(tag);
+    if (ListView1->viewStyle() != style)
+        ListView1->setViewStyle(style);
+    // The entries behave as a group with exactly one checked.
+    for (int i = 0; i < 4; ++i)
+        entries[i]->setChecked(i == tag);
+}
+
+void TMainForm::N18Click()
+{
+    chooseViewStyle(0);
+}
+
+void TMainForm::SmallIcon1Click()
+{
+    chooseViewStyle(1);
+}
+
+void TMainForm::LargeIcon1Click()
+{
+    chooseViewStyle(2);
+}
+
+void TMainForm::List1Click()
+{
+    chooseViewStyle(3);
+}
+
+void TMainForm::GridLines1Click()
+{
+    ListView1->setGridLines(!ListView1->gridLines());
+    GridLines1->setChecked(ListView1->gridLines());
+}
+
+void TMainForm::HotTrack1Click()
+{
+    ListView1->setHotTrack(!ListView1->hotTrack());
+    HotTrack1->setChecked(ListView1->hotTrack());
+}
+
+void TMainForm::HandPoint1Click()
+{
+    const bool on = !(ListView1->hotTrackStyles() & ui::TListView::HandPoint);
+    ListView1->setHotTrackStyles(on ? ui::TListView::HandPoint : 0);
+    HandPoint1->setChecked(on);
+    if (on) {
+        UnderLineHot1->setChecked(false);
+        UnderLineCold1->setChecked(false);
+    }
+}
+
+void TMainForm::chooseUnderline(int flag, QAction *entry)
+{
+    if (ListView1->hotTrackStyles() & flag) {
+        // Switching off keeps the underline alone and takes the entry's check mark away.
+        ListView1->setHotTrackStyles(flag);
+        entry->setChecked(false);
+        return;
+    }
+    ListView1->setHotTrackStyles(ui::TListView::HandPoint | flag);
+    HandPoint1->setChecked(false);
+    UnderLineHot1->setChecked(false);
+    UnderLineCold1->setChecked(false);
+    entry->setChecked(true);
+}
+
+void TMainForm::UnderLineHot1Click()
+{
+    chooseUnderline(ui::TListView::UnderlineHot, UnderLineHot1);
+}
+
+void TMainForm::UnderLineCold1Click()
+{
+    chooseUnderline(ui::TListView::UnderlineCold, UnderLineCold1);
 }
 
 void TMainForm::showUnexpectedError()
@@ -261,24 +486,34 @@ void TMainForm::notYet()
 void TMainForm::RefreshItemClick()
 {
     playSound2();
-    for (QLineEdit *box : std::as_const(m_detailBoxes))
-        box->clear();
-    Memo1->clear();
-    const store::CountResult counted = Store.CountRecords(nullptr, false);
-    Store.RecordCount = counted.count;
-    ReloadList();
+    clearDetail();
+    if (HideWorkWindow) {
+        Store.RecordCount = countRecords(true).count;
+        ReloadList();
+        return;
+    }
+    TWaitForm wait(this);
+    wait.exec();
 }
 
 void TMainForm::N5Click()
 {
     playSound1();
-    notYet();
+    editing::TAddForms dialog(this);
+    dialog.exec();
 }
 
 void TMainForm::N6Click()
 {
     playSound1();
-    notYet();
+    const qint64 index = selectedRecord();
+    if (index < 0) {
+        ui::MessageBox::show(this, QStringLiteral("데이타 선택이 이뤄지지 않았습니다."),
+                             QStringLiteral("에러 발생"), ui::Icon::Error, ui::Buttons::Ok);
+        return;
+    }
+    editing::TUpdateForm dialog(this, index);
+    dialog.exec();
 }
 
 void TMainForm::N7Click()
@@ -294,11 +529,6 @@ void TMainForm::N10Click()
 }
 
 void TMainForm::N25Click()
-{
-    notYet();
-}
-
-void TMainForm::N26Click()
 {
     notYet();
 }
@@ -333,7 +563,8 @@ void TMainForm::SetupBTClick()
 
 void TMainForm::InfoItemClick()
 {
-    notYet();
+    TInfoForm info(this);
+    info.exec();
 }
 
 void TMainForm::NextBTClick()

@@ -14,11 +14,11 @@ class QPlainTextEdit;
 class QSystemTrayIcon;
 class QTimer;
 class QToolButton;
-class QTreeWidget;
 
 namespace vexal::ui {
 class FlatSound;
 class HintRouter;
+class TListView;
 class TShape;
 }
 
@@ -53,6 +53,10 @@ public:
     void LoadList();
     void ReloadList();
     void ShowPage();
+    void ShowDetail();
+    // The selected row of the page on show, and the record it stands for; -1 when none.
+    int selectedRow() const;
+    qint64 selectedRecord() const;
 
     // The button sounds: sound 1 when moving into a button, sound 2 for a click.
     void playSound1();
@@ -87,6 +91,21 @@ public slots:
     void NextBTClick();
     void PrevBTClick();
     void SpeedButton4Click();
+    void ListView1Click();
+    void ListView1KeyUp(int key);
+    void ListView1KeyDown(int key);
+    void Edit3Click();
+    void Edit6Click();
+    // View styles of the list.
+    void N18Click();
+    void SmallIcon1Click();
+    void LargeIcon1Click();
+    void List1Click();
+    void GridLines1Click();
+    void HotTrack1Click();
+    void HandPoint1Click();
+    void UnderLineHot1Click();
+    void UnderLineCold1Click();
 
 protected:
     bool event(QEvent *event) override;
@@ -107,13 +126,18 @@ private:
     void notYet();
     void showUnexpectedError();
     void fillPage(bool firstLoad);
+    void showRecords(const std::vector<store::PersonRecord> &records, bool firstLoad);
+    void clearDetail();
+    void updateCountPanel();
+    store::CountResult countRecords(bool createIfMissing);
+    void chooseViewStyle(int tag);
+    void chooseUnderline(int flag, QAction *entry);
     void restoreFromTray();
-    qint32 effectivePageSize() const;
 
     bool m_terminate = false;
     bool m_activated = false;
     QTimer *Timer1 = nullptr;
-    QTreeWidget *ListView1 = nullptr;
+    ui::TListView *ListView1 = nullptr;
     QComboBox *ComboBox1 = nullptr;
     QLineEdit *FindEdit = nullptr;
     QPlainTextEdit *Memo1 = nullptr;
@@ -125,9 +149,15 @@ private:
     QLabel *m_panel2 = nullptr;
     QMenu *PopupMenu1 = nullptr;
     QPointer<QSystemTrayIcon> TrayIcon1;
-    QAction *m_detailListAction = nullptr;
-    QAction *m_gridLinesAction = nullptr;
-    QAction *m_handPointAction = nullptr;
+    QAction *HotTrack1 = nullptr;
+    QAction *GridLines1 = nullptr;
+    QAction *N18 = nullptr;
+    QAction *SmallIcon1 = nullptr;
+    QAction *LargeIcon1 = nullptr;
+    QAction *List1 = nullptr;
+    QAction *HandPoint1 = nullptr;
+    QAction *UnderLineHot1 = nullptr;
+    QAction *UnderLineCold1 = nullptr;
 };
 
 } // namespace vexal::main

@@ -1,1 +1,3 @@
 # tests of the editing windows
+vexal_add_qtest(tst_addedit tst_addedit.cpp)
+vexal_add_gtest(test_saveperson UpdatePersonTest.cpp)

@@ -6,6 +6,9 @@
 #include "store/RecordBuilder.h"
 #include "ui/FlatSound.h"
 #include "ui/MessageBox.h"
+#include "ui/TListView.h"
+#include "io/FileSystem.h"
+#include "settings/Settings.h"
 #include "ui/Shell.h"
 
 #include <QAction>
@@ -16,7 +19,8 @@
 #include <QMenuBar>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTreeWidget>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 
 using vexal::main::TMainForm;
 using vexal::ui::MessageRecorder;
@@ -36,18 +40,52 @@ QByteArray readFile(const QString &name)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+vexal::store::PersonRecord person(int i)
+{
+    vexal::store::PersonInput input = vexal::store::untouchedInput();
+    input.Name = QStringLiteral("사람%1").arg(i);
+    input.Phone = QStringLiteral("02-%1").arg(i);
+    input.Memo = QStringLiteral("첫 줄\n둘째 줄 %1").arg(i);
+    return vexal::store::BuildPersonRecord(input, QDateTime(QDate(2001, 1, 1), QTime(0, 0))).record;
+}
+
 // A file of `count` people named 사람1, 사람2, ...
 void writePeople(const QString &name, int count)
 {
     QByteArray bytes;
     for (int i = 1; i <= count; ++i) {
-        vexal::store::PersonInput input = vexal::store::untouchedInput();
-        input.Name = QStringLiteral("사람%1").arg(i);
-        const auto built = vexal::store::BuildPersonRecord(input, QDateTime(QDate(2001, 1, 1), QTime(0, 0)));
-        bytes.append(reinterpret_cast<const char *>(&built.record), vexal::store::kRecordSize);
+        const vexal::store::PersonRecord record = person(i);
+        bytes.append(reinterpret_cast<const char *>(&record), vexal::store::kRecordSize);
     }
     writeFile(name, bytes);
 }
+
+QStringList names(const vexal::ui::TListView *list)
+{
+    QStringList out;
+    for (int row = 0; row < list->rowCount(); ++row)
+        out << list->text(row, 0);
+    return out;
+}
+
+// Counts what the program reads, to show that a page change reads one page only.
+class CountingFileSystem : public vexal::io::FileSystem {
+public:
+    ssize_t read(int fd, void *buffer, size_t size) override
+    {
+        const ssize_t n = FileSystem::read(fd, buffer, size);
+        if (n > 0)
+            bytesRead += n;
+        return n;
+    }
+    off_t seek(int fd, off_t offset, int whence) override
+    {
+        ++seeks;
+        return FileSystem::seek(fd, offset, whence);
+    }
+    qint64 bytesRead = 0;
+    int seeks = 0;
+};
 
 } // namespace
 
@@ -108,20 +146,17 @@ private slots:
         QVERIFY(form.HideWorkWindow);
         QCOMPARE(form.Store.RecordCount, 31);
         QVERIFY(messages.shown().isEmpty());
-        auto *list = form.findChild<QTreeWidget *>(QStringLiteral("ListView1"));
+        auto *list = form.findChild<vexal::ui::TListView *>(QStringLiteral("ListView1"));
         QVERIFY(list);
-        QCOMPARE(list->topLevelItemCount(), 30);
-        QCOMPARE(list->topLevelItem(0)->text(0), QStringLiteral("사람1"));
-        // The first load shows an empty e-mail as "[없음]"; this one is stored as "[없음]" anyway.
-        QCOMPARE(list->topLevelItem(0)->text(3), QStringLiteral("[없음]"));
+        QCOMPARE(list->rowCount(), 30);
+        QCOMPARE(list->text(0, 0), QStringLiteral("사람1"));
         auto *pages = form.findChild<QComboBox *>(QStringLiteral("ComboBox1"));
         QCOMPARE(pages->count(), 2);
         QCOMPARE(pages->currentIndex(), -1);
         // Sounds are off: commands play nothing.
         form.NextBTClick();
         QCOMPARE(form.FlatSound1->playCount(), 0);
-        QCOMPARE(list->topLevelItemCount(), 1);
-        QCOMPARE(list->topLevelItem(0)->text(0), QStringLiteral("사람31"));
+        QCOMPARE(names(list), QStringList{QStringLiteral("사람31")});
     }
 
     void usesFileDifferingInLetterCase()
@@ -180,7 +215,7 @@ private slots:
     void exitWritesPosition()
     {
         writeFile(QStringLiteral("VexalSet.ini"),
-                  "; kept as it is\r\n[SETUP]\r\nFPos=1\r\n[FORM]\r\nLEFT=200\r\nTOP=150\r\n[USER]\r\nName=x\r\n");
+                  "; kept as it is\r\n[SETUP]\r\nFPos=1\r\nListView=0\r\n[FORM]\r\nLEFT=200\r\nTOP=150\r\n[USER]\r\nName=x\r\n");
         MessageRecorder messages;
         TMainForm form;
         form.show();
@@ -190,7 +225,7 @@ private slots:
         QTRY_COMPARE(form.pos(), QPoint(321, 123));
         form.ExitBTClick();
         QCOMPARE(readFile(QStringLiteral("VexalSet.ini")),
-                 QByteArray("; kept as it is\r\n[SETUP]\r\nFPos=1\r\n[FORM]\r\nLEFT=321\r\nTOP=123\r\n[USER]\r\nName=x\r\n"));
+                 QByteArray("; kept as it is\r\n[SETUP]\r\nFPos=1\r\nListView=0\r\n[FORM]\r\nLEFT=321\r\nTOP=123\r\n[USER]\r\nName=x\r\n"));
         QCOMPARE(form.FlatSound2->playCount(), 1);
     }
 
@@ -223,6 +258,253 @@ private slots:
         // A control without a hint of its own shows its parent's; the detail panel has none.
         QTest::mouseMove(form.findChild<QWidget *>(QStringLiteral("Edit1")));
         QTRY_COMPARE(form.statusHintText(), QString());
+    }
+
+    void paging_data()
+    {
+        QTest::addColumn<int>("records");
+        QTest::addColumn<int>("pages");
+        QTest::addColumn<int>("lastPageRows");
+        QTest::newRow("0") << 0 << 0 << 0;
+        QTest::newRow("15") << 15 << 2 << 0;
+        QTest::newRow("16") << 16 << 2 << 1;
+    }
+
+    void paging()
+    {
+        QFETCH(int, records);
+        QFETCH(int, pages);
+        QFETCH(int, lastPageRows);
+        writePeople(QStringLiteral("Vexal.DBZ"), records);
+        MessageRecorder messages;
+        TMainForm form;
+        auto *list = form.findChild<vexal::ui::TListView *>(QStringLiteral("ListView1"));
+        auto *selector = form.findChild<QComboBox *>(QStringLiteral("ComboBox1"));
+        QCOMPARE(form.statusCountText(), QStringLiteral("총 데이타: %1").arg(records));
+        QCOMPARE(selector->count(), pages);
+        QCOMPARE(list->rowCount(), qMin(records, 15));
+
+        // Previous on the first page shows the first page again and selects "1".
+        form.PrevBTClick();
+        QCOMPARE(form.PageIndex, 0);
+        QCOMPARE(list->rowCount(), qMin(records, 15));
+        if (records > 0)
+            QCOMPARE(selector->currentText(), QStringLiteral("1"));
+        // Next, and next again at the last page, shows the last page.
+        form.NextBTClick();
+        form.NextBTClick();
+        QCOMPARE(form.PageIndex, records == 0 ? 0 : pages - 1);
+        if (records > 0) {
+            QCOMPARE(list->rowCount(), lastPageRows);
+            QCOMPARE(selector->currentText(), QString::number(pages));
+        }
+        // With no records the paging commands do nothing (and play their sound).
+        QCOMPARE(form.FlatSound1->playCount(), 3);
+        QVERIFY(messages.shown().isEmpty());
+    }
+
+    void jumpAndChoosingAPage()
+    {
+        writePeople(QStringLiteral("Vexal.DBZ"), 40);
+        MessageRecorder messages;
+        TMainForm form;
+        auto *list = form.findChild<vexal::ui::TListView *>(QStringLiteral("ListView1"));
+        auto *selector = form.findChild<QComboBox *>(QStringLiteral("ComboBox1"));
+        // Right after a load no page is chosen: the jump reports the empty text, nothing changes.
+        form.SpeedButton4Click();
+        QCOMPARE(messages.shown().size(), 1);
+        QCOMPARE(messages.shown().at(0).text, QStringLiteral("'' is not a valid integer value"));
+        QCOMPARE(form.PageIndex, 0);
+        // Choosing "3" in the selector jumps at once.
+        selector->show();
+        selector->setFocus();
+        QTest::keyClick(selector, Qt::Key_Down);
+        QTest::keyClick(selector, Qt::Key_Down);
+        QTest::keyClick(selector, Qt::Key_Down);
+        QCOMPARE(selector->currentText(), QStringLiteral("3"));
+        QCOMPARE(form.PageIndex, 2);
+        QCOMPARE(names(list), (QStringList{QStringLiteral("사람31"), QStringLiteral("사람32"), QStringLiteral("사람33"),
+                                           QStringLiteral("사람34"), QStringLiteral("사람35"), QStringLiteral("사람36"),
+                                           QStringLiteral("사람37"), QStringLiteral("사람38"), QStringLiteral("사람39"),
+                                           QStringLiteral("사람40")}));
+    }
+
+    void firstLoadShowsEmptyMailAsNone()
+    {
+        // A record whose e-mail and mobile number are stored empty.
+        vexal::store::PersonRecord record = person(1);
+        vexal::store::setPlainField(record, vexal::store::Field::Email, QByteArray());
+        vexal::store::setPlainField(record, vexal::store::Field::HandPhone, QByteArray());
+        writeFile(QStringLiteral("Vexal.DBZ"), QByteArray(reinterpret_cast<const char *>(&record), sizeof record));
+        writeFile(QStringLiteral("VexalSet.ini"), "[SETUP]\r\nProcessWindow=1\r\n");
+        MessageRecorder messages;
+        TMainForm form;
+        auto *list = form.findChild<vexal::ui::TListView *>(QStringLiteral("ListView1"));
+        QCOMPARE(list->text(0, 2), QStringLiteral("[없음]"));
+        QCOMPARE(list->text(0, 3), QStringLiteral("[없음]"));
+        form.RefreshItemClick();
+        QCOMPARE(list->text(0, 2), QString());
+        QCOMPARE(list->text(0, 3), QString());
+    }
+
+    void detailPanelFollowsTheSelection()
+    {
+        writePeople(QStringLiteral("Vexal.DBZ"), 20);
+        writeFile(QStringLiteral("VexalSet.ini"), "[SETUP]\r\nProcessWindow=1\r\n");
+        MessageRecorder messages;
+        TMainForm form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        auto *list = form.findChild<vexal::ui::TListView *>(QStringLiteral("ListView1"));
+        auto *name = form.findChild<QLineEdit *>(QStringLiteral("Edit1"));
+        auto *phone = form.findChild<QLineEdit *>(QStringLiteral("Edit2"));
+        auto *memo = form.findChild<QPlainTextEdit *>(QStringLiteral("Memo1"));
+        form.NextBTClick(); // page 2: records 15 ..
+        list->setSelectedRow(2);
+        form.ListView1Click();
+        QCOMPARE(name->text(), QStringLiteral("사람18"));
+        QCOMPARE(phone->text(), QStringLiteral("02-18"));
+        QCOMPARE(memo->toPlainText(), QStringLiteral("첫 줄\n둘째 줄 18"));
+        const int sounds = form.FlatSound1->playCount();
+        // Down in the list shows the next person, with sound 1.
+        list->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QCOMPARE(name->text(), QStringLiteral("사람19"));
+        QCOMPARE(form.FlatSound1->playCount(), sounds + 1);
+        // Refresh empties the panel and shows page 1.
+        form.RefreshItemClick();
+        QCOMPARE(name->text(), QString());
+        QCOMPARE(memo->toPlainText(), QString());
+        QCOMPARE(form.PageIndex, 0);
+        QCOMPARE(list->text(0, 0), QStringLiteral("사람1"));
+    }
+
+    void mailAndHomePageBoxes()
+    {
+        vexal::store::PersonInput input = vexal::store::untouchedInput();
+        input.Name = QStringLiteral("홍길동");
+        input.Email = QStringLiteral("hong@example.com");
+        input.Url = QStringLiteral("www.example.com");
+        const auto first = vexal::store::BuildPersonRecord(input, QDateTime::currentDateTime()).record;
+        input.Name = QStringLiteral("김철수");
+        input.Email.clear();
+        input.Url = QStringLiteral("file:///etc/passwd");
+        const auto second = vexal::store::BuildPersonRecord(input, QDateTime::currentDateTime()).record;
+        QByteArray bytes(reinterpret_cast<const char *>(&first), sizeof first);
+        bytes.append(reinterpret_cast<const char *>(&second), sizeof second);
+        writeFile(QStringLiteral("Vexal.DBZ"), bytes);
+        MessageRecorder messages;
+        QList<QUrl> opened;
+        vexal::ui::Shell::setOpener([&](const QUrl &url) { opened << url; });
+        TMainForm form;
+        auto *list = form.findChild<vexal::ui::TListView *>(QStringLiteral("ListView1"));
+        list->setSelectedRow(0);
+        form.ListView1Click();
+        form.Edit3Click();
+        form.Edit6Click();
+        form.N26Click();
+        QCOMPARE(opened, (QList<QUrl>{QUrl(QStringLiteral("mailto:hong@example.com")),
+                                      QUrl(QStringLiteral("http://www.example.com")),
+                                      QUrl(QStringLiteral("mailto:hong@example.com"))}));
+        // "[없음]" opens nothing, and a stored home page never opens a local file.
+        opened.clear();
+        list->setSelectedRow(1);
+        form.ListView1Click();
+        form.Edit3Click();
+        form.Edit6Click();
+        QVERIFY(opened.isEmpty());
+        vexal::ui::Shell::setOpener(nullptr);
+    }
+
+    void viewStyleFromSettings_data()
+    {
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<int>("style");
+        QTest::newRow("small icon") << 1 << int(vexal::ui::TListView::ViewStyle::SmallIcon);
+        QTest::newRow("unknown value") << 7 << int(vexal::ui::TListView::ViewStyle::Report);
+    }
+
+    void viewStyleFromSettings()
+    {
+        QFETCH(int, stored);
+        QFETCH(int, style);
+        writeFile(QStringLiteral("VexalSet.ini"), QStringLiteral("[SETUP]\r\nListView=%1\r\n").arg(stored).toLatin1());
+        MessageRecorder messages;
+        TMainForm form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        auto *list = form.findChild<vexal::ui::TListView *>(QStringLiteral("ListView1"));
+        QCOMPARE(int(list->viewStyle()), style);
+        QCOMPARE(form.findChild<QAction *>(QStringLiteral("N18"))->isChecked(), stored != 1);
+        QCOMPARE(form.findChild<QAction *>(QStringLiteral("SmallIcon1"))->isChecked(), stored == 1);
+        // The stored value is left as it is until a style is chosen.
+        const vexal::settings::IniFile ini = vexal::settings::settingsFile();
+        QCOMPARE(vexal::settings::ListView(ini), stored);
+        // Choosing "Large Icon" twice: switched and written once, then written again only.
+        form.findChild<QAction *>(QStringLiteral("LargeIcon1"))->trigger();
+        form.findChild<QAction *>(QStringLiteral("LargeIcon1"))->trigger();
+        QCOMPARE(int(list->viewStyle()), int(vexal::ui::TListView::ViewStyle::LargeIcon));
+        QVERIFY(form.findChild<QAction *>(QStringLiteral("LargeIcon1"))->isChecked());
+        QVERIFY(!form.findChild<QAction *>(QStringLiteral("N18"))->isChecked());
+        QCOMPARE(vexal::settings::ListView(ini), 2);
+    }
+
+    void hotTrackStyles()
+    {
+        MessageRecorder messages;
+        TMainForm form;
+        auto *list = form.findChild<vexal::ui::TListView *>(QStringLiteral("ListView1"));
+        auto *hand = form.findChild<QAction *>(QStringLiteral("HandPoint1"));
+        auto *hot = form.findChild<QAction *>(QStringLiteral("UnderLineHot1"));
+        auto *cold = form.findChild<QAction *>(QStringLiteral("UnderLineCold1"));
+        QVERIFY(hand->isChecked());
+        // "HandPoint" from the start clears every style, and a second time brings the hand back.
+        hand->trigger();
+        QCOMPARE(list->hotTrackStyles(), 0);
+        QVERIFY(!hand->isChecked() && !hot->isChecked() && !cold->isChecked());
+        hand->trigger();
+        QCOMPARE(list->hotTrackStyles(), int(vexal::ui::TListView::HandPoint));
+        QVERIFY(hand->isChecked());
+        // "UnderLine Hot": on adds the hand pointer, checks itself alone; again keeps the underline.
+        hot->trigger();
+        QCOMPARE(list->hotTrackStyles(), int(vexal::ui::TListView::HandPoint | vexal::ui::TListView::UnderlineHot));
+        QVERIFY(hot->isChecked() && !hand->isChecked() && !cold->isChecked());
+        hot->trigger();
+        QCOMPARE(list->hotTrackStyles(), int(vexal::ui::TListView::UnderlineHot));
+        QVERIFY(!hot->isChecked());
+        // Grid lines and hot tracking toggle with their check marks.
+        form.findChild<QAction *>(QStringLiteral("GridLines1"))->trigger();
+        QVERIFY(!list->gridLines());
+        QVERIFY(!form.findChild<QAction *>(QStringLiteral("GridLines1"))->isChecked());
+        form.findChild<QAction *>(QStringLiteral("HotTrack1"))->trigger();
+        QVERIFY(list->hotTrack());
+    }
+
+    void pagingReadsOnlyThePage()
+    {
+        // 100,000 people; the file is written once, straight.
+        {
+            QFile f(QStringLiteral("Vexal.DBZ"));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QByteArray block;
+            for (int i = 1; i <= 1000; ++i) {
+                const vexal::store::PersonRecord record = person(i);
+                block.append(reinterpret_cast<const char *>(&record), sizeof record);
+            }
+            for (int i = 0; i < 100; ++i)
+                f.write(block);
+        }
+        MessageRecorder messages;
+        TMainForm form;
+        QCOMPARE(form.Store.RecordCount, 100000);
+        CountingFileSystem counting;
+        vexal::io::ScopedFileSystem scope(&counting);
+        form.NextBTClick();
+        QCOMPARE(counting.seeks, 1);
+        QVERIFY2(counting.bytesRead <= 15 * vexal::store::kRecordSize,
+                 qPrintable(QString::number(counting.bytesRead)));
+        QCOMPARE(form.findChild<vexal::ui::TListView *>(QStringLiteral("ListView1"))->text(0, 0),
+                 QStringLiteral("사람16"));
     }
 
     void makerHomePageAsksFirst()

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "editing/PersonForm.h"
+
+namespace vexal::editing {
+
+// The edit dialog, "데이타 수정": the person at a position of the DBZ file, loaded when the
+// dialog is made, saved in front of all others (the old record goes). Always the full form.
+class TUpdateForm : public PersonForm {
+    Q_OBJECT
+
+public:
+    // `recordIndex`: the record's position in the file, PageIndex × PageSize + the row.
+    TUpdateForm(main::TMainForm *main, qint64 recordIndex);
+
+    qint64 recordIndex() const { return m_recordIndex; }
+    // False when the record could not be read (the file went away since it was counted);
+    // the inputs are then empty and "저장" writes nothing. loadError() tells why.
+    bool recordLoaded() const { return m_loaded; }
+    const QString &loadError() const { return m_loadError; }
+
+public slots:
+    void SpeedButton1Click(); // 저장
+    void SpeedButton2Click(); // 취소
+    void SpeedButton4Click(); // postal-code lookup
+
+protected:
+    void FormActivate() override;
+
+private:
+    void FormCreate();
+
+    qint64 m_recordIndex;
+    bool m_loaded = false;
+    QString m_loadError;
+};
+
+} // namespace vexal::editing

@@ -1,0 +1,621 @@
+// Drives the real add and edit dialogs headless, in a temporary working folder, against a
+// real main window: typing, the save button, the boxes they show and the DBZ file they leave.
+
+#include "../store/StoreTestSupport.h"
+
+#include "editing/TAddForms.h"
+#include "editing/TUpdateForm.h"
+#include "editing/UpdatePerson.h"
+#include "io/Clock.h"
+#include "main/TMainForm.h"
+#include "store/AddPerson.h"
+#include "store/PersonRecord.h"
+#include "store/RecordBuilder.h"
+#include "ui/FlatControls.h"
+#include "ui/FlatSound.h"
+#include "ui/MessageBox.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QInputMethodEvent>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTest>
+
+using vexal::editing::PersonForm;
+using vexal::editing::TAddForms;
+using vexal::editing::TUpdateForm;
+using vexal::main::TMainForm;
+using vexal::store::Field;
+using vexal::store::PersonRecord;
+using vexal::ui::Buttons;
+using vexal::ui::Icon;
+using vexal::ui::MessageRecorder;
+using vexal::ui::ShownMessage;
+namespace testing = vexal::testing;
+namespace store = vexal::store;
+
+Q_DECLARE_METATYPE(vexal::store::Field)
+
+namespace {
+
+const QString kDbz = QStringLiteral("Vexal.DBZ");
+const QDateTime kSaveTime(QDate(2001, 1, 1), QTime(0, 0, 0));
+const QString kSaveStamp = QStringLiteral("2001년 1월 1일 0시 0분 0초 ");
+
+// Types text as key presses carrying the characters (QTest::keyClicks only knows Latin-1).
+void typeText(QWidget *widget, const QString &text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype length = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, text.mid(i, length),
+                            Qt::NoModifier);
+        i += length - 1;
+    }
+}
+
+// Ends the composition of an input method with `text`, as a Korean input method does when a
+// syllable is done.
+void commitText(QWidget *widget, const QString &text)
+{
+    QInputMethodEvent event;
+    event.setCommitString(text);
+    QApplication::sendEvent(widget, &event);
+}
+
+template <typename T> T *control(QWidget *form, const char *name)
+{
+    T *widget = form->findChild<T *>(QString::fromLatin1(name));
+    if (!widget)
+        qWarning("no control %s", name);
+    return widget;
+}
+
+void clickSave(QWidget *form)
+{
+    QTest::mouseClick(control<QWidget>(form, "SpeedButton1"), Qt::LeftButton);
+}
+
+QString stored(const QByteArray &file, int index, Field field)
+{
+    return store::fieldText(testing::recordFrom(file, index), field);
+}
+
+QByteArray fileBytes()
+{
+    return testing::readFile(kDbz);
+}
+
+// A record with every field filled in, as if added earlier.
+PersonRecord fullRecord(const QString &name)
+{
+    store::PersonInput in;
+    in.Name = name;
+    in.Age = QStringLiteral("42");
+    in.Phone = QStringLiteral("02-123-4567");
+    in.HandPhone = QStringLiteral("011-234-5678");
+    in.Email = QStringLiteral("hong@example.co.kr");
+    in.Sex = QStringLiteral("여자");
+    in.San = QStringLiteral("서울");
+    in.NickName = QStringLiteral("[없음]");
+    in.Job = QStringLiteral("의사");
+    in.Birth = QStringLiteral("1970년01월02일");
+    in.Url = QStringLiteral("[없음]");
+    in.Zumin = QStringLiteral("700102-2345678");
+    in.BloodType = QStringLiteral("AB");
+    in.Hobby = QStringLiteral("[빠짐]");
+    in.ZipCode = QStringLiteral("135-080");
+    in.Address = QStringLiteral("서울특별시 강남구 역삼동 123-45");
+    in.Cars = QStringLiteral("있다");
+    in.ResPect = QStringLiteral("세종대왕");
+    in.Memo = QStringLiteral("첫 줄\r\n둘째 줄");
+    return store::BuildPersonRecord(in, testing::fixedTime()).record;
+}
+
+// Blank sex and car, empty memo: what a record written by another program may hold.
+PersonRecord sparseRecord(const QString &name)
+{
+    store::PersonInput in = store::untouchedInput();
+    in.Name = name;
+    in.Sex.clear();
+    in.Cars.clear();
+    return store::BuildPersonRecord(in, testing::fixedTime()).record;
+}
+
+// Refuses every rename, as when another program holds the DBZ file.
+class RenameRefused : public vexal::io::FileSystem {
+public:
+    bool rename(const QString &, const QString &) override
+    {
+        errno = EBUSY;
+        return false;
+    }
+};
+
+} // namespace
+
+class TestAddEdit : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QGuiApplication::setApplicationDisplayName(QStringLiteral("뮤렌 2000"));
+        vexal::ui::FlatSound::setOutputEnabled(false);
+        TMainForm::setScreenWidthOverride(1024);
+        QVERIFY(m_dir.isValid());
+    }
+
+    void init()
+    {
+        const QString folder = m_dir.path() + QLatin1Char('/')
+                               + QString::fromLatin1(QTest::currentTestFunction())
+                               + QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'));
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(QDir::setCurrent(folder));
+        vexal::io::Clock::setFixed(kSaveTime);
+    }
+
+    void cleanup() { vexal::io::Clock::setFixed(QDateTime()); }
+
+    // Adding with only the name typed: the new record first with the placeholders of every
+    // untouched input, the old records behind it byte for byte.
+    void addsInFront_data()
+    {
+        QTest::addColumn<int>("oldCount");
+        QTest::newRow("empty file") << 0;
+        QTest::newRow("three records") << 3;
+    }
+    void addsInFront()
+    {
+        QFETCH(int, oldCount);
+        const QByteArray old = testing::numberedBook(oldCount);
+        QVERIFY(testing::writeFile(kDbz, old));
+        MessageRecorder messages;
+        TMainForm main;
+        TAddForms dialog(&main);
+        dialog.show();
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("뮤렌 추가"));
+
+        QTest::keyClicks(control<QWidget>(&dialog, "Edit1"), QStringLiteral("Kim"));
+        clickSave(&dialog);
+
+        QVERIFY2(messages.shown().isEmpty(), qPrintable(vexal::ui::describe(messages.last())));
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        const QByteArray file = fileBytes();
+        QCOMPARE(file.size(), (oldCount + 1) * store::kRecordSize);
+        QCOMPARE(file.mid(store::kRecordSize), old);
+        QCOMPARE(main.Store.RecordCount, oldCount + 1);
+        QVERIFY(!QFile::exists(QStringLiteral("Temporary.tmp")));
+
+        const struct {
+            Field field;
+            const char *text;
+        } expected[] = {
+            {Field::Name, "Kim"},          {Field::Phone, ""},
+            {Field::Email, "[없음]"},      {Field::San, ""},
+            {Field::Job, ""},              {Field::Url, "[없음]"},
+            {Field::Zumin, "000000-0000000"}, {Field::Hobby, "[빠짐]"},
+            {Field::Address, "[빠짐]"},    {Field::Cars, "없다"},
+            {Field::Age, ""},              {Field::HandPhone, "[없음]"},
+            {Field::Sex, "남자"},          {Field::NickName, "[없음]"},
+            {Field::Birth, "    년  월  일"}, {Field::BloodType, "?"},
+            {Field::ZipCode, "000-000"},   {Field::ResPect, "[빠짐]"},
+            {Field::Memo, ""},             {Field::Date, "2001년 1월 1일 0시 0분 0초 "},
+        };
+        for (const auto &e : expected)
+            QCOMPARE(stored(file, 0, e.field), QString::fromUtf8(e.text));
+    }
+
+    // Each input typed into the dialog and stored by its rule: thresholds in CP949 bytes,
+    // the masks with their literals, the memo's line breaks as CR LF.
+    void storesTypedInputs_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<Field>("field");
+        QTest::addColumn<QString>("expected");
+        const QString none = QStringLiteral("[없음]");
+        const QString missing = QStringLiteral("[빠짐]");
+        QTest::newRow("e-mail 9 bytes") << "Edit5" << "a@b.co.kr" << Field::Email << none;
+        QTest::newRow("e-mail 10 bytes") << "Edit5" << "ab@c.co.kr" << Field::Email << "ab@c.co.kr";
+        QTest::newRow("home page 9 bytes") << "Edit8" << "www.a.com" << Field::Url << none;
+        QTest::newRow("home page 10 bytes") << "Edit8" << "www.ab.com" << Field::Url << "www.ab.com";
+        QTest::newRow("mobile 9 bytes") << "Edit13" << "011123456" << Field::HandPhone << none;
+        QTest::newRow("mobile 10 bytes") << "Edit13" << "0111234567" << Field::HandPhone << "0111234567";
+        QTest::newRow("nickname 1 letter") << "Edit3" << "a" << Field::NickName << none;
+        QTest::newRow("nickname 1 syllable") << "Edit3" << "별" << Field::NickName << "별";
+        QTest::newRow("hobby 1 syllable") << "Edit9" << "낚" << Field::Hobby << missing;
+        QTest::newRow("hobby 2 syllables") << "Edit9" << "낚시" << Field::Hobby << "낚시";
+        QTest::newRow("address 19 bytes") << "Edit10" << "서울시 강남구 역삼1" << Field::Address << missing;
+        QTest::newRow("address 20 bytes") << "Edit10" << "서울시 강남구 역삼12" << Field::Address << "서울시 강남구 역삼12";
+        QTest::newRow("respected 3 bytes") << "Edit11" << "abc" << Field::ResPect << missing;
+        QTest::newRow("respected 4 bytes") << "Edit11" << "세종" << Field::ResPect << "세종";
+        QTest::newRow("blood type one letter") << "Edit6" << "O" << Field::BloodType << "O";
+        QTest::newRow("phone as typed") << "Edit12" << "02 1" << Field::Phone << "02 1";
+        QTest::newRow("age") << "Edit2" << "7" << Field::Age << "7";
+        QTest::newRow("birthday") << "MaskEdit3" << "20010203" << Field::Birth << "2001년02월03일";
+        QTest::newRow("resident number partly typed") << "MaskEdit4" << "123456" << Field::Zumin << "123456-       ";
+        QTest::newRow("postal code") << "MaskEdit5" << "135080" << Field::ZipCode << "135-080";
+        QTest::newRow("memo lines") << "Memo1" << "a\nb\n" << Field::Memo << "a\r\nb\r\n";
+    }
+    void storesTypedInputs()
+    {
+        QFETCH(QString, control);
+        QFETCH(QString, typed);
+        QFETCH(Field, field);
+        QFETCH(QString, expected);
+        QVERIFY(testing::writeFile(kDbz, QByteArray()));
+        MessageRecorder messages;
+        TMainForm main;
+        TAddForms dialog(&main);
+        dialog.show();
+        QTest::keyClicks(::control<QWidget>(&dialog, "Edit1"), QStringLiteral("Lee"));
+        QWidget *input = ::control<QWidget>(&dialog, control.toLatin1().constData());
+        QVERIFY(input);
+        QTest::keyClick(input, Qt::Key_Home);
+        const QStringList lines = typed.split(QLatin1Char('\n'));
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (i > 0)
+                QTest::keyClick(input, Qt::Key_Return);
+            typeText(input, lines.at(i));
+        }
+        clickSave(&dialog);
+        QVERIFY2(messages.shown().isEmpty(), qPrintable(vexal::ui::describe(messages.last())));
+        QCOMPARE(stored(fileBytes(), 0, field), expected);
+    }
+
+    // Refused names leave the file and the dialog as they were and no temporary file; a name
+    // of blanks and one differing only in letter case are new names.
+    void refusesEmptyAndKnownNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("empty") << "" << store::kNoNameText << QStringLiteral("에러 발생");
+        QTest::newRow("known") << "P1" << store::kKnownNameText << QStringLiteral("에러 보고");
+        QTest::newRow("blanks") << " " << QString() << QString();
+        QTest::newRow("other letter case") << "p1" << QString() << QString();
+    }
+    void refusesEmptyAndKnownNames()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, text);
+        QFETCH(QString, caption);
+        const QByteArray old = testing::numberedBook(2);
+        QVERIFY(testing::writeFile(kDbz, old));
+        MessageRecorder messages;
+        TMainForm main;
+        TAddForms dialog(&main);
+        dialog.show();
+        QTest::keyClicks(control<QWidget>(&dialog, "Edit1"), name);
+        clickSave(&dialog);
+
+        QVERIFY(!QFile::exists(QStringLiteral("Temporary.tmp")));
+        if (text.isEmpty()) {
+            QVERIFY(messages.shown().isEmpty());
+            QVERIFY(!dialog.isVisible());
+            QCOMPARE(stored(fileBytes(), 0, Field::Name), name);
+            QCOMPARE(fileBytes().mid(store::kRecordSize), old);
+            return;
+        }
+        QCOMPARE(messages.count(), 1);
+        QCOMPARE(messages.last(), (ShownMessage{text, caption, Icon::Warning, Buttons::Ok}));
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(fileBytes(), old);
+        QCOMPARE(control<QLineEdit>(&dialog, "Edit1")->text(), name);
+    }
+
+    // The edit dialog loads the record the main window's position rule names and saves it in
+    // front; the records before it move down one, the ones behind it stay.
+    void editsRecordAtPosition_data()
+    {
+        QTest::addColumn<int>("pageIndex");
+        QTest::addColumn<int>("row");
+        QTest::newRow("first record") << 0 << 0;
+        QTest::newRow("page 2 row 2") << 1 << 2;
+        QTest::newRow("last record") << 1 << 4;
+    }
+    void editsRecordAtPosition()
+    {
+        QFETCH(int, pageIndex);
+        QFETCH(int, row);
+        const int count = 20;
+        const QByteArray old = testing::numberedBook(count);
+        QVERIFY(testing::writeFile(kDbz, old));
+        MessageRecorder messages;
+        TMainForm main;
+        QCOMPARE(main.PageSize, 15);
+        main.PageIndex = pageIndex;
+        const qint64 position = qint64(main.PageIndex) * main.PageSize + row;
+        TUpdateForm dialog(&main, position);
+        dialog.show();
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("데이타 수정"));
+        auto *name = control<QLineEdit>(&dialog, "Edit1");
+        QCOMPARE(name->text(), QStringLiteral("P%1").arg(position));
+        name->selectAll();
+        typeText(name, QStringLiteral("홍길동"));
+        clickSave(&dialog);
+
+        QVERIFY2(messages.shown().isEmpty(), qPrintable(vexal::ui::describe(messages.last())));
+        QVERIFY(!dialog.isVisible());
+        const QByteArray file = fileBytes();
+        const int size = store::kRecordSize;
+        QCOMPARE(file.size(), count * size);
+        QCOMPARE(stored(file, 0, Field::Name), QStringLiteral("홍길동"));
+        QCOMPARE(stored(file, 0, Field::Date), kSaveStamp);
+        QCOMPARE(file.mid(size, position * size), old.left(position * size));
+        QCOMPARE(file.mid((position + 1) * size), old.mid((position + 1) * size));
+        QCOMPARE(main.Store.RecordCount, count);
+        QVERIFY(!QFile::exists(QStringLiteral("TempUpdate.tmp")));
+    }
+
+    // Saving without a change stores the same texts again, placeholders included; only the
+    // time stamp is new and the memo has gained the line break it was loaded with. The
+    // drop-down lists stand on the stored item, or on none.
+    void editWithoutChanges_data()
+    {
+        QTest::addColumn<bool>("sparse");
+        QTest::addColumn<int>("sexIndex");
+        QTest::addColumn<int>("carIndex");
+        QTest::addColumn<QString>("memoShown");
+        QTest::newRow("every field") << false << 1 << 0 << QStringLiteral("첫 줄\n둘째 줄\n");
+        QTest::newRow("blank lists, empty memo") << true << -1 << -1 << QStringLiteral("\n");
+    }
+    void editWithoutChanges()
+    {
+        QFETCH(bool, sparse);
+        QFETCH(int, sexIndex);
+        QFETCH(int, carIndex);
+        QFETCH(QString, memoShown);
+        const PersonRecord edited = sparse ? sparseRecord(QStringLiteral("가")) : fullRecord(QStringLiteral("가"));
+        const QByteArray old = testing::bookOf({QStringLiteral("A"), QStringLiteral("B")})
+                               + testing::bytesOf(edited) + testing::bookOf({QStringLiteral("C")});
+        QVERIFY(testing::writeFile(kDbz, old));
+        MessageRecorder messages;
+        TMainForm main;
+        TUpdateForm dialog(&main, 2);
+        dialog.show();
+        QVERIFY(dialog.recordLoaded());
+        QCOMPARE(control<QComboBox>(&dialog, "ComboBox1")->currentIndex(), sexIndex);
+        QCOMPARE(control<QComboBox>(&dialog, "ComboBox2")->currentIndex(), carIndex);
+        QCOMPARE(control<QPlainTextEdit>(&dialog, "Memo1")->toPlainText(), memoShown);
+        clickSave(&dialog);
+
+        QVERIFY2(messages.shown().isEmpty(), qPrintable(vexal::ui::describe(messages.last())));
+        const QByteArray file = fileBytes();
+        QCOMPARE(file.size(), old.size());
+        for (const store::FieldInfo &info : store::fieldTable()) {
+            const QString now = stored(file, 0, info.field);
+            const QString before = store::fieldText(edited, info.field);
+            if (info.field == Field::Date)
+                QCOMPARE(now, kSaveStamp);
+            else if (info.field == Field::Memo)
+                QCOMPARE(now, before + QStringLiteral("\r\n"));
+            else
+                QCOMPARE(now, before);
+        }
+        QCOMPARE(file.mid(store::kRecordSize, 2 * store::kRecordSize), old.left(2 * store::kRecordSize));
+        QCOMPARE(file.mid(3 * store::kRecordSize), old.mid(3 * store::kRecordSize));
+    }
+
+    // Every way text goes into an input keeps it within its field's bytes, cutting what goes
+    // beyond off the new text without splitting a character.
+    void inputsKeepToTheirBytes_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<int>("cursor");
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("name: Hangul typed") << "Edit1" << "" << 0 << "keys" << "가나다라마바" << "가나다라마";
+        QTest::newRow("name: full, letter typed") << "Edit1" << "가나다라마" << 5 << "keys" << "a" << "가나다라마";
+        QTest::newRow("name: odd byte left") << "Edit1" << "abc" << 3 << "keys" << "가나다라" << "abc가나다";
+        QTest::newRow("name: typed in front") << "Edit1" << "가나다라" << 0 << "keys" << "마바" << "마가나다라";
+        QTest::newRow("name: input method") << "Edit1" << "가나다" << 3 << "ime" << "라마바" << "가나다라마";
+        QTest::newRow("age: syllable and digit") << "Edit2" << "" << 0 << "keys" << "가나1" << "가1";
+        QTest::newRow("respected: pasted") << "Edit11" << "" << 0 << "paste" << "홍길동홍길동" << "홍길동홍길";
+        QTest::newRow("blood type: pasted") << "Edit6" << "" << 0 << "paste" << "형A" << "형";
+    }
+    void inputsKeepToTheirBytes()
+    {
+        QFETCH(QString, control);
+        QFETCH(QString, before);
+        QFETCH(int, cursor);
+        QFETCH(QString, how);
+        QFETCH(QString, text);
+        QFETCH(QString, after);
+        QVERIFY(testing::writeFile(kDbz, QByteArray()));
+        MessageRecorder messages;
+        TMainForm main;
+        TAddForms dialog(&main);
+        dialog.show();
+        auto *edit = ::control<QLineEdit>(&dialog, control.toLatin1().constData());
+        QVERIFY(edit);
+        edit->setText(before);
+        edit->setCursorPosition(cursor);
+        if (how == QLatin1String("keys"))
+            typeText(edit, text);
+        else if (how == QLatin1String("ime"))
+            commitText(edit, text);
+        else
+            edit->insert(text); // what a paste puts in
+        QCOMPARE(edit->text(), after);
+    }
+
+    // The memo holds 300 bytes as stored, a line break counting two (CR LF).
+    void memoKeepsToItsBytes()
+    {
+        QVERIFY(testing::writeFile(kDbz, QByteArray()));
+        MessageRecorder messages;
+        TMainForm main;
+        TAddForms dialog(&main);
+        dialog.show();
+        auto *memo = control<QPlainTextEdit>(&dialog, "Memo1");
+        QTest::keyClicks(control<QWidget>(&dialog, "Edit1"), QStringLiteral("Memo"));
+        const QString line(148, QChar(0xAC00)); // 가 × 148: 296 bytes
+        memo->insertPlainText(line);
+        QTest::keyClick(memo, Qt::Key_Return); // 298 bytes
+        memo->insertPlainText(QStringLiteral("나다라"));
+        QCOMPARE(memo->toPlainText(), line + QStringLiteral("\n나"));
+        typeText(memo, QStringLiteral("x"));
+        QTest::keyClick(memo, Qt::Key_Return);
+        QCOMPARE(memo->toPlainText(), line + QStringLiteral("\n나"));
+        clickSave(&dialog);
+        QVERIFY(messages.shown().isEmpty());
+        QCOMPARE(stored(fileBytes(), 0, Field::Memo), line + QStringLiteral("\r\n나"));
+    }
+
+    // A character CP949 cannot hold is refused with the input named; nothing is written.
+    void refusesUnencodableCharacter()
+    {
+        const QByteArray old = testing::numberedBook(1);
+        QVERIFY(testing::writeFile(kDbz, old));
+        MessageRecorder messages;
+        TMainForm main;
+        TAddForms dialog(&main);
+        dialog.show();
+        typeText(control<QWidget>(&dialog, "Edit1"), QStringLiteral("홍길동"));
+        typeText(control<QWidget>(&dialog, "Edit9"), QStringLiteral("낚시😀"));
+        clickSave(&dialog);
+
+        QCOMPARE(messages.count(), 1);
+        QCOMPARE(messages.last().caption, QStringLiteral("에러 보고"));
+        QCOMPARE(messages.last().icon, Icon::Warning);
+        QVERIFY2(messages.last().text.contains(QStringLiteral("\"취 미\"")), qPrintable(messages.last().text));
+        QVERIFY(messages.last().text.contains(QStringLiteral("😀")));
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(fileBytes(), old);
+        QCOMPARE(testing::filesIn(QStringLiteral(".")), QStringList{kDbz});
+    }
+
+    // A DBZ file that cannot be replaced stays whole, the user is told, the count stays true.
+    void failedReplaceIsReported_data()
+    {
+        QTest::addColumn<bool>("edit");
+        QTest::newRow("add") << false;
+        QTest::newRow("edit") << true;
+    }
+    void failedReplaceIsReported()
+    {
+        QFETCH(bool, edit);
+        const QByteArray old = testing::numberedBook(3);
+        QVERIFY(testing::writeFile(kDbz, old));
+        MessageRecorder messages;
+        TMainForm main;
+        std::unique_ptr<PersonForm> dialog;
+        if (edit)
+            dialog = std::make_unique<TUpdateForm>(&main, 1);
+        else
+            dialog = std::make_unique<TAddForms>(&main);
+        dialog->show();
+        auto *name = control<QLineEdit>(dialog.get(), "Edit1");
+        name->selectAll();
+        QTest::keyClicks(name, QStringLiteral("New"));
+        {
+            RenameRefused refusing;
+            vexal::io::ScopedFileSystem scoped(&refusing);
+            clickSave(dialog.get());
+        }
+        QCOMPARE(messages.count(), 1);
+        QCOMPARE(messages.last(), (ShownMessage{vexal::editing::kInUseText, QStringLiteral("뮤렌 2000"),
+                                                Icon::None, Buttons::Ok}));
+        QCOMPARE(fileBytes(), old);
+        QCOMPARE(main.Store.RecordCount, 3);
+        QCOMPARE(testing::filesIn(QStringLiteral(".")), QStringList{kDbz});
+        QVERIFY(!dialog->isVisible());
+    }
+
+    // Compact and full form, Tab order, theme colours and accessible names.
+    void formsAndLook()
+    {
+        QVERIFY(testing::writeFile(kDbz, QByteArray()));
+        MessageRecorder messages;
+        TMainForm main;
+        main.ThemeBorderColor = 0x000000FF;
+        main.ThemeFlatColor = 0x0000FF00;
+        TAddForms dialog(&main);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QCOMPARE(dialog.height(), 256);
+        QCOMPARE(dialog.width(), 519);
+        QCOMPARE(dialog.findChild<QWidget *>(QStringLiteral("Panel1"))->geometry().bottom(), 255);
+
+        const QStringList compact = {"Edit1", "Edit2", "Edit12", "Edit13", "Edit5", "ComboBox1",
+                                     "Edit7", "Edit3", "Edit4", "MaskEdit3", "Edit8"};
+        const QStringList detail = {"MaskEdit4", "Edit6", "Edit9", "MaskEdit5", "Edit10",
+                                    "ComboBox2", "Edit11", "Memo1"};
+        QCOMPARE(tabOrder(&dialog), compact);
+        QTest::mouseClick(control<QWidget>(&dialog, "SpeedButton3"), Qt::LeftButton);
+        QCOMPARE(dialog.height(), 615);
+        QCOMPARE(tabOrder(&dialog), compact + detail);
+        QTest::mouseClick(control<QWidget>(&dialog, "SpeedButton3"), Qt::LeftButton);
+        QCOMPARE(dialog.height(), 256);
+
+        for (const QString &name : compact + detail) {
+            QWidget *input = dialog.findChild<QWidget *>(name);
+            if (auto *flat = dynamic_cast<vexal::ui::FlatColors *>(input))
+                QCOMPARE(flat->colorBorderValue(), 0x000000FFu);
+            if (auto *face = dynamic_cast<vexal::ui::FlatFaceColors *>(input))
+                QCOMPARE(face->colorFlatValue(), 0x0000FF00u);
+            QVERIFY2(!accessibleName(input).isEmpty(), qPrintable(name));
+        }
+        QCOMPARE(accessibleName(control<QWidget>(&dialog, "Edit10")), QStringLiteral("주 소"));
+        QCOMPARE(accessibleName(control<QWidget>(&dialog, "ComboBox2")), QStringLiteral("자동차 유/무"));
+        QCOMPARE(accessibleName(control<QWidget>(&dialog, "Memo1")), QStringLiteral("필드에 없는 빠진항목 작성"));
+        auto *lookup = control<QWidget>(&dialog, "SpeedButton4");
+        QCOMPARE(lookup->toolTip(), QStringLiteral("우편번호/주소 검색 입력"));
+        QCOMPARE(accessibleName(lookup), QStringLiteral("우편번호/주소 검색 입력"));
+        for (const char *button : {"SpeedButton1", "SpeedButton2", "SpeedButton3"})
+            QVERIFY(!accessibleName(control<QWidget>(&dialog, button)).isEmpty());
+        auto *shape = control<vexal::ui::TShape>(&dialog, "Shape18");
+        QCOMPARE(shape->brushColorValue(), 0x000000FFu);
+        QCOMPARE(shape->penColorValue(), 0x000000FFu);
+        QCOMPARE(control<QLineEdit>(&dialog, "Edit8")->maxLength(), 60);
+        QCOMPARE(control<vexal::ui::TFlatMaskEdit>(&dialog, "MaskEdit3")->editMask(),
+                 QStringLiteral("9999년99월99일;1;_"));
+
+        // The setting opens the full form; the edit dialog is always full and has no switch.
+        QVERIFY(testing::writeFile(QStringLiteral("VexalSet.ini"), "[SETUP]\r\nDetail=1\r\n"));
+        TAddForms full(&main);
+        full.show();
+        QCOMPARE(full.height(), 615);
+        QVERIFY(testing::writeFile(kDbz, testing::numberedBook(1)));
+        main.RefreshItemClick();
+        TUpdateForm editing(&main, 0);
+        editing.show();
+        QCOMPARE(editing.height(), 615);
+        QVERIFY(!editing.findChild<QWidget *>(QStringLiteral("SpeedButton3")));
+        QVERIFY(messages.shown().isEmpty());
+    }
+
+private:
+    static QString accessibleName(QWidget *widget) { return widget ? widget->accessibleName() : QString(); }
+
+    // The inputs Tab visits from the name, once round.
+    static QStringList tabOrder(QDialog *dialog)
+    {
+        QStringList names;
+        QWidget *first = dialog->findChild<QWidget *>(QStringLiteral("Edit1"));
+        dialog->activateWindow();
+        if (!QTest::qWaitForWindowActive(dialog))
+            return {QStringLiteral("window not active")};
+        first->setFocus(Qt::TabFocusReason);
+        for (int i = 0; i < 40; ++i) {
+            QWidget *focus = QApplication::focusWidget();
+            if (!focus || (i > 0 && focus == first))
+                break;
+            names << focus->objectName();
+            QTest::keyClick(focus, Qt::Key_Tab);
+        }
+        return names;
+    }
+
+    QTemporaryDir m_dir;
+};
+
+QTEST_MAIN(TestAddEdit)
+#include "tst_addedit.moc"
