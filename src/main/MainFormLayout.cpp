@@ -136,8 +136,8 @@ void TMainForm::buildToolBar()
     bar->setObjectName(QStringLiteral("ToolBar1"));
     bar->setMovable(false);
     bar->setFloatable(false);
-    bar->setIconSize(QSize(24, 24));
-    bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    bar->setIconSize(QSize(20, 20));
+    bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     bar->setContextMenuPolicy(Qt::PreventContextMenu);
 
     const struct {
@@ -161,7 +161,7 @@ void TMainForm::buildToolBar()
         button->setObjectName(QLatin1String(b.name));
         button->setIcon(toolIcon(b.icon));
         button->setText(shortHint);
-        button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         button->setAutoRaise(true);
         button->setFocusPolicy(Qt::NoFocus);
         ui::setHint(button, hint);
@@ -178,8 +178,8 @@ QWidget *TMainForm::buildListBox()
     auto *box = new QGroupBox(QStringLiteral("[DB 관리 박스]"));
     box->setObjectName(QStringLiteral("GroupBox1"));
     auto *layout = new QVBoxLayout(box);
-    layout->setContentsMargins(4, 4, 4, 4);
-    layout->setSpacing(4);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->setSpacing(2);
 
     ListView1 = new ui::TListView(box);
     ListView1->setObjectName(QStringLiteral("ListView1"));
@@ -255,7 +255,7 @@ QWidget *TMainForm::buildNavigationBar()
     auto *bar = new QGroupBox(QStringLiteral("[DB 컨트롤]"));
     bar->setObjectName(QStringLiteral("GroupBox2"));
     auto *row = new QHBoxLayout(bar);
-    row->setContentsMargins(6, 2, 6, 4);
+    row->setContentsMargins(4, 0, 4, 2);
     row->setSpacing(4);
 
     auto makeButton = [&](const char *name, const QString &text, ToolIcon icon, const char *hint,
@@ -318,12 +318,12 @@ QWidget *TMainForm::buildDetailPanel()
     auto *panel = new QGroupBox(QStringLiteral("[자세히 보기]"));
     panel->setObjectName(QStringLiteral("GroupBox3"));
     auto *outer = new QHBoxLayout(panel);
-    outer->setContentsMargins(6, 2, 6, 4);
+    outer->setContentsMargins(4, 0, 4, 2);
     outer->setSpacing(8);
 
     auto *grid = new QGridLayout;
     grid->setHorizontalSpacing(4);
-    grid->setVerticalSpacing(2);
+    grid->setVerticalSpacing(1);
     m_detailBoxes.resize(store::kFieldCount);
     auto addBox = [&](const DetailBox &d, int row, int column) {
         const QString caption = QString::fromUtf8(d.caption);
@@ -335,7 +335,7 @@ QWidget *TMainForm::buildDetailPanel()
         edit->setObjectName(QStringLiteral("Edit%1").arg(number));
         edit->setReadOnly(true);
         edit->setAccessibleName(caption);
-        edit->setFixedHeight(19);
+        edit->setFixedHeight(18);
         label->setBuddy(edit);
         grid->addWidget(label, row, column * 2);
         grid->addWidget(edit, row, column * 2 + 1);

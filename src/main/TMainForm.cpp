@@ -69,7 +69,7 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     buildToolBar();
     auto *central = new QWidget(this);
     auto *centralLayout = new QVBoxLayout(central);
-    centralLayout->setContentsMargins(2, 0, 2, 0);
+    centralLayout->setContentsMargins(0, 0, 0, 0);
     centralLayout->addWidget(buildListBox());
     setCentralWidget(central);
     buildStatusBar();
