@@ -4,7 +4,7 @@
 #include "io/Clock.h"
 #include "main/TMainForm.h"
 #include "settings/Settings.h"
-#include "store/AddPerson.h"
+#include "store/Messages.h"
 #include "ui/FlatControls.h"
 #include "ui/MessageBox.h"
 

@@ -3,7 +3,7 @@
 #include "editing/UpdatePerson.h"
 #include "io/Clock.h"
 #include "main/TMainForm.h"
-#include "store/AddPerson.h"
+#include "store/Messages.h"
 #include "ui/FlatControls.h"
 #include "ui/MessageBox.h"
 

@@ -21,70 +21,12 @@ const QString kUpdateFailedText = QStringLiteral("데이타 선택후 수정하�
 
 namespace {
 
-constexpr int kRecordsPerRead = 1024;
-
 // The nineteen inputs in the order the dialogs show them (and Tab visits them).
 constexpr Field kInputOrder[] = {
     Field::Name,     Field::Age,   Field::Phone,   Field::HandPhone, Field::Email,
     Field::Sex,      Field::San,   Field::NickName, Field::Job,      Field::Birth,
     Field::Url,      Field::Zumin, Field::BloodType, Field::Hobby,   Field::ZipCode,
     Field::Address,  Field::Cars,  Field::ResPect, Field::Memo,
-};
-
-// One whole-file rewrite, step by step, so that the caller can put its own checks between
-// opening the files and writing, and can tell a failed replace from a failed copy.
-class RecordRewrite {
-public:
-    RecordRewrite(store::PersonStore &store, const QString &tempName)
-        : m_store(store),
-          m_reader(store.DbFileName, store::kRecordSize, kRecordsPerRead),
-          m_out(store.DbFileName, store.tempPath(tempName))
-    {
-    }
-
-    // Opens the DBZ file for reading and creates the temporary file empty.
-    io::Status open()
-    {
-        if (io::Status s = m_reader.open(); !s)
-            return s;
-        return m_out.open();
-    }
-
-    // `front`, then every whole record the DBZ file holds but `dropIndex` (none when
-    // negative), still scrambled.
-    io::Status copy(const store::PersonRecord &front, qint64 dropIndex, qint64 *written,
-                    io::Pump *pump)
-    {
-        if (io::Status s = m_out.write(reinterpret_cast<const char *>(&front), store::kRecordSize); !s)
-            return s;
-        *written = 1;
-        for (;;) {
-            const qint64 index = m_reader.position();
-            const char *data = m_reader.next();
-            if (!data)
-                break;
-            if (index == dropIndex)
-                continue;
-            if (io::Status s = m_out.write(data, store::kRecordSize); !s)
-                return s;
-            ++*written;
-            if (pump)
-                (*pump)();
-        }
-        return m_reader.status();
-    }
-
-    // Puts the temporary file in place of the DBZ file.
-    io::Status replace()
-    {
-        m_reader.close();
-        return m_store.ReplaceDbFile(m_out);
-    }
-
-private:
-    store::PersonStore &m_store;
-    io::RecordReader m_reader;
-    io::AtomicFile m_out; // removes the temporary file unless it was put in place
 };
 
 qint32 clampCount(qint64 count)
@@ -161,7 +103,7 @@ SaveResult SaveNewPerson(store::PersonStore &store, const store::PersonInput &in
         return outcome(SaveOutcome::NoRoom);
     const store::BuildResult built = store::BuildPersonRecord(input, now);
 
-    RecordRewrite rewrite(store, kAddTempName);
+    store::WholeFileRewrite rewrite(store, kAddTempName);
     if (io::Status s = rewrite.open(); !s)
         return outcome(SaveOutcome::OpenFailed, s.message());
     // From here on every early return drops "Temporary.tmp" again.
@@ -175,7 +117,7 @@ SaveResult SaveNewPerson(store::PersonStore &store, const store::PersonInput &in
         return outcome(SaveOutcome::KnownName);
 
     qint64 written = 0;
-    if (io::Status s = rewrite.copy(built.record, -1, &written, pump); !s)
+    if (io::Status s = rewrite.copy(&built.record, -1, &written, pump); !s)
         return outcome(SaveOutcome::Failed, s.message());
     if (io::Status s = rewrite.replace(); !s)
         return outcome(SaveOutcome::ReplaceFailed, s.message());
@@ -199,11 +141,11 @@ SaveResult UpdatePerson(store::PersonStore &store, qint64 index, const store::Pe
                        QStringLiteral("%1: 수정할 %2번째 자료가 없습니다").arg(store.DbFileName).arg(index + 1));
     const store::BuildResult built = store::BuildPersonRecord(input, now);
 
-    RecordRewrite rewrite(store, kUpdateTempName);
+    store::WholeFileRewrite rewrite(store, kUpdateTempName);
     if (io::Status s = rewrite.open(); !s)
         return outcome(SaveOutcome::OpenFailed, s.message());
     qint64 written = 0;
-    if (io::Status s = rewrite.copy(built.record, index, &written, pump); !s)
+    if (io::Status s = rewrite.copy(&built.record, index, &written, pump); !s)
         return outcome(SaveOutcome::Failed, s.message());
     if (io::Status s = rewrite.replace(); !s)
         return outcome(SaveOutcome::ReplaceFailed, s.message());

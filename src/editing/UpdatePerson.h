@@ -17,7 +17,7 @@ namespace vexal::editing {
 extern const QString kAddTempName;    // "Temporary.tmp"
 extern const QString kUpdateTempName; // "TempUpdate.tmp"
 
-// Texts of the two dialogs' reports (the others are in store/AddPerson.h).
+// Texts of the two dialogs' reports (the others are in store/Messages.h).
 extern const QString kOpenFailedText;   // "파일 열기 실패" (plain message)
 extern const QString kInUseText;        // "DBZ 파일이 현재 어떠한 응용프로그램에서 사용중입니다. ..." (plain)
 extern const QString kAddFailedText;    // "에러가 발생 하였습니다."

@@ -6,3 +6,4 @@ target_sources(vexal_ui PRIVATE
 # the saves behind the add and edit dialogs (vexal_core)
 target_sources(vexal_core PRIVATE
   UpdatePerson.cpp UpdatePerson.h)
+target_sources(vexal_ui PRIVATE TDeleteForm1.cpp TDeleteForm1.h)

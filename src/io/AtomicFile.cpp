@@ -56,20 +56,24 @@ Status AtomicFile::open()
     return Status::success();
 }
 
-Status AtomicFile::flushBuffer()
+Status AtomicFile::writeAll(const char *data, qint64 size)
 {
     FileSystem &fs = FileSystem::current();
-    const char *p = m_buffer.constData();
-    qsizetype left = m_buffer.size();
-    while (left > 0) {
-        const ssize_t n = fs.write(m_fd, p, static_cast<size_t>(left));
+    while (size > 0) {
+        const ssize_t n = fs.write(m_fd, data, static_cast<size_t>(size));
         if (n <= 0)
             return fail(QStringLiteral("write"), n < 0 ? errno : ENOSPC);
-        p += n;
-        left -= n;
+        data += n;
+        size -= n;
     }
-    m_buffer.clear();
     return Status::success();
+}
+
+Status AtomicFile::flushBuffer()
+{
+    const Status s = writeAll(m_buffer.constData(), m_buffer.size());
+    m_buffer.resize(0); // keeps the buffer's memory for the next block
+    return s;
 }
 
 Status AtomicFile::write(const char *data, qint64 size)
@@ -80,10 +84,8 @@ Status AtomicFile::write(const char *data, qint64 size)
         if (Status s = flushBuffer(); !s)
             return s;
     }
-    if (size >= kBufferSize) {
-        m_buffer = QByteArray(data, static_cast<qsizetype>(size));
-        return flushBuffer();
-    }
+    if (size >= kBufferSize)
+        return writeAll(data, size); // large pieces go straight to the file
     m_buffer.append(data, static_cast<qsizetype>(size));
     return Status::success();
 }
@@ -99,17 +101,15 @@ Status AtomicFile::commit()
         return fail(QStringLiteral("fsync"), errno);
     const int fd = m_fd;
     m_fd = -1;
-    if (!fs.close(fd)) {
-        const int error = errno;
-        m_fd = -1;
-        return fail(QStringLiteral("close"), error);
-    }
+    if (!fs.close(fd))
+        return fail(QStringLiteral("close"), errno);
     if (!fs.rename(m_tempPath, m_target))
         return fail(QStringLiteral("rename"), errno);
     m_tempPath.clear();
-    // The new name is in place; syncing the folder makes the rename itself durable.
-    if (!fs.syncFolder(folderOf(m_target)))
-        return Status::failure(QStringLiteral("%1: folder sync (%2)").arg(m_target, errorText(errno)));
+    // Syncing the folder makes the rename itself durable. The new content is in place and
+    // complete by now whatever this returns, so the write counts as done: reporting it as
+    // failed would make the caller believe the old file is still there.
+    fs.syncFolder(folderOf(m_target));
     return Status::success();
 }
 

@@ -30,6 +30,7 @@ public:
     const QString &tempPath() const { return m_tempPath; }
 
 private:
+    Status writeAll(const char *data, qint64 size);
     Status flushBuffer();
     Status fail(const QString &step, int error);
 

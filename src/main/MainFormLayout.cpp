@@ -288,6 +288,9 @@ QWidget *TMainForm::buildNavigationBar()
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     ComboBox1->setAccessibleName(QStringLiteral("페이지"));
     ComboBox1->setMinimumWidth(70);
+    // A million people make tens of thousands of pages: size the box without measuring them.
+    ComboBox1->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    ComboBox1->setMinimumContentsLength(6);
     ui::setHint(ComboBox1, QStringLiteral("페이지 선택|보고 싶은 페이지를 고릅니다."));
     // Choosing a page jumps at once.
     connect(ComboBox1, &QComboBox::activated, this, &TMainForm::SpeedButton4Click);

@@ -19,6 +19,14 @@ constexpr int kHeight = 243;
 constexpr int kPictureLeft = (kWidth - 314) / 2;
 constexpr int kPictureTop = (kHeight - 214) / 2;
 
+// Sizes a label to its text with room below for an underline, which the bare text height
+// leaves out.
+void fitText(QLabel *label)
+{
+    label->adjustSize();
+    label->resize(label->width(), label->height() + 3);
+}
+
 // A label over the picture, at (x, y) of the picture.
 QLabel *pictureLabel(QWidget *parent, const char *name, const QString &text, const QColor &color,
                      int x, int y)
@@ -28,8 +36,9 @@ QLabel *pictureLabel(QWidget *parent, const char *name, const QString &text, con
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, color);
     label->setPalette(palette);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->move(kPictureLeft + x, kPictureTop + y);
-    label->adjustSize();
+    fitText(label);
     ui::setAccessibleLabel(label, text);
     return label;
 }
@@ -57,13 +66,13 @@ TInfoForm::TInfoForm(QWidget *parent)
     QFont bold = Label3->font();
     bold.setBold(true);
     Label3->setFont(bold);
-    Label3->adjustSize();
+    fitText(Label3);
 
     Label4 = pictureLabel(this, "Label4", QStringLiteral("뮤렌 2000 홈페이지"), Qt::yellow, 16, 140);
     QFont underlined = Label4->font();
     underlined.setUnderline(true);
     Label4->setFont(underlined);
-    Label4->adjustSize();
+    fitText(Label4);
     Label4->setCursor(Qt::PointingHandCursor);
     Label4->setFocusPolicy(Qt::StrongFocus); // Enter or Space follows the link too
     Label4->setAccessibleDescription(QStringLiteral("제작자님의 홈페이지를 엽니다."));

@@ -1,6 +1,7 @@
 #include "main/TMainForm.h"
 
 #include "editing/TAddForms.h"
+#include "editing/TDeleteForm1.h"
 #include "editing/TUpdateForm.h"
 #include "main/ListColumns.h"
 #include "main/MainIcons.h"
@@ -186,6 +187,14 @@ void TMainForm::playSound2()
         FlatSound2->play();
 }
 
+io::Pump TMainForm::directPump()
+{
+    // Work done without a progress window lets the windows repaint and the timers tick (the
+    // splash, the clock), but lets no user input through: no other command may start while
+    // the address book is being read or written.
+    return io::Pump([] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
+}
+
 void TMainForm::updateCountPanel()
 {
     m_panel0->setText(QStringLiteral("총 데이타: %1").arg(Store.RecordCount));
@@ -193,9 +202,7 @@ void TMainForm::updateCountPanel()
 
 store::CountResult TMainForm::countRecords(bool createIfMissing)
 {
-    // The count lets the windows repaint and the timers tick (the splash, the clock), but no
-    // user input through: no other command may start while the file is being read.
-    io::Pump pump([] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
+    io::Pump pump = directPump();
     const store::CountResult counted = Store.CountRecords(&pump, createIfMissing);
     if (counted.outcome == store::CountOutcome::Created || counted.outcome == store::CountOutcome::CreateFailed)
         ui::MessageBox::plain(this, QStringLiteral("                    DBZ File Initialize...                  "));
@@ -232,9 +239,12 @@ void TMainForm::fillPage(bool firstLoad)
         return;
     }
     PageCount = Store.RecordCount / PageSize + 1;
-    ComboBox1->clear();
+    QStringList pages;
+    pages.reserve(PageCount);
     for (int i = 1; i <= PageCount; ++i)
-        ComboBox1->addItem(QString::number(i));
+        pages << QString::number(i);
+    ComboBox1->clear();
+    ComboBox1->addItems(pages);
     ComboBox1->setCurrentIndex(-1);
     showRecords(page, firstLoad);
     if (!read)
@@ -519,7 +529,14 @@ void TMainForm::N6Click()
 void TMainForm::N7Click()
 {
     playSound1();
-    notYet();
+    if (HideWorkWindow) {
+        io::Pump pump = directPump();
+        if (editing::TDeleteForm1::DeleteWork(this, &pump))
+            ReloadList();
+        return;
+    }
+    editing::TDeleteForm1 work(this);
+    work.exec();
 }
 
 void TMainForm::N10Click()
@@ -546,7 +563,14 @@ void TMainForm::DB5Click()
 void TMainForm::SortSaveBTClick()
 {
     playSound2();
-    notYet();
+    if (HideWorkWindow) {
+        io::Pump pump = directPump();
+        editing::TWaitForm1::SortWork(this, &pump);
+        ReloadList();
+        return;
+    }
+    editing::TWaitForm1 work(this);
+    work.exec();
 }
 
 void TMainForm::HtmlPrintBTClick()

@@ -54,6 +54,10 @@ public:
     void ReloadList();
     void ShowPage();
     void ShowDetail();
+    // Status panel 0 shows RecordCount.
+    void updateCountPanel();
+    // The pump for work done without a progress window (see directPump in the source).
+    static io::Pump directPump();
     // The selected row of the page on show, and the record it stands for; -1 when none.
     int selectedRow() const;
     qint64 selectedRecord() const;
@@ -128,7 +132,6 @@ private:
     void fillPage(bool firstLoad);
     void showRecords(const std::vector<store::PersonRecord> &records, bool firstLoad);
     void clearDetail();
-    void updateCountPanel();
     store::CountResult countRecords(bool createIfMissing);
     void chooseViewStyle(int tag);
     void chooseUnderline(int flag, QAction *entry);

@@ -1,16 +1,11 @@
 #include "main/TWaitForm.h"
 
 #include "main/TMainForm.h"
-#include "ui/Accessible.h"
-#include "ui/FlatControls.h"
 #include "ui/MessageBox.h"
 
 #include <QGuiApplication>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
-#include <QVBoxLayout>
 
 #include <QtMath>
 
@@ -83,28 +78,7 @@ TWaitForm::TWaitForm(TMainForm *main) : ui::TProgressForm(main), m_main(main)
     setObjectName(QStringLiteral("WaitForm"));
     setWindowTitle(QStringLiteral("데이타 로딩..."));
 
-    Image1 = new QLabel(this);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setPixmap(loadingPicture(64));
-    Image1->setFixedSize(64, 64);
-    ui::setAccessibleLabel(Image1, QStringLiteral("데이타 로딩"));
-
-    Label1 = new QLabel(QStringLiteral("데이타 정리중...\n잠시만 기다려 주시기 바랍니다."), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    ui::setAccessibleLabel(Label1, Label1->text());
-
-    progressBar()->setFixedHeight(16);
-
-    auto *top = new QHBoxLayout;
-    top->setSpacing(14);
-    top->addWidget(Image1);
-    top->addWidget(Label1, 1);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(14, 12, 14, 12);
-    layout->setSpacing(10);
-    layout->addLayout(top);
-    layout->addWidget(progressBar());
-    setFixedSize(320, 124);
+    setContents(loadingPicture(64), QStringLiteral("데이타 정리중...\n잠시만 기다려 주시기 바랍니다."));
 }
 
 TWaitForm::~TWaitForm() = default;

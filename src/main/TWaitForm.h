@@ -4,8 +4,6 @@
 
 #include <QPixmap>
 
-class QLabel;
-
 namespace vexal::main {
 
 class TMainForm;
@@ -26,8 +24,6 @@ protected:
 
 private:
     TMainForm *m_main;
-    QLabel *Image1 = nullptr;
-    QLabel *Label1 = nullptr;
 };
 
 // The loading window's picture: a stack of records with a turning arrow, `size` pixels square.

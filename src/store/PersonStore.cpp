@@ -159,41 +159,63 @@ QString PersonStore::tempPath(const QString &tempName) const
 io::Status PersonStore::Rewrite(const QString &tempName, const PersonRecord *front,
                                 qint64 dropIndex, qint32 *newCount, io::Pump *pump)
 {
-    io::RecordReader reader(DbFileName, kRecordSize, kScanBlock);
-    if (io::Status s = reader.open(); !s)
-        return s;
-    io::AtomicFile out(DbFileName, tempPath(tempName));
-    if (io::Status s = out.open(); !s)
-        return s;
-
+    WholeFileRewrite rewrite(*this, tempName);
     qint64 written = 0;
+    io::Status s = rewrite.open();
+    if (s)
+        s = rewrite.copy(front, dropIndex, &written, pump);
+    if (s)
+        s = rewrite.replace();
+    if (s)
+        *newCount = written > INT32_MAX ? INT32_MAX : static_cast<qint32>(written);
+    return s;
+}
+
+WholeFileRewrite::WholeFileRewrite(PersonStore &store, const QString &tempName)
+    : m_store(store),
+      m_reader(store.DbFileName, kRecordSize, kScanBlock),
+      m_out(store.DbFileName, store.tempPath(tempName))
+{
+}
+
+io::Status WholeFileRewrite::open()
+{
+    if (io::Status s = m_reader.open(); !s)
+        return s;
+    return m_out.open();
+}
+
+io::Status WholeFileRewrite::copy(const PersonRecord *front, qint64 dropIndex, qint64 *written,
+                                  io::Pump *pump)
+{
+    *written = 0;
     if (front) {
-        if (io::Status s = out.write(reinterpret_cast<const char *>(front), kRecordSize); !s)
+        if (io::Status s = m_out.write(reinterpret_cast<const char *>(front), kRecordSize); !s)
             return s;
-        ++written;
+        ++*written;
     }
     // Every whole record the file holds now, not only RecordCount of them: records another
     // program appended since the last count are kept.
     for (;;) {
-        const qint64 index = reader.position();
-        const char *data = reader.next();
+        const qint64 index = m_reader.position();
+        const char *data = m_reader.next();
         if (!data)
             break;
         if (index == dropIndex)
             continue;
-        if (io::Status s = out.write(data, kRecordSize); !s)
+        if (io::Status s = m_out.write(data, kRecordSize); !s)
             return s;
-        ++written;
+        ++*written;
         if (pump)
             (*pump)();
     }
-    if (!reader.status())
-        return reader.status(); // `out` is discarded: the DBZ file stays as it was
-    reader.close();
-    if (io::Status s = ReplaceDbFile(out); !s)
-        return s;
-    *newCount = written > INT32_MAX ? INT32_MAX : static_cast<qint32>(written);
-    return io::Status::success();
+    return m_reader.status();
+}
+
+io::Status WholeFileRewrite::replace()
+{
+    m_reader.close();
+    return m_store.ReplaceDbFile(m_out);
 }
 
 } // namespace vexal::store

@@ -2,6 +2,7 @@
 
 #include "io/AtomicFile.h"
 #include "io/Pump.h"
+#include "io/RecordReader.h"
 #include "io/Status.h"
 #include "store/PersonRecord.h"
 
@@ -66,6 +67,26 @@ public:
 
     // Path of a temporary file beside the DBZ file.
     QString tempPath(const QString &tempName) const;
+};
+
+// The whole-file rewrite in its steps, for writers that check things between them (the add
+// dialog refuses a known name after opening): open() opens the DBZ file and creates the
+// temporary file empty; copy() writes `front` (when given), then every whole record the file
+// holds now, in order, except `dropIndex` (none when negative); replace() puts the new file in
+// place of the DBZ file. Until replace() succeeds the DBZ file is untouched, and an
+// abandoned rewrite removes its temporary file.
+class WholeFileRewrite {
+public:
+    WholeFileRewrite(PersonStore &store, const QString &tempName);
+
+    io::Status open();
+    io::Status copy(const PersonRecord *front, qint64 dropIndex, qint64 *written, io::Pump *pump);
+    io::Status replace();
+
+private:
+    PersonStore &m_store;
+    io::RecordReader m_reader;
+    io::AtomicFile m_out;
 };
 
 } // namespace vexal::store

@@ -6,7 +6,11 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QShowEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPixmap>
 #include <QTimer>
+#include <QVBoxLayout>
 
 namespace vexal::ui {
 
@@ -32,6 +36,32 @@ TProgressForm::TProgressForm(QWidget *parent)
 }
 
 TProgressForm::~TProgressForm() = default;
+
+void TProgressForm::setContents(const QPixmap &picture, const QString &text)
+{
+    auto *image = new QLabel(this);
+    image->setObjectName(QStringLiteral("Image1"));
+    image->setPixmap(picture);
+    image->setFixedSize(picture.deviceIndependentSize().toSize());
+    setAccessibleLabel(image, windowTitle());
+
+    auto *label = new QLabel(text, this);
+    label->setObjectName(QStringLiteral("Label1"));
+    setAccessibleLabel(label, text);
+
+    FlatProgressBar1->setFixedHeight(16);
+
+    auto *top = new QHBoxLayout;
+    top->setSpacing(14);
+    top->addWidget(image);
+    top->addWidget(label, 1);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(14, 12, 14, 12);
+    layout->setSpacing(10);
+    layout->addLayout(top);
+    layout->addWidget(FlatProgressBar1);
+    setFixedSize(320, 124);
+}
 
 int TProgressForm::progressValue() const
 {

@@ -5,6 +5,7 @@
 #include <QDialog>
 
 class QCloseEvent;
+class QPixmap;
 class QShowEvent;
 class QTimer;
 
@@ -47,6 +48,10 @@ protected:
     virtual void DoWork() = 0;
     // Runs at the first tick after DoWork() returned, just before the window closes.
     virtual void FinishWork() = 0;
+
+    // Lays the window out as every progress window looks: the picture beside the text, the bar
+    // below them.
+    void setContents(const QPixmap &picture, const QString &text);
 
     // Serves pending events, at most every 20 ms.
     io::Pump &pump() { return m_pump; }

@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <ostream>
+
 namespace editing = vexal::editing;
 namespace io = vexal::io;
 namespace store = vexal::store;
@@ -79,6 +82,13 @@ protected:
     {
         return editing::UpdatePerson(m_store, index, named(name), vt::fixedTime());
     }
+    // Replaces the fixture's book and counts it, as the main window does before any command.
+    void makeBook(const QByteArray &bytes)
+    {
+        ASSERT_TRUE(vt::writeFile(QStringLiteral("Vexal.DBZ"), bytes));
+        m_old = bytes;
+        m_store.RecordCount = m_store.CountRecords().count;
+    }
     QByteArray file() const { return vt::readFile(QStringLiteral("Vexal.DBZ")); }
     QStringList files() const { return vt::filesIn(m_dir.path()); }
 
@@ -87,6 +97,92 @@ protected:
     QByteArray m_old;
     store::PersonStore m_store;
 };
+
+TEST_F(Saves, AddToAnEmptyFileWritesExactlyOneRecord)
+{
+    makeBook(QByteArray());
+    const SaveResult result = add(QStringLiteral("홍길동"));
+    ASSERT_EQ(result.outcome, SaveOutcome::Saved) << result.error.toStdString();
+    EXPECT_EQ(result.recordCount, 1);
+    EXPECT_EQ(m_store.RecordCount, 0) << "the caller recounts";
+    EXPECT_EQ(file(), vt::bytesOf(vt::personNamed(QStringLiteral("홍길동"))));
+    EXPECT_EQ(file().size(), store::kRecordSize);
+    EXPECT_EQ(files(), QStringList{QStringLiteral("Vexal.DBZ")});
+}
+
+TEST_F(Saves, AddPutsTheNewPersonFirstAndTheOthersUnchangedBehind)
+{
+    // Records with bytes behind their NULs that the program would not write itself: they must
+    // be carried over as they are.
+    QByteArray old = vt::numberedBook(5);
+    for (int i = 0; i < 5; ++i)
+        old[i * store::kRecordSize + 500] = static_cast<char>(0xA0 + i);
+    makeBook(old);
+    store::PersonInput input = named(QStringLiteral("홍길동"));
+    input.Email = QStringLiteral("hong@example.com");
+    const SaveResult result = editing::SaveNewPerson(m_store, input, vt::fixedTime());
+    ASSERT_EQ(result.outcome, SaveOutcome::Saved) << result.error.toStdString();
+    EXPECT_EQ(result.recordCount, 6);
+    const QByteArray bytes = file();
+    ASSERT_EQ(bytes.size(), 6 * store::kRecordSize);
+    const store::PersonRecord first = vt::recordFrom(bytes);
+    EXPECT_EQ(store::fieldText(first, Field::Name), QStringLiteral("홍길동"));
+    EXPECT_EQ(store::fieldText(first, Field::Email), QStringLiteral("hong@example.com"));
+    EXPECT_EQ(store::fieldText(first, Field::Date), QStringLiteral("2000년 8월 5일 14시 3분 9초 "));
+    EXPECT_EQ(bytes.mid(store::kRecordSize), old);
+    EXPECT_EQ(files(), QStringList{QStringLiteral("Vexal.DBZ")});
+}
+
+TEST_F(Saves, AddKeepsRecordsAppendedAfterTheCount)
+{
+    makeBook(vt::numberedBook(2));
+    const QByteArray grown = vt::numberedBook(3); // another program added P2 since the count
+    ASSERT_TRUE(vt::writeFile(QStringLiteral("Vexal.DBZ"), grown));
+    const SaveResult result = add(QStringLiteral("홍길동"));
+    ASSERT_EQ(result.outcome, SaveOutcome::Saved) << result.error.toStdString();
+    EXPECT_EQ(result.recordCount, 4);
+    EXPECT_EQ(file().mid(store::kRecordSize), grown);
+}
+
+TEST_F(Saves, AddRefusesAnEmptyNameAndLeavesNothingBehind)
+{
+    // Control characters are dropped before the name is looked at.
+    for (const QString &name : {QString(), QStringLiteral("\t\x7F")})
+        EXPECT_EQ(add(name).outcome, SaveOutcome::EmptyName) << name.toStdString();
+    EXPECT_EQ(file(), m_old);
+    EXPECT_EQ(files(), QStringList{QStringLiteral("Vexal.DBZ")});
+
+    EXPECT_EQ(add(QStringLiteral(" ")).outcome, SaveOutcome::Saved) << "a name of blanks counts as present";
+}
+
+TEST_F(Saves, AddRefusesAKnownNameButTakesOneDifferingInCase)
+{
+    makeBook(vt::bookOf({QStringLiteral("Kim"), QStringLiteral("홍길동")}));
+    EXPECT_EQ(add(QStringLiteral("홍길동")).outcome, SaveOutcome::KnownName);
+    EXPECT_EQ(file(), m_old);
+    EXPECT_EQ(files(), QStringList{QStringLiteral("Vexal.DBZ")});
+    EXPECT_EQ(add(QStringLiteral("KIM")).outcome, SaveOutcome::Saved);
+}
+
+TEST_F(Saves, AddOverwritesALeftoverTemporaryFile)
+{
+    ASSERT_TRUE(vt::writeFile(editing::kAddTempName, QByteArray(5000, 'L')));
+    ASSERT_EQ(add(QStringLiteral("라")).outcome, SaveOutcome::Saved);
+    EXPECT_EQ(file(), vt::bytesOf(vt::personNamed(QStringLiteral("라"))) + m_old);
+    EXPECT_EQ(files(), QStringList{QStringLiteral("Vexal.DBZ")});
+}
+
+TEST_F(Saves, AddSurvivesShortWrites)
+{
+    makeBook(vt::numberedBook(40));
+    vt::FaultyFileSystem fs;
+    fs.maxWrite = 1000; // the system takes a little at a time
+    io::ScopedFileSystem scoped(&fs);
+    const SaveResult result = add(QStringLiteral("라"));
+    ASSERT_EQ(result.outcome, SaveOutcome::Saved) << result.error.toStdString();
+    EXPECT_GT(fs.writes, 30);
+    EXPECT_EQ(file(), vt::bytesOf(vt::personNamed(QStringLiteral("라"))) + m_old);
+}
 
 TEST_F(Saves, EditPutsTheRecordFirstAndTakesNoNameCheck)
 {
@@ -138,47 +234,111 @@ TEST_F(Saves, UnencodableInputIsNamedInInputOrder)
     EXPECT_EQ(files(), QStringList{QStringLiteral("Vexal.DBZ")});
 }
 
-// Whatever step fails, the DBZ file is the old one and no temporary file is left behind.
+// Whatever step fails, the DBZ file is the old one, the report names the step and the
+// system's reason, no temporary file is left behind and nothing stands in the way of the
+// next attempt.
 struct FaultCase {
     const char *what;
-    bool edit;
-    int failOpenAt;       // counted over opens of the temporary file only
-    int failReadAt;       // counted over reads after the DBZ file was opened for the copy
-    int failRenameAt;
+    bool edit;                          // the edit of record 1, else the add
+    int records;                        // in the old file; 0: the fixture's three
+    void (*arm)(vt::FaultyFileSystem &);
+    int error;
+    const char *step;                   // named in the report
     SaveOutcome expected;
 };
 
-class SaveFaults : public Saves, public ::testing::WithParamInterface<FaultCase> {};
+std::ostream &operator<<(std::ostream &os, const FaultCase &c)
+{
+    return os << c.what;
+}
+
+class SaveFaults : public Saves, public ::testing::WithParamInterface<FaultCase> {
+protected:
+    SaveResult save() { return GetParam().edit ? update(1, QStringLiteral("라")) : add(QStringLiteral("라")); }
+};
 
 TEST_P(SaveFaults, LeaveTheOldFileWhole)
 {
     const FaultCase &c = GetParam();
-    vt::FaultyFileSystem fs;
-    fs.failErrno = EIO;
-    if (c.failOpenAt) {
-        fs.failOpenOnlyFor = QStringLiteral(".tmp");
-        fs.failOpenAt = c.failOpenAt;
-    }
-    fs.failReadAt = c.failReadAt;
-    fs.failRenameAt = c.failRenameAt;
+    if (c.records)
+        makeBook(vt::numberedBook(c.records));
     SaveResult result;
     {
+        vt::FaultyFileSystem fs;
+        fs.failErrno = c.error;
+        c.arm(fs);
         io::ScopedFileSystem scoped(&fs);
-        result = c.edit ? update(1, QStringLiteral("라")) : add(QStringLiteral("라"));
+        result = save();
     }
-    EXPECT_EQ(result.outcome, c.expected) << c.what;
-    EXPECT_FALSE(result.error.isEmpty()) << c.what;
-    EXPECT_EQ(file(), m_old) << c.what;
-    EXPECT_EQ(files(), QStringList{QStringLiteral("Vexal.DBZ")}) << c.what;
+    EXPECT_EQ(result.outcome, c.expected);
+    EXPECT_TRUE(result.error.contains(QLatin1String(c.step))) << result.error.toStdString();
+    EXPECT_TRUE(result.error.contains(io::errorText(c.error))) << result.error.toStdString();
+    EXPECT_TRUE(file() == m_old) << "the DBZ file changed";
+    EXPECT_EQ(files(), QStringList{QStringLiteral("Vexal.DBZ")});
+
+    const SaveResult again = save();
+    ASSERT_EQ(again.outcome, SaveOutcome::Saved) << again.error.toStdString();
+    const QByteArray front = vt::bytesOf(vt::personNamed(QStringLiteral("라")));
+    const QByteArray others = c.edit ? m_old.left(store::kRecordSize) + m_old.mid(2 * store::kRecordSize) : m_old;
+    EXPECT_TRUE(file() == front + others);
 }
+
+// More than 1 MiB of records makes the writer write twice, once while copying and once when
+// the file is put in place.
+constexpr int kLargeBook = 1500;
 
 INSTANTIATE_TEST_SUITE_P(
     Steps, SaveFaults,
-    ::testing::Values(FaultCase{"add: temporary file", false, 1, 0, 0, SaveOutcome::OpenFailed},
-                      FaultCase{"edit: temporary file", true, 1, 0, 0, SaveOutcome::OpenFailed},
-                      FaultCase{"add: name check read", false, 0, 1, 0, SaveOutcome::Failed},
-                      FaultCase{"edit: copy read", true, 0, 1, 0, SaveOutcome::Failed},
-                      FaultCase{"add: rename", false, 0, 0, 1, SaveOutcome::ReplaceFailed},
-                      FaultCase{"edit: rename", true, 0, 0, 1, SaveOutcome::ReplaceFailed}));
+    ::testing::Values(
+        FaultCase{"add: temporary file cannot be created", false, 0,
+                  [](vt::FaultyFileSystem &fs) { fs.failOpenOnlyFor = editing::kAddTempName; fs.failOpenAt = 1; },
+                  EACCES, "Temporary.tmp", SaveOutcome::OpenFailed},
+        FaultCase{"add: name check read", false, 0, [](vt::FaultyFileSystem &fs) { fs.failReadAt = 1; },
+                  EIO, "Vexal.DBZ", SaveOutcome::Failed},
+        // the name check reads both blocks first; then the copy's second block cannot be read
+        FaultCase{"add: copy read", false, kLargeBook, [](vt::FaultyFileSystem &fs) { fs.failReadAt = 4; },
+                  EIO, "Vexal.DBZ", SaveOutcome::Failed},
+        FaultCase{"add: write, disk full", false, 0, [](vt::FaultyFileSystem &fs) { fs.failWriteAt = 1; },
+                  ENOSPC, "write", SaveOutcome::ReplaceFailed},
+        FaultCase{"add: write, I/O error", false, 0, [](vt::FaultyFileSystem &fs) { fs.failWriteAt = 1; },
+                  EIO, "write", SaveOutcome::ReplaceFailed},
+        FaultCase{"add: large book, write while copying", false, kLargeBook,
+                  [](vt::FaultyFileSystem &fs) { fs.failWriteAt = 1; }, ENOSPC, "write", SaveOutcome::Failed},
+        FaultCase{"add: large book, last write with part of the file on disk", false, kLargeBook,
+                  [](vt::FaultyFileSystem &fs) { fs.failWriteAt = 2; }, ENOSPC, "write",
+                  SaveOutcome::ReplaceFailed},
+        FaultCase{"add: fsync", false, 0, [](vt::FaultyFileSystem &fs) { fs.failFsyncAt = 1; },
+                  EIO, "fsync", SaveOutcome::ReplaceFailed},
+        FaultCase{"add: fsync of a large book", false, kLargeBook,
+                  [](vt::FaultyFileSystem &fs) { fs.failFsyncAt = 1; }, ENOSPC, "fsync",
+                  SaveOutcome::ReplaceFailed},
+        FaultCase{"add: rename", false, 0, [](vt::FaultyFileSystem &fs) { fs.failRenameAt = 1; },
+                  EIO, "rename", SaveOutcome::ReplaceFailed},
+        FaultCase{"edit: temporary file cannot be created", true, 0,
+                  [](vt::FaultyFileSystem &fs) { fs.failOpenOnlyFor = editing::kUpdateTempName; fs.failOpenAt = 1; },
+                  EIO, "TempUpdate.tmp", SaveOutcome::OpenFailed},
+        FaultCase{"edit: copy read", true, 0, [](vt::FaultyFileSystem &fs) { fs.failReadAt = 1; },
+                  EIO, "Vexal.DBZ", SaveOutcome::Failed},
+        FaultCase{"edit: rename", true, 0, [](vt::FaultyFileSystem &fs) { fs.failRenameAt = 1; },
+                  EIO, "rename", SaveOutcome::ReplaceFailed}));
+
+TEST_F(Saves, AFailedFolderSyncAfterTheRenameStillCountsAsSaved)
+{
+    // Once renamed the new file is complete and in place; only the rename's durability against
+    // a power cut is in doubt, so the person has been added.
+    SaveResult result;
+    {
+        vt::FaultyFileSystem fs;
+        fs.failFolderSyncAt = 1;
+        fs.failErrno = EIO;
+        io::ScopedFileSystem scoped(&fs);
+        result = add(QStringLiteral("라"));
+        EXPECT_EQ(fs.folderSyncs, 1);
+    }
+    EXPECT_EQ(result.outcome, SaveOutcome::Saved) << result.error.toStdString();
+    EXPECT_EQ(result.recordCount, 4);
+    EXPECT_EQ(file(), vt::bytesOf(vt::personNamed(QStringLiteral("라"))) + m_old);
+    EXPECT_EQ(files(), QStringList{QStringLiteral("Vexal.DBZ")});
+}
 
 } // namespace

@@ -8,7 +8,7 @@
 #include "editing/UpdatePerson.h"
 #include "io/Clock.h"
 #include "main/TMainForm.h"
-#include "store/AddPerson.h"
+#include "store/Messages.h"
 #include "store/PersonRecord.h"
 #include "store/RecordBuilder.h"
 #include "ui/FlatControls.h"

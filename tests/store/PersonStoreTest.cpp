@@ -1,9 +1,9 @@
-// The DBZ file operations: counting, reading, the name check, the free-space check, the
-// whole-file rewrite and adding a person, with every file step made to fail in turn.
+// The DBZ file operations: counting, reading, the name check, the free-space check and the
+// whole-file rewrite. Adding a person, with every file step made to fail in turn, is tested
+// with the add dialog's save (tests/editing/UpdatePersonTest.cpp).
 #include "StoreTestSupport.h"
 
 #include "io/FileSystem.h"
-#include "store/AddPerson.h"
 #include "store/PersonStore.h"
 #include "text/Cp949.h"
 
@@ -39,13 +39,6 @@ protected:
     QTemporaryDir dir;
     PersonStore store;
 };
-
-PersonInput inputNamed(const QString &name)
-{
-    PersonInput input = untouchedInput();
-    input.Name = name;
-    return input;
-}
 
 } // namespace
 
@@ -323,183 +316,20 @@ TEST_F(StoreTest, RewriteKeepsRecordsAppendedAfterTheCount)
     const QByteArray grown = numberedBook(3); // another program added P2 since the count
     ASSERT_TRUE(writeFile(store.DbFileName, grown));
     ASSERT_EQ(store.RecordCount, 2);
-    const AddResult r = AddPerson(store, inputNamed(QStringLiteral("홍길동")), fixedTime());
-    ASSERT_EQ(r.outcome, AddOutcome::Added) << r.error.toStdString();
-    EXPECT_EQ(r.recordCount, 4);
-    EXPECT_EQ(book().mid(kRecordSize), grown);
+    const PersonRecord front = personNamed(QStringLiteral("홍길동"));
+    qint32 count = 0;
+    ASSERT_TRUE(store.Rewrite(QStringLiteral("Temporary.tmp"), &front, -1, &count).ok());
+    EXPECT_EQ(count, 4);
+    EXPECT_EQ(book(), bytesOf(front) + grown);
 }
 
 TEST_F(StoreTest, RewriteTruncatesALeftoverTemporaryFile)
 {
     makeBook(numberedBook(1));
     ASSERT_TRUE(writeFile(dir.filePath(QStringLiteral("Temporary.tmp")), QByteArray(5000, 'L')));
-    const AddResult r = AddPerson(store, inputNamed(QStringLiteral("a")), fixedTime());
-    ASSERT_EQ(r.outcome, AddOutcome::Added);
-    EXPECT_EQ(book().size(), 2 * kRecordSize);
-    EXPECT_EQ(filesIn(dir.path()), QStringList{QStringLiteral("VEXAL.DBZ")});
-}
-
-// ---- AddPerson -------------------------------------------------------------------------------
-
-TEST_F(StoreTest, AddToAnEmptyFileWritesExactlyOneRecord)
-{
-    makeBook(QByteArray());
-    const AddResult r = AddPerson(store, inputNamed(QStringLiteral("홍길동")), fixedTime());
-    ASSERT_EQ(r.outcome, AddOutcome::Added) << r.error.toStdString();
-    EXPECT_EQ(r.recordCount, 1);
-    EXPECT_EQ(store.RecordCount, 0) << "the caller recounts";
-    const QByteArray bytes = book();
-    ASSERT_EQ(bytes.size(), kRecordSize);
-    EXPECT_EQ(bytes, bytesOf(personNamed(QStringLiteral("홍길동"))));
-    EXPECT_EQ(filesIn(dir.path()), QStringList{QStringLiteral("VEXAL.DBZ")});
-}
-
-TEST_F(StoreTest, AddPutsTheNewPersonFirstAndTheOthersUnchangedBehind)
-{
-    // Records with bytes behind their NULs that the program would not write itself: they must
-    // be carried over as they are.
-    QByteArray old = numberedBook(5);
-    for (int i = 0; i < 5; ++i)
-        old[i * kRecordSize + 500] = static_cast<char>(0xA0 + i);
-    makeBook(old);
-    PersonInput input = inputNamed(QStringLiteral("홍길동"));
-    input.Email = QStringLiteral("hong@example.com");
-    const AddResult r = AddPerson(store, input, fixedTime());
-    ASSERT_EQ(r.outcome, AddOutcome::Added) << r.error.toStdString();
-    EXPECT_EQ(r.recordCount, 6);
-    const QByteArray bytes = book();
-    ASSERT_EQ(bytes.size(), 6 * kRecordSize);
-    const PersonRecord first = recordFrom(bytes);
-    EXPECT_EQ(fieldText(first, Field::Name), QStringLiteral("홍길동"));
-    EXPECT_EQ(fieldText(first, Field::Email), QStringLiteral("hong@example.com"));
-    EXPECT_EQ(fieldText(first, Field::Date), QStringLiteral("2000년 8월 5일 14시 3분 9초 "));
-    EXPECT_EQ(bytes.mid(kRecordSize), old);
-}
-
-TEST_F(StoreTest, AddRefusesAnEmptyNameAndLeavesNothingBehind)
-{
-    const QByteArray old = numberedBook(2);
-    makeBook(old);
-    for (const QString &name : {QString(), QStringLiteral("\t\x7F")}) {
-        const AddResult r = AddPerson(store, inputNamed(name), fixedTime());
-        EXPECT_EQ(r.outcome, AddOutcome::EmptyName);
-    }
-    EXPECT_EQ(book(), old);
-    EXPECT_EQ(filesIn(dir.path()), QStringList{QStringLiteral("VEXAL.DBZ")});
-
-    EXPECT_EQ(AddPerson(store, inputNamed(QStringLiteral(" ")), fixedTime()).outcome, AddOutcome::Added)
-        << "a name of blanks counts as present";
-}
-
-TEST_F(StoreTest, AddRefusesAKnownNameButTakesOneDifferingInCase)
-{
-    const QByteArray old = bookOf({QStringLiteral("Kim"), QStringLiteral("홍길동")});
-    makeBook(old);
-    EXPECT_EQ(AddPerson(store, inputNamed(QStringLiteral("홍길동")), fixedTime()).outcome, AddOutcome::KnownName);
-    EXPECT_EQ(book(), old);
-    EXPECT_EQ(AddPerson(store, inputNamed(QStringLiteral("KIM")), fixedTime()).outcome, AddOutcome::Added);
-}
-
-TEST_F(StoreTest, AddRefusesWhenTheDiskIsTooFull)
-{
-    const QByteArray old = numberedBook(2);
-    makeBook(old);
-    FaultyFileSystem fs;
-    fs.free = 2 * old.size();
-    ScopedFileSystem scoped(&fs);
-    EXPECT_EQ(AddPerson(store, inputNamed(QStringLiteral("a")), fixedTime()).outcome, AddOutcome::NoRoom);
-    EXPECT_EQ(fs.opens, 0) << "nothing is opened before the space check";
-    EXPECT_EQ(book(), old);
-}
-
-TEST_F(StoreTest, AddSurvivesShortWrites)
-{
-    const QByteArray old = numberedBook(40);
-    makeBook(old);
-    FaultyFileSystem fs;
-    fs.maxWrite = 1000; // the system takes a little at a time
-    ScopedFileSystem scoped(&fs);
-    const AddResult r = AddPerson(store, inputNamed(QStringLiteral("a")), fixedTime());
-    ASSERT_EQ(r.outcome, AddOutcome::Added) << r.error.toStdString();
-    EXPECT_GT(fs.writes, 30);
-    EXPECT_EQ(book(), bytesOf(personNamed(QStringLiteral("a"))) + old);
-}
-
-// ---- failures while replacing the file -------------------------------------------------------
-
-struct FailCase {
-    const char *what;
-    int records;        // in the old file
-    void (*arm)(FaultyFileSystem &);
-    int error;
-    const char *step;   // named in the message
-};
-
-std::ostream &operator<<(std::ostream &os, const FailCase &c)
-{
-    return os << c.what;
-}
-
-class FailedReplace : public StoreTest, public ::testing::WithParamInterface<FailCase> {};
-
-TEST_P(FailedReplace, LeavesTheOldFileWholeAndNoTemporaryFile)
-{
-    const FailCase &c = GetParam();
-    const QByteArray old = numberedBook(c.records);
-    makeBook(old);
-    {
-        FaultyFileSystem fs;
-        fs.failErrno = c.error;
-        c.arm(fs);
-        ScopedFileSystem scoped(&fs);
-        const AddResult r = AddPerson(store, inputNamed(QStringLiteral("홍길동")), fixedTime());
-        EXPECT_EQ(r.outcome, AddOutcome::Failed);
-        EXPECT_TRUE(r.error.contains(QLatin1String(c.step))) << r.error.toStdString();
-        EXPECT_TRUE(r.error.contains(vexal::io::errorText(c.error))) << r.error.toStdString();
-    }
-    EXPECT_TRUE(book() == old) << "the DBZ file changed";
-    EXPECT_EQ(filesIn(dir.path()), QStringList{QStringLiteral("VEXAL.DBZ")});
-
-    // Nothing is left in the way of the next attempt.
-    const AddResult again = AddPerson(store, inputNamed(QStringLiteral("홍길동")), fixedTime());
-    ASSERT_EQ(again.outcome, AddOutcome::Added) << again.error.toStdString();
-    EXPECT_EQ(book().mid(kRecordSize), old);
-}
-
-// More than 1 MiB of records makes the writer write twice: the second write fails with part
-// of the new file already on disk.
-constexpr int kLargeBook = 1500;
-
-INSTANTIATE_TEST_SUITE_P(Steps, FailedReplace, ::testing::Values(
-    FailCase{"temporary file cannot be created", 3,
-             [](FaultyFileSystem &fs) { fs.failOpenOnlyFor = QStringLiteral("Temporary.tmp"); fs.failOpenAt = 1; },
-             EACCES, "Temporary.tmp"},
-    FailCase{"first write, disk full", 3, [](FaultyFileSystem &fs) { fs.failWriteAt = 1; }, ENOSPC, "write"},
-    FailCase{"first write, I/O error", 3, [](FaultyFileSystem &fs) { fs.failWriteAt = 1; }, EIO, "write"},
-    FailCase{"second write, disk full", kLargeBook, [](FaultyFileSystem &fs) { fs.failWriteAt = 2; }, ENOSPC, "write"},
-    FailCase{"fsync", 3, [](FaultyFileSystem &fs) { fs.failFsyncAt = 1; }, EIO, "fsync"},
-    FailCase{"fsync of a large file", kLargeBook, [](FaultyFileSystem &fs) { fs.failFsyncAt = 1; }, ENOSPC, "fsync"},
-    FailCase{"rename", 3, [](FaultyFileSystem &fs) { fs.failRenameAt = 1; }, EIO, "rename"},
-    FailCase{"reading the old file", kLargeBook,
-             // the copy's second block of records cannot be read
-             [](FaultyFileSystem &fs) {
-                 fs.failReadsAfterOpening = QStringLiteral("Temporary.tmp");
-                 fs.failReadAt = 2;
-             },
-             EIO, "VEXAL.DBZ"}));
-
-TEST_F(StoreTest, AFailedFolderSyncIsReportedAfterTheRename)
-{
-    const QByteArray old = numberedBook(2);
-    makeBook(old);
-    FaultyFileSystem fs;
-    fs.failFolderSyncAt = 1;
-    fs.failErrno = EIO;
-    ScopedFileSystem scoped(&fs);
-    const AddResult r = AddPerson(store, inputNamed(QStringLiteral("a")), fixedTime());
-    EXPECT_EQ(r.outcome, AddOutcome::Failed);
-    EXPECT_TRUE(r.error.contains(QStringLiteral("folder sync"))) << r.error.toStdString();
-    // The new file is complete and in place; only its durability is in doubt.
-    EXPECT_EQ(book(), bytesOf(personNamed(QStringLiteral("a"))) + old);
+    const PersonRecord front = personNamed(QStringLiteral("a"));
+    qint32 count = 0;
+    ASSERT_TRUE(store.Rewrite(QStringLiteral("Temporary.tmp"), &front, -1, &count).ok());
+    EXPECT_EQ(book(), bytesOf(front) + numberedBook(1));
     EXPECT_EQ(filesIn(dir.path()), QStringList{QStringLiteral("VEXAL.DBZ")});
 }

@@ -3,7 +3,7 @@
 
 #include "io/Clock.h"
 #include "io/FileSystem.h"
-#include "store/AddPerson.h"
+#include "store/Messages.h"
 #include "store/PersonRecord.h"
 #include "store/RecordBuilder.h"
 

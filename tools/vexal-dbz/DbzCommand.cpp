@@ -1,9 +1,10 @@
 #include "DbzCommand.h"
 
+#include "editing/UpdatePerson.h"
 #include "io/Clock.h"
 #include "io/FileSystem.h"
-#include "store/AddPerson.h"
 #include "store/DbzTools.h"
+#include "store/Messages.h"
 #include "store/PersonStore.h"
 #include "store/RecordBuilder.h"
 
@@ -140,20 +141,30 @@ int add(const QString &file, const QStringList &assignments, QIODevice *err)
     }
     book.RecordCount = counted.count;
 
-    const store::AddResult r = store::AddPerson(book, input, now);
+    // The add dialog's own save, so that both add by the same steps.
+    const editing::SaveResult r = editing::SaveNewPerson(book, input, now);
     switch (r.outcome) {
-    case store::AddOutcome::Added:
+    case editing::SaveOutcome::Saved:
         return kExitOk;
-    case store::AddOutcome::NoRoom:
+    case editing::SaveOutcome::NoRoom:
         complain(err, store::kNoRoomText);
         return kExitFailed;
-    case store::AddOutcome::EmptyName:
+    case editing::SaveOutcome::Unencodable:
+        complain(err, editing::unencodableText(r.field, r.characters));
+        return kExitFailed;
+    case editing::SaveOutcome::EmptyName:
         complain(err, store::kNoNameText);
         return kExitFailed;
-    case store::AddOutcome::KnownName:
+    case editing::SaveOutcome::KnownName:
         complain(err, store::kKnownNameText);
         return kExitFailed;
-    case store::AddOutcome::Failed:
+    case editing::SaveOutcome::ReplaceFailed:
+        complain(err, QStringLiteral("replacing the book failed: %1 (%2 is either the old book "
+                                     "or the complete new one)")
+                          .arg(r.error, file));
+        return kExitFailed;
+    case editing::SaveOutcome::OpenFailed:
+    case editing::SaveOutcome::Failed:
         break;
     }
     complain(err, QStringLiteral("adding failed: %1").arg(r.error));

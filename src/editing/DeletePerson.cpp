@@ -1,0 +1,51 @@
+#include "editing/DeletePerson.h"
+
+#include "io/FileSystem.h"
+
+namespace vexal::editing {
+
+const QString kDeleteProblemText = QStringLiteral("파일 삭제명령에 문제가 있습니다.");
+const QString kDeleteProblemCaption = QStringLiteral("예외 표시기");
+
+namespace {
+
+// Whole records the file holds now; -1 when its size cannot be read.
+qint64 wholeRecords(const store::PersonStore &store)
+{
+    const qint64 size = io::FileSystem::current().fileSize(store.DbFileName);
+    return size < 0 ? -1 : size / store::kRecordSize;
+}
+
+} // namespace
+
+DeleteResult DeletePerson(store::PersonStore &store, qint64 index, io::Pump *pump)
+{
+    DeleteResult result;
+    result.recordCount = store.RecordCount;
+    if (!store.HasRoomForRewrite()) {
+        result.outcome = DeleteOutcome::NoRoom;
+        return result;
+    }
+    // The record must be one the list shows and one the file still holds: a rewrite that
+    // drops nothing would otherwise pass for a delete.
+    const qint64 before = wholeRecords(store);
+    if (index < 0 || index >= store.RecordCount || index >= before) {
+        result.outcome = DeleteOutcome::NoRecord;
+        return result;
+    }
+
+    qint32 newCount = 0;
+    const io::Status s = store.Rewrite(QStringLiteral("Temporary.wrt"), nullptr, index, &newCount, pump);
+    if (!s) {
+        // The old file is whole and the count stays true to it.
+        result.outcome = DeleteOutcome::Failed;
+        result.error = s.message();
+        return result;
+    }
+    store.RecordCount = newCount;
+    result.outcome = DeleteOutcome::Deleted;
+    result.recordCount = newCount;
+    return result;
+}
+
+} // namespace vexal::editing

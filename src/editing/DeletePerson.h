@@ -1,0 +1,34 @@
+#pragma once
+
+#include "io/Pump.h"
+#include "store/PersonStore.h"
+
+#include <QString>
+
+namespace vexal::editing {
+
+// Shown when the record to delete cannot be found (no row selected, a position past the end
+// of the file), with the information icon.
+extern const QString kDeleteProblemText;    // "파일 삭제명령에 문제가 있습니다."
+extern const QString kDeleteProblemCaption; // "예외 표시기"
+
+enum class DeleteOutcome {
+    Deleted,  // the file has been rewritten without the record
+    NoRoom,   // too little free space: show store::kNoRoomText / store::kNoRoomCaption
+    NoRecord, // `index` names no record: show kDeleteProblemText / kDeleteProblemCaption
+    Failed,   // reading or replacing the file failed (see `error`): the old file is whole
+};
+
+struct DeleteResult {
+    DeleteOutcome outcome = DeleteOutcome::Failed;
+    QString error;            // for Failed: what went wrong, for the user
+    qint32 recordCount = 0;   // the store's RecordCount afterwards
+};
+
+// Deletes record `index` (0 = the first record of the file; negative = no row selected):
+// checks the free space, then rewrites the file through "Temporary.wrt" with every other
+// record in its order. The store's RecordCount becomes the new file's count after a
+// successful replace; after a failure it stays as it was, true to the file that is left.
+DeleteResult DeletePerson(store::PersonStore &store, qint64 index, io::Pump *pump = nullptr);
+
+} // namespace vexal::editing

@@ -1,0 +1,492 @@
+#include "editing/SortRecords.h"
+
+#include "io/AtomicFile.h"
+#include "io/FileSystem.h"
+#include "io/RecordReader.h"
+#include "store/Scramble.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstddef>
+#include <cstring>
+#include <fcntl.h>
+#include <new>
+#include <sys/mman.h>
+
+namespace vexal::editing {
+
+const QString kSortOpenFailedText = QStringLiteral("DBZ 파일 열기 실패 (DiskSwap Code 0x1000)");
+
+namespace {
+
+using store::kRecordSize;
+
+constexpr int kNameSize = static_cast<int>(sizeof(SortName));
+
+// One record in the order being built: its name packed into two numbers that compare like
+// the bytes (bytes 0-7 big-endian in `high`, bytes 8-10 in the top of `low`), and where the
+// record came from. Sixteen bytes, so that moving one is cheap.
+struct SortKey {
+    quint64 high;
+    quint32 low;
+    quint32 index;
+};
+static_assert(sizeof(SortKey) == 16);
+static_assert(kNameSize == 11);
+
+SortKey keyOf(const unsigned char *name, quint32 index)
+{
+    quint64 high = 0;
+    for (int i = 0; i < 8; ++i)
+        high = (high << 8) | name[i];
+    const quint32 low = (quint32(name[8]) << 24) | (quint32(name[9]) << 16) | (quint32(name[10]) << 8);
+    return SortKey{high, low, index};
+}
+
+// The plain name of a stored (scrambled) name field, zero-padded after its NUL.
+SortName plainNameOf(const char *stored)
+{
+    char buffer[kNameSize];
+    std::memcpy(buffer, stored, sizeof buffer);
+    store::ScrambleField(buffer, kNameSize);
+    SortName name{};
+    for (int i = 0; i < kNameSize && buffer[i] != '\0'; ++i)
+        name[static_cast<size_t>(i)] = static_cast<unsigned char>(buffer[i]);
+    return name;
+}
+
+bool lessName(const SortKey &a, const SortKey &b)
+{
+    return a.high < b.high || (a.high == b.high && a.low < b.low);
+}
+
+bool sameName(const SortKey &a, const SortKey &b)
+{
+    return a.high == b.high && a.low == b.low;
+}
+
+// Exchanges the records at positions a and b of the order being built.
+inline void SwapRecords(SortKey *keys, qint64 a, qint64 b)
+{
+    std::swap(keys[a], keys[b]);
+}
+
+// Calls the pump after every so many steps of work: asking the clock costs more than a step.
+class Ticker {
+public:
+    explicit Ticker(io::Pump *pump) : m_pump(pump) {}
+    void operator()(qint64 work)
+    {
+        m_work += work;
+        if (m_pump && m_work >= kEvery) {
+            m_work = 0;
+            (*m_pump)();
+        }
+    }
+
+private:
+    static constexpr qint64 kEvery = 1 << 16;
+    io::Pump *m_pump;
+    qint64 m_work = 0;
+};
+
+// Memory for the large working arrays (the names, a chunk of records), mapped from the system
+// directly and marked for large pages where the system offers them: such an array is touched
+// once from end to end, and faulting it in 4 KiB at a time costs more than filling it.
+class LargeBuffer {
+public:
+    LargeBuffer() = default;
+    explicit LargeBuffer(size_t bytes)
+    {
+        if (bytes == 0)
+            return;
+        m_size = (bytes + kLargePage - 1) / kLargePage * kLargePage;
+        void *p = ::mmap(nullptr, m_size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED)
+            throw std::bad_alloc();
+#ifdef MADV_HUGEPAGE
+        ::madvise(p, m_size, MADV_HUGEPAGE); // a hint: without it the pages are merely smaller
+#endif
+        m_data = static_cast<char *>(p);
+    }
+    ~LargeBuffer()
+    {
+        if (m_data)
+            ::munmap(m_data, m_size);
+    }
+    LargeBuffer(LargeBuffer &&other) noexcept { swap(other); }
+    LargeBuffer &operator=(LargeBuffer &&other) noexcept
+    {
+        swap(other);
+        return *this;
+    }
+
+    char *data() const { return m_data; }
+    size_t size() const { return m_size; }
+
+private:
+    static constexpr size_t kLargePage = 2 << 20;
+
+    void swap(LargeBuffer &other) noexcept
+    {
+        std::swap(m_data, other.m_data);
+        std::swap(m_size, other.m_size);
+    }
+
+    char *m_data = nullptr;
+    size_t m_size = 0;
+};
+
+// The keys of the records being sorted, growing as the file is read.
+class KeyArray {
+public:
+    explicit KeyArray(size_t expected) : m_buffer(std::max<size_t>(expected, 1) * sizeof(SortKey)) {}
+
+    void push_back(const SortKey &key)
+    {
+        if (m_count == m_buffer.size() / sizeof(SortKey)) { // the file grew since its size was taken
+            LargeBuffer bigger(m_buffer.size() * 2);
+            std::memcpy(bigger.data(), m_buffer.data(), m_count * sizeof(SortKey));
+            m_buffer = std::move(bigger);
+        }
+        data()[m_count++] = key;
+    }
+    SortKey *data() const { return reinterpret_cast<SortKey *>(m_buffer.data()); }
+    qint64 size() const { return static_cast<qint64>(m_count); }
+
+private:
+    LargeBuffer m_buffer;
+    size_t m_count = 0;
+};
+
+// A side still to be sorted. When `bounded`, every name in it is known to be at least
+// `bound` (it lies right of a pivot with that name).
+struct Side {
+    qint64 lo;
+    qint64 hi;
+    bool bounded;
+    SortKey bound;
+};
+
+// The quicksort over keys[0 .. count - 1], exchange for exchange. The sides are independent
+// of each other, so the order in which they are taken does not change the result: the larger
+// side waits on the stack while the smaller is sorted, which keeps the stack within
+// log2(count) entries.
+//
+// One shortcut changes only the time: when the pivot's name equals the side's bound, no name
+// in the side is less than it, the partition loop would exchange nothing, and it is skipped.
+// That makes a run of equal names cost one step a record instead of a pass over the side.
+void quicksort(SortKey *keys, qint64 count, Ticker &tick)
+{
+    std::vector<Side> waiting;
+    Side side{0, count - 1, false, SortKey{}};
+    for (;;) {
+        while (side.lo < side.hi) {
+            const qint64 lo = side.lo;
+            const qint64 hi = side.hi;
+            SwapRecords(keys, lo, lo + (hi - lo) / 2); // (lo + hi) / 2, rounded down
+            const SortKey pivot = keys[lo];            // stays at lo during the loop
+            qint64 last = lo;
+            if (side.bounded && sameName(pivot, side.bound)) {
+                tick(1);
+            } else {
+                for (qint64 i = lo + 1; i <= hi; ++i) {
+                    if (lessName(keys[i], pivot))
+                        SwapRecords(keys, ++last, i);
+                }
+                tick(hi - lo);
+            }
+            SwapRecords(keys, lo, last);
+            const Side left{lo, last - 1, side.bounded, side.bound};
+            const Side right{last + 1, hi, true, pivot};
+            if (left.hi - left.lo < right.hi - right.lo) {
+                waiting.push_back(right);
+                side = left;
+            } else {
+                waiting.push_back(left);
+                side = right;
+            }
+        }
+        if (waiting.empty())
+            break;
+        side = waiting.back();
+        waiting.pop_back();
+    }
+}
+
+// ---- writing the records in their new order --------------------------------------------------
+
+// Records gathered in memory at a time for the output: an eighth of the file, so that the old
+// file is read at most about eight times over, but never less than 32 MiB nor more than
+// 128 MiB, which bounds the memory whatever the file size.
+qint64 chunkRecords(qint64 fileRecords)
+{
+    constexpr qint64 kLeast = (32 << 20) / kRecordSize;
+    constexpr qint64 kMost = (128 << 20) / kRecordSize;
+    return std::clamp(fileRecords / 8, kLeast, kMost);
+}
+// Longest single read of the old file.
+constexpr qint64 kSpanRecords = 1024;
+// Records read and thrown away rather than seek over them. A seek with a read of one record
+// costs several microseconds (about 7 measured on a virtual machine), as long as copying some
+// 40 records from the system's cache; reading straight through small gaps is cheaper.
+constexpr qint64 kGapRecords = 32;
+// Records handed to the writer at a time, within its 1 MiB buffer.
+constexpr qint64 kWriteRecords = (1 << 20) / kRecordSize;
+
+// Reads from the old DBZ file by record positions, seeking only where a read does not follow
+// the previous one.
+class SourceFile {
+public:
+    explicit SourceFile(const QString &path) : m_path(path) {}
+    ~SourceFile()
+    {
+        if (m_fd >= 0)
+            io::FileSystem::current().close(m_fd);
+    }
+    SourceFile(const SourceFile &) = delete;
+    SourceFile &operator=(const SourceFile &) = delete;
+
+    io::Status open()
+    {
+        m_fd = io::FileSystem::current().open(m_path, O_RDONLY);
+        if (m_fd < 0)
+            return failure(errno);
+        m_offset = 0;
+        return io::Status::success();
+    }
+
+    // Reads `records` whole records from position `first` into `buffer`.
+    io::Status read(qint64 first, qint64 records, char *buffer)
+    {
+        io::FileSystem &fs = io::FileSystem::current();
+        const qint64 offset = first * kRecordSize;
+        if (offset != m_offset) {
+            if (fs.seek(m_fd, static_cast<off_t>(offset), SEEK_SET) != static_cast<off_t>(offset))
+                return failure(errno);
+            m_offset = offset;
+        }
+        qint64 left = records * kRecordSize;
+        while (left > 0) {
+            const ssize_t n = fs.read(m_fd, buffer, static_cast<size_t>(left));
+            if (n < 0)
+                return failure(errno);
+            if (n == 0) // shorter than it was a moment ago: another program changed it
+                return io::Status::failure(QStringLiteral("%1: the file ended early").arg(m_path));
+            buffer += n;
+            left -= n;
+            m_offset += n;
+        }
+        return io::Status::success();
+    }
+
+private:
+    io::Status failure(int error) const
+    {
+        return io::Status::failure(QStringLiteral("%1: %2").arg(m_path, io::errorText(error)));
+    }
+
+    QString m_path;
+    int m_fd = -1;
+    qint64 m_offset = 0;
+};
+
+struct WriteError {
+    bool reading; // the old file failed, not the new one
+    io::Status status = io::Status::success();
+};
+
+// Copies records first .. first + count - 1 of the old file unchanged.
+bool copyRun(SourceFile &source, io::AtomicFile &out, qint64 first, qint64 count,
+             std::vector<char> &scratch, Ticker &tick, WriteError *error)
+{
+    while (count > 0) {
+        const qint64 n = std::min(count, kSpanRecords);
+        if (io::Status s = source.read(first, n, scratch.data()); !s) {
+            *error = {true, s};
+            return false;
+        }
+        if (io::Status s = out.write(scratch.data(), n * kRecordSize); !s) {
+            *error = {false, s};
+            return false;
+        }
+        first += n;
+        count -= n;
+        tick(n);
+    }
+    return true;
+}
+
+// Writes the old records in the order of `keys` (their `index` is the old position), a chunk
+// of output positions at a time: the chunk's sources are read in file order, neighbours
+// together in one read, each placed in its slot, and the chunk is written out.
+bool writeInOrder(SourceFile &source, qint64 fileRecords, io::AtomicFile &out, const SortKey *keys,
+                  qint64 total, std::vector<char> &scratch, Ticker &tick, WriteError *error)
+{
+    // Not cleared first: every slot is read into before the chunk is written.
+    const qint64 chunkSize = std::min(total, chunkRecords(fileRecords));
+    const LargeBuffer chunk(static_cast<size_t>(chunkSize) * kRecordSize);
+    std::vector<quint64> wanted; // source position << 32 | slot in the chunk
+    for (qint64 start = 0; start < total; start += chunkSize) {
+        const qint64 n = std::min(chunkSize, total - start);
+        wanted.resize(static_cast<size_t>(n));
+        for (qint64 slot = 0; slot < n; ++slot)
+            wanted[static_cast<size_t>(slot)] = (quint64(keys[start + slot].index) << 32) | quint64(slot);
+        std::sort(wanted.begin(), wanted.end());
+
+        size_t j = 0;
+        while (j < wanted.size()) {
+            const qint64 first = qint64(wanted[j] >> 32);
+            size_t end = j + 1; // wanted[j .. end) come from one read
+            qint64 last = first;
+            while (end < wanted.size()) {
+                const qint64 next = qint64(wanted[end] >> 32);
+                if (next - last > kGapRecords + 1 || next - first >= kSpanRecords)
+                    break;
+                last = next;
+                ++end;
+            }
+            const qint64 records = last - first + 1;
+            if (end == j + 1) {
+                char *slot = chunk.data() + (wanted[j] & 0xffffffffu) * kRecordSize;
+                if (io::Status s = source.read(first, 1, slot); !s) {
+                    *error = {true, s};
+                    return false;
+                }
+            } else {
+                if (io::Status s = source.read(first, records, scratch.data()); !s) {
+                    *error = {true, s};
+                    return false;
+                }
+                for (size_t k = j; k < end; ++k) {
+                    const qint64 from = qint64(wanted[k] >> 32) - first;
+                    std::memcpy(chunk.data() + (wanted[k] & 0xffffffffu) * kRecordSize,
+                                scratch.data() + from * kRecordSize, kRecordSize);
+                }
+            }
+            tick(records);
+            j = end;
+        }
+        // In pieces that fit the writer's buffer: a larger piece would be copied whole first.
+        for (qint64 done = 0; done < n; done += kWriteRecords) {
+            const qint64 piece = std::min(kWriteRecords, n - done);
+            if (io::Status s = out.write(chunk.data() + done * kRecordSize, piece * kRecordSize); !s) {
+                *error = {false, s};
+                return false;
+            }
+            tick(piece);
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+int CompareRecordNames(const store::PersonRecord &a, const store::PersonRecord &b)
+{
+    const SortKey ka = keyOf(plainNameOf(a.Name).data(), 0);
+    const SortKey kb = keyOf(plainNameOf(b.Name).data(), 0);
+    return lessName(ka, kb) ? -1 : lessName(kb, ka) ? 1 : 0;
+}
+
+SortName sortNameOf(const store::PersonRecord &record)
+{
+    return plainNameOf(record.Name);
+}
+
+std::vector<quint32> SortOrder(const std::vector<SortName> &names, io::Pump *pump)
+{
+    std::vector<SortKey> keys;
+    keys.reserve(names.size());
+    for (size_t i = 0; i < names.size(); ++i)
+        keys.push_back(keyOf(names[i].data(), static_cast<quint32>(i)));
+    Ticker tick(pump);
+    quicksort(keys.data(), static_cast<qint64>(keys.size()), tick);
+    std::vector<quint32> order;
+    order.reserve(keys.size());
+    for (const SortKey &key : keys)
+        order.push_back(key.index);
+    return order;
+}
+
+SortResult SortRecords(store::PersonStore &store, qint64 lo, qint64 hi, io::Pump *pump)
+{
+    SortResult result;
+    lo = std::max<qint64>(lo, 0);
+    hi = std::min<qint64>(hi, UINT32_MAX - 1);
+    if (hi <= lo) { // fewer than two records: nothing to read or write
+        result.outcome = SortOutcome::Sorted;
+        return result;
+    }
+    if (!store.HasRoomForRewrite()) {
+        result.outcome = SortOutcome::NoRoom;
+        return result;
+    }
+
+    // Every name of the range, read once, unscrambled.
+    Ticker tick(pump);
+    const qint64 size = io::FileSystem::current().fileSize(store.DbFileName);
+    KeyArray keys(static_cast<size_t>(std::max<qint64>(0, std::min(hi - lo + 1, size / kRecordSize))));
+    qint64 total = 0; // whole records the file holds
+    {
+        io::RecordReader reader(store.DbFileName, kRecordSize, static_cast<int>(kSpanRecords));
+        if (io::Status s = reader.open(); !s) {
+            result.outcome = SortOutcome::Unreadable;
+            result.error = s.message();
+            return result;
+        }
+        while (const char *data = reader.next()) {
+            if (total >= lo && total <= hi) {
+                const SortName name = plainNameOf(data + offsetof(store::PersonRecord, Name));
+                keys.push_back(keyOf(name.data(), static_cast<quint32>(total)));
+            }
+            ++total;
+            tick(1);
+        }
+        if (!reader.status()) {
+            result.outcome = SortOutcome::Unreadable;
+            result.error = reader.status().message();
+            return result;
+        }
+    }
+
+    quicksort(keys.data(), keys.size(), tick);
+    bool moved = false;
+    for (qint64 k = 0; k < keys.size() && !moved; ++k)
+        moved = keys.data()[k].index != static_cast<quint32>(lo + k);
+    if (!moved) { // already in order: the file stays as it is
+        result.outcome = SortOutcome::Sorted;
+        return result;
+    }
+
+    SourceFile source(store.DbFileName);
+    if (io::Status s = source.open(); !s) {
+        result.outcome = SortOutcome::Unreadable;
+        result.error = s.message();
+        return result;
+    }
+    io::AtomicFile out(store.DbFileName, store.tempPath(QStringLiteral("Temporary.srt")));
+    if (io::Status s = out.open(); !s) {
+        result.error = s.message();
+        return result;
+    }
+    std::vector<char> scratch(static_cast<size_t>(kSpanRecords) * kRecordSize);
+    const qint64 sortedEnd = lo + keys.size();
+    WriteError error;
+    if (!copyRun(source, out, 0, lo, scratch, tick, &error)
+        || !writeInOrder(source, total, out, keys.data(), keys.size(), scratch, tick, &error)
+        || !copyRun(source, out, sortedEnd, total - sortedEnd, scratch, tick, &error)) {
+        result.outcome = error.reading ? SortOutcome::Unreadable : SortOutcome::Failed;
+        result.error = error.status.message();
+        return result; // `out` is discarded: the DBZ file stays as it was
+    }
+    if (io::Status s = store.ReplaceDbFile(out); !s) {
+        result.error = s.message();
+        return result;
+    }
+    result.outcome = SortOutcome::Sorted;
+    result.rewritten = true;
+    return result;
+}
+
+} // namespace vexal::editing

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "io/Pump.h"
+#include "store/PersonRecord.h"
+#include "store/PersonStore.h"
+
+#include <QString>
+
+#include <array>
+#include <vector>
+
+namespace vexal::editing {
+
+// Shown (plain message, the application's title as caption) when the DBZ file cannot be read
+// for sorting.
+extern const QString kSortOpenFailedText; // "DBZ 파일 열기 실패 (DiskSwap Code 0x1000)"
+
+// Compares the names of two stored records after unscrambling them, as NUL-terminated byte
+// strings of unsigned bytes (CP949 byte order: B < a < b, 홍 < 홍길동): -1, 0 or 1.
+int CompareRecordNames(const store::PersonRecord &a, const store::PersonRecord &b);
+
+// A record's name as the sort sees it: the plain bytes up to the NUL, zero-padded.
+using SortName = std::array<unsigned char, 11>;
+static_assert(sizeof(SortName) == sizeof(store::PersonRecord::Name));
+SortName sortNameOf(const store::PersonRecord &record);
+
+// The order the name sort gives: result[k] is the index (into `names`) of the name that ends
+// at position k. The sort is the book's quicksort: the middle record is swapped to the front
+// as the pivot, the records after it whose names are less than the pivot's are swapped, one
+// after another, into the places behind it, the pivot is swapped to the end of those, and the
+// two sides are sorted the same way. Records with equal names end where that puts them. The
+// pending sides wait on a stack of their own, so a file of equal names cannot exhaust the
+// call stack.
+std::vector<quint32> SortOrder(const std::vector<SortName> &names, io::Pump *pump = nullptr);
+
+enum class SortOutcome {
+    Sorted,     // in order now (rewritten, or already in order and left untouched)
+    NoRoom,     // too little free space: show store::kNoRoomText / store::kNoRoomCaption
+    Unreadable, // the DBZ file could not be opened or read (see `error`): unchanged
+    Failed,     // the sorted file could not be written or put in place (see `error`): the
+                // old file is whole
+};
+
+struct SortResult {
+    SortOutcome outcome = SortOutcome::Failed;
+    QString error;
+    bool rewritten = false; // whether a new file replaced the DBZ file
+};
+
+// Sorts the records at positions lo .. hi of the DBZ file by name (the main window sorts
+// 0 .. RecordCount - 1). The names are read once; the records are then written in their new
+// order to "Temporary.srt", which replaces the DBZ file in one step, so the file holds either
+// the old or the sorted records whatever happens. Every record's bytes travel unchanged;
+// records after hi (or added by another program since the count) keep their places, a
+// trailing piece shorter than a record is dropped. RecordCount is not changed.
+SortResult SortRecords(store::PersonStore &store, qint64 lo, qint64 hi, io::Pump *pump = nullptr);
+
+} // namespace vexal::editing
