@@ -314,11 +314,19 @@ void TMainForm::ShowDetail()
         ui::MessageBox::plain(this, QStringLiteral("DBZ File , Open Error..."));
         return;
     }
+    showPersonInDetail(record, false);
+}
+
+void TMainForm::showPersonInDetail(const store::PersonRecord &record, bool emptyMobileAsNone)
+{
     clearDetail();
     for (const store::FieldInfo &info : store::fieldTable()) {
         if (QLineEdit *box = m_detailBoxes[static_cast<int>(info.field)])
             box->setText(store::fieldText(record, info.field));
     }
+    QLineEdit *mobile = m_detailBoxes[static_cast<int>(store::Field::HandPhone)];
+    if (emptyMobileAsNone && mobile->text().isEmpty())
+        mobile->setText(QStringLiteral("[없음]"));
     QString memo = store::fieldText(record, store::Field::Memo);
     memo.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     Memo1->setPlainText(memo);

@@ -54,6 +54,9 @@ public:
     void ReloadList();
     void ShowPage();
     void ShowDetail();
+    // Fills the detail panel with a person (the searches show their hit this way); an empty
+    // mobile number shows as "[없음]" when asked.
+    void showPersonInDetail(const store::PersonRecord &record, bool emptyMobileAsNone);
     // Status panel 0 shows RecordCount.
     void updateCountPanel();
     // The pump for work done without a progress window (see directPump in the source).
