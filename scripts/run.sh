@@ -9,6 +9,13 @@ data="${XDG_DATA_HOME:-$HOME/.local/share}/vexal2000"
 mkdir -p "$data"
 chmod 700 "$data"
 
+# The postal code table: imported once from the former six-digit list when one lies beside the
+# project and the data folder has none yet.
+csv="$top/../shared/data/zipcode.csv"
+if [ -f "$csv" ] && [ ! -f "$data/ZipCode.DBZ" ]; then
+  "$top/build/bin/vexal-dbz" zipcode import "$csv" "$data/ZipCode.DBZ" || true
+fi
+
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
   echo "뮤렌 2000: no display found (DISPLAY and WAYLAND_DISPLAY are unset)." >&2
   echo "The program is built in $top/build/bin and its data folder is $data." >&2

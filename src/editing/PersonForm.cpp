@@ -2,9 +2,11 @@
 
 #include "editing/UpdatePerson.h"
 #include "main/TMainForm.h"
+#include "store/Messages.h"
 #include "ui/Accessible.h"
 #include "ui/FlatControls.h"
 #include "ui/Hints.h"
+#include "ui/MessageBox.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -17,6 +19,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QValidator>
+
+#include <exception>
 
 namespace vexal::editing {
 
@@ -372,6 +376,49 @@ void PersonForm::putRecord(const store::PersonRecord &record)
     memo.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     memo.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     Memo1->setPlainText(memo + QLatin1Char('\n'));
+}
+
+bool PersonForm::saveAndAnswer(const std::function<SaveResult()> &save, SaveOutcome *outcome)
+{
+    using ui::Buttons;
+    using ui::Icon;
+    using ui::MessageBox;
+
+    SaveResult result;
+    try {
+        result = save();
+    } catch (const std::exception &) {
+        result.outcome = SaveOutcome::Failed;
+    }
+    if (outcome)
+        *outcome = result.outcome;
+    switch (result.outcome) {
+    case SaveOutcome::Saved:
+        m_main->RefreshItemClick();
+        accept();
+        return true;
+    case SaveOutcome::NoRoom:
+        MessageBox::show(this, store::kNoRoomText, store::kNoRoomCaption, Icon::Error, Buttons::Ok);
+        return true;
+    case SaveOutcome::Unencodable:
+        MessageBox::show(this, unencodableText(result.field, result.characters),
+                         store::kErrorCaption, Icon::Warning, Buttons::Ok);
+        return true;
+    case SaveOutcome::ReplaceFailed:
+        // Never silent: the user must not believe the change was stored. The DBZ file is the
+        // old one, or (when only the last sync failed) already the new one: the refresh shows
+        // whichever it is and keeps RecordCount true to it.
+        MessageBox::plain(this, kInUseText);
+        m_main->RefreshItemClick();
+        reject();
+        return true;
+    case SaveOutcome::OpenFailed:
+    case SaveOutcome::EmptyName:
+    case SaveOutcome::KnownName:
+    case SaveOutcome::Failed:
+        break;
+    }
+    return false;
 }
 
 void PersonForm::applyTheme()

@@ -6,6 +6,8 @@
 #include <QDialog>
 #include <QList>
 
+#include <functional>
+
 class QLabel;
 
 namespace vexal::main {
@@ -23,9 +25,12 @@ class TShape;
 
 namespace vexal::editing {
 
+enum class SaveOutcome;
+struct SaveResult;
+
 // What the add and edit dialogs share: the nineteen inputs with their labels, limits and
 // masks, the banner, the button panel at the bottom, the compact and full forms, the theme
-// colours, and reading the inputs out and a stored record in.
+// colours, reading the inputs out and a stored record in, and the answers to a save.
 //
 // Every input takes no more than its field holds in CP949 bytes: typing, pasting or an input
 // method that would go beyond keeps only as much of the new text as fits (a Hangul syllable
@@ -63,6 +68,12 @@ protected:
     // Puts a stored record into the inputs: texts as stored, each drop-down list on the item
     // equal to the stored text (none when there is none), the memo with a line break added.
     void putRecord(const store::PersonRecord &record);
+    // Runs a save (an exception in it counts as SaveOutcome::Failed) and answers the outcomes
+    // both dialogs answer alike: saved (refresh, close), no room, a character CP949 cannot hold
+    // (both keep the dialog open), the DBZ file not replaced (report, refresh, close). Returns
+    // true when it has answered; false leaves the outcome (in *outcome when given) to the
+    // dialog: opening failed, an empty or known name, or another failure.
+    bool saveAndAnswer(const std::function<SaveResult()> &save, SaveOutcome *outcome = nullptr);
 
     main::TMainForm *m_main;
 

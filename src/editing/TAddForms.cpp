@@ -3,12 +3,11 @@
 #include "editing/UpdatePerson.h"
 #include "io/Clock.h"
 #include "main/TMainForm.h"
+#include "search/TPostForm.h"
 #include "settings/Settings.h"
 #include "store/Messages.h"
 #include "ui/FlatControls.h"
 #include "ui/MessageBox.h"
-
-#include <exception>
 
 namespace vexal::editing {
 
@@ -51,7 +50,8 @@ void TAddForms::SpeedButton3Click()
 
 void TAddForms::SpeedButton4Click()
 {
-    // The postal-code lookup fills MaskEdit5 and Edit10 once it exists.
+    search::TPostForm lookup(this, m_main->ThemeBorderColor, m_main->ThemeFlatColor, MaskEdit5, Edit10);
+    lookup.exec();
 }
 
 void TAddForms::SpeedButton2Click()
@@ -61,25 +61,11 @@ void TAddForms::SpeedButton2Click()
 
 void TAddForms::SpeedButton1Click()
 {
-    SaveResult result;
-    try {
-        result = SaveNewPerson(m_main->Store, input(), io::Clock::now());
-    } catch (const std::exception &) {
-        MessageBox::show(this, kAddFailedText, store::kErrorCaption, Icon::Warning, Buttons::Ok);
+    SaveOutcome outcome = SaveOutcome::Failed;
+    if (saveAndAnswer([this] { return SaveNewPerson(m_main->Store, input(), io::Clock::now()); },
+                      &outcome))
         return;
-    }
-    switch (result.outcome) {
-    case SaveOutcome::Saved:
-        m_main->RefreshItemClick();
-        accept();
-        return;
-    case SaveOutcome::NoRoom:
-        MessageBox::show(this, store::kNoRoomText, store::kNoRoomCaption, Icon::Error, Buttons::Ok);
-        return;
-    case SaveOutcome::Unencodable:
-        MessageBox::show(this, unencodableText(result.field, result.characters),
-                         store::kErrorCaption, Icon::Warning, Buttons::Ok);
-        return;
+    switch (outcome) {
     case SaveOutcome::OpenFailed:
         MessageBox::plain(this, kOpenFailedText);
         reject();
@@ -90,15 +76,8 @@ void TAddForms::SpeedButton1Click()
     case SaveOutcome::KnownName:
         MessageBox::show(this, store::kKnownNameText, store::kErrorCaption, Icon::Warning, Buttons::Ok);
         return;
-    case SaveOutcome::Failed:
+    default: // SaveOutcome::Failed; saveAndAnswer() has answered the others
         MessageBox::show(this, kAddFailedText, store::kErrorCaption, Icon::Warning, Buttons::Ok);
-        return;
-    case SaveOutcome::ReplaceFailed:
-        // The DBZ file is the old one, or (when only the last sync failed) already the new
-        // one: the refresh shows whichever it is.
-        MessageBox::plain(this, kInUseText);
-        m_main->RefreshItemClick();
-        reject();
         return;
     }
 }

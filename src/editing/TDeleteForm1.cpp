@@ -22,7 +22,8 @@ TDeleteForm1::TDeleteForm1(main::TMainForm *main) : ui::TProgressForm(main), m_m
 {
     setObjectName(QStringLiteral("DeleteForm1"));
     setWindowTitle(QStringLiteral("데이타 삭제중..."));
-    setContents(main::loadingPicture(64), QStringLiteral("데이타 삭제중...\n잠시만 기다리시기 바랍니다."));
+    setContents(main::loadingPicture(128), QStringLiteral("데이타 삭제중...\n잠시만 기다리시기 바랍니다."));
+    setFixedSize(340, 255);
 }
 
 bool TDeleteForm1::DeleteWork(main::TMainForm *main, io::Pump *pump)
@@ -61,7 +62,8 @@ TWaitForm1::TWaitForm1(main::TMainForm *main) : ui::TProgressForm(main), m_main(
 {
     setObjectName(QStringLiteral("WaitForm1"));
     setWindowTitle(QStringLiteral("데이타 정렬중..."));
-    setContents(main::loadingPicture(64), QStringLiteral("데이타 정렬중...\n잠시만 기다려 주시기 바랍니다."));
+    setContents(main::loadingPicture(128), QStringLiteral("데이타 정렬중...\n잠시만 기다려 주시기 바랍니다."));
+    setFixedSize(340, 255);
 }
 
 void TWaitForm1::SortWork(main::TMainForm *main, io::Pump *pump)

@@ -3,11 +3,10 @@
 #include "editing/UpdatePerson.h"
 #include "io/Clock.h"
 #include "main/TMainForm.h"
+#include "search/TPostForm.h"
 #include "store/Messages.h"
 #include "ui/FlatControls.h"
 #include "ui/MessageBox.h"
-
-#include <exception>
 
 namespace vexal::editing {
 
@@ -47,7 +46,8 @@ void TUpdateForm::FormActivate()
 
 void TUpdateForm::SpeedButton4Click()
 {
-    // The postal-code lookup fills MaskEdit5 and Edit10 once it exists.
+    search::TPostForm1 lookup(this, m_main->ThemeBorderColor, m_main->ThemeFlatColor, MaskEdit5, Edit10);
+    lookup.exec();
 }
 
 void TUpdateForm::SpeedButton2Click()
@@ -57,45 +57,16 @@ void TUpdateForm::SpeedButton2Click()
 
 void TUpdateForm::SpeedButton1Click()
 {
-    if (!m_loaded) {
-        // Saving the empty inputs would overwrite a record never shown.
-        MessageBox::show(this, kUpdateFailedText, store::kErrorCaption, Icon::Warning, Buttons::Ok);
-        reject();
+    // A record that could not be read is not saved: its empty inputs would overwrite a record
+    // never shown.
+    if (m_loaded
+        && saveAndAnswer([this] {
+               return UpdatePerson(m_main->Store, m_recordIndex, input(), io::Clock::now());
+           }))
         return;
-    }
-    SaveResult result;
-    try {
-        result = UpdatePerson(m_main->Store, m_recordIndex, input(), io::Clock::now());
-    } catch (const std::exception &) {
-        result.outcome = SaveOutcome::Failed;
-    }
-    switch (result.outcome) {
-    case SaveOutcome::Saved:
-        m_main->RefreshItemClick();
-        accept();
-        return;
-    case SaveOutcome::NoRoom:
-        MessageBox::show(this, store::kNoRoomText, store::kNoRoomCaption, Icon::Error, Buttons::Ok);
-        return;
-    case SaveOutcome::Unencodable:
-        MessageBox::show(this, unencodableText(result.field, result.characters),
-                         store::kErrorCaption, Icon::Warning, Buttons::Ok);
-        return;
-    case SaveOutcome::ReplaceFailed:
-        // Never silent: the user must not believe the change was stored. The refresh shows
-        // the file as it is and keeps RecordCount true to it.
-        MessageBox::plain(this, kInUseText);
-        m_main->RefreshItemClick();
-        reject();
-        return;
-    case SaveOutcome::OpenFailed:
-    case SaveOutcome::EmptyName:
-    case SaveOutcome::KnownName:
-    case SaveOutcome::Failed:
-        MessageBox::show(this, kUpdateFailedText, store::kErrorCaption, Icon::Warning, Buttons::Ok);
-        reject();
-        return;
-    }
+    // Not loaded, not opened, the record gone, or another failure: nothing was written.
+    MessageBox::show(this, kUpdateFailedText, store::kErrorCaption, Icon::Warning, Buttons::Ok);
+    reject();
 }
 
 } // namespace vexal::editing

@@ -42,6 +42,36 @@ SaveResult outcome(SaveOutcome what, const QString &error = QString())
     return result;
 }
 
+// The first checks of both saves, before anything is opened: the inputs' characters, then the
+// free space. False, with the refusal in *refusal, when the save must not go on.
+bool mayStart(store::PersonStore &store, const store::PersonInput &input, SaveResult *refusal)
+{
+    if (findUnencodable(input, &refusal->field, &refusal->characters)) {
+        refusal->outcome = SaveOutcome::Unencodable;
+        return false;
+    }
+    if (!store.HasRoomForRewrite()) {
+        *refusal = outcome(SaveOutcome::NoRoom);
+        return false;
+    }
+    return true;
+}
+
+// The end of both saves: `front` first and every old record but `dropIndex` (none when -1)
+// behind it, then the new file in place of the DBZ file.
+SaveResult finishRewrite(store::WholeFileRewrite &rewrite, const store::PersonRecord &front,
+                         qint64 dropIndex, io::Pump *pump)
+{
+    qint64 written = 0;
+    if (io::Status s = rewrite.copy(&front, dropIndex, &written, pump); !s)
+        return outcome(SaveOutcome::Failed, s.message());
+    if (io::Status s = rewrite.replace(); !s)
+        return outcome(SaveOutcome::ReplaceFailed, s.message());
+    SaveResult result = outcome(SaveOutcome::Saved);
+    result.recordCount = clampCount(written);
+    return result;
+}
+
 } // namespace
 
 QString inputLabel(Field field)
@@ -94,13 +124,8 @@ bool findUnencodable(const store::PersonInput &input, Field *field, QString *cha
 SaveResult SaveNewPerson(store::PersonStore &store, const store::PersonInput &input,
                          const QDateTime &now, io::Pump *pump)
 {
-    SaveResult result;
-    if (findUnencodable(input, &result.field, &result.characters)) {
-        result.outcome = SaveOutcome::Unencodable;
-        return result;
-    }
-    if (!store.HasRoomForRewrite())
-        return outcome(SaveOutcome::NoRoom);
+    if (SaveResult refusal; !mayStart(store, input, &refusal))
+        return refusal;
     const store::BuildResult built = store::BuildPersonRecord(input, now);
 
     store::WholeFileRewrite rewrite(store, kAddTempName);
@@ -115,27 +140,14 @@ SaveResult SaveNewPerson(store::PersonStore &store, const store::PersonInput &in
         return outcome(SaveOutcome::Failed, s.message());
     if (known)
         return outcome(SaveOutcome::KnownName);
-
-    qint64 written = 0;
-    if (io::Status s = rewrite.copy(&built.record, -1, &written, pump); !s)
-        return outcome(SaveOutcome::Failed, s.message());
-    if (io::Status s = rewrite.replace(); !s)
-        return outcome(SaveOutcome::ReplaceFailed, s.message());
-    result.outcome = SaveOutcome::Saved;
-    result.recordCount = clampCount(written);
-    return result;
+    return finishRewrite(rewrite, built.record, -1, pump);
 }
 
 SaveResult UpdatePerson(store::PersonStore &store, qint64 index, const store::PersonInput &input,
                         const QDateTime &now, io::Pump *pump)
 {
-    SaveResult result;
-    if (findUnencodable(input, &result.field, &result.characters)) {
-        result.outcome = SaveOutcome::Unencodable;
-        return result;
-    }
-    if (!store.HasRoomForRewrite())
-        return outcome(SaveOutcome::NoRoom);
+    if (SaveResult refusal; !mayStart(store, input, &refusal))
+        return refusal;
     if (index < 0 || index >= store.RecordCount)
         return outcome(SaveOutcome::Failed,
                        QStringLiteral("%1: 수정할 %2번째 자료가 없습니다").arg(store.DbFileName).arg(index + 1));
@@ -144,14 +156,7 @@ SaveResult UpdatePerson(store::PersonStore &store, qint64 index, const store::Pe
     store::WholeFileRewrite rewrite(store, kUpdateTempName);
     if (io::Status s = rewrite.open(); !s)
         return outcome(SaveOutcome::OpenFailed, s.message());
-    qint64 written = 0;
-    if (io::Status s = rewrite.copy(&built.record, index, &written, pump); !s)
-        return outcome(SaveOutcome::Failed, s.message());
-    if (io::Status s = rewrite.replace(); !s)
-        return outcome(SaveOutcome::ReplaceFailed, s.message());
-    result.outcome = SaveOutcome::Saved;
-    result.recordCount = clampCount(written);
-    return result;
+    return finishRewrite(rewrite, built.record, index, pump);
 }
 
 int fitInsertion(const QString &text, int start, int end, int maxBytes, bool lineBreaksAsCrLf)

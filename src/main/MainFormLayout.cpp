@@ -3,6 +3,7 @@
 #include "main/ListColumns.h"
 #include "main/MainIcons.h"
 #include "settings/ColorText.h"
+#include "search/PersonSearch.h"
 #include "ui/FlatControls.h"
 #include "ui/Hints.h"
 #include "ui/TListView.h"
@@ -299,10 +300,13 @@ QWidget *TMainForm::buildNavigationBar()
                "이동|선택한 페이지로 이동합니다.", &TMainForm::SpeedButton4Click);
     row->addStretch(1);
 
-    FindEdit = new ui::TFlatEdit(bar);
+    auto *findEdit = new ui::TFlatEdit(bar);
+    FindEdit = findEdit;
     FindEdit->setObjectName(QStringLiteral("FindEdit"));
+    connect(findEdit, &ui::TFlatEdit::clicked, this, &TMainForm::FindEditClick);
+    connect(FindEdit, &QLineEdit::returnPressed, this, &TMainForm::FindGoClick);
     FindEdit->setAccessibleName(QStringLiteral("검색"));
-    FindEdit->setText(QStringLiteral(" 검색어 입력"));
+    FindEdit->setText(search::kQuickStartText);
     FindEdit->setFixedWidth(150);
     ui::setHint(FindEdit, QStringLiteral("이름 검색|찾을 이름을 입력합니다."));
     row->addWidget(FindEdit);
@@ -311,7 +315,7 @@ QWidget *TMainForm::buildNavigationBar()
     go->setText(QStringLiteral("검색"));
     go->setAccessibleName(QStringLiteral("검색"));
     ui::setHint(go, QStringLiteral("검색|입력한 이름을 찾습니다."));
-    connect(go, &QToolButton::clicked, this, &TMainForm::notYet);
+    connect(go, &QToolButton::clicked, this, &TMainForm::FindGoClick);
     row->addWidget(go);
     return bar;
 }

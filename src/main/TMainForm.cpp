@@ -4,6 +4,9 @@
 #include "editing/TDeleteForm1.h"
 #include "editing/TUpdateForm.h"
 #include "main/ListColumns.h"
+#include "search/PersonSearch.h"
+#include "search/TFindForm.h"
+#include "search/TPostForm.h"
 #include "main/MainIcons.h"
 #include "settings/IniFile.h"
 #include "settings/Settings.h"
@@ -550,12 +553,35 @@ void TMainForm::N7Click()
 void TMainForm::N10Click()
 {
     playSound2();
-    notYet();
+    search::TFindForm dialog(this);
+    dialog.exec();
 }
 
 void TMainForm::N25Click()
 {
-    notYet();
+    search::TPostForm2 dialog(this, ThemeBorderColor, ThemeFlatColor);
+    dialog.exec();
+}
+
+void TMainForm::FindEditClick()
+{
+    FindEdit->clear();
+}
+
+void TMainForm::FindGoClick()
+{
+    playSound1();
+    const search::QuickSearchResult result = search::QuickSearch(Store, FindEdit->text());
+    if (result.found()) {
+        showPersonInDetail(result.record, true);
+        return;
+    }
+    if (result.outcome == search::SearchOutcome::Failed) {
+        ui::MessageBox::plain(this, QStringLiteral("DBZ File , Open Error..."));
+        return;
+    }
+    ui::MessageBox::show(this, search::kQuickNotFoundText, search::kQuickNotFoundCaption,
+                         ui::Icon::Warning, ui::Buttons::Ok);
 }
 
 void TMainForm::DB4Click()

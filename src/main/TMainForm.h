@@ -102,6 +102,8 @@ public slots:
     void ListView1KeyUp(int key);
     void ListView1KeyDown(int key);
     void Edit3Click();
+    void FindEditClick();
+    void FindGoClick();
     void Edit6Click();
     // View styles of the list.
     void N18Click();

@@ -1,6 +1,6 @@
 // Deleting a person: the record goes, every other record keeps its bytes and order, and a
 // delete that cannot finish leaves the old file and the count as they were.
-#include "EditingTestSupport.h"
+#include "BookTest.h"
 
 #include "editing/DeletePerson.h"
 #include "io/FileSystem.h"

@@ -1,6 +1,6 @@
 // Sorting by name: the file must end in exactly the order the book's quicksort gives (equal
 // names included), every record whole, and a sort that cannot finish leaves the old file.
-#include "EditingTestSupport.h"
+#include "BookTest.h"
 
 #include "editing/SortRecords.h"
 #include "io/FileSystem.h"

@@ -1,6 +1,6 @@
 // The saves behind the add and edit dialogs and the input byte limits, without windows.
 
-#include "../store/StoreTestSupport.h"
+#include "TestBook.h"
 
 #include "editing/UpdatePerson.h"
 #include "store/PersonStore.h"

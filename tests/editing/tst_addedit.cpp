@@ -1,7 +1,8 @@
 // Drives the real add and edit dialogs headless, in a temporary working folder, against a
 // real main window: typing, the save button, the boxes they show and the DBZ file they leave.
 
-#include "../store/StoreTestSupport.h"
+#include "TestBook.h"
+#include "WindowTest.h"
 
 #include "editing/TAddForms.h"
 #include "editing/TUpdateForm.h"
@@ -12,11 +13,9 @@
 #include "store/PersonRecord.h"
 #include "store/RecordBuilder.h"
 #include "ui/FlatControls.h"
-#include "ui/FlatSound.h"
 #include "ui/MessageBox.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QFile>
 #include <QInputMethodEvent>
 #include <QLabel>
@@ -123,37 +122,17 @@ PersonRecord sparseRecord(const QString &name)
     return store::BuildPersonRecord(in, testing::fixedTime()).record;
 }
 
-// Refuses every rename, as when another program holds the DBZ file.
-class RenameRefused : public vexal::io::FileSystem {
-public:
-    bool rename(const QString &, const QString &) override
-    {
-        errno = EBUSY;
-        return false;
-    }
-};
-
 } // namespace
 
 class TestAddEdit : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        QGuiApplication::setApplicationDisplayName(QStringLiteral("뮤렌 2000"));
-        vexal::ui::FlatSound::setOutputEnabled(false);
-        TMainForm::setScreenWidthOverride(1024);
-        QVERIFY(m_dir.isValid());
-    }
+    void initTestCase() { testing::prepareWindowTests(); }
 
     void init()
     {
-        const QString folder = m_dir.path() + QLatin1Char('/')
-                               + QString::fromLatin1(QTest::currentTestFunction())
-                               + QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'));
-        QVERIFY(QDir().mkpath(folder));
-        QVERIFY(QDir::setCurrent(folder));
+        QVERIFY(testing::enterTestFolder(m_dir));
         vexal::io::Clock::setFixed(kSaveTime);
     }
 
@@ -516,7 +495,7 @@ private slots:
         name->selectAll();
         QTest::keyClicks(name, QStringLiteral("New"));
         {
-            RenameRefused refusing;
+            testing::RenameRefused refusing;
             vexal::io::ScopedFileSystem scoped(&refusing);
             clickSave(dialog.get());
         }

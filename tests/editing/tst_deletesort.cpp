@@ -1,51 +1,43 @@
 // The delete and sort commands driven through the main window, with and without their
 // progress windows.
 
+#include "TestBook.h"
+#include "WindowTest.h"
+
 #include "editing/DeletePerson.h"
 #include "editing/UpdatePerson.h"
 #include "io/FileSystem.h"
 #include "main/TMainForm.h"
 #include "store/PersonRecord.h"
-#include "store/RecordBuilder.h"
 #include "ui/FlatSound.h"
 #include "ui/MessageBox.h"
 #include "ui/TListView.h"
 
-#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <cerrno>
-
 using vexal::main::TMainForm;
 using vexal::ui::MessageRecorder;
+namespace testing = vexal::testing;
 
 namespace {
 
+const QString kDbz = QStringLiteral("Vexal.DBZ");
+
+// The records with these names, the i-th with the phone number i.
 void writeBook(const QStringList &names)
 {
-    QFile f(QStringLiteral("Vexal.DBZ"));
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    int i = 0;
-    for (const QString &name : names) {
-        vexal::store::PersonInput input = vexal::store::untouchedInput();
-        input.Name = name;
-        input.Phone = QString::number(i++);
-        const auto record = vexal::store::BuildPersonRecord(input, QDateTime(QDate(2001, 1, 1), QTime(0, 0))).record;
-        f.write(reinterpret_cast<const char *>(&record), sizeof record);
-    }
+    QVERIFY(testing::writeFile(kDbz, testing::bookWithIdsNamed(names)));
 }
 
 // Name and phone of every record, in file order.
 QStringList book()
 {
-    QFile f(QStringLiteral("Vexal.DBZ"));
-    if (!f.open(QIODevice::ReadOnly))
+    if (!QFile::exists(kDbz))
         return {QStringLiteral("<unreadable>")};
     QStringList out;
-    vexal::store::PersonRecord record;
-    while (f.read(reinterpret_cast<char *>(&record), sizeof record) == sizeof record)
+    for (const vexal::store::PersonRecord &record : testing::recordsIn(testing::readFile(kDbz)))
         out << vexal::store::fieldText(record, vexal::store::Field::Name) + QLatin1Char('/')
                    + vexal::store::fieldText(record, vexal::store::Field::Phone);
     return out;
@@ -53,19 +45,9 @@ QStringList book()
 
 void setDirect(bool direct)
 {
-    QFile f(QStringLiteral("VexalSet.ini"));
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(direct ? "[SETUP]\r\nProcessWindow=1\r\n" : "[SETUP]\r\nProcessWindow=0\r\n");
+    QVERIFY(testing::writeFile(QStringLiteral("VexalSet.ini"),
+                               direct ? "[SETUP]\r\nProcessWindow=1\r\n" : "[SETUP]\r\nProcessWindow=0\r\n"));
 }
-
-class RenameRefused : public vexal::io::FileSystem {
-public:
-    bool rename(const QString &, const QString &) override
-    {
-        errno = EBUSY;
-        return false;
-    }
-};
 
 } // namespace
 
@@ -73,20 +55,9 @@ class TestDeleteSort : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        QGuiApplication::setApplicationDisplayName(QStringLiteral("뮤렌 2000"));
-        vexal::ui::FlatSound::setOutputEnabled(false);
-        TMainForm::setScreenWidthOverride(1024);
-    }
+    void initTestCase() { testing::prepareWindowTests(); }
 
-    void init()
-    {
-        const QString folder = m_dir.path() + QLatin1Char('/') + QString::fromLatin1(QTest::currentTestFunction())
-                               + QString::fromLatin1(QTest::currentDataTag());
-        QVERIFY(QDir().mkpath(folder));
-        QVERIFY(QDir::setCurrent(folder));
-    }
+    void init() { QVERIFY(testing::enterTestFolder(m_dir)); }
 
     void deleteOnTheSecondPage_data()
     {
@@ -141,7 +112,7 @@ private slots:
         TMainForm form;
         form.findChild<vexal::ui::TListView *>(QStringLiteral("ListView1"))->setSelectedRow(1);
         {
-            RenameRefused refused;
+            testing::RenameRefused refused;
             vexal::io::ScopedFileSystem scope(&refused);
             form.N7Click();
         }

@@ -1,5 +1,8 @@
 // Drives the real main window headless in a temporary working folder.
 
+#include "TestBook.h"
+#include "WindowTest.h"
+
 #include "main/TMainForm.h"
 #include "settings/IniFile.h"
 #include "store/PersonRecord.h"
@@ -13,7 +16,6 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QMenuBar>
@@ -23,42 +25,12 @@
 #include <QPlainTextEdit>
 
 using vexal::main::TMainForm;
+using vexal::testing::readFile;
+using vexal::testing::writeFile;
+using vexal::testing::writePeople;
 using vexal::ui::MessageRecorder;
 
 namespace {
-
-void writeFile(const QString &name, const QByteArray &bytes)
-{
-    QFile f(name);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-QByteArray readFile(const QString &name)
-{
-    QFile f(name);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-vexal::store::PersonRecord person(int i)
-{
-    vexal::store::PersonInput input = vexal::store::untouchedInput();
-    input.Name = QStringLiteral("사람%1").arg(i);
-    input.Phone = QStringLiteral("02-%1").arg(i);
-    input.Memo = QStringLiteral("첫 줄\n둘째 줄 %1").arg(i);
-    return vexal::store::BuildPersonRecord(input, QDateTime(QDate(2001, 1, 1), QTime(0, 0))).record;
-}
-
-// A file of `count` people named 사람1, 사람2, ...
-void writePeople(const QString &name, int count)
-{
-    QByteArray bytes;
-    for (int i = 1; i <= count; ++i) {
-        const vexal::store::PersonRecord record = person(i);
-        bytes.append(reinterpret_cast<const char *>(&record), vexal::store::kRecordSize);
-    }
-    writeFile(name, bytes);
-}
 
 QStringList names(const vexal::ui::TListView *list)
 {
@@ -68,45 +40,18 @@ QStringList names(const vexal::ui::TListView *list)
     return out;
 }
 
-// Counts what the program reads, to show that a page change reads one page only.
-class CountingFileSystem : public vexal::io::FileSystem {
-public:
-    ssize_t read(int fd, void *buffer, size_t size) override
-    {
-        const ssize_t n = FileSystem::read(fd, buffer, size);
-        if (n > 0)
-            bytesRead += n;
-        return n;
-    }
-    off_t seek(int fd, off_t offset, int whence) override
-    {
-        ++seeks;
-        return FileSystem::seek(fd, offset, whence);
-    }
-    qint64 bytesRead = 0;
-    int seeks = 0;
-};
-
 } // namespace
 
 class TestMainForm : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        QGuiApplication::setApplicationDisplayName(QStringLiteral("뮤렌 2000"));
-        vexal::ui::FlatSound::setOutputEnabled(false);
-    }
+    void initTestCase() { vexal::testing::prepareWindowTests(); }
 
     void init()
     {
-        QVERIFY(m_dir.isValid());
-        // Each test gets an empty working folder of its own.
-        const QString folder = m_dir.path() + QStringLiteral("/") + QString::fromLatin1(QTest::currentTestFunction())
-                               + QString::fromLatin1(QTest::currentDataTag());
-        QVERIFY(QDir().mkpath(folder));
-        QVERIFY(QDir::setCurrent(folder));
+        QVERIFY(vexal::testing::enterTestFolder(m_dir));
+        // screenWidth() changes it.
         TMainForm::setScreenWidthOverride(1024);
     }
 
@@ -135,9 +80,9 @@ private slots:
 
     void startsWithSettingsFile()
     {
-        writeFile(QStringLiteral("VexalSet.ini"),
-                  "[SETUP]\r\nDataNum=0x1E\r\nFileName=Book\r\nSound=1\r\nProcessWindow=2\r\n");
-        writePeople(QStringLiteral("Book.DBZ"), 31);
+        QVERIFY(writeFile(QStringLiteral("VexalSet.ini"),
+                          "[SETUP]\r\nDataNum=0x1E\r\nFileName=Book\r\nSound=1\r\nProcessWindow=2\r\n"));
+        QVERIFY(writePeople(QStringLiteral("Book.DBZ"), 31));
         MessageRecorder messages;
         TMainForm form;
         QCOMPARE(form.Store.DbFileName, QStringLiteral("Book.DBZ"));
@@ -161,7 +106,7 @@ private slots:
 
     void usesFileDifferingInLetterCase()
     {
-        writePeople(QStringLiteral("VEXAL.DBZ"), 2);
+        QVERIFY(writePeople(QStringLiteral("VEXAL.DBZ"), 2));
         MessageRecorder messages;
         TMainForm form;
         QCOMPARE(form.Store.DbFileName, QStringLiteral("VEXAL.DBZ"));
@@ -214,8 +159,8 @@ private slots:
 
     void exitWritesPosition()
     {
-        writeFile(QStringLiteral("VexalSet.ini"),
-                  "; kept as it is\r\n[SETUP]\r\nFPos=1\r\nListView=0\r\n[FORM]\r\nLEFT=200\r\nTOP=150\r\n[USER]\r\nName=x\r\n");
+        QVERIFY(writeFile(QStringLiteral("VexalSet.ini"),
+                          "; kept as it is\r\n[SETUP]\r\nFPos=1\r\nListView=0\r\n[FORM]\r\nLEFT=200\r\nTOP=150\r\n[USER]\r\nName=x\r\n"));
         MessageRecorder messages;
         TMainForm form;
         form.show();
@@ -275,7 +220,7 @@ private slots:
         QFETCH(int, records);
         QFETCH(int, pages);
         QFETCH(int, lastPageRows);
-        writePeople(QStringLiteral("Vexal.DBZ"), records);
+        QVERIFY(writePeople(QStringLiteral("Vexal.DBZ"), records));
         MessageRecorder messages;
         TMainForm form;
         auto *list = form.findChild<vexal::ui::TListView *>(QStringLiteral("ListView1"));
@@ -305,7 +250,7 @@ private slots:
 
     void jumpAndChoosingAPage()
     {
-        writePeople(QStringLiteral("Vexal.DBZ"), 40);
+        QVERIFY(writePeople(QStringLiteral("Vexal.DBZ"), 40));
         MessageRecorder messages;
         TMainForm form;
         auto *list = form.findChild<vexal::ui::TListView *>(QStringLiteral("ListView1"));
@@ -332,11 +277,11 @@ private slots:
     void firstLoadShowsEmptyMailAsNone()
     {
         // A record whose e-mail and mobile number are stored empty.
-        vexal::store::PersonRecord record = person(1);
+        vexal::store::PersonRecord record = vexal::testing::numberedPerson(1);
         vexal::store::setPlainField(record, vexal::store::Field::Email, QByteArray());
         vexal::store::setPlainField(record, vexal::store::Field::HandPhone, QByteArray());
-        writeFile(QStringLiteral("Vexal.DBZ"), QByteArray(reinterpret_cast<const char *>(&record), sizeof record));
-        writeFile(QStringLiteral("VexalSet.ini"), "[SETUP]\r\nProcessWindow=1\r\n");
+        QVERIFY(writeFile(QStringLiteral("Vexal.DBZ"), vexal::testing::bytesOf(record)));
+        QVERIFY(writeFile(QStringLiteral("VexalSet.ini"), "[SETUP]\r\nProcessWindow=1\r\n"));
         MessageRecorder messages;
         TMainForm form;
         auto *list = form.findChild<vexal::ui::TListView *>(QStringLiteral("ListView1"));
@@ -349,8 +294,8 @@ private slots:
 
     void detailPanelFollowsTheSelection()
     {
-        writePeople(QStringLiteral("Vexal.DBZ"), 20);
-        writeFile(QStringLiteral("VexalSet.ini"), "[SETUP]\r\nProcessWindow=1\r\n");
+        QVERIFY(writePeople(QStringLiteral("Vexal.DBZ"), 20));
+        QVERIFY(writeFile(QStringLiteral("VexalSet.ini"), "[SETUP]\r\nProcessWindow=1\r\n"));
         MessageRecorder messages;
         TMainForm form;
         form.show();
@@ -390,9 +335,8 @@ private slots:
         input.Email.clear();
         input.Url = QStringLiteral("file:///etc/passwd");
         const auto second = vexal::store::BuildPersonRecord(input, QDateTime::currentDateTime()).record;
-        QByteArray bytes(reinterpret_cast<const char *>(&first), sizeof first);
-        bytes.append(reinterpret_cast<const char *>(&second), sizeof second);
-        writeFile(QStringLiteral("Vexal.DBZ"), bytes);
+        QVERIFY(writeFile(QStringLiteral("Vexal.DBZ"),
+                          vexal::testing::bytesOf(first) + vexal::testing::bytesOf(second)));
         MessageRecorder messages;
         QList<QUrl> opened;
         vexal::ui::Shell::setOpener([&](const QUrl &url) { opened << url; });
@@ -428,7 +372,7 @@ private slots:
     {
         QFETCH(int, stored);
         QFETCH(int, style);
-        writeFile(QStringLiteral("VexalSet.ini"), QStringLiteral("[SETUP]\r\nListView=%1\r\n").arg(stored).toLatin1());
+        QVERIFY(writeFile(QStringLiteral("VexalSet.ini"), QStringLiteral("[SETUP]\r\nListView=%1\r\n").arg(stored).toLatin1()));
         MessageRecorder messages;
         TMainForm form;
         form.show();
@@ -486,18 +430,14 @@ private slots:
         {
             QFile f(QStringLiteral("Vexal.DBZ"));
             QVERIFY(f.open(QIODevice::WriteOnly));
-            QByteArray block;
-            for (int i = 1; i <= 1000; ++i) {
-                const vexal::store::PersonRecord record = person(i);
-                block.append(reinterpret_cast<const char *>(&record), sizeof record);
-            }
+            const QByteArray block = vexal::testing::peopleBook(1000);
             for (int i = 0; i < 100; ++i)
                 f.write(block);
         }
         MessageRecorder messages;
         TMainForm form;
         QCOMPARE(form.Store.RecordCount, 100000);
-        CountingFileSystem counting;
+        vexal::testing::FaultyFileSystem counting; // fails nothing: counts the seeks and bytes read
         vexal::io::ScopedFileSystem scope(&counting);
         form.NextBTClick();
         QCOMPARE(counting.seeks, 1);
@@ -505,6 +445,51 @@ private slots:
                  qPrintable(QString::number(counting.bytesRead)));
         QCOMPARE(form.findChild<vexal::ui::TListView *>(QStringLiteral("ListView1"))->text(0, 0),
                  QStringLiteral("사람16"));
+    }
+
+    void quickSearch()
+    {
+        // Person 3 is stored with an empty mobile number; names are unique but 사람2 twice.
+        QByteArray bytes;
+        for (int i = 1; i <= 20; ++i) {
+            vexal::store::PersonRecord record = vexal::testing::numberedPerson(i == 20 ? 2 : i);
+            if (i == 3)
+                vexal::store::setPlainField(record, vexal::store::Field::HandPhone, QByteArray());
+            bytes.append(reinterpret_cast<const char *>(&record), sizeof record);
+        }
+        QVERIFY(writeFile(QStringLiteral("Vexal.DBZ"), bytes));
+        MessageRecorder messages;
+        TMainForm form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        auto *list = form.findChild<vexal::ui::TListView *>(QStringLiteral("ListView1"));
+        auto *box = form.findChild<QLineEdit *>(QStringLiteral("FindEdit"));
+        auto *name = form.findChild<QLineEdit *>(QStringLiteral("Edit1"));
+        auto *mobile = form.findChild<QLineEdit *>(QStringLiteral("Edit12"));
+        QCOMPARE(box->text(), QStringLiteral(" 검색어 입력"));
+        form.NextBTClick();
+        list->setSelectedRow(1);
+        // A click empties the box; Enter searches.
+        QTest::mouseClick(box, Qt::LeftButton);
+        QCOMPARE(box->text(), QString());
+        box->insert(QStringLiteral("사람3"));
+        QTest::keyClick(box, Qt::Key_Return);
+        QCOMPARE(name->text(), QStringLiteral("사람3"));
+        QCOMPARE(mobile->text(), QStringLiteral("[없음]"));
+        QVERIFY(messages.shown().isEmpty());
+        // The first of two equal names is shown; the list, its selection and the page stay.
+        box->setText(QStringLiteral("사람2"));
+        form.FindGoClick();
+        QCOMPARE(form.findChild<QLineEdit *>(QStringLiteral("Edit2"))->text(), QStringLiteral("02-2"));
+        QCOMPARE(form.PageIndex, 1);
+        QCOMPARE(list->selectedRow(), 1);
+        // Exact names only: a trailing blank finds nothing, and the panel keeps its person.
+        box->setText(QStringLiteral("사람3 "));
+        form.FindGoClick();
+        QCOMPARE(messages.shown().size(), 1);
+        QCOMPARE(messages.shown().at(0).text, QStringLiteral("검색하신 이름이 없습니다."));
+        QCOMPARE(messages.shown().at(0).caption, QStringLiteral("검색 보고"));
+        QCOMPARE(name->text(), QStringLiteral("사람2"));
     }
 
     void makerHomePageAsksFirst()

@@ -1,16 +1,16 @@
 // The progress window pattern, the loading window of the refresh command, the splash and the
 // information window, driven headless.
 
+#include "TestBook.h"
+#include "WindowTest.h"
+
 #include "main/TInfoForm.h"
 #include "main/TMainForm.h"
 #include "main/TSplash.h"
 #include "main/TWaitForm.h"
 #include "settings/IniFile.h"
 #include "settings/Settings.h"
-#include "store/PersonRecord.h"
-#include "store/RecordBuilder.h"
 #include "ui/FlatControls.h"
-#include "ui/FlatSound.h"
 #include "ui/MessageBox.h"
 #include "ui/Shell.h"
 #include "ui/TProgressForm.h"
@@ -40,29 +40,9 @@ using vexal::ui::Answer;
 using vexal::ui::MessageBox;
 using vexal::ui::MessageRecorder;
 using vexal::ui::ShownMessage;
+using vexal::testing::writePeople;
 
 namespace {
-
-void writeFile(const QString &name, const QByteArray &bytes)
-{
-    QFile f(name);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
-
-// A DBZ file of `count` people named 사람1, 사람2, ...
-void writePeople(const QString &name, int count)
-{
-    QByteArray bytes;
-    for (int i = 1; i <= count; ++i) {
-        vexal::store::PersonInput input = vexal::store::untouchedInput();
-        input.Name = QStringLiteral("사람%1").arg(i);
-        const auto built =
-            vexal::store::BuildPersonRecord(input, QDateTime(QDate(2001, 1, 1), QTime(0, 0)));
-        bytes.append(reinterpret_cast<const char *>(&built.record), vexal::store::kRecordSize);
-    }
-    writeFile(name, bytes);
-}
 
 // Every way a user asks a window to close: the close box and Alt+F4 (both reach the window as
 // a close request from the window system), Esc, and the dialog's own ends.
@@ -144,23 +124,9 @@ class TestProgress : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        QGuiApplication::setApplicationDisplayName(QStringLiteral("뮤렌 2000"));
-        vexal::ui::FlatSound::setOutputEnabled(false);
-    }
+    void initTestCase() { vexal::testing::prepareWindowTests(); }
 
-    void init()
-    {
-        QVERIFY(m_dir.isValid());
-        // Each test gets an empty working folder of its own.
-        const QString folder = m_dir.path() + QLatin1Char('/')
-                               + QString::fromLatin1(QTest::currentTestFunction())
-                               + QString::fromLatin1(QTest::currentDataTag());
-        QVERIFY(QDir().mkpath(folder));
-        QVERIFY(QDir::setCurrent(folder));
-        TMainForm::setScreenWidthOverride(1024);
-    }
+    void init() { QVERIFY(vexal::testing::enterTestFolder(m_dir)); }
 
     void cleanup()
     {
@@ -302,14 +268,14 @@ private slots:
 
     void loadingWindowCountsIntoTheMainWindow()
     {
-        writePeople(QStringLiteral("Vexal.DBZ"), 3);
+        QVERIFY(writePeople(QStringLiteral("Vexal.DBZ"), 3));
         MessageRecorder messages;
         TMainForm main;
         QCOMPARE(main.Store.RecordCount, 3);
         main.show();
         QVERIFY(QTest::qWaitForWindowExposed(&main));
         // The file changed behind the main window's back.
-        writePeople(QStringLiteral("Vexal.DBZ"), 17);
+        QVERIFY(writePeople(QStringLiteral("Vexal.DBZ"), 17));
 
         TWaitForm wait(&main);
         QCOMPARE(wait.windowTitle(), QStringLiteral("데이타 로딩..."));
@@ -343,7 +309,7 @@ private slots:
     void loadingWindowWarnsWhenTheFileIsGone()
     {
         QFETCH(bool, asFolder);
-        writePeople(QStringLiteral("Vexal.DBZ"), 2);
+        QVERIFY(writePeople(QStringLiteral("Vexal.DBZ"), 2));
         QScopedPointer<MessageRecorder> startMessages(new MessageRecorder);
         TMainForm main;
         QCOMPARE(main.Store.RecordCount, 2);

@@ -1,5 +1,5 @@
 // The soundness check and the CSV dump of a DBZ file.
-#include "StoreTestSupport.h"
+#include "BookTest.h"
 
 #include "store/DbzTools.h"
 #include "store/Scramble.h"
@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <functional>
@@ -19,16 +18,7 @@ using namespace vexal::testing;
 
 namespace {
 
-class DbzToolsTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        path = dir.filePath(QStringLiteral("VEXAL.DBZ"));
-    }
-    QTemporaryDir dir;
-    QString path;
-};
+class DbzToolsTest : public FolderTest {};
 
 PersonRecord busyRecord()
 {
@@ -50,46 +40,6 @@ void putRawField(QByteArray &book, int index, Field field, QByteArray plain, boo
     if (withNul)
         plain.append('\0');
     book.replace(index * kRecordSize + info.offset, static_cast<qsizetype>(plain.size()), plain);
-}
-
-// A small RFC 4180 reader, to see the dump from the other side.
-QList<QStringList> parseCsv(const QByteArray &utf8)
-{
-    const QString text = QString::fromUtf8(utf8);
-    QList<QStringList> rows;
-    QStringList row;
-    QString field;
-    bool quoted = false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (quoted) {
-            if (c == QLatin1Char('"')) {
-                if (i + 1 < text.size() && text.at(i + 1) == QLatin1Char('"')) {
-                    field += c;
-                    ++i;
-                } else {
-                    quoted = false;
-                }
-            } else {
-                field += c;
-            }
-        } else if (c == QLatin1Char('"')) {
-            quoted = true;
-        } else if (c == QLatin1Char(',')) {
-            row << field;
-            field.clear();
-        } else if (c == QLatin1Char('\r') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n')) {
-            row << field;
-            field.clear();
-            rows << row;
-            row.clear();
-            ++i;
-        } else {
-            field += c;
-        }
-    }
-    EXPECT_TRUE(field.isEmpty() && row.isEmpty()) << "the last line has no CR LF";
-    return rows;
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 // The DBZ file operations: counting, reading, the name check, the free-space check and the
 // whole-file rewrite. Adding a person, with every file step made to fail in turn, is tested
 // with the add dialog's save (tests/editing/UpdatePersonTest.cpp).
-#include "StoreTestSupport.h"
+#include "BookTest.h"
 
 #include "io/FileSystem.h"
 #include "store/PersonStore.h"
@@ -9,38 +9,13 @@
 
 #include <gtest/gtest.h>
 
-#include <QTemporaryDir>
-
 #include <ostream>
 
 using namespace vexal::store;
 using namespace vexal::testing;
 using vexal::io::ScopedFileSystem;
 
-namespace {
-
-class StoreTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        store.DbFileName = dir.filePath(QStringLiteral("VEXAL.DBZ"));
-    }
-
-    // Writes the DBZ file and counts it, as the main window does before any command.
-    void makeBook(const QByteArray &bytes)
-    {
-        ASSERT_TRUE(writeFile(store.DbFileName, bytes));
-        store.RecordCount = store.CountRecords().count;
-    }
-
-    QByteArray book() const { return readFile(store.DbFileName); }
-
-    QTemporaryDir dir;
-    PersonStore store;
-};
-
-} // namespace
+class StoreTest : public BookTest {};
 
 // ---- CountRecords ----------------------------------------------------------------------------
 

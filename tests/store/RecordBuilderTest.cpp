@@ -1,6 +1,6 @@
 // Building a stored record from the add dialog's inputs: the time stamp, the placeholder
 // rules at their thresholds, and inputs that do not fit.
-#include "StoreTestSupport.h"
+#include "TestBook.h"
 
 #include "store/RecordBuilder.h"
 #include "text/Cp949.h"

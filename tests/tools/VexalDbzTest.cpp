@@ -1,6 +1,8 @@
 // vexal-dbz: counting, dumping, checking and adding from the command line.
 #include "DbzCommand.h"
 
+#include "BookTest.h"
+
 #include "io/Clock.h"
 #include "io/FileSystem.h"
 #include "store/Messages.h"
@@ -14,23 +16,14 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 
 #include <cerrno>
-#include <cstring>
 #include <ostream>
 
-// Readable values in failure messages.
-inline void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-inline void PrintTo(const QByteArray &b, std::ostream *os)
-{
-    *os << "bytes \"" << b.toPercentEncoding(" ,.-_[]()?@").toStdString() << '"';
-}
-
 using namespace vexal::store;
+using vexal::testing::parseCsv;
+using vexal::testing::readFile;
+using vexal::testing::recordFrom;
 
 namespace {
 
@@ -85,69 +78,11 @@ ToolRun vexalDbz(const QStringList &args)
     return run;
 }
 
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-PersonRecord recordAt(const QByteArray &book, int index)
-{
-    PersonRecord record;
-    std::memcpy(&record, book.constData() + index * kRecordSize, sizeof record);
-    return record;
-}
-
-// A small RFC 4180 reader.
-QList<QStringList> parseCsv(const QByteArray &utf8)
-{
-    const QString text = QString::fromUtf8(utf8);
-    QList<QStringList> rows;
-    QStringList row;
-    QString field;
-    bool quoted = false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (quoted) {
-            if (c != QLatin1Char('"'))
-                field += c;
-            else if (i + 1 < text.size() && text.at(i + 1) == QLatin1Char('"'))
-                field += text.at(++i);
-            else
-                quoted = false;
-        } else if (c == QLatin1Char('"')) {
-            quoted = true;
-        } else if (c == QLatin1Char(',')) {
-            row << field;
-            field.clear();
-        } else if (c == QLatin1Char('\r') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n')) {
-            row << field;
-            rows << row;
-            field.clear();
-            row.clear();
-            ++i;
-        } else {
-            field += c;
-        }
-    }
-    EXPECT_TRUE(field.isEmpty() && row.isEmpty()) << "the last line has no CR LF";
-    return rows;
-}
-
-class VexalDbz : public ::testing::Test {
+class VexalDbz : public vexal::testing::FolderTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        book = dir.filePath(QStringLiteral("주소록.DBZ"));
-    }
-    QStringList filesInDir() const
-    {
-        return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
-    }
+    VexalDbz() : FolderTest(QStringLiteral("주소록.DBZ")) {}
 
-    QTemporaryDir dir;
-    QString book;
+    const QString &book = path;
 };
 
 } // namespace
@@ -207,7 +142,7 @@ TEST_F(VexalDbz, AddCountDumpRoundTripWithHangul)
     r = vexalDbz({QStringLiteral("check"), book});
     EXPECT_EQ(r.exitCode, 0) << r.outText().toStdString();
     EXPECT_TRUE(r.out.isEmpty());
-    EXPECT_EQ(filesInDir(), QStringList{QStringLiteral("주소록.DBZ")}) << "no temporary file is left";
+    EXPECT_EQ(files(), QStringList{QStringLiteral("주소록.DBZ")}) << "no temporary file is left";
 }
 
 TEST_F(VexalDbz, AKnownNameIsRefusedWithTheDialogsMessage)
@@ -220,7 +155,7 @@ TEST_F(VexalDbz, AKnownNameIsRefusedWithTheDialogsMessage)
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.errText().contains(kKnownNameText)) << r.errText().toStdString();
     EXPECT_EQ(readFile(book), before);
-    EXPECT_EQ(filesInDir(), QStringList{QStringLiteral("주소록.DBZ")});
+    EXPECT_EQ(files(), QStringList{QStringLiteral("주소록.DBZ")});
 }
 
 TEST_F(VexalDbz, AnEmptyNameIsRefusedAndNoBookIsCreated)
@@ -231,7 +166,7 @@ TEST_F(VexalDbz, AnEmptyNameIsRefusedAndNoBookIsCreated)
         EXPECT_EQ(r.exitCode, 1) << assignments.join(QLatin1Char(' ')).toStdString();
         EXPECT_TRUE(r.errText().contains(kNoNameText)) << r.errText().toStdString();
     }
-    EXPECT_TRUE(filesInDir().isEmpty());
+    EXPECT_TRUE(files().isEmpty());
 }
 
 TEST_F(VexalDbz, AValueThatDoesNotFitIsRefusedNamingItsField)
@@ -307,7 +242,7 @@ TEST_F(VexalDbz, WrongCommandLinesExitNonZeroWithoutWriting)
         EXPECT_TRUE(r.out.isEmpty());
     }
     EXPECT_EQ(readFile(book), before);
-    EXPECT_EQ(filesInDir(), QStringList{QStringLiteral("주소록.DBZ")});
+    EXPECT_EQ(files(), QStringList{QStringLiteral("주소록.DBZ")});
 }
 
 TEST_F(VexalDbz, UnreadableAndMissingFilesAreReportedNotCrashedOn)
@@ -340,26 +275,6 @@ TEST_F(VexalDbz, HelpGoesToStandardOutput)
 
 namespace {
 
-class TightFileSystem : public vexal::io::FileSystem {
-public:
-    qint64 free = -1;
-    int failWriteAt = 0;
-    int writes = 0;
-
-    qint64 freeBytes(const QString &folder) override
-    {
-        return free >= 0 ? free : FileSystem::freeBytes(folder);
-    }
-    ssize_t write(int fd, const void *buffer, size_t size) override
-    {
-        if (++writes == failWriteAt) {
-            errno = ENOSPC;
-            return -1;
-        }
-        return FileSystem::write(fd, buffer, size);
-    }
-};
-
 struct Captured {
     int exitCode;
     QString out;
@@ -382,7 +297,7 @@ TEST_F(VexalDbz, TooLittleFreeSpaceIsRefusedWithTheDialogsMessage)
 {
     ASSERT_EQ(runHere({QStringLiteral("add"), book, QStringLiteral("Name=김")}).exitCode, 0);
     const QByteArray before = readFile(book);
-    TightFileSystem fs;
+    vexal::testing::FaultyFileSystem fs;
     fs.free = 2 * kRecordSize;
     vexal::io::ScopedFileSystem scoped(&fs);
     const Captured r = runHere({QStringLiteral("add"), book, QStringLiteral("Name=홍길동")});
@@ -395,14 +310,14 @@ TEST_F(VexalDbz, AFailedWriteIsReportedAndTheBookKept)
 {
     ASSERT_EQ(runHere({QStringLiteral("add"), book, QStringLiteral("Name=김")}).exitCode, 0);
     const QByteArray before = readFile(book);
-    TightFileSystem fs;
+    vexal::testing::FaultyFileSystem fs;
     fs.failWriteAt = 1;
     vexal::io::ScopedFileSystem scoped(&fs);
     const Captured r = runHere({QStringLiteral("add"), book, QStringLiteral("Name=홍길동")});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.err.contains(vexal::io::errorText(ENOSPC))) << r.err.toStdString();
     EXPECT_EQ(readFile(book), before);
-    EXPECT_EQ(filesInDir(), QStringList{QStringLiteral("주소록.DBZ")});
+    EXPECT_EQ(files(), QStringList{QStringLiteral("주소록.DBZ")});
 }
 
 TEST_F(VexalDbz, TheStampComesFromTheProgramsClock)
@@ -411,5 +326,5 @@ TEST_F(VexalDbz, TheStampComesFromTheProgramsClock)
     const Captured r = runHere({QStringLiteral("add"), book, QStringLiteral("Name=홍길동")});
     vexal::io::Clock::setFixed(QDateTime());
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-    EXPECT_EQ(fieldText(recordAt(readFile(book), 0), Field::Date), QStringLiteral("2001년 1월 1일 0시 0분 0초 "));
+    EXPECT_EQ(fieldText(recordFrom(readFile(book), 0), Field::Date), QStringLiteral("2001년 1월 1일 0시 0분 0초 "));
 }

@@ -3,6 +3,7 @@
 #include "editing/UpdatePerson.h"
 #include "io/Clock.h"
 #include "io/FileSystem.h"
+#include "search/ZipCode.h"
 #include "store/DbzTools.h"
 #include "store/Messages.h"
 #include "store/PersonStore.h"
@@ -171,22 +172,59 @@ int add(const QString &file, const QStringList &assignments, QIODevice *err)
     return kExitFailed;
 }
 
+int zipcodeImport(const QString &csv, const QString &table, QIODevice *out, QIODevice *err)
+{
+    const search::ZipImportResult r =
+        search::ImportZipCodeCsv(csv, table, [err, &csv](qint64 line, const QString &problem) {
+            complain(err, QStringLiteral("%1:%2: %3, row skipped").arg(csv).arg(line).arg(problem));
+        });
+    if (!r.status) {
+        complain(err, r.status.message());
+        complain(err, QStringLiteral("no table was written; %1 is as it was").arg(table));
+        return kExitFailed;
+    }
+    say(out, QStringLiteral("%1 rows written to %2, %3 with a name shortened to fit, %4 skipped")
+                 .arg(r.written)
+                 .arg(table)
+                 .arg(r.shortened)
+                 .arg(r.skipped));
+    return kExitOk;
+}
+
+int zipcode(const QStringList &args, QIODevice *out, QIODevice *err)
+{
+    if (args.size() < 2 || args.at(1) != QLatin1String("import"))
+        return usageError(err, QStringLiteral("zipcode takes the subcommand import"));
+    if (args.size() != 4)
+        return usageError(err, QStringLiteral("zipcode import takes CSV and ZIPDBZ"));
+    if (args.at(2).isEmpty() || args.at(3).isEmpty())
+        return usageError(err, QStringLiteral("CSV and ZIPDBZ must not be empty"));
+    return zipcodeImport(args.at(2), args.at(3), out, err);
+}
+
 } // namespace
 
 QByteArray usageText()
 {
     return QStringLiteral(
                "Usage: vexal-dbz COMMAND FILE [FIELD=VALUE ...]\n"
+               "       vexal-dbz zipcode import CSV ZIPDBZ\n"
                "\n"
                "  count FILE                print the number of records\n"
                "  dump FILE                 write every record as CSV (UTF-8) to standard output\n"
                "  check FILE                print one line per fault; exit 0 when the file is sound\n"
                "  add FILE FIELD=VALUE ...  add a person in front of all others\n"
                "                            (FILE is created as an empty book when missing)\n"
+               "  zipcode import CSV ZIPDBZ build the postal code table ZIPDBZ (ZipCode.DBZ) from\n"
+               "                            a CSV list SEQ,ZIPCODE,SIDO,GUGUN,DONG,BUNJI in CP949;\n"
+               "                            bad rows are reported with their line and skipped\n"
                "\n"
                "Fields for add, in any letter case: %1.\n"
                "Fields left out are stored as the add dialog stores untouched inputs; the Date\n"
                "field is the time of saving.\n"
+               "\n"
+               "A postal code table value longer than its field keeps its leading words that fit\n"
+               "(\"고양시 일산동구\" becomes \"고양시\"); the town always keeps its beginning.\n"
                "\n"
                "Exit status: 0 done, 1 refused or failed (or faults found), 2 wrong command line.\n")
         .arg(inputFieldNames())
@@ -203,6 +241,8 @@ int runDbzCommand(const QStringList &args, QIODevice *out, QIODevice *err)
         out->write(usageText());
         return kExitOk;
     }
+    if (command == QLatin1String("zipcode"))
+        return zipcode(args, out, err);
     const bool isAdd = command == QLatin1String("add");
     if (!isAdd && command != QLatin1String("count") && command != QLatin1String("dump")
         && command != QLatin1String("check"))

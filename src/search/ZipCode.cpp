@@ -1,0 +1,308 @@
+#include "search/ZipCode.h"
+
+#include "io/AtomicFile.h"
+#include "io/FileSystem.h"
+#include "io/WorkFolder.h"
+#include "text/Cp949.h"
+
+#include <QList>
+
+#include <cerrno>
+#include <cstring>
+
+namespace vexal::search {
+
+const QString kZipCodeFileName = QStringLiteral("ZipCode.DBZ");
+
+namespace {
+
+// Length of the NUL-terminated text in a field (the whole field when it has no NUL).
+int fieldLength(const char *field, int size)
+{
+    const void *nul = std::memchr(field, 0, static_cast<size_t>(size));
+    return nul ? static_cast<int>(static_cast<const char *>(nul) - field) : size;
+}
+
+template <size_t N> QByteArray fieldBytes(const char (&field)[N])
+{
+    return QByteArray(field, fieldLength(field, static_cast<int>(N)));
+}
+
+template <size_t N> QString fieldText(const char (&field)[N])
+{
+    return text::fromCp949Field(field, static_cast<int>(N));
+}
+
+template <size_t N> void putField(char (&field)[N], const QByteArray &value)
+{
+    std::memset(field, 0, N);
+    std::memcpy(field, value.constData(), static_cast<size_t>(qMin<qsizetype>(value.size(), N - 1)));
+}
+
+unsigned char lowerLatin(unsigned char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c - 'A' + 'a') : c;
+}
+
+// A lead byte of a CP949 double-byte character.
+bool isLeadByte(unsigned char c)
+{
+    return c >= 0x81 && c <= 0xFE;
+}
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+} // namespace
+
+ZipRow zipRowFrom(const ZipCodeRecord &record)
+{
+    return {fieldText(record.Zip), fieldText(record.Sido), fieldText(record.Gu),
+            fieldText(record.Dong), fieldText(record.Bunji)};
+}
+
+QString zipAddressText(const ZipRow &row)
+{
+    const QLatin1Char blank(' ');
+    return row.sido + blank + row.gu + blank + row.dong + blank;
+}
+
+// ---- search --------------------------------------------------------------------------------
+
+ZipQuery::ZipQuery(const QString &codeText, const QString &townText)
+    : m_code(text::toCp949(codeText)), m_town(text::toCp949(townText)),
+      m_codePossible(text::isCp949Encodable(codeText)),
+      m_townPossible(text::isCp949Encodable(townText))
+{
+}
+
+bool ZipQuery::codeMatches(const ZipCodeRecord &record) const
+{
+    return m_codePossible && fieldBytes(record.Zip) == m_code;
+}
+
+bool ZipQuery::townMatches(const ZipCodeRecord &record) const
+{
+    const int wanted = static_cast<int>(m_town.size());
+    if (wanted == 0 || !m_townPossible)
+        return false;
+    if (fieldLength(record.Dong, sizeof record.Dong) < wanted)
+        return false;
+    const auto *dong = reinterpret_cast<const unsigned char *>(record.Dong);
+    const auto *town = reinterpret_cast<const unsigned char *>(m_town.constData());
+    for (int i = 0; i < wanted; ++i) {
+        if (isLeadByte(dong[i])) {
+            // A double-byte character: both bytes as they are. The town text never ends
+            // inside a character (it comes from the encoder), but a stored byte pair may.
+            if (dong[i] != town[i])
+                return false;
+            if (++i < wanted && dong[i] != town[i])
+                return false;
+            continue;
+        }
+        if (lowerLatin(dong[i]) != lowerLatin(town[i]))
+            return false;
+    }
+    return true;
+}
+
+ZipCodeTable::ZipCodeTable(const QString &path)
+    : m_reader(io::resolveCase(path), kZipRecordSize, 512)
+{
+}
+
+io::Status ZipCodeTable::open()
+{
+    m_read = 0;
+    return m_reader.open();
+}
+
+ZipScanEnd ZipCodeTable::scan(const ZipQuery &query,
+                              const std::function<void(const ZipCodeRecord &)> &onMatch,
+                              io::Pump &pump)
+{
+    m_read = 0;
+    ZipCodeRecord record;
+    for (;;) {
+        pump();
+        const char *bytes = m_reader.next();
+        if (!bytes)
+            return m_reader.status() ? ZipScanEnd::EndOfFile : ZipScanEnd::ReadFailed;
+        ++m_read;
+        std::memcpy(&record, bytes, sizeof record);
+        if (query.codeMatches(record)) {
+            onMatch(record);
+            return ZipScanEnd::CodeFound;
+        }
+        if (query.townMatches(record))
+            onMatch(record);
+    }
+}
+
+ZipScanEnd ZipCodeTable::scan(const ZipQuery &query,
+                              const std::function<void(const ZipCodeRecord &)> &onMatch)
+{
+    io::Pump none;
+    return scan(query, onMatch, none);
+}
+
+// ---- import --------------------------------------------------------------------------------
+
+QByteArray fitZipField(const QByteArray &value, int fieldSize)
+{
+    const int room = fieldSize - 1; // the NUL
+    if (value.size() <= room)
+        return value;
+    // The last blank that leaves a whole word (or more) in front and fits.
+    const QByteArray fitting = text::truncateCp949(value, room);
+    qsizetype cut = value.at(fitting.size()) == ' ' ? fitting.size() : fitting.lastIndexOf(' ');
+    while (cut > 0 && value.at(cut - 1) == ' ')
+        --cut;
+    if (cut > 0)
+        return value.left(cut);
+    return fitting;
+}
+
+namespace {
+
+// Splits one line into its values. False when a quote is left open.
+bool splitCsvLine(const QByteArray &line, QList<QByteArray> *values)
+{
+    values->clear();
+    QByteArray value;
+    bool quoted = false;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const char c = line.at(i);
+        if (quoted) {
+            if (c != '"')
+                value += c;
+            else if (i + 1 < line.size() && line.at(i + 1) == '"')
+                value += line.at(++i);
+            else
+                quoted = false;
+        } else if (c == '"') {
+            quoted = true;
+        } else if (c == ',') {
+            *values << value;
+            value.clear();
+        } else {
+            value += c;
+        }
+    }
+    *values << value;
+    return !quoted;
+}
+
+bool isPostalCode(const QByteArray &code)
+{
+    return code.size() == 7 && isDigit(code.at(0)) && isDigit(code.at(1)) && isDigit(code.at(2))
+        && code.at(3) == '-' && isDigit(code.at(4)) && isDigit(code.at(5)) && isDigit(code.at(6));
+}
+
+bool isHeaderLine(const QByteArray &line)
+{
+    QList<QByteArray> values;
+    return splitCsvLine(line, &values) && values.size() > 1
+        && values.at(1).trimmed().compare("ZIPCODE", Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+ZipCsvRow zipRowFromCsvLine(const QByteArray &line)
+{
+    ZipCsvRow row;
+    QList<QByteArray> values;
+    if (!splitCsvLine(line, &values)) {
+        row.problem = QStringLiteral("a quoted value is not closed");
+        return row;
+    }
+    if (values.size() != 6) {
+        row.problem = (values.size() == 1 ? QStringLiteral("%1 column instead of 6")
+                                          : QStringLiteral("%1 columns instead of 6"))
+                          .arg(values.size());
+        return row;
+    }
+    if (!isPostalCode(values.at(1))) {
+        row.problem = QStringLiteral("postal code \"%1\" is not of the form 999-999")
+                          .arg(text::fromCp949(values.at(1)));
+        return row;
+    }
+    auto put = [&row](auto &field, const QByteArray &value) {
+        const QByteArray fitted = fitZipField(value, static_cast<int>(sizeof field));
+        if (fitted.size() != value.size())
+            row.shortened = true;
+        putField(field, fitted);
+    };
+    put(row.record.Zip, values.at(1));
+    put(row.record.Sido, values.at(2));
+    put(row.record.Gu, values.at(3));
+    put(row.record.Dong, values.at(4));
+    put(row.record.Bunji, values.at(5));
+    row.ok = true;
+    return row;
+}
+
+ZipImportResult ImportZipCodeCsv(const QString &csvPath, const QString &tablePath,
+                                 const std::function<void(qint64, const QString &)> &onBadRow)
+{
+    ZipImportResult result;
+    QByteArray csv;
+    bool missing = false;
+    result.status = io::readWholeFile(csvPath, &csv, &missing);
+    if (!result.status)
+        return result;
+    if (missing) {
+        result.status = io::Status::failure(
+            QStringLiteral("%1: %2").arg(csvPath, io::errorText(ENOENT)));
+        return result;
+    }
+
+    io::AtomicFile table(tablePath);
+    result.status = table.open();
+    if (!result.status)
+        return result;
+
+    qint64 lineNumber = 0;
+    qsizetype start = 0;
+    while (start < csv.size()) {
+        qsizetype end = csv.indexOf('\n', start);
+        if (end < 0)
+            end = csv.size();
+        QByteArray line = csv.mid(start, end - start);
+        start = end + 1;
+        ++lineNumber;
+        if (line.endsWith('\r'))
+            line.chop(1);
+        if (line.isEmpty() || (lineNumber == 1 && isHeaderLine(line)))
+            continue;
+        const ZipCsvRow row = zipRowFromCsvLine(line);
+        if (!row.ok) {
+            ++result.skipped;
+            if (onBadRow)
+                onBadRow(lineNumber, row.problem);
+            continue;
+        }
+        result.status = table.write(reinterpret_cast<const char *>(&row.record), sizeof row.record);
+        if (!result.status) {
+            result.written = 0;
+            return result; // the AtomicFile drops its temporary file
+        }
+        ++result.written;
+        if (row.shortened)
+            ++result.shortened;
+    }
+
+    if (result.written == 0) {
+        table.discard();
+        result.status = io::Status::failure(QStringLiteral("%1: no usable row").arg(csvPath));
+        return result;
+    }
+    result.status = table.commit();
+    if (!result.status)
+        result.written = 0;
+    return result;
+}
+
+} // namespace vexal::search

@@ -1,0 +1,38 @@
+#pragma once
+
+// What the Qt Test programs that drive real windows share: the set-up run once, and an empty
+// working folder of its own for every test function and data row.
+
+#include "main/TMainForm.h"
+#include "ui/FlatSound.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace vexal::testing {
+
+// Once per program: the application name the message boxes show as their caption, no sound
+// output, and a screen wide enough for the main window.
+inline void prepareWindowTests()
+{
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("뮤렌 2000"));
+    ui::FlatSound::setOutputEnabled(false);
+    main::TMainForm::setScreenWidthOverride(1024);
+}
+
+// Makes the running test's own folder below `root` (named after the test function and data
+// row) and makes it the working folder, where the program looks for its files.
+// Use: QVERIFY(testing::enterTestFolder(m_dir));
+inline bool enterTestFolder(const QTemporaryDir &root)
+{
+    if (!root.isValid())
+        return false;
+    const QString folder = root.path() + QLatin1Char('/')
+                           + QString::fromLatin1(QTest::currentTestFunction())
+                           + QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'));
+    return QDir().mkpath(folder) && QDir::setCurrent(folder);
+}
+
+} // namespace vexal::testing
