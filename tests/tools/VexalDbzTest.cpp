@@ -1,5 +1,6 @@
 // vexal-dbz: counting, dumping, checking and adding from the command line.
 #include "DbzCommand.h"
+#include "RunHere.h"
 
 #include "BookTest.h"
 
@@ -273,25 +274,8 @@ TEST_F(VexalDbz, HelpGoesToStandardOutput)
 
 // ---- in this process: faults of the disk and the clock -------------------------------------
 
-namespace {
-
-struct Captured {
-    int exitCode;
-    QString out;
-    QString err;
-};
-
-Captured runHere(const QStringList &args)
-{
-    QBuffer out;
-    QBuffer err;
-    out.open(QIODevice::WriteOnly);
-    err.open(QIODevice::WriteOnly);
-    const int code = vexal::dbztool::runDbzCommand(args, &out, &err);
-    return {code, QString::fromUtf8(out.data()), QString::fromUtf8(err.data())};
-}
-
-} // namespace
+using vexal::testing::Captured;
+using vexal::testing::runHere;
 
 TEST_F(VexalDbz, TooLittleFreeSpaceIsRefusedWithTheDialogsMessage)
 {

@@ -1,5 +1,5 @@
 // vexal-dbz zipcode import: building ZipCode.DBZ from the postal service's CSV list.
-#include "DbzCommand.h"
+#include "RunHere.h"
 
 #include "../search/zipfixture.h"
 
@@ -14,22 +14,6 @@ namespace support = vexal::testing;
 namespace ziptest = vexal::ziptest;
 
 namespace {
-
-struct Outcome {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-Outcome zipcode(const QStringList &args)
-{
-    QBuffer out;
-    QBuffer err;
-    out.open(QIODevice::WriteOnly);
-    err.open(QIODevice::WriteOnly);
-    const int code = vexal::dbztool::runDbzCommand(args, &out, &err);
-    return {code, QString::fromUtf8(out.data()), QString::fromUtf8(err.data())};
-}
 
 class ZipCodeCommand : public support::FolderTest {
 protected:
@@ -78,7 +62,7 @@ TEST_F(ZipCodeCommand, NothingUsableWritesNothingAndFails)
     ASSERT_TRUE(support::writeFile(path, old));
     ASSERT_TRUE(support::writeFile(csv(), ziptest::csvOf({QStringLiteral("SEQ,ZIPCODE,SIDO,GUGUN,DONG,BUNJI"),
                                                           QStringLiteral("1;135-080;서울;강남구;역삼동;")})));
-    Outcome r = zipcode(importArgs());
+    vexal::testing::Captured r = vexal::testing::runHere(importArgs());
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.err.contains(QStringLiteral(":2: 1 column instead of 6"))) << r.err.toStdString();
     EXPECT_TRUE(r.err.contains(QStringLiteral("no table was written"))) << r.err.toStdString();
@@ -86,7 +70,7 @@ TEST_F(ZipCodeCommand, NothingUsableWritesNothingAndFails)
 
     // A CSV that is not there.
     ASSERT_TRUE(QFile::remove(csv()));
-    r = zipcode(importArgs());
+    r = vexal::testing::runHere(importArgs());
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.err.contains(QStringLiteral("zipcode.csv"))) << r.err.toStdString();
     EXPECT_EQ(support::readFile(path), old);
@@ -101,7 +85,7 @@ TEST_F(ZipCodeCommand, AFailedWriteKeepsTheOldTable)
     support::FaultyFileSystem fs;
     fs.failRenameAt = 1;
     vexal::io::ScopedFileSystem scoped(&fs);
-    const Outcome r = zipcode(importArgs());
+    const vexal::testing::Captured r = vexal::testing::runHere(importArgs());
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.err.contains(QStringLiteral("rename"))) << r.err.toStdString();
     EXPECT_EQ(support::readFile(path), old);
@@ -119,10 +103,10 @@ TEST_F(ZipCodeCommand, WrongCommandLinesAreUsageErrors)
         {QStringLiteral("zipcode"), QStringLiteral("import"), csv(), QString()},
     };
     for (const QStringList &args : wrong) {
-        const Outcome r = zipcode(args);
+        const vexal::testing::Captured r = vexal::testing::runHere(args);
         EXPECT_EQ(r.exitCode, 2) << args.join(QLatin1Char(' ')).toStdString();
         EXPECT_TRUE(r.err.contains(QStringLiteral("Usage: vexal-dbz"))) << r.err.toStdString();
     }
     EXPECT_FALSE(QFile::exists(path));
-    EXPECT_TRUE(zipcode({QStringLiteral("help")}).out.contains(QStringLiteral("zipcode import CSV ZIPDBZ")));
+    EXPECT_TRUE(vexal::testing::runHere({QStringLiteral("help")}).out.contains(QStringLiteral("zipcode import CSV ZIPDBZ")));
 }
