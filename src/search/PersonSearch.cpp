@@ -1,10 +1,8 @@
 #include "search/PersonSearch.h"
 
-#include "io/RecordReader.h"
 #include "store/Scramble.h"
 #include "text/Cp949.h"
 
-#include <cstring>
 
 namespace vexal::search {
 
@@ -18,12 +16,6 @@ const QString kFindHitCaption = QStringLiteral("검색 완료");
 const QString kFindMissText = QStringLiteral("데이타 검색을 실패하였습니다.");
 const QString kFindMissCaption = QStringLiteral("검색 실패");
 const QString kFindNoFieldText = QStringLiteral("검색 방법을 지정하시기 바랍니다..");
-
-namespace {
-
-constexpr int kScanBlock = 1024; // records per read
-
-} // namespace
 
 const std::array<FindField, kFindFieldCount> &findFields()
 {
@@ -75,44 +67,15 @@ SearchResult scan(const store::PersonStore &store, store::Field field, const QBy
                   io::Pump *pump)
 {
     SearchResult result;
-    if (store.RecordCount <= 0)
-        return result;
-    const store::FieldInfo &info = store::fieldInfo(field);
-    // Stored texts never hold a NUL or the scramble byte, nor more than the field's size - 1
-    // bytes.
-    const bool matchable = plain && plain->size() < info.size && !plain->contains('\0')
-                           && !plain->contains(static_cast<char>(store::kScrambleByte));
-    // Compare in scrambled form: scrambling is a byte-wise bijection that keeps the NUL, so
-    // equal scrambled texts with their NULs are exactly equal plain texts.
-    QByteArray wanted = matchable ? *plain : QByteArray();
-    store::ScrambleField(wanted.data(), static_cast<int>(wanted.size()));
-    wanted.append('\0');
-    const size_t length = static_cast<size_t>(wanted.size());
-
-    io::RecordReader reader(store.DbFileName, store::kRecordSize, kScanBlock);
-    if (io::Status s = reader.open(); !s) {
+    // A NUL never stands inside a stored text: searching for one finds nothing.
+    const QByteArray wanted = plain ? *plain : QByteArray(1, '\0');
+    const io::Status s = store.FindFirst(field, wanted, &result.index, &result.record, pump);
+    if (!s) {
         result.outcome = SearchOutcome::Failed;
         result.error = s.message();
-        return result;
-    }
-    if (!matchable)
-        return result;
-    for (qint64 i = 0; i < store.RecordCount; ++i) {
-        const char *data = reader.next();
-        if (!data)
-            break;
-        if (std::memcmp(data + info.offset, wanted.constData(), length) == 0) {
-            result.outcome = SearchOutcome::Found;
-            result.index = i;
-            std::memcpy(&result.record, data, sizeof result.record);
-            return result;
-        }
-        if (pump && (i + 1) % kScanBlock == 0)
-            (*pump)();
-    }
-    if (!reader.status()) {
-        result.outcome = SearchOutcome::Failed;
-        result.error = reader.status().message();
+        result.index = -1;
+    } else if (result.index >= 0) {
+        result.outcome = SearchOutcome::Found;
     }
     return result;
 }

@@ -102,35 +102,52 @@ io::Status PersonStore::ReadRecords(qint64 first, int count, std::vector<PersonR
     return reader.status();
 }
 
-io::Status PersonStore::NameExists(const QByteArray &plainName, bool *exists, io::Pump *pump) const
+io::Status PersonStore::FindFirst(Field field, const QByteArray &plain, qint64 *index,
+                                  PersonRecord *record, io::Pump *pump) const
 {
-    *exists = false;
+    *index = -1;
     if (RecordCount <= 0)
         return io::Status::success();
-    const FieldInfo &name = fieldInfo(Field::Name);
+    const FieldInfo &info = fieldInfo(field);
+    // Stored texts never hold a NUL or the scramble byte, nor more than the field's size - 1
+    // bytes: such a text matches nothing (the file is still opened, so that an unreadable
+    // file is reported alike).
+    const bool matchable = plain.size() < info.size && !plain.contains('\0')
+                           && !plain.contains(static_cast<char>(kScrambleByte));
     // Compare in scrambled form: scrambling is a byte-wise bijection that keeps the NUL, so
-    // equal scrambled texts are exactly equal plain texts.
-    if (plainName.size() >= name.size)
-        return io::Status::success(); // longer than any stored name
-    QByteArray wanted = plainName;
+    // equal scrambled texts with their NULs are exactly equal plain texts.
+    QByteArray wanted = matchable ? plain : QByteArray();
     ScrambleField(wanted.data(), static_cast<int>(wanted.size()));
     wanted.append('\0');
+    const size_t length = static_cast<size_t>(wanted.size());
 
     io::RecordReader reader(DbFileName, kRecordSize, kScanBlock);
     if (io::Status s = reader.open(); !s)
         return s;
+    if (!matchable)
+        return io::Status::success();
     for (qint64 i = 0; i < RecordCount; ++i) {
         const char *data = reader.next();
         if (!data)
             break;
-        if (std::memcmp(data + name.offset, wanted.constData(), static_cast<size_t>(wanted.size())) == 0) {
-            *exists = true;
+        if (std::memcmp(data + info.offset, wanted.constData(), length) == 0) {
+            *index = i;
+            if (record)
+                std::memcpy(record, data, sizeof *record);
             return io::Status::success();
         }
-        if (pump)
+        if (pump && (i + 1) % kScanBlock == 0)
             (*pump)();
     }
     return reader.status();
+}
+
+io::Status PersonStore::NameExists(const QByteArray &plainName, bool *exists, io::Pump *pump) const
+{
+    qint64 index = -1;
+    const io::Status s = FindFirst(Field::Name, plainName, &index, nullptr, pump);
+    *exists = index >= 0;
+    return s;
 }
 
 bool PersonStore::HasRoomForRewrite() const

@@ -48,6 +48,14 @@ public:
     io::Status ReadRecords(qint64 first, int count, std::vector<PersonRecord> *records,
                            bool *opened = nullptr) const;
 
+    // The first record among 0 .. RecordCount - 1 (stopping early at the end of the file) whose
+    // `field`, unscrambled, is exactly `plain` (CP949 bytes): `*index` is its position, or -1,
+    // and `*record` (when given) the record as stored. The file is read in large blocks and
+    // compared in scrambled form; `pump` is called between blocks. With RecordCount 0 the
+    // file is not opened.
+    io::Status FindFirst(Field field, const QByteArray &plain, qint64 *index, PersonRecord *record,
+                         io::Pump *pump = nullptr) const;
+
     // Whether a record among 0 .. RecordCount - 1 has exactly this plain CP949 name.
     io::Status NameExists(const QByteArray &plainName, bool *exists, io::Pump *pump = nullptr) const;
 
