@@ -499,6 +499,10 @@ void TMainForm::showUnexpectedError()
                                     + QStringLiteral(" 에 이사실을 알려주시면 감사하겠습니다."));
 }
 
+void TMainForm::ApplyColorTheme()
+{
+}
+
 void TMainForm::notYet()
 {
     ui::MessageBox::show(this, kNotYet, QStringLiteral("뮤렌 2000"), ui::Icon::Information, ui::Buttons::Ok);

@@ -49,6 +49,10 @@ public:
     quint32 ThemeBorderColor = 0;
     quint32 ThemeFlatColor = 0;
 
+    // Reads the two theme colours of the settings file into ThemeBorderColor and
+    // ThemeFlatColor and paints the main window's own flat controls with them.
+    void ApplyColorTheme();
+
     // The list.
     void LoadList();
     void ReloadList();
