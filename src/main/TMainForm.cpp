@@ -10,6 +10,8 @@
 #include "main/MainIcons.h"
 #include "settings/IniFile.h"
 #include "settings/Settings.h"
+#include "settings/Theme.h"
+#include "ui/FlatControls.h"
 #include "store/PersonRecord.h"
 #include "ui/FlatSound.h"
 #include "ui/Hints.h"
@@ -155,6 +157,7 @@ void TMainForm::FormActivate()
     case 3: List1Click(); break;
     default: break;
     }
+    ApplyColorTheme();
 }
 
 void TMainForm::Timer1Timer()
@@ -501,6 +504,31 @@ void TMainForm::showUnexpectedError()
 
 void TMainForm::ApplyColorTheme()
 {
+    const settings::ThemeColors colors = settings::ReadTheme(settings::settingsFile());
+    if (colors.hasBorder)
+        ThemeBorderColor = colors.border;
+    if (colors.hasFlat)
+        ThemeFlatColor = colors.flat;
+    if (!colors.complete()) {
+        // Reported like any conversion error; the colours on show stay as they were.
+        ui::MessageBox::standardError(this, colors.error);
+        return;
+    }
+    // The detail boxes, the memo and the quick-search box take both colours; the memo's
+    // title strip is filled and outlined with the border colour.
+    QList<ui::FlatFaceColors *> boxes;
+    for (QLineEdit *box : std::as_const(m_detailBoxes))
+        boxes.append(dynamic_cast<ui::FlatFaceColors *>(box));
+    boxes.append(dynamic_cast<ui::FlatFaceColors *>(Memo1));
+    boxes.append(dynamic_cast<ui::FlatFaceColors *>(FindEdit));
+    for (ui::FlatFaceColors *box : std::as_const(boxes)) {
+        if (!box)
+            continue;
+        box->setColorBorderValue(ThemeBorderColor);
+        box->setColorFlatValue(ThemeFlatColor);
+    }
+    Shape20->setBrushColorValue(ThemeBorderColor);
+    Shape20->setPenColorValue(ThemeBorderColor);
 }
 
 void TMainForm::notYet()
