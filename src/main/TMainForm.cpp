@@ -1,5 +1,7 @@
 #include "main/TMainForm.h"
 
+#include "backup/BackupCommand.h"
+#include "backup/TRestoreForm.h"
 #include "editing/TAddForms.h"
 #include "editing/TDeleteForm1.h"
 #include "editing/TUpdateForm.h"
@@ -618,12 +620,13 @@ void TMainForm::FindGoClick()
 
 void TMainForm::DB4Click()
 {
-    notYet();
+    backup::DB4Backup(this);
 }
 
 void TMainForm::DB5Click()
 {
-    notYet();
+    backup::TRestoreForm restore(this);
+    restore.exec();
 }
 
 void TMainForm::SortSaveBTClick()

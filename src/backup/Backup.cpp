@@ -1,0 +1,250 @@
+#include "backup/Backup.h"
+
+#include "io/AtomicFile.h"
+#include "io/Clock.h"
+#include "io/FileSystem.h"
+#include "io/WorkFolder.h"
+#include "store/PersonStore.h"
+#include "text/Cp949.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+namespace vexal::backup {
+
+const QString kBackupFolderName = QStringLiteral("BackUp");
+const QString kBackupListName = QStringLiteral("Backup.DBT");
+const QString kBackupDoneText = QStringLiteral("오늘날짜로 백업을 완료하였습니다.");
+const QString kBackupDoneCaption = QStringLiteral("백업 완료");
+const QString kBackupExistsText = QStringLiteral("이미 백업파일이 있습니다. 덮어씌우겠습니까?");
+const QString kBackupFailedText = QStringLiteral("백업파일을 만들지 못했습니다.");
+const QString kOverwriteFailedText =
+    QStringLiteral("백업파일을 덮어쓰지 못했습니다. 이전 백업파일은 그대로 남아 있습니다.");
+const QString kBackupFailedCaption = QStringLiteral("백업 실패");
+const QString kListNotUpdatedText =
+    QStringLiteral("백업파일은 만들었지만 백업 목록(Backup.DBT)에 이름을 적지 못했습니다. "
+                   "이 백업은 복원 목록에 나타나지 않습니다.");
+const QString kListNotUpdatedCaption = QStringLiteral("백업 목록");
+const QString kRestoreCaption = QStringLiteral("백업 복원");
+const QString kRestoreAskText = QStringLiteral("백업 복원명령을 실행 하시겠습니까?");
+const QString kRestoreNoChoiceText = QStringLiteral("백업파일 선택후 복원명령을 실행하여 주시기 바랍니다.");
+const QString kRestoreBadNameText =
+    QStringLiteral("선택한 항목은 백업 폴더 안의 파일 이름이 아닙니다. DB 파일은 바뀌지 않았습니다.");
+const QString kRestoreMissingText =
+    QStringLiteral("선택한 백업파일이 없습니다. DB 파일은 바뀌지 않았습니다.");
+const QString kRestoreFailedText =
+    QStringLiteral("백업파일을 복원하지 못했습니다. DB 파일은 바뀌지 않았습니다.");
+
+namespace {
+
+// The temporary file a restore writes beside the DBZ file.
+const QString kRestoreTempName = QStringLiteral("TempRestore.tmp");
+
+constexpr qsizetype kCopyBlock = 1 << 20;
+
+QString inFolder(const QString &folder, const QString &name)
+{
+    if (folder.isEmpty() || folder == QLatin1String("."))
+        return name;
+    return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
+}
+
+io::Status failure(const QString &path, const QString &step, int error)
+{
+    return io::Status::failure(QStringLiteral("%1: %2 (%3)").arg(path, step, io::errorText(error)));
+}
+
+// Writes the whole of `from` into `out` (opened here) and leaves the commit to the caller.
+// `*missing` tells a source that does not exist from other failures. Nothing is created when
+// the source cannot be opened.
+io::Status copyInto(const QString &from, io::AtomicFile &out, bool *missing = nullptr)
+{
+    io::FileSystem &fs = io::FileSystem::current();
+    if (missing)
+        *missing = false;
+    const int in = fs.open(from, O_RDONLY);
+    if (in < 0) {
+        const int error = errno;
+        if (missing)
+            *missing = error == ENOENT;
+        return failure(from, QStringLiteral("open"), error);
+    }
+    io::Status s = out.open();
+    QByteArray buffer(kCopyBlock, Qt::Uninitialized);
+    while (s) {
+        const ssize_t n = fs.read(in, buffer.data(), static_cast<size_t>(buffer.size()));
+        if (n < 0) {
+            s = failure(from, QStringLiteral("read"), errno);
+            break;
+        }
+        if (n == 0)
+            break;
+        s = out.write(buffer.constData(), n);
+    }
+    fs.close(in);
+    if (!s)
+        out.discard();
+    return s;
+}
+
+// The backup folder, made when it is missing.
+io::Status ensureBackupFolder(const QString &workFolder, QString *folder)
+{
+    *folder = backupFolderPath(workFolder);
+    if (QFileInfo::exists(*folder))
+        return io::Status::success(); // not a folder: writing into it fails and says so
+    if (::mkdir(QFile::encodeName(*folder).constData(), 0777) != 0 && errno != EEXIST)
+        return failure(*folder, QStringLiteral("mkdir"), errno);
+    // Makes the new folder itself last; the backup written into it is synced on its own. A
+    // failure here loses nothing that exists now, so it does not stop the backup.
+    io::FileSystem::current().syncFolder(io::folderOf(*folder));
+    return io::Status::success();
+}
+
+// Copies the DBZ file to `target` through a temporary file in the target's folder.
+io::Status copyDbzTo(const store::PersonStore &store, const QString &target)
+{
+    io::AtomicFile out(target);
+    if (io::Status s = copyInto(store.DbFileName, out); !s)
+        return s;
+    return out.commit();
+}
+
+// A file no one may write to: the user marked it read-only.
+bool isReadOnly(const QString &path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 && (st.st_mode & 0222) == 0;
+}
+
+} // namespace
+
+QString BackupName(const QDate &date)
+{
+    return QString::number(date.year()) + QString::number(date.month())
+           + QString::number(date.day()) + QStringLiteral(".DBX");
+}
+
+QString backupFolderPath(const QString &workFolder)
+{
+    return io::resolveCase(inFolder(workFolder, kBackupFolderName));
+}
+
+QString backupListPath(const QString &workFolder)
+{
+    return io::resolveCase(inFolder(workFolder, kBackupListName));
+}
+
+BackupResult MakeBackup(const store::PersonStore &store, const QString &workFolder)
+{
+    BackupResult result;
+    result.name = BackupName(io::Clock::now().date());
+    if (!store.HasRoomForRewrite()) {
+        result.outcome = BackupOutcome::NoRoom;
+        return result;
+    }
+    QString folder;
+    result.error = ensureBackupFolder(workFolder, &folder);
+    result.path = io::resolveCase(inFolder(folder, result.name));
+    if (!result.error) {
+        result.outcome = BackupOutcome::Failed;
+        return result;
+    }
+    if (io::FileSystem::current().fileSize(result.path) >= 0) {
+        result.outcome = BackupOutcome::AlreadyExists;
+        return result;
+    }
+    result.error = copyDbzTo(store, result.path);
+    if (!result.error) {
+        result.outcome = BackupOutcome::Failed;
+        return result;
+    }
+    result.outcome = BackupOutcome::Created;
+    result.listUpdate = AppendToBackupList(result.name, workFolder);
+    return result;
+}
+
+io::Status OverwriteBackup(const store::PersonStore &store, const QString &name,
+                           const QString &workFolder)
+{
+    QString folder;
+    if (io::Status s = ensureBackupFolder(workFolder, &folder); !s)
+        return s;
+    return copyDbzTo(store, io::resolveCase(inFolder(folder, name)));
+}
+
+io::Status AppendToBackupList(const QString &name, const QString &workFolder)
+{
+    const QString path = backupListPath(workFolder);
+    QByteArray bytes;
+    bool missing = false;
+    if (io::Status s = io::readWholeFile(path, &bytes, &missing); !s)
+        return s; // without the old lines the list cannot be written again
+    if (!missing && isReadOnly(path))
+        return io::Status::failure(QStringLiteral("%1: %2").arg(path, io::errorText(EACCES)));
+    if (!bytes.isEmpty() && !bytes.endsWith('\n') && !bytes.endsWith('\r'))
+        bytes += "\r\n";
+    bytes += text::toCp949(name);
+    bytes += "\r\n";
+    return io::writeFileAtomically(path, bytes);
+}
+
+QStringList ReadBackupList(const QString &workFolder)
+{
+    QByteArray bytes;
+    if (!io::readWholeFile(backupListPath(workFolder), &bytes))
+        return {};
+    QStringList lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const char c = bytes.at(i);
+        if (c != '\r' && c != '\n')
+            continue;
+        lines << text::fromCp949(bytes.mid(start, i - start));
+        if (c == '\r' && i + 1 < bytes.size() && bytes.at(i + 1) == '\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < bytes.size())
+        lines << text::fromCp949(bytes.mid(start));
+    return lines;
+}
+
+bool IsPlainBackupName(const QString &line)
+{
+    if (line.isEmpty() || line.contains(QLatin1String("..")))
+        return false;
+    for (const QChar c : line) {
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.unicode() < 0x20 || c.unicode() == 0x7F)
+            return false;
+    }
+    return true;
+}
+
+RestoreResult RestoreBackup(store::PersonStore &store, const QString &line,
+                            const QString &workFolder)
+{
+    RestoreResult result;
+    if (!IsPlainBackupName(line)) {
+        result.outcome = RestoreOutcome::BadName;
+        result.error = io::Status::failure(QStringLiteral("\"%1\"").arg(line));
+        return result;
+    }
+    result.source = io::resolveCase(inFolder(backupFolderPath(workFolder), line));
+    io::AtomicFile out(store.DbFileName, store.tempPath(kRestoreTempName));
+    bool missing = false;
+    result.error = copyInto(result.source, out, &missing);
+    if (result.error)
+        result.error = store.ReplaceDbFile(out);
+    if (result.error)
+        result.outcome = RestoreOutcome::Restored;
+    else
+        result.outcome = missing ? RestoreOutcome::Missing : RestoreOutcome::Failed;
+    return result;
+}
+
+} // namespace vexal::backup

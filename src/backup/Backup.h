@@ -1,0 +1,112 @@
+#pragma once
+
+#include "io/Status.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+namespace vexal::store {
+class PersonStore;
+}
+
+// Dated copies of the DBZ file and putting one back.
+//
+// A backup is a complete copy of the DBZ file in the folder "BackUp" of the working folder,
+// named after the day it was made ("2000825.DBX"). The names of the backups made so far are
+// kept in "Backup.DBT" in the working folder, one a line (CP949, CR LF), in the order they
+// were first made; the restore window lists them. Every file written here is written whole
+// beside its real name and then renamed into place, so neither a backup, nor the list, nor the
+// DBZ file is ever left half written.
+//
+// `workFolder` is the folder that holds "BackUp" and "Backup.DBT"; empty means the current
+// working folder, where the program keeps its files.
+namespace vexal::backup {
+
+// Texts of the backup command and the restore window.
+extern const QString kBackupFolderName;     // "BackUp"
+extern const QString kBackupListName;       // "Backup.DBT"
+extern const QString kBackupDoneText;       // "오늘날짜로 백업을 완료하였습니다."
+extern const QString kBackupDoneCaption;    // "백업 완료"
+extern const QString kBackupExistsText;     // "이미 백업파일이 있습니다. 덮어씌우겠습니까?"
+extern const QString kBackupFailedText;     // the copy could not be made
+extern const QString kOverwriteFailedText;  // the copy could not be overwritten
+extern const QString kBackupFailedCaption;  // "백업 실패"
+extern const QString kListNotUpdatedText;   // the backup is made, its name not listed
+extern const QString kListNotUpdatedCaption;
+extern const QString kRestoreCaption;       // "백업 복원"
+extern const QString kRestoreAskText;       // "백업 복원명령을 실행 하시겠습니까?"
+extern const QString kRestoreNoChoiceText;  // "백업파일 선택후 복원명령을 실행하여 주시기 바랍니다."
+extern const QString kRestoreBadNameText;   // the line is not a plain file name
+extern const QString kRestoreMissingText;   // the chosen backup file is not there
+extern const QString kRestoreFailedText;    // the copy over the DBZ file failed
+
+// The backup's file name for a day: year, month and day in decimal without leading zeros, then
+// ".DBX". 2000-08-25 gives "2000825.DBX"; 2000-01-12 and 2000-11-02 both give "2000112.DBX".
+QString BackupName(const QDate &date);
+
+// The backup folder and the list file of a working folder. An existing folder or file whose
+// name differs only in letter case is used under its own name.
+QString backupFolderPath(const QString &workFolder = QString());
+QString backupListPath(const QString &workFolder = QString());
+
+enum class BackupOutcome {
+    NoRoom,        // too little free disk space; nothing written
+    Created,       // a new backup file was made (see listUpdate)
+    AlreadyExists, // today's backup file exists; nothing written (OverwriteBackup may follow)
+    Failed,        // the copy could not be made (see error); nothing under the backup's name
+};
+
+struct BackupResult {
+    BackupOutcome outcome = BackupOutcome::Failed;
+    QString name; // today's backup name, "2000825.DBX"
+    QString path; // where the backup is (or would be)
+    io::Status error = io::Status::success();      // Failed: why
+    io::Status listUpdate = io::Status::success(); // Created: whether Backup.DBT got the name
+};
+
+// Makes today's backup (the date from io::Clock) of the DBZ file `store.DbFileName`: checks the
+// free space first, creates the backup folder when it is missing, and copies the DBZ file
+// under today's name unless a file of that name exists. Only a newly created backup adds its
+// name to Backup.DBT; when that fails the backup stays and `listUpdate` says why.
+BackupResult MakeBackup(const store::PersonStore &store, const QString &workFolder = QString());
+
+// Copies the DBZ file over the existing backup `name` (the user agreed to replace it).
+// Backup.DBT is left as it is. On failure the old backup stays whole.
+io::Status OverwriteBackup(const store::PersonStore &store, const QString &name,
+                           const QString &workFolder = QString());
+
+// Adds `name` as a new last line of Backup.DBT, creating the file when it is missing. The old
+// bytes are kept exactly (a last line without its line break gets one first, so that the new
+// name is a line of its own). A read-only list is not changed.
+io::Status AppendToBackupList(const QString &name, const QString &workFolder = QString());
+
+// The lines of Backup.DBT in file order, decoded from CP949 (line breaks CR LF, LF or CR; no
+// entry after the last line break). A missing or unreadable file gives an empty list.
+QStringList ReadBackupList(const QString &workFolder = QString());
+
+// Whether a line of the list names a file inside the backup folder and nothing else: not
+// empty, no folder separator ('/' or '\'), no "..", no control character.
+bool IsPlainBackupName(const QString &line);
+
+enum class RestoreOutcome {
+    Restored, // the DBZ file is now a copy of the backup
+    BadName,  // the line is not a plain backup name; nothing was opened
+    Missing,  // the backup file is not there
+    Failed,   // the backup could not be read or the copy not put in place (see error)
+};
+
+struct RestoreResult {
+    RestoreOutcome outcome = RestoreOutcome::Failed;
+    QString source; // the backup file's path (empty for BadName)
+    io::Status error = io::Status::success();
+};
+
+// Replaces the DBZ file `store.DbFileName` by a complete copy of the backup named by `line`:
+// the copy is written beside the DBZ file and renamed over it. Unless the outcome is Restored
+// the DBZ file is exactly as it was. RecordCount is not touched: the caller counts the
+// restored file again.
+RestoreResult RestoreBackup(store::PersonStore &store, const QString &line,
+                            const QString &workFolder = QString());
+
+} // namespace vexal::backup

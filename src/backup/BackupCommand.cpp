@@ -1,0 +1,55 @@
+#include "backup/BackupCommand.h"
+
+#include "backup/Backup.h"
+#include "main/TMainForm.h"
+#include "store/Messages.h"
+#include "ui/MessageBox.h"
+
+namespace vexal::backup {
+
+using ui::Answer;
+using ui::Buttons;
+using ui::Icon;
+using ui::MessageBox;
+
+namespace {
+
+// A sentence for the user, then what failed in the words of the system.
+QString withReason(const QString &text, const io::Status &status)
+{
+    return status.message().isEmpty() ? text : text + QStringLiteral("\n\n") + status.message();
+}
+
+} // namespace
+
+void DB4Backup(main::TMainForm *main)
+{
+    const BackupResult result = MakeBackup(main->Store);
+    switch (result.outcome) {
+    case BackupOutcome::NoRoom:
+        MessageBox::show(main, store::kNoRoomText, store::kNoRoomCaption, Icon::Error, Buttons::Ok);
+        return;
+    case BackupOutcome::Created:
+        MessageBox::show(main, kBackupDoneText, kBackupDoneCaption, Icon::None, Buttons::Ok);
+        if (!result.listUpdate)
+            MessageBox::show(main, withReason(kListNotUpdatedText, result.listUpdate),
+                             kListNotUpdatedCaption, Icon::Warning, Buttons::Ok);
+        return;
+    case BackupOutcome::AlreadyExists:
+        if (MessageBox::show(main, kBackupExistsText, kBackupDoneCaption, Icon::None, Buttons::YesNo)
+            != Answer::Yes)
+            return;
+        // A replaced backup is already listed: the list stays as it is, and success says
+        // nothing more.
+        if (const io::Status s = OverwriteBackup(main->Store, result.name); !s)
+            MessageBox::show(main, withReason(kOverwriteFailedText, s), kBackupFailedCaption,
+                             Icon::Error, Buttons::Ok);
+        return;
+    case BackupOutcome::Failed:
+        MessageBox::show(main, withReason(kBackupFailedText, result.error), kBackupFailedCaption,
+                         Icon::Error, Buttons::Ok);
+        return;
+    }
+}
+
+} // namespace vexal::backup

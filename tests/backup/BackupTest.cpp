@@ -1,0 +1,356 @@
+// Dated backups and restore on real files in a temporary working folder: the names of the
+// days, what a backup writes and what it leaves alone, the list of backups, and a restore that
+// either puts a complete copy in place or leaves the DBZ file exactly as it was.
+
+#include "BookTest.h"
+
+#include "backup/Backup.h"
+#include "io/Clock.h"
+#include "io/FileSystem.h"
+#include "text/Cp949.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <sys/stat.h>
+
+namespace backup = vexal::backup;
+namespace io = vexal::io;
+namespace text = vexal::text;
+namespace vt = vexal::testing;
+using backup::BackupOutcome;
+using backup::RestoreOutcome;
+using vt::readFile;
+using vt::writeFile;
+
+namespace {
+
+// Sets the clock to a day for the life of the object.
+class FixedDay {
+public:
+    explicit FixedDay(const QDate &day) { set(day); }
+    ~FixedDay() { io::Clock::setFixed(QDateTime()); }
+    void set(const QDate &day) { io::Clock::setFixed(QDateTime(day, QTime(10, 0))); }
+};
+
+class BackupTest : public vt::BookTest {
+protected:
+    void SetUp() override
+    {
+        BookTest::SetUp();
+        makeBook(vt::numberedBook(3));
+    }
+
+    QString work() const { return dir.path(); }
+    QString inWork(const QString &name) const { return dir.filePath(name); }
+    QString inBackUp(const QString &name) const { return dir.filePath(QStringLiteral("BackUp/") + name); }
+    QByteArray list() const { return readFile(inWork(QStringLiteral("Backup.DBT"))); }
+    QStringList backups() const { return vt::filesIn(inWork(QStringLiteral("BackUp"))); }
+
+    FixedDay day{QDate(2000, 8, 25)};
+};
+
+TEST(BackupName, IsYearMonthDayWithoutLeadingZeros)
+{
+    const struct {
+        QDate date;
+        const char *name;
+    } cases[] = {
+        {QDate(2000, 8, 25), "2000825.DBX"},
+        {QDate(2000, 12, 31), "20001231.DBX"},
+        {QDate(2001, 1, 1), "200111.DBX"},
+        {QDate(2000, 1, 12), "2000112.DBX"},
+        {QDate(2000, 11, 2), "2000112.DBX"},
+        {QDate(2000, 1, 11), "2000111.DBX"},
+        {QDate(2000, 11, 1), "2000111.DBX"},
+        {QDate(1999, 10, 10), "19991010.DBX"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(backup::BackupName(c.date), QString::fromLatin1(c.name)) << c.date.toString(Qt::ISODate).toStdString();
+}
+
+TEST_F(BackupTest, FirstBackupMakesTheFolderCopiesTheFileAndListsIt)
+{
+    ASSERT_FALSE(QFileInfo::exists(inWork(QStringLiteral("BackUp"))));
+    const backup::BackupResult result = backup::MakeBackup(store, work());
+    ASSERT_EQ(result.outcome, BackupOutcome::Created) << result.error.message().toStdString();
+    EXPECT_TRUE(result.listUpdate.ok());
+    EXPECT_EQ(result.name, QStringLiteral("2000825.DBX"));
+    EXPECT_EQ(readFile(inBackUp(QStringLiteral("2000825.DBX"))), book());
+    EXPECT_EQ(backups(), QStringList{QStringLiteral("2000825.DBX")}); // no temporary file left
+    EXPECT_EQ(list(), QByteArray("2000825.DBX\r\n"));
+    EXPECT_EQ(files(), (QStringList{QStringLiteral("Backup.DBT"), QStringLiteral("VEXAL.DBZ")}));
+    EXPECT_EQ(backup::ReadBackupList(work()), QStringList{QStringLiteral("2000825.DBX")});
+}
+
+TEST_F(BackupTest, BackupCopiesEveryByteIncludingATrailingPiece)
+{
+    const QByteArray odd = vt::numberedBook(2) + QByteArray(100, 'x');
+    ASSERT_TRUE(writeFile(path, odd));
+    ASSERT_EQ(backup::MakeBackup(store, work()).outcome, BackupOutcome::Created);
+    EXPECT_EQ(readFile(inBackUp(QStringLiteral("2000825.DBX"))), odd);
+}
+
+TEST_F(BackupTest, SecondBackupOfTheDayFindsTheFileAndOverwritesOnlyOnRequest)
+{
+    ASSERT_EQ(backup::MakeBackup(store, work()).outcome, BackupOutcome::Created);
+    const QByteArray first = book();
+    makeBook(vt::numberedBook(5));
+
+    const backup::BackupResult again = backup::MakeBackup(store, work());
+    EXPECT_EQ(again.outcome, BackupOutcome::AlreadyExists);
+    EXPECT_EQ(readFile(inBackUp(QStringLiteral("2000825.DBX"))), first); // untouched until asked
+
+    ASSERT_TRUE(backup::OverwriteBackup(store, again.name, work()).ok());
+    EXPECT_EQ(readFile(inBackUp(QStringLiteral("2000825.DBX"))), book());
+    EXPECT_EQ(backups(), QStringList{QStringLiteral("2000825.DBX")});
+    EXPECT_EQ(list(), QByteArray("2000825.DBX\r\n")); // listed once
+}
+
+TEST_F(BackupTest, CollidingDatesMeetTheEarlierBackup)
+{
+    day.set(QDate(2000, 1, 12));
+    ASSERT_EQ(backup::MakeBackup(store, work()).outcome, BackupOutcome::Created);
+    day.set(QDate(2000, 11, 2));
+    const backup::BackupResult later = backup::MakeBackup(store, work());
+    EXPECT_EQ(later.outcome, BackupOutcome::AlreadyExists);
+    EXPECT_EQ(later.name, QStringLiteral("2000112.DBX"));
+    day.set(QDate(2000, 11, 3));
+    EXPECT_EQ(backup::MakeBackup(store, work()).outcome, BackupOutcome::Created);
+    EXPECT_EQ(list(), QByteArray("2000112.DBX\r\n2000113.DBX\r\n"));
+}
+
+TEST_F(BackupTest, NewNameIsAppendedAfterTheOldBytesExactly)
+{
+    const struct {
+        QByteArray before;
+        QByteArray after;
+    } cases[] = {
+        {"199911.DBX\r\n", "199911.DBX\r\n2000825.DBX\r\n"},
+        // a last line without its break gets one, so the new name stays a name of its own
+        {"199911.DBX", "199911.DBX\r\n2000825.DBX\r\n"},
+        {"a.DBX\nb.DBX\n", "a.DBX\nb.DBX\n2000825.DBX\r\n"},
+        {"", "2000825.DBX\r\n"},
+    };
+    for (const auto &c : cases) {
+        ASSERT_TRUE(writeFile(inWork(QStringLiteral("Backup.DBT")), c.before));
+        ASSERT_TRUE(backup::AppendToBackupList(QStringLiteral("2000825.DBX"), work()).ok());
+        EXPECT_EQ(list(), c.after);
+    }
+}
+
+TEST_F(BackupTest, ExistingFolderAndListDifferingInLetterCaseAreUsed)
+{
+    ASSERT_TRUE(QDir(work()).mkdir(QStringLiteral("backup")));
+    ASSERT_TRUE(writeFile(inWork(QStringLiteral("BACKUP.DBT")), "1.DBX\r\n"));
+    ASSERT_TRUE(writeFile(inWork(QStringLiteral("backup/2000825.dbx")), "old"));
+    EXPECT_EQ(backup::MakeBackup(store, work()).outcome, BackupOutcome::AlreadyExists);
+    ASSERT_TRUE(backup::OverwriteBackup(store, QStringLiteral("2000825.DBX"), work()).ok());
+    EXPECT_EQ(readFile(inWork(QStringLiteral("backup/2000825.dbx"))), book());
+    EXPECT_FALSE(QFileInfo::exists(inWork(QStringLiteral("BackUp"))));
+
+    day.set(QDate(2000, 8, 26));
+    ASSERT_EQ(backup::MakeBackup(store, work()).outcome, BackupOutcome::Created);
+    EXPECT_EQ(readFile(inWork(QStringLiteral("BACKUP.DBT"))), QByteArray("1.DBX\r\n2000826.DBX\r\n"));
+    EXPECT_FALSE(QFileInfo::exists(inWork(QStringLiteral("Backup.DBT"))));
+}
+
+TEST_F(BackupTest, ReadOnlyListKeepsTheBackupAndSaysTheListWasNotUpdated)
+{
+    const QString listPath = inWork(QStringLiteral("Backup.DBT"));
+    ASSERT_TRUE(writeFile(listPath, "199911.DBX\r\n"));
+    ASSERT_EQ(::chmod(QFile::encodeName(listPath).constData(), 0444), 0);
+    const backup::BackupResult result = backup::MakeBackup(store, work());
+    ::chmod(QFile::encodeName(listPath).constData(), 0644);
+
+    EXPECT_EQ(result.outcome, BackupOutcome::Created);
+    EXPECT_FALSE(result.listUpdate.ok());
+    EXPECT_TRUE(result.listUpdate.message().contains(QStringLiteral("Backup.DBT")));
+    EXPECT_EQ(readFile(inBackUp(QStringLiteral("2000825.DBX"))), book());
+    EXPECT_EQ(list(), QByteArray("199911.DBX\r\n"));
+}
+
+TEST_F(BackupTest, ListThatCannotBeRenamedInPlaceKeepsTheBackupAndItsOldLines)
+{
+    ASSERT_TRUE(writeFile(inWork(QStringLiteral("Backup.DBT")), "199911.DBX\r\n"));
+    vt::FaultyFileSystem faulty;
+    faulty.failRenameAt = 2; // the backup's own rename is the first
+    faulty.failErrno = EIO;
+    io::ScopedFileSystem scoped(&faulty);
+    const backup::BackupResult result = backup::MakeBackup(store, work());
+
+    EXPECT_EQ(result.outcome, BackupOutcome::Created);
+    EXPECT_FALSE(result.listUpdate.ok());
+    EXPECT_EQ(readFile(inBackUp(QStringLiteral("2000825.DBX"))), book());
+    EXPECT_EQ(list(), QByteArray("199911.DBX\r\n"));
+    EXPECT_EQ(files(), (QStringList{QStringLiteral("Backup.DBT"), QStringLiteral("VEXAL.DBZ")}));
+}
+
+TEST_F(BackupTest, TooLittleRoomWritesNothing)
+{
+    vt::FaultyFileSystem faulty;
+    faulty.free = 2 * book().size(); // equality is too little
+    io::ScopedFileSystem scoped(&faulty);
+    const backup::BackupResult result = backup::MakeBackup(store, work());
+    EXPECT_EQ(result.outcome, BackupOutcome::NoRoom);
+    EXPECT_EQ(files(), QStringList{QStringLiteral("VEXAL.DBZ")});
+    EXPECT_FALSE(QFileInfo::exists(inWork(QStringLiteral("BackUp"))));
+    EXPECT_EQ(faulty.opens, 0);
+}
+
+TEST_F(BackupTest, FailedCopyLeavesNothingUnderTheBackupNameAndListsNothing)
+{
+    const struct {
+        const char *what;
+        int vt::FaultyFileSystem::*step;
+    } cases[] = {
+        {"write", &vt::FaultyFileSystem::failWriteAt},
+        {"fsync", &vt::FaultyFileSystem::failFsyncAt},
+        {"rename", &vt::FaultyFileSystem::failRenameAt},
+        {"read", &vt::FaultyFileSystem::failReadAt},
+    };
+    // The folder exists: the first of each step is the copy's own.
+    ASSERT_TRUE(QDir(work()).mkdir(QStringLiteral("BackUp")));
+    for (const auto &c : cases) {
+        vt::FaultyFileSystem faulty;
+        faulty.*c.step = 1;
+        faulty.failErrno = EIO;
+        io::ScopedFileSystem scoped(&faulty);
+        const backup::BackupResult result = backup::MakeBackup(store, work());
+        EXPECT_EQ(result.outcome, BackupOutcome::Failed) << c.what;
+        EXPECT_FALSE(result.error.message().isEmpty()) << c.what;
+        EXPECT_TRUE(backups().isEmpty()) << c.what << ": " << backups().join(QLatin1Char(' ')).toStdString();
+        EXPECT_FALSE(QFileInfo::exists(inWork(QStringLiteral("Backup.DBT")))) << c.what;
+    }
+}
+
+TEST_F(BackupTest, FailedOverwriteKeepsTheOldBackupWhole)
+{
+    ASSERT_EQ(backup::MakeBackup(store, work()).outcome, BackupOutcome::Created);
+    const QByteArray first = book();
+    makeBook(vt::numberedBook(7));
+    vt::RenameRefused refused;
+    io::ScopedFileSystem scoped(&refused);
+    EXPECT_FALSE(backup::OverwriteBackup(store, QStringLiteral("2000825.DBX"), work()).ok());
+    EXPECT_EQ(readFile(inBackUp(QStringLiteral("2000825.DBX"))), first);
+    EXPECT_EQ(backups(), QStringList{QStringLiteral("2000825.DBX")});
+}
+
+TEST_F(BackupTest, MissingDbzFileFails)
+{
+    ASSERT_TRUE(QFile::remove(path));
+    const backup::BackupResult result = backup::MakeBackup(store, work());
+    EXPECT_EQ(result.outcome, BackupOutcome::Failed);
+    EXPECT_TRUE(result.error.message().contains(QStringLiteral("VEXAL.DBZ")));
+    EXPECT_TRUE(backups().isEmpty());
+}
+
+TEST_F(BackupTest, BackUpThatIsAFileFails)
+{
+    ASSERT_TRUE(writeFile(inWork(QStringLiteral("BackUp")), "not a folder"));
+    EXPECT_EQ(backup::MakeBackup(store, work()).outcome, BackupOutcome::Failed);
+    EXPECT_EQ(readFile(inWork(QStringLiteral("BackUp"))), QByteArray("not a folder"));
+}
+
+TEST_F(BackupTest, ListIsReadLineByLineInFileOrder)
+{
+    EXPECT_TRUE(backup::ReadBackupList(work()).isEmpty()); // missing: nothing, nothing said
+    QByteArray bytes = "2000825.DBX\r\n20001231.DBX\nold.DBX\r\r\n";
+    bytes += text::toCp949(QStringLiteral("사본.DBX"));
+    ASSERT_TRUE(writeFile(inWork(QStringLiteral("Backup.DBT")), bytes));
+    EXPECT_EQ(backup::ReadBackupList(work()),
+              (QStringList{QStringLiteral("2000825.DBX"), QStringLiteral("20001231.DBX"),
+                           QStringLiteral("old.DBX"), QString(), QStringLiteral("사본.DBX")}));
+}
+
+TEST(BackupLine, OnlyAPlainFileNameInsideTheBackupFolderPasses)
+{
+    const struct {
+        const char *line;
+        bool plain;
+    } cases[] = {
+        {"2000825.DBX", true},   {"my copy.DBX", true},  {".hidden", true},
+        {"", false},             {"..", false},          {"../x.DBX", false},
+        {"a/b.DBX", false},      {"a\\b.DBX", false},    {"/etc/passwd", false},
+        {"x..DBX", false},       {"..\\VEXAL.DBZ", false}, {"a\tb", false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(backup::IsPlainBackupName(QString::fromUtf8(c.line)), c.plain) << c.line;
+}
+
+TEST_F(BackupTest, RestorePutsACompleteCopyInPlace)
+{
+    const QByteArray saved = vt::numberedBook(5);
+    ASSERT_TRUE(QDir(work()).mkdir(QStringLiteral("BackUp")));
+    ASSERT_TRUE(writeFile(inBackUp(QStringLiteral("2000825.DBX")), saved));
+    const backup::RestoreResult result = backup::RestoreBackup(store, QStringLiteral("2000825.DBX"), work());
+    ASSERT_EQ(result.outcome, RestoreOutcome::Restored) << result.error.message().toStdString();
+    EXPECT_EQ(book(), saved);
+    EXPECT_EQ(readFile(inBackUp(QStringLiteral("2000825.DBX"))), saved); // the backup stays
+    EXPECT_EQ(files(), QStringList{QStringLiteral("VEXAL.DBZ")});
+}
+
+TEST_F(BackupTest, RestoreRefusesALineThatLeavesTheBackupFolder)
+{
+    const QByteArray before = book();
+    // Real files where the lines point, to show they are never opened.
+    ASSERT_TRUE(QDir(work()).mkpath(QStringLiteral("BackUp/a")));
+    ASSERT_TRUE(writeFile(inWork(QStringLiteral("x.DBX")), vt::numberedBook(1)));
+    ASSERT_TRUE(writeFile(inBackUp(QStringLiteral("a/b.DBX")), vt::numberedBook(1)));
+    for (const char *line : {"../x.DBX", "a/b.DBX", "a\\b.DBX", "", ".."}) {
+        vt::FaultyFileSystem faulty;
+        io::ScopedFileSystem scoped(&faulty);
+        const backup::RestoreResult result = backup::RestoreBackup(store, QString::fromLatin1(line), work());
+        EXPECT_EQ(result.outcome, RestoreOutcome::BadName) << line;
+        EXPECT_EQ(faulty.opens, 0) << line;
+        EXPECT_EQ(book(), before) << line;
+    }
+}
+
+TEST_F(BackupTest, RestoreOfAMissingBackupLeavesTheDbzFile)
+{
+    const QByteArray before = book();
+    EXPECT_EQ(backup::RestoreBackup(store, QStringLiteral("2000825.DBX"), work()).outcome,
+              RestoreOutcome::Missing); // no BackUp folder at all
+    ASSERT_TRUE(QDir(work()).mkdir(QStringLiteral("BackUp")));
+    const backup::RestoreResult result = backup::RestoreBackup(store, QStringLiteral("2000825.DBX"), work());
+    EXPECT_EQ(result.outcome, RestoreOutcome::Missing);
+    EXPECT_TRUE(result.source.endsWith(QStringLiteral("BackUp/2000825.DBX")));
+    EXPECT_EQ(book(), before);
+    EXPECT_EQ(files(), QStringList{QStringLiteral("VEXAL.DBZ")});
+}
+
+TEST_F(BackupTest, RestoreThatFailsAnyStepLeavesTheOldFileWhole)
+{
+    const QByteArray before = book();
+    ASSERT_TRUE(QDir(work()).mkdir(QStringLiteral("BackUp")));
+    ASSERT_TRUE(writeFile(inBackUp(QStringLiteral("2000825.DBX")), vt::numberedBook(9)));
+    const struct {
+        const char *what;
+        int vt::FaultyFileSystem::*step;
+    } cases[] = {
+        {"open", &vt::FaultyFileSystem::failOpenAt},
+        {"read", &vt::FaultyFileSystem::failReadAt},
+        {"write", &vt::FaultyFileSystem::failWriteAt},
+        {"fsync", &vt::FaultyFileSystem::failFsyncAt},
+        {"rename", &vt::FaultyFileSystem::failRenameAt},
+    };
+    for (const auto &c : cases) {
+        vt::FaultyFileSystem faulty;
+        faulty.*c.step = 1;
+        faulty.failErrno = EIO;
+        io::ScopedFileSystem scoped(&faulty);
+        const backup::RestoreResult result = backup::RestoreBackup(store, QStringLiteral("2000825.DBX"), work());
+        EXPECT_EQ(result.outcome, RestoreOutcome::Failed) << c.what;
+        EXPECT_FALSE(result.error.message().isEmpty()) << c.what;
+        EXPECT_EQ(book(), before) << c.what;
+        EXPECT_EQ(files(), QStringList{QStringLiteral("VEXAL.DBZ")}) << c.what;
+    }
+    vt::RenameRefused refused;
+    io::ScopedFileSystem scoped(&refused);
+    EXPECT_EQ(backup::RestoreBackup(store, QStringLiteral("2000825.DBX"), work()).outcome,
+              RestoreOutcome::Failed);
+    EXPECT_EQ(book(), before);
+}
+
+} // namespace
