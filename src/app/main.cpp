@@ -1,3 +1,4 @@
+#include "access/TPassForm.h"
 #include "main/TMainForm.h"
 #include "main/TSplash.h"
 #include "ui/AppSetup.h"
@@ -6,6 +7,8 @@
 #include <QApplication>
 
 #include <exception>
+
+#include <unistd.h>
 
 namespace {
 
@@ -29,11 +32,16 @@ public:
 
 int main(int argc, char *argv[])
 {
+    // The print window embeds a web view, which shares its drawing context with the windows.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // The web view's sandbox refuses to start for the superuser; only then it runs without.
+    if (::geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     VexalApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("vexal2000"));
     QApplication::setApplicationDisplayName(QStringLiteral("뮤렌 2000"));
     QApplication::setApplicationVersion(QStringLiteral("1.3.0.0"));
-    QGuiApplication::setDesktopFileName(QStringLiteral("vexal2000"));
+    QGuiApplication::setDesktopFileName(QStringLiteral(VEXAL_APP_ID));
     vexal::ui::setUpApplication(app);
 
     try {
@@ -48,6 +56,10 @@ int main(int argc, char *argv[])
         vexal::main::TMainForm form;
         created = &form;
         if (form.terminateRequested())
+            return 0;
+        // With the password switched on, nobody sees the address book before the gate has
+        // accepted; three wrong passwords end the program here, saving nothing.
+        if (!vexal::access::RunPasswordGate(&form))
             return 0;
         form.show();
         return QApplication::exec();

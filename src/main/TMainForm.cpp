@@ -6,12 +6,14 @@
 #include "editing/TDeleteForm1.h"
 #include "editing/TUpdateForm.h"
 #include "main/ListColumns.h"
+#include "print/THtmlPrint.h"
 #include "search/PersonSearch.h"
 #include "search/TFindForm.h"
 #include "search/TPostForm.h"
 #include "main/MainIcons.h"
 #include "settings/IniFile.h"
 #include "settings/Settings.h"
+#include "settings/TSetupForm.h"
 #include "settings/Theme.h"
 #include "ui/FlatControls.h"
 #include "store/PersonRecord.h"
@@ -44,8 +46,6 @@ namespace vexal::main {
 namespace {
 
 int g_screenWidthOverride = 0;
-
-const QString kNotYet = QStringLiteral("이 기능은 아직 준비 중입니다.");
 
 QString longTimeText(const QTime &time)
 {
@@ -533,11 +533,6 @@ void TMainForm::ApplyColorTheme()
     Shape20->setPenColorValue(ThemeBorderColor);
 }
 
-void TMainForm::notYet()
-{
-    ui::MessageBox::show(this, kNotYet, QStringLiteral("뮤렌 2000"), ui::Icon::Information, ui::Buttons::Ok);
-}
-
 void TMainForm::RefreshItemClick()
 {
     playSound2();
@@ -645,13 +640,14 @@ void TMainForm::SortSaveBTClick()
 void TMainForm::HtmlPrintBTClick()
 {
     playSound2();
-    notYet();
+    print::HtmlPrintCommand(this);
 }
 
 void TMainForm::SetupBTClick()
 {
     playSound2();
-    notYet();
+    settings::TSetupForm setup(this);
+    setup.exec();
 }
 
 void TMainForm::InfoItemClick()
@@ -733,7 +729,7 @@ void TMainForm::TopMostItemClick()
 
 void TMainForm::HelpItemClick()
 {
-    ui::Shell::openFile(io::resolveCase(QStringLiteral("Vexal2K.chm")));
+    print::OpenHelp();
 }
 
 void TMainForm::HomePageItemClick()

@@ -136,7 +136,6 @@ private:
     void FormActivate();
     void Timer1Timer();
     void writePosition();
-    void notYet();
     void showUnexpectedError();
     void fillPage(bool firstLoad);
     void showRecords(const std::vector<store::PersonRecord> &records, bool firstLoad);

@@ -58,7 +58,7 @@ constexpr TextKey kColorFlat{"USER", "ColorFlat", "0x00D0F0F0"};
 
 // The password file (see passwordFilePath()).
 constexpr BoolKey kSecret{"PROGMAN", "SECRET", false};                // password switched on
-constexpr TextKey kSecretPassword{"PROGMAN", "SECRETPASSWORD", ""};  // scrambled password
+constexpr TextKey kSecretPassword{"PROGMAN", "SECRETPASSWORD", ""};  // Argon2id hash of the password
 constexpr TextKey kPasswordUserName{"SETUP", "Name", ""};            // written, never read
 
 // Reading and writing one key with its own default.

@@ -1,0 +1,116 @@
+#include "access/PasswordFile.h"
+
+#include "settings/Settings.h"
+
+#include <QByteArray>
+
+#include <sodium.h>
+
+namespace vexal::access {
+
+namespace {
+
+// libsodium is started once, on first use.
+bool sodiumReady()
+{
+    static const bool ready = sodium_init() >= 0;
+    return ready;
+}
+
+// The UTF-8 bytes of a typed password, wiped when they go out of scope.
+class PasswordBytes {
+public:
+    explicit PasswordBytes(const QString &text) : m_bytes(text.toUtf8()) {}
+    ~PasswordBytes()
+    {
+        if (!m_bytes.isEmpty())
+            sodium_memzero(m_bytes.data(), static_cast<size_t>(m_bytes.size()));
+    }
+    PasswordBytes(const PasswordBytes &) = delete;
+    PasswordBytes &operator=(const PasswordBytes &) = delete;
+
+    const char *data() const { return m_bytes.constData(); }
+    unsigned long long size() const { return static_cast<unsigned long long>(m_bytes.size()); }
+
+private:
+    QByteArray m_bytes;
+};
+
+constexpr char kHashPrefix[] = "$argon2id$";
+
+} // namespace
+
+QString HashPassword(const QString &password)
+{
+    if (!sodiumReady())
+        return QString();
+    const PasswordBytes bytes(password);
+    char hash[crypto_pwhash_STRBYTES];
+    if (crypto_pwhash_str(hash, bytes.data(), bytes.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                          crypto_pwhash_MEMLIMIT_INTERACTIVE)
+        != 0)
+        return QString();
+    return QString::fromLatin1(hash);
+}
+
+bool IsPasswordHash(const QString &stored)
+{
+    if (!sodiumReady() || !stored.startsWith(QLatin1String(kHashPrefix))
+        || stored.size() >= int(crypto_pwhash_STRBYTES))
+        return false;
+    for (const QChar c : stored) {
+        if (c.unicode() < 0x21 || c.unicode() > 0x7E)
+            return false;
+    }
+    const QByteArray text = stored.toLatin1();
+    // -1: the text cannot be decoded as a hash; 0 or 1: it can (with our limits or others).
+    return crypto_pwhash_str_needs_rehash(text.constData(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                                          crypto_pwhash_MEMLIMIT_INTERACTIVE)
+           != -1;
+}
+
+bool VerifyPassword(const QString &stored, const QString &typed)
+{
+    if (!IsPasswordHash(stored))
+        return false;
+    const QByteArray hash = stored.toLatin1();
+    const PasswordBytes bytes(typed);
+    return crypto_pwhash_str_verify(hash.constData(), bytes.data(), bytes.size()) == 0;
+}
+
+io::Status SetPassword(settings::IniFile &file, const QString &userName, const QString &password)
+{
+    // The hash is made before anything is written, so that a failure leaves the file as it was.
+    const QString hash = HashPassword(password);
+    if (hash.isEmpty())
+        return io::Status::failure(
+            QStringLiteral("암호를 저장하지 못했습니다: 암호를 변환할 메모리가 부족합니다."));
+    // The hash goes in before the switch: a write that fails on the way never leaves the
+    // password switched on without a hash that opens it (nobody could start the program).
+    io::Status s = settings::writeKey(file, settings::kSecretPassword, hash);
+    if (s)
+        s = settings::writeKey(file, settings::kSecret, true);
+    if (s)
+        s = settings::writeKey(file, settings::kPasswordUserName, userName);
+    return s;
+}
+
+io::Status SwitchPasswordOff(settings::IniFile &file)
+{
+    return settings::writeKey(file, settings::kSecret, false);
+}
+
+bool HasStoredPassword(const settings::IniFile &file)
+{
+    return IsPasswordHash(settings::readKey(file, settings::kSecretPassword));
+}
+
+bool PasswordAccepted(const settings::IniFile &file, const QString &typed)
+{
+    if (!settings::PasswordSwitchedOn(file))
+        return true;
+    // A missing key reads as the empty text, which is no hash and so matches nothing.
+    return VerifyPassword(settings::readKey(file, settings::kSecretPassword), typed);
+}
+
+} // namespace vexal::access

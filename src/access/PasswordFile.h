@@ -1,0 +1,45 @@
+#pragma once
+
+#include "io/Status.h"
+#include "settings/IniFile.h"
+
+#include <QString>
+
+// The start-up password in the password file (settings::passwordFile()): the switch
+// PROGMAN/SECRET, the password PROGMAN/SECRETPASSWORD and the user name SETUP/Name written
+// beside them.
+//
+// The password itself is never stored: SECRETPASSWORD holds a salted Argon2id hash of the
+// password's UTF-8 bytes (libsodium's crypto_pwhash_str, interactive limits), so neither the
+// file nor a copy of it gives the password away. The text is hashed exactly as typed: letter
+// case counts and blanks are not trimmed.
+namespace vexal::access {
+
+// Switches the password on: writes SECRET=1, then SETUP/Name = `userName`, then
+// SECRETPASSWORD = the hash of `password`, in this order. Any text is taken, the empty one
+// included (the setup dialog refuses it before). A failed write stops at that key (keys
+// written before it stay written) and returns "Unable to write to <file>".
+io::Status SetPassword(settings::IniFile &file, const QString &userName, const QString &password);
+
+// Switches the password off: writes only SECRET=0; the stored hash stays.
+io::Status SwitchPasswordOff(settings::IniFile &file);
+
+// (Whether the password is switched on: settings::PasswordSwitchedOn.)
+
+// Whether SECRETPASSWORD holds a password hash this program can check.
+bool HasStoredPassword(const settings::IniFile &file);
+
+// The gate's check, reading the file afresh: with SECRET off any text is accepted; with
+// SECRET on, only the text whose hash is stored. No SECRETPASSWORD key, or a value that is not
+// a password hash (an old or hand-edited text), matches nothing.
+bool PasswordAccepted(const settings::IniFile &file, const QString &typed);
+
+// The hash as stored: "$argon2id$...", or an empty text when it could not be made (libsodium
+// failed to start or ran out of memory).
+QString HashPassword(const QString &password);
+// Whether `typed` is the password of `stored`; false when `stored` is no valid hash.
+bool VerifyPassword(const QString &stored, const QString &typed);
+// Whether `stored` has the form of a password hash.
+bool IsPasswordHash(const QString &stored);
+
+} // namespace vexal::access

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "io/Status.h"
+#include "settings/IniFile.h"
+
+#include <QString>
+#include <QStringList>
+
+// The work of the setup dialog without its window: what it reads when it opens, what each of
+// its buttons writes to the settings file, and the list of print templates.
+namespace vexal::settings {
+
+// The first tab's options and the user name, stored together by "[저장]".
+struct SetupOptions {
+    int dataNum = 15;
+    QString fileName = QStringLiteral("Vexal");
+    bool fPos = false;
+    bool detail = false;
+    QString userName = QStringLiteral("쿠벨");
+    bool sound = false;
+    bool processWindow = false;
+};
+
+// The options as the settings file holds them, each key with its reader's default.
+SetupOptions ReadSetupOptions(const IniFile &file);
+// What "[기본]" puts into the boxes: every key's default.
+SetupOptions DefaultSetupOptions();
+
+// Records per list page: the list's paging divides by it, so only 1 and more are stored.
+constexpr int kMinDataNum = 1;
+constexpr int kMaxDataNum = 2147483647;
+bool DataNumAllowed(qint64 value);
+// The message that names the allowed range, and its caption.
+QString DataNumRangeText();
+QString DataNumRangeCaption();
+
+// A text box whose text has characters the settings file (CP949) cannot hold: the box's label
+// and those characters. False when every text can be stored.
+bool FindUnencodable(const SetupOptions &options, QString *label, QString *characters);
+// The message for such a box, and its caption.
+QString UnencodableText(const QString &label, const QString &characters);
+QString UnencodableCaption();
+
+// "[저장]": writes to section SETUP, in this order, DataNum, FileName, FPos, Detail, Name,
+// Sound, ProcessWindow. Stops at the first failed write ("Unable to write to <file>"; keys
+// written before it stay written). A page size below 1 is refused with DataNumRangeText() and
+// nothing is written.
+io::Status WriteSetupOptions(IniFile &file, const SetupOptions &options);
+
+// "[기본]": HTML = "기본.html", then the default colour texts of BorderColor and ColorFlat.
+io::Status WriteSetupDefaults(IniFile &file);
+
+// The colour tab: BorderColor and ColorFlat of USER as colour texts (ColorToText).
+io::Status WriteThemeColors(IniFile &file, quint32 border, quint32 flat);
+
+// "[템플릿 설정]": the template's name as HTML of SETUP. An empty name or one the settings
+// file cannot hold is refused without writing.
+io::Status WriteTemplateChoice(IniFile &file, const QString &name);
+
+// The template folder "Templates" of the working folder, found whatever the letter case of
+// its name on disk.
+QString TemplatesFolder();
+
+struct TemplateListing {
+    bool readable = false; // false: the folder is missing or cannot be read
+    QStringList names;     // every entry but "." and "..", files and folders, sorted by name
+};
+
+// The entries of `folder`, sorted by name without regard to letter case (names that differ
+// only in case in their exact order).
+TemplateListing ListTemplates(const QString &folder);
+
+// The path of an entry of the template folder.
+QString TemplatePath(const QString &folder, const QString &name);
+
+} // namespace vexal::settings
