@@ -16,6 +16,17 @@ if [ -f "$csv" ] && [ ! -f "$data/ZipCode.DBZ" ]; then
   "$top/build/bin/vexal-dbz" zipcode import "$csv" "$data/ZipCode.DBZ" || true
 fi
 
+# The shipped print templates and the help page: placed when missing, never over the user's own.
+mkdir -p "$data/Templates"
+for template in "$top/templates/"*; do
+  [ -f "$template" ] || continue
+  target="$data/Templates/$(basename "$template")"
+  [ -e "$target" ] || cp "$template" "$target"
+done
+if [ -f "$top/help/Vexal2K.html" ] && [ ! -e "$data/Vexal2K.html" ]; then
+  cp "$top/help/Vexal2K.html" "$data/Vexal2K.html"
+fi
+
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
   echo "뮤렌 2000: no display found (DISPLAY and WAYLAND_DISPLAY are unset)." >&2
   echo "The program is built in $top/build/bin and its data folder is $data." >&2

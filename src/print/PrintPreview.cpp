@@ -1,0 +1,98 @@
+#include "print/PrintPreview.h"
+
+#include "io/AtomicFile.h"
+#include "io/WorkFolder.h"
+#include "print/TemplateFill.h"
+
+#include <QFileInfo>
+
+namespace vexal::print {
+
+namespace {
+
+io::Status failure(const QString &sentence, const QString &detail = QString())
+{
+    return io::Status::failure(detail.isEmpty() ? sentence : sentence + QStringLiteral("\n\n") + detail);
+}
+
+} // namespace
+
+QString templatePath(const settings::IniFile &ini)
+{
+    QString name = settings::Html(ini);
+    name.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const QString folder = io::resolveCase(QString::fromLatin1(kTemplatesFolder));
+    return io::resolveCase(folder + QLatin1Char('/') + name);
+}
+
+Preview BuildPreview(const store::PersonStore &store, qint64 recordIndex, const settings::IniFile &ini)
+{
+    Preview preview;
+    preview.templatePath = templatePath(ini);
+
+    if (recordIndex < 0) {
+        preview.status = failure(QStringLiteral("프린트할 항목을 선택하여 주십시요."));
+        return preview;
+    }
+    store::PersonRecord record;
+    if (io::Status s = store.ReadRecord(recordIndex, &record); !s) {
+        preview.status = failure(QStringLiteral("선택한 항목을 주소록 파일에서 읽을 수 없습니다."), s.message());
+        return preview;
+    }
+
+    QByteArray templateBytes;
+    bool missing = false;
+    if (QFileInfo(preview.templatePath).isDir()) {
+        preview.status = failure(QStringLiteral("템플릿 파일을 열 수 없습니다. 환경 설정에서 템플릿을 다시 지정하여 주십시요."),
+                                 preview.templatePath);
+        return preview;
+    }
+    if (io::Status s = io::readWholeFile(preview.templatePath, &templateBytes, &missing); !s) {
+        preview.status = failure(QStringLiteral("템플릿 파일을 열 수 없습니다."), s.message());
+        return preview;
+    }
+    if (missing) {
+        preview.status = failure(QStringLiteral("템플릿 파일이 없습니다. 환경 설정에서 템플릿을 다시 지정하여 주십시요."),
+                                 preview.templatePath);
+        return preview;
+    }
+
+    preview.filePath = io::resolveCase(QString::fromLatin1(kPreviewFileName));
+    if (io::Status s = io::writeFileAtomically(preview.filePath, FillTemplate(templateBytes, record)); !s) {
+        preview.status = failure(QStringLiteral("프린트할 페이지(TempFile.html)를 저장할 수 없습니다."), s.message());
+        return preview;
+    }
+    preview.url = QUrl::fromLocalFile(QFileInfo(preview.filePath).absoluteFilePath());
+    return preview;
+}
+
+Preview BuildPreview(const store::PersonStore &store, qint64 recordIndex)
+{
+    return BuildPreview(store, recordIndex, settings::settingsFile());
+}
+
+QString errorPageHtml(const QString &message)
+{
+    QString body = message.toHtmlEscaped();
+    body.replace(QLatin1Char('\n'), QStringLiteral("<br>"));
+    return QStringLiteral(
+               "<!DOCTYPE html><html lang=\"ko\"><head><meta charset=\"utf-8\">"
+               "<title>프린트 보기 오류</title>"
+               "<style>body{font-family:sans-serif;margin:2em;color:#222}"
+               "h1{font-size:1.2em;color:#a00}p{line-height:1.6}</style></head>"
+               "<body><h1>페이지를 만들 수 없습니다</h1><p>%1</p></body></html>")
+        .arg(body);
+}
+
+QString helpFilePath()
+{
+    const QString page = io::resolveCase(QString::fromLatin1(kHelpPage));
+    if (QFileInfo(page).isFile())
+        return page;
+    const QString chm = io::resolveCase(QString::fromLatin1(kHelpFile));
+    if (QFileInfo(chm).isFile())
+        return chm;
+    return QString();
+}
+
+} // namespace vexal::print

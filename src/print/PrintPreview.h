@@ -1,0 +1,61 @@
+#pragma once
+
+#include "io/Status.h"
+#include "settings/IniFile.h"
+#include "settings/Settings.h"
+#include "store/PersonStore.h"
+
+#include <QString>
+#include <QUrl>
+
+// The page the print window shows: the chosen template filled with the selected person and
+// written as "TempFile.html" in the working folder. Also the print window's own settings and
+// the help page.
+namespace vexal::print {
+
+// The print window's "홈" and "검색 엔진" addresses (section SETUP; only read, a hand edit
+// may change them).
+constexpr settings::TextKey kPrintHome{"SETUP", "PrintHome", "https://www.naver.com/"};
+constexpr settings::TextKey kSearchEngine{"SETUP", "SearchEngine", "https://search.naver.com/"};
+
+// The templates' folder and the filled page, relative to the working folder.
+constexpr char kTemplatesFolder[] = "Templates";
+constexpr char kPreviewFileName[] = "TempFile.html";
+
+// The help page of the working folder, and the older compiled help file taken when the page
+// is not there.
+constexpr char kHelpPage[] = "Vexal2K.html";
+constexpr char kHelpFile[] = "Vexal2K.chm";
+
+// The template the settings choose: "Templates/" followed by HTML of section SETUP (default
+// "Default.HTML"), both names matched without regard to letter case when the exact name is
+// not there. A "\" in the value counts as a folder separator.
+QString templatePath(const settings::IniFile &ini);
+
+struct Preview {
+    io::Status status = io::Status::success(); // on failure: a message for the user, in Korean
+    QString templatePath;                        // the template used
+    QString filePath;                            // "TempFile.html" as written
+    QUrl url;                                    // the filled page by its absolute path
+};
+
+// Builds the page for record `recordIndex` of `store` (the selected row's record): reads the
+// template named by the settings file `ini`, fills it with the person (TemplateFill.h) and
+// writes the result as "TempFile.html" in the working folder through an atomic replace. A
+// template that is missing or unreadable, a record that cannot be read and a page that cannot
+// be written each give a failure that says which and why; "TempFile.html" is then left as it
+// was.
+Preview BuildPreview(const store::PersonStore &store, qint64 recordIndex,
+                     const settings::IniFile &ini);
+// The same with the settings file of the working folder.
+Preview BuildPreview(const store::PersonStore &store, qint64 recordIndex);
+
+// A small page that shows `message` (escaped, line breaks kept), shown in place of the filled
+// page when it could not be built.
+QString errorPageHtml(const QString &message);
+
+// The help to open: the help page of the working folder (its name matched without regard to
+// letter case), else the compiled help file when that one is there; empty when neither is.
+QString helpFilePath();
+
+} // namespace vexal::print

@@ -1,0 +1,229 @@
+// Building the print page: which template the settings choose, the record of the selected row,
+// "TempFile.html" written in the working folder, and a clear message for each failure. Also the
+// shipped templates and the help file choice.
+
+#include "BookTest.h"
+#include "TestBook.h"
+
+#include "io/FileSystem.h"
+#include "print/PrintPreview.h"
+#include "print/TemplateFill.h"
+#include "settings/IniFile.h"
+#include "settings/Settings.h"
+#include "text/Cp949.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace print = vexal::print;
+namespace settings = vexal::settings;
+namespace store = vexal::store;
+namespace vt = vexal::testing;
+namespace text = vexal::text;
+
+namespace {
+
+QByteArray cp(const QString &s)
+{
+    return text::toCp949(s);
+}
+
+QStringList sorted(QStringList names)
+{
+    names.sort();
+    return names;
+}
+
+// A working folder of the test's own with a DBZ file of three people ("사람1" .. "사람3").
+class PrintPreview : public vt::FolderTest {
+protected:
+    PrintPreview() : FolderTest(QStringLiteral("Vexal.DBZ")) {}
+
+    void SetUp() override
+    {
+        FolderTest::SetUp();
+        m_previous = QDir::currentPath();
+        ASSERT_TRUE(QDir::setCurrent(dir.path()));
+        ASSERT_TRUE(vt::writePeople(QStringLiteral("Vexal.DBZ"), 3));
+        book.DbFileName = QStringLiteral("Vexal.DBZ");
+        book.RecordCount = 3;
+    }
+
+    void TearDown() override { QDir::setCurrent(m_previous); }
+
+    static void putTemplate(const QString &path, const QByteArray &bytes)
+    {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+        ASSERT_TRUE(vt::writeFile(path, bytes));
+    }
+
+    print::Preview build(qint64 index)
+    {
+        return print::BuildPreview(book, index, settings::IniFile(QStringLiteral("./VexalSet.ini")));
+    }
+
+    QStringList sortedFiles() const { return sorted(files()); }
+
+    store::PersonStore book;
+    QString m_previous;
+};
+
+TEST_F(PrintPreview, WithoutHtmlKeyTheDefaultTemplateIsFilledWithTheChosenRecord)
+{
+    putTemplate(QStringLiteral("Templates/Default.HTML"), "<title><!--%Name--></title>\n<p><!--%Phone-->");
+    const print::Preview p = build(1);
+    ASSERT_TRUE(p.status.ok()) << p.status.message().toStdString();
+    EXPECT_EQ(p.templatePath, QStringLiteral("Templates/Default.HTML"));
+    EXPECT_EQ(vt::readFile(QStringLiteral("TempFile.html")),
+              "<title>" + cp(QStringLiteral("사람2")) + "</title>\r\n<p>02-2");
+    EXPECT_EQ(p.url, QUrl::fromLocalFile(QDir(dir.path()).absoluteFilePath(QStringLiteral("TempFile.html"))));
+    EXPECT_TRUE(p.url.isLocalFile());
+    // Only the page is new among the folder's files: no temporary file stays behind.
+    EXPECT_EQ(sortedFiles(), sorted({QStringLiteral("TempFile.html"), QStringLiteral("Vexal.DBZ")}));
+}
+
+TEST_F(PrintPreview, HtmlKeyChoosesTheTemplateByItsHangulName)
+{
+    settings::IniFile ini(QStringLiteral("./VexalSet.ini"));
+    ASSERT_TRUE(settings::writeKey(ini, settings::kHtml, QString::fromUtf8(settings::kHtmlResetValue)).ok());
+    putTemplate(QStringLiteral("Templates/Default.HTML"), "default <!--%Name-->");
+    putTemplate(QStringLiteral("Templates/기본.html"), "basic <!--%Name-->");
+    const print::Preview p = build(0);
+    ASSERT_TRUE(p.status.ok()) << p.status.message().toStdString();
+    EXPECT_EQ(p.templatePath, QStringLiteral("Templates/기본.html"));
+    EXPECT_EQ(vt::readFile(QStringLiteral("TempFile.html")), "basic " + cp(QStringLiteral("사람1")));
+}
+
+TEST_F(PrintPreview, FolderAndTemplateNamesMatchWithoutLetterCase)
+{
+    putTemplate(QStringLiteral("templates/default.html"), "<!--%Name-->");
+    const print::Preview p = build(2);
+    ASSERT_TRUE(p.status.ok()) << p.status.message().toStdString();
+    EXPECT_EQ(p.templatePath, QStringLiteral("templates/default.html"));
+    EXPECT_EQ(vt::readFile(QStringLiteral("TempFile.html")), cp(QStringLiteral("사람3")));
+}
+
+TEST_F(PrintPreview, EveryBuildWritesThePageAnew)
+{
+    putTemplate(QStringLiteral("Templates/Default.HTML"), "<!--%Name-->");
+    ASSERT_TRUE(build(0).status.ok());
+    putTemplate(QStringLiteral("Templates/Default.HTML"), "[<!--%Phone-->]");
+    ASSERT_TRUE(build(2).status.ok());
+    EXPECT_EQ(vt::readFile(QStringLiteral("TempFile.html")), "[02-3]");
+}
+
+TEST_F(PrintPreview, MissingTemplateIsReportedAndThePageStaysAsItWas)
+{
+    ASSERT_TRUE(vt::writeFile(QStringLiteral("TempFile.html"), "old page"));
+    const print::Preview p = build(0);
+    ASSERT_FALSE(p.status.ok());
+    EXPECT_TRUE(p.status.message().contains(QStringLiteral("템플릿 파일이 없습니다")));
+    EXPECT_TRUE(p.status.message().contains(QStringLiteral("Templates/Default.HTML")));
+    EXPECT_TRUE(p.url.isEmpty());
+    EXPECT_EQ(vt::readFile(QStringLiteral("TempFile.html")), "old page");
+}
+
+TEST_F(PrintPreview, EmptyHtmlValueNamesNoTemplate)
+{
+    settings::IniFile ini(QStringLiteral("./VexalSet.ini"));
+    ASSERT_TRUE(settings::writeKey(ini, settings::kHtml, QString()).ok());
+    ASSERT_TRUE(QDir().mkpath(QStringLiteral("Templates")));
+    const print::Preview p = build(0);
+    ASSERT_FALSE(p.status.ok());
+    EXPECT_TRUE(p.status.message().contains(QStringLiteral("템플릿 파일을 열 수 없습니다")));
+    EXPECT_FALSE(QFile::exists(QStringLiteral("TempFile.html")));
+}
+
+TEST_F(PrintPreview, RecordThatCannotBeReadIsReported)
+{
+    putTemplate(QStringLiteral("Templates/Default.HTML"), "<!--%Name-->");
+    for (qint64 index : {qint64(-1), qint64(3)}) {
+        const print::Preview p = build(index);
+        ASSERT_FALSE(p.status.ok()) << index;
+        EXPECT_FALSE(p.status.message().isEmpty());
+    }
+    ASSERT_TRUE(QFile::remove(QStringLiteral("Vexal.DBZ")));
+    const print::Preview gone = build(0);
+    ASSERT_FALSE(gone.status.ok());
+    EXPECT_TRUE(gone.status.message().contains(QStringLiteral("선택한 항목을 주소록 파일에서 읽을 수 없습니다")));
+    EXPECT_FALSE(QFile::exists(QStringLiteral("TempFile.html")));
+}
+
+TEST_F(PrintPreview, PageThatCannotBeWrittenIsReportedAndTheOldOneStays)
+{
+    putTemplate(QStringLiteral("Templates/Default.HTML"), "<!--%Name-->");
+    ASSERT_TRUE(vt::writeFile(QStringLiteral("TempFile.html"), "old page"));
+    vt::FaultyFileSystem faulty;
+    faulty.failRenameAt = 1;
+    const vexal::io::ScopedFileSystem installed(&faulty);
+    const print::Preview p = build(0);
+    ASSERT_FALSE(p.status.ok());
+    EXPECT_TRUE(p.status.message().contains(QStringLiteral("TempFile.html")));
+    EXPECT_EQ(vt::readFile(QStringLiteral("TempFile.html")), "old page");
+    EXPECT_EQ(sortedFiles(), sorted({QStringLiteral("TempFile.html"), QStringLiteral("Vexal.DBZ")}));
+}
+
+TEST(PrintErrorPage, ShowsTheMessageEscapedWithItsLineBreaks)
+{
+    const QString page = print::errorPageHtml(QStringLiteral("<b>템플릿</b> 없음\nTemplates/x&y"));
+    EXPECT_TRUE(page.contains(QStringLiteral("&lt;b&gt;템플릿&lt;/b&gt; 없음<br>Templates/x&amp;y")));
+    EXPECT_FALSE(page.contains(QStringLiteral("<b>템플릿")));
+}
+
+class PrintHelpFile : public vt::FolderTest {
+protected:
+    void SetUp() override
+    {
+        FolderTest::SetUp();
+        m_previous = QDir::currentPath();
+        ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    }
+    void TearDown() override { QDir::setCurrent(m_previous); }
+    QString m_previous;
+};
+
+TEST_F(PrintHelpFile, ThePageComesFirstThenTheCompiledHelp)
+{
+    EXPECT_EQ(print::helpFilePath(), QString());
+    ASSERT_TRUE(vt::writeFile(QStringLiteral("Vexal2K.chm"), "chm"));
+    EXPECT_EQ(print::helpFilePath(), QStringLiteral("Vexal2K.chm"));
+    ASSERT_TRUE(vt::writeFile(QStringLiteral("vexal2k.HTML"), "<html>"));
+    EXPECT_EQ(print::helpFilePath(), QStringLiteral("vexal2k.HTML"));
+}
+
+// The templates the program ships: CP949 with a matching declaration, every tag once and each
+// where the fill finds it.
+class ShippedTemplate : public ::testing::TestWithParam<const char *> {};
+
+TEST_P(ShippedTemplate, UsesEveryTagOnceAndFillsCompletely)
+{
+    const QString path = QStringLiteral(VEXAL_SOURCE_DIR "/templates/") + QString::fromUtf8(GetParam());
+    const QByteArray bytes = vt::readFile(path);
+    ASSERT_FALSE(bytes.isEmpty()) << path.toStdString();
+
+    const QString decoded = text::fromCp949(bytes);
+    EXPECT_FALSE(decoded.contains(QChar::ReplacementCharacter)) << "not CP949";
+    EXPECT_TRUE(bytes.contains("charset=euc-kr") || bytes.contains("charset=\"euc-kr\""));
+    EXPECT_TRUE(bytes.contains("@page"));
+
+    for (const print::TemplateTag &tag : print::templateTags())
+        EXPECT_EQ(bytes.count(tag.tag), 1) << tag.tag;
+
+    std::array<QByteArray, store::kFieldCount> fields;
+    for (int i = 0; i < store::kFieldCount; ++i)
+        fields[size_t(i)] = "#F" + QByteArray::number(i) + "#";
+    const QByteArray filled = print::FillTemplate(bytes, fields);
+    EXPECT_FALSE(filled.contains("<!--%"));
+    for (int i = 0; i < store::kFieldCount; ++i)
+        EXPECT_TRUE(filled.contains("#F" + QByteArray::number(i) + "#")) << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(PrintTemplates, ShippedTemplate, ::testing::Values("Default.HTML", "기본.html"),
+                         [](const ::testing::TestParamInfo<const char *> &info) {
+                             return info.index == 0 ? std::string("Default") : std::string("Basic");
+                         });
+
+} // namespace
