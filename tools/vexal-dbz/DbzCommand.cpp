@@ -1,6 +1,8 @@
 #include "DbzCommand.h"
 
 #include "editing/UpdatePerson.h"
+#include "exchange/PeopleExport.h"
+#include "exchange/PeopleImport.h"
 #include "io/Clock.h"
 #include "io/FileSystem.h"
 #include "search/ZipCode.h"
@@ -202,6 +204,172 @@ int zipcode(const QStringList &args, QIODevice *out, QIODevice *err)
     return zipcodeImport(args.at(2), args.at(3), out, err);
 }
 
+// ---- export and import ----------------------------------------------------------------------
+
+// Splits the arguments after "export FORMAT" / "import FORMAT" into switches ("--...") and the
+// two file names; false (with the complaint made) when they do not fit.
+bool exchangeArguments(const QStringList &rest, const QStringList &allowed, QStringList *switches,
+                       QString *first, QString *second, QIODevice *err, int *exitCode)
+{
+    QStringList files;
+    for (const QString &arg : rest) {
+        if (arg.startsWith(QLatin1String("--"))) {
+            if (!allowed.contains(arg)) {
+                *exitCode = usageError(err, QStringLiteral("unknown switch \"%1\"").arg(arg));
+                return false;
+            }
+            *switches << arg;
+        } else {
+            files << arg;
+        }
+    }
+    if (files.size() != 2 || files.at(0).isEmpty() || files.at(1).isEmpty()) {
+        *exitCode = usageError(err, QStringLiteral("give the book FILE and the exchange file"));
+        return false;
+    }
+    *first = files.at(0);
+    *second = files.at(1);
+    return true;
+}
+
+int exportPeople(const QStringList &args, QIODevice *out, QIODevice *err)
+{
+    const QString format = args.value(1);
+    const bool csv = format == QLatin1String("csv");
+    if (!csv && format != QLatin1String("vcard"))
+        return usageError(err, QStringLiteral("export takes the format vcard or csv"));
+    QStringList switches;
+    QString book, target;
+    int code = kExitUsage;
+    const QStringList allowed = csv ? QStringList{QStringLiteral("--cp949")} : QStringList{};
+    if (!exchangeArguments(args.mid(2), allowed, &switches, &book, &target, err, &code))
+        return code;
+    const exchange::ExportResult r = csv
+        ? exchange::ExportCsvFile(book, target,
+                                  switches.contains(QStringLiteral("--cp949")) ? exchange::CsvEncoding::Cp949
+                                                                                : exchange::CsvEncoding::Utf8)
+        : exchange::ExportVCardFile(book, target);
+    if (!r.status) {
+        complain(err, r.status.message());
+        complain(err, QStringLiteral("nothing was written; %1 is as it was").arg(target));
+        return kExitFailed;
+    }
+    say(out, QStringLiteral("%1 people written to %2").arg(r.people).arg(target));
+    return kExitOk;
+}
+
+void reportPerson(const QString &source, const exchange::PersonReport &p, QIODevice *err)
+{
+    using exchange::PersonOutcome;
+    const QString who = p.name.isEmpty() ? QStringLiteral("(no name)") : p.name;
+    const auto at = [&](qint64 line) { return QStringLiteral("%1:%2: %3: ").arg(source).arg(line).arg(who); };
+    for (const exchange::FieldIssue &issue : p.issues) {
+        const QLatin1String field(store::fieldInfo(issue.field).name);
+        if (issue.kind == exchange::FieldIssue::Unencodable)
+            say(err, at(issue.line) + QStringLiteral("%1 holds characters CP949 cannot hold: %2").arg(field, issue.characters));
+        else
+            say(err, at(issue.line) + QStringLiteral("%1 is %2 bytes, its field holds %3").arg(field).arg(issue.bytes).arg(issue.limit));
+    }
+    QString what;
+    switch (p.outcome) {
+    case PersonOutcome::Imported:
+        if (p.renamed)
+            what = QStringLiteral("stored as \"%1\"").arg(p.storedName);
+        if (p.shortened)
+            what += (what.isEmpty() ? QString() : QStringLiteral(", ")) + QStringLiteral("stored shortened");
+        break;
+    case PersonOutcome::Duplicate:
+        what = p.sameNameLine > 0
+            ? QStringLiteral("skipped, the name is taken by the person on line %1").arg(p.sameNameLine)
+            : QStringLiteral("skipped, the name is stored already");
+        break;
+    case PersonOutcome::Unencodable:
+    case PersonOutcome::TooLong:
+        what = QStringLiteral("skipped (--truncate stores the text that fits)");
+        break;
+    case PersonOutcome::NoName:
+        what = QStringLiteral("skipped, no name");
+        break;
+    case PersonOutcome::Unreadable:
+        what = QStringLiteral("skipped, %1").arg(p.reason);
+        break;
+    }
+    if (!what.isEmpty())
+        say(err, at(p.line) + what);
+    for (const QString &note : p.notes)
+        say(err, QStringLiteral("%1: %2: %3").arg(source, who, note));
+}
+
+int importPeople(const QStringList &args, QIODevice *out, QIODevice *err)
+{
+    const QString format = args.value(1);
+    const bool csv = format == QLatin1String("csv");
+    if (!csv && format != QLatin1String("vcard"))
+        return usageError(err, QStringLiteral("import takes the format vcard or csv"));
+    QStringList switches;
+    QString book, source;
+    int code = kExitUsage;
+    const QStringList allowed{QStringLiteral("--rename"), QStringLiteral("--truncate"), QStringLiteral("--stamp-now")};
+    if (!exchangeArguments(args.mid(2), allowed, &switches, &book, &source, err, &code))
+        return code;
+    exchange::ImportOptions options;
+    options.rename = switches.contains(QStringLiteral("--rename"));
+    options.truncate = switches.contains(QStringLiteral("--truncate"));
+    options.keepDates = !switches.contains(QStringLiteral("--stamp-now"));
+
+    store::PersonStore store;
+    store.DbFileName = book;
+    const QDateTime now = io::Clock::now();
+    const exchange::ImportReport r = csv ? exchange::ImportCsvFile(store, source, options, now)
+                                         : exchange::ImportVCardFile(store, source, options, now);
+    for (const QString &warning : r.warnings)
+        say(err, QStringLiteral("%1:%2").arg(source, warning.startsWith(QLatin1String("line "))
+                                                         ? warning.mid(5) : QStringLiteral(" ") + warning));
+    for (const exchange::PersonReport &p : r.people)
+        reportPerson(source, p, err);
+
+    switch (r.end) {
+    case exchange::ImportEnd::Written:
+        break;
+    case exchange::ImportEnd::NothingToAdd:
+        complain(err, r.found == 0
+                          ? QStringLiteral("%1 holds no person; nothing was written").arg(source)
+                          : QStringLiteral("none of the %1 people could be added; nothing was written").arg(r.found));
+        return kExitFailed;
+    case exchange::ImportEnd::SourceFailed:
+        complain(err, r.error);
+        complain(err, QStringLiteral("nothing was written"));
+        return kExitFailed;
+    case exchange::ImportEnd::NoRoom:
+        complain(err, store::kNoRoomText);
+        return kExitFailed;
+    case exchange::ImportEnd::Failed:
+    case exchange::ImportEnd::ReplaceFailed:
+        complain(err, QStringLiteral("importing failed: %1 (%2 is as it was)").arg(r.error, book));
+        return kExitFailed;
+    }
+    QString line = QStringLiteral("%1 of %2 people added to %3").arg(r.imported).arg(r.found).arg(book);
+    QStringList parts;
+    if (r.renamed > 0)
+        parts << QStringLiteral("%1 renamed").arg(r.renamed);
+    if (r.shortened > 0)
+        parts << QStringLiteral("%1 shortened").arg(r.shortened);
+    if (r.duplicates > 0)
+        parts << QStringLiteral("%1 skipped for their name").arg(r.duplicates);
+    if (r.unencodable > 0)
+        parts << QStringLiteral("%1 skipped for characters CP949 cannot hold").arg(r.unencodable);
+    if (r.tooLong > 0)
+        parts << QStringLiteral("%1 skipped for text too long").arg(r.tooLong);
+    if (r.noName > 0)
+        parts << QStringLiteral("%1 skipped without a name").arg(r.noName);
+    if (r.unreadable > 0)
+        parts << QStringLiteral("%1 unreadable").arg(r.unreadable);
+    if (!parts.isEmpty())
+        line += QStringLiteral(" (%1)").arg(parts.join(QStringLiteral(", ")));
+    say(out, line);
+    return r.skipped() == 0 ? kExitOk : kExitFailed;
+}
+
 } // namespace
 
 QByteArray usageText()
@@ -209,6 +377,8 @@ QByteArray usageText()
     return QStringLiteral(
                "Usage: vexal-dbz COMMAND FILE [FIELD=VALUE ...]\n"
                "       vexal-dbz zipcode import CSV ZIPDBZ\n"
+               "       vexal-dbz export vcard|csv [--cp949] FILE OUT\n"
+               "       vexal-dbz import vcard|csv [--rename] [--truncate] [--stamp-now] FILE IN\n"
                "\n"
                "  count FILE                print the number of records\n"
                "  dump FILE                 write every record as CSV (UTF-8) to standard output\n"
@@ -218,6 +388,20 @@ QByteArray usageText()
                "  zipcode import CSV ZIPDBZ build the postal code table ZIPDBZ (ZipCode.DBZ) from\n"
                "                            a CSV list SEQ,ZIPCODE,SIDO,GUGUN,DONG,BUNJI in CP949;\n"
                "                            bad rows are reported with their line and skipped\n"
+               "  export vcard FILE OUT     write every person as vCard 4.0 (UTF-8) to OUT\n"
+               "  export csv FILE OUT       write every person as CSV (UTF-8; --cp949 for\n"
+               "                            spreadsheets that expect it) to OUT\n"
+               "  import vcard FILE IN      add the people of a vCard file (2.1, 3.0 or 4.0)\n"
+               "  import csv FILE IN        add the people of a CSV file (UTF-8 or CP949) whose\n"
+               "                            header names the fields\n"
+               "\n"
+               "An import adds its people in front of all others, in the file's order, by the\n"
+               "rules of the add dialog, in one rewrite of FILE (created when missing). A name\n"
+               "already stored or repeated in the file, and text CP949 cannot hold or too long\n"
+               "for its field, are reported with their line and the person is skipped; with\n"
+               "--rename such a name gets \" (2)\", \" (3)\", ... and with --truncate the text that\n"
+               "fits is stored. The stamp of the last save is kept from the file unless\n"
+               "--stamp-now. Nothing is written when there is no person to add.\n"
                "\n"
                "Fields for add, in any letter case: %1.\n"
                "Fields left out are stored as the add dialog stores untouched inputs; the Date\n"
@@ -226,7 +410,8 @@ QByteArray usageText()
                "A postal code table value longer than its field keeps its leading words that fit\n"
                "(\"고양시 일산동구\" becomes \"고양시\"); the town always keeps its beginning.\n"
                "\n"
-               "Exit status: 0 done, 1 refused or failed (or faults found), 2 wrong command line.\n")
+               "Exit status: 0 done, 1 refused or failed (or faults found, or people skipped\n"
+               "by an import), 2 wrong command line.\n")
         .arg(inputFieldNames())
         .toUtf8();
 }
@@ -243,6 +428,10 @@ int runDbzCommand(const QStringList &args, QIODevice *out, QIODevice *err)
     }
     if (command == QLatin1String("zipcode"))
         return zipcode(args, out, err);
+    if (command == QLatin1String("export"))
+        return exportPeople(args, out, err);
+    if (command == QLatin1String("import"))
+        return importPeople(args, out, err);
     const bool isAdd = command == QLatin1String("add");
     if (!isAdd && command != QLatin1String("count") && command != QLatin1String("dump")
         && command != QLatin1String("check"))

@@ -1,5 +1,5 @@
-// vexal-dbz: the command-line companion of the address book. Counts, dumps as CSV, checks
-// and adds to a DBZ file with the program's own rules.
+// vexal-dbz: the command-line companion of the address book. Counts, dumps as CSV, checks,
+// adds to a DBZ file with the program's own rules, and moves people in and out as vCard and CSV.
 
 #include "DbzCommand.h"
 

@@ -1,0 +1,276 @@
+#include "exchange/PeopleImport.h"
+
+#include "editing/UpdatePerson.h"
+#include "exchange/CsvTable.h"
+#include "exchange/VCard.h"
+#include "io/AtomicFile.h"
+#include "io/FileSystem.h"
+#include "io/RecordReader.h"
+#include "text/Cp949.h"
+
+#include <QHash>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+namespace vexal::exchange {
+
+using store::Field;
+
+namespace {
+
+constexpr int kScanBlock = 1024; // records per read
+constexpr int kDateBytes = 39;   // what the Date field holds besides its NUL
+
+// The plain name of every whole record of the DBZ file; a missing file holds none.
+io::Status readStoredNames(const QString &path, QHash<QByteArray, qint64> *names, io::Pump *pump)
+{
+    io::RecordReader reader(path, store::kRecordSize, kScanBlock);
+    bool missing = false;
+    if (io::Status s = reader.open(&missing); !s)
+        return missing ? io::Status::success() : s;
+    store::PersonRecord record;
+    while (const char *data = reader.next()) {
+        std::memcpy(&record, data, sizeof record);
+        names->insert(store::plainField(record, Field::Name), 0);
+        if (pump)
+            (*pump)();
+    }
+    return reader.status();
+}
+
+// The free-space check before every rewrite, counting the records to be added: twice the
+// file plus the new records must stay below the free bytes.
+bool hasRoomFor(const store::PersonStore &store, qint64 addedBytes)
+{
+    io::FileSystem &fs = io::FileSystem::current();
+    qint64 size = fs.fileSize(store.DbFileName);
+    if (size < 0)
+        size = 0; // a missing file needs no room
+    const qint64 free = fs.freeBytes(io::folderOf(store.DbFileName));
+    if (free < 0)
+        return true; // unknown: the rewrite itself still fails safely when the disk fills
+    return 2 * size + addedBytes < free;
+}
+
+// The problems of one person's inputs, by the add dialog's rules: characters CP949 cannot
+// hold are looked for in the inputs as given (as the dialog checks them), lengths in the
+// texts as they would be stored.
+QList<FieldIssue> inputIssues(const SourcePerson &person)
+{
+    QList<FieldIssue> issues;
+    for (const store::FieldInfo &info : store::fieldTable()) {
+        if (info.field == Field::Date)
+            continue;
+        const QString &input = person.input[info.field];
+        QString bad;
+        if (!text::isCp949Encodable(input, &bad)) {
+            FieldIssue issue;
+            issue.kind = FieldIssue::Unencodable;
+            issue.field = info.field;
+            issue.line = person.lineOf(info.field);
+            issue.characters = bad;
+            issues << issue;
+        }
+        const bool memo = info.field == Field::Memo;
+        const QString stored = store::StoredText(info.field, text::removeControlCharacters(input, memo));
+        const int bytes = static_cast<int>(text::toCp949(stored).size());
+        if (bytes > info.size - 1) {
+            FieldIssue issue;
+            issue.kind = FieldIssue::TooLong;
+            issue.field = info.field;
+            issue.line = person.lineOf(info.field);
+            issue.bytes = bytes;
+            issue.limit = info.size - 1;
+            issues << issue;
+        }
+    }
+    return issues;
+}
+
+ImportReport ended(ImportReport report, ImportEnd end, const QString &error = QString())
+{
+    report.end = end;
+    report.error = error;
+    return report;
+}
+
+ImportReport importFile(store::PersonStore &store, const QString &path,
+                        SourceBook (*read)(const QByteArray &), const ImportOptions &options,
+                        const QDateTime &now, io::Pump *pump)
+{
+    QByteArray data;
+    bool missing = false;
+    io::Status s = io::readWholeFile(path, &data, &missing);
+    if (s && missing)
+        s = io::Status::failure(QStringLiteral("%1: %2").arg(path, io::errorText(ENOENT)));
+    if (!s)
+        return ended(ImportReport(), ImportEnd::SourceFailed, s.message());
+    SourceBook book = read(data);
+    if (!book.status)
+        book.status = io::Status::failure(QStringLiteral("%1: %2").arg(path, book.status.message()));
+    return ImportPeople(store, book, options, now, pump);
+}
+
+} // namespace
+
+QByteArray numberedName(const QByteArray &name, int maxBytes,
+                        const std::function<bool(const QByteArray &)> &taken)
+{
+    for (int n = 2;; ++n) {
+        const QByteArray suffix = " (" + QByteArray::number(n) + ')';
+        const int room = maxBytes - static_cast<int>(suffix.size());
+        const QByteArray base = room > 0 ? text::truncateCp949(name, room) : QByteArray();
+        if (base.isEmpty())
+            return QByteArray();
+        const QByteArray candidate = base + suffix;
+        if (!taken(candidate))
+            return candidate;
+    }
+}
+
+ImportReport ImportPeople(store::PersonStore &store, const SourceBook &source,
+                          const ImportOptions &options, const QDateTime &now, io::Pump *pump)
+{
+    ImportReport report;
+    report.warnings = source.warnings;
+    if (!source.status)
+        return ended(report, ImportEnd::SourceFailed, source.status.message());
+    report.found = source.people.size();
+
+    // Names taken: those stored (line 0) and those of the people added so far.
+    QHash<QByteArray, qint64> taken;
+    if (io::Status s = readStoredNames(store.DbFileName, &taken, pump); !s)
+        return ended(report, ImportEnd::Failed, s.message());
+
+    const int nameBytes = store::fieldInfo(Field::Name).size - 1;
+    std::vector<store::PersonRecord> added;
+    for (const SourcePerson &person : source.people) {
+        if (pump)
+            (*pump)();
+        PersonReport r;
+        r.line = person.line;
+        r.name = person.input.Name;
+        r.notes = person.notes;
+        const auto skip = [&](PersonOutcome outcome) {
+            r.outcome = outcome;
+            report.people << r;
+        };
+        if (!person.unreadable.isEmpty()) {
+            r.reason = person.unreadable;
+            ++report.unreadable;
+            skip(PersonOutcome::Unreadable);
+            continue;
+        }
+        if (text::removeControlCharacters(person.input.Name, false).isEmpty()) {
+            ++report.noName;
+            skip(PersonOutcome::NoName);
+            continue;
+        }
+        r.issues = inputIssues(person);
+        if (!r.issues.isEmpty() && !options.truncate) {
+            bool unencodable = false;
+            for (const FieldIssue &issue : r.issues)
+                unencodable = unencodable || issue.kind == FieldIssue::Unencodable;
+            ++(unencodable ? report.unencodable : report.tooLong);
+            skip(unencodable ? PersonOutcome::Unencodable : PersonOutcome::TooLong);
+            continue;
+        }
+
+        store::BuildResult built = store::BuildPersonRecord(person.input, now);
+        QByteArray name = store::plainField(built.record, Field::Name);
+        if (name.isEmpty()) { // nothing of it could be stored
+            ++report.noName;
+            skip(PersonOutcome::NoName);
+            continue;
+        }
+        if (const auto known = taken.constFind(name); known != taken.constEnd()) {
+            r.sameNameLine = known.value();
+            const QByteArray other = options.rename
+                ? numberedName(name, nameBytes, [&taken](const QByteArray &n) { return taken.contains(n); })
+                : QByteArray();
+            if (other.isEmpty()) {
+                ++report.duplicates;
+                skip(PersonOutcome::Duplicate);
+                continue;
+            }
+            name = other;
+            store::setPlainField(built.record, Field::Name, name);
+            r.renamed = true;
+            ++report.renamed;
+        }
+
+        if (options.keepDates && !person.input.Date.isEmpty()) {
+            const QString stamp = text::removeControlCharacters(person.input.Date, false);
+            QString bad;
+            const QByteArray bytes = text::toCp949(stamp, &bad);
+            if (bad.isEmpty() && bytes.size() <= kDateBytes && !bytes.isEmpty())
+                store::setPlainField(built.record, Field::Date, bytes);
+            else
+                r.notes << QStringLiteral("line %1: the stamp \"%2\" cannot be stored; the time of the import is stored instead")
+                               .arg(person.lineOf(Field::Date))
+                               .arg(person.input.Date);
+        }
+
+        taken.insert(name, person.line);
+        r.storedName = text::fromCp949(name);
+        r.shortened = !r.issues.isEmpty();
+        if (r.shortened)
+            ++report.shortened;
+        ++report.imported;
+        report.people << r;
+        added.push_back(built.record);
+    }
+
+    if (added.empty())
+        return ended(report, ImportEnd::NothingToAdd);
+    if (!hasRoomFor(store, qint64(added.size()) * store::kRecordSize))
+        return ended(report, ImportEnd::NoRoom);
+
+    // The one rewrite: the new people first, in file order, then every whole old record.
+    io::RecordReader reader(store.DbFileName, store::kRecordSize, kScanBlock);
+    bool missing = false;
+    if (io::Status s = reader.open(&missing); !s && !missing)
+        return ended(report, ImportEnd::Failed, s.message());
+    io::AtomicFile out(store.DbFileName, store.tempPath(editing::kAddTempName));
+    if (io::Status s = out.open(); !s)
+        return ended(report, ImportEnd::Failed, s.message());
+    qint64 written = 0;
+    for (const store::PersonRecord &record : added) {
+        if (io::Status s = out.write(reinterpret_cast<const char *>(&record), store::kRecordSize); !s)
+            return ended(report, ImportEnd::Failed, s.message());
+        ++written;
+    }
+    if (!missing) {
+        while (const char *data = reader.next()) {
+            if (io::Status s = out.write(data, store::kRecordSize); !s)
+                return ended(report, ImportEnd::Failed, s.message());
+            ++written;
+            if (pump)
+                (*pump)();
+        }
+        if (!reader.status())
+            return ended(report, ImportEnd::Failed, reader.status().message());
+        reader.close();
+    }
+    report.rewrites = 1;
+    if (io::Status s = store.ReplaceDbFile(out); !s)
+        return ended(report, ImportEnd::ReplaceFailed, s.message());
+    report.recordCount = written > INT32_MAX ? INT32_MAX : static_cast<qint32>(written);
+    return ended(report, ImportEnd::Written);
+}
+
+ImportReport ImportVCardFile(store::PersonStore &store, const QString &path, const ImportOptions &options,
+                             const QDateTime &now, io::Pump *pump)
+{
+    return importFile(store, path, &PeopleFromVCards, options, now, pump);
+}
+
+ImportReport ImportCsvFile(store::PersonStore &store, const QString &path, const ImportOptions &options,
+                           const QDateTime &now, io::Pump *pump)
+{
+    return importFile(store, path, &PeopleFromCsv, options, now, pump);
+}
+
+} // namespace vexal::exchange
