@@ -5,26 +5,19 @@ top="$(cd "$(dirname "$0")/.." && pwd)"
 sh "$top/scripts/install-deps.sh"
 sh "$top/scripts/build.sh"
 
-data="${XDG_DATA_HOME:-$HOME/.local/share}/vexal2000"
-mkdir -p "$data"
-chmod 700 "$data"
+# The installed launcher prepares the data folder (mode 700, the shipped print templates and the
+# help page placed when missing, never over the user's own files) and starts the program there;
+# here it takes them from the source tree and the program from the build.
+launch() {
+  VEXAL_SHARE_DIR="$top" VEXAL_PROGRAM="$top/build/bin/vexal" "$@"
+}
+data=$(launch env VEXAL_PREPARE_ONLY=1 sh "$top/build/packaging/vexal2000")
 
 # The postal code table: imported once from the former six-digit list when one lies beside the
 # project and the data folder has none yet.
 csv="$top/../shared/data/zipcode.csv"
 if [ -f "$csv" ] && [ ! -f "$data/ZipCode.DBZ" ]; then
   "$top/build/bin/vexal-dbz" zipcode import "$csv" "$data/ZipCode.DBZ" || true
-fi
-
-# The shipped print templates and the help page: placed when missing, never over the user's own.
-mkdir -p "$data/Templates"
-for template in "$top/templates/"*; do
-  [ -f "$template" ] || continue
-  target="$data/Templates/$(basename "$template")"
-  [ -e "$target" ] || cp "$template" "$target"
-done
-if [ -f "$top/help/Vexal2K.html" ] && [ ! -e "$data/Vexal2K.html" ]; then
-  cp "$top/help/Vexal2K.html" "$data/Vexal2K.html"
 fi
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
@@ -34,5 +27,4 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLAT
   exit 1
 fi
 
-cd "$data"
-exec "$top/build/bin/vexal"
+launch exec sh "$top/build/packaging/vexal2000"

@@ -105,6 +105,20 @@ void TMainForm::buildMenus()
         ->setObjectName(QStringLiteral("DB4"));
     addCommand(manage, QStringLiteral("DB 복원"), QKeySequence(Qt::CTRL | Qt::Key_R), &TMainForm::DB5Click)
         ->setObjectName(QStringLiteral("DB5"));
+    // Moving people in and out through vCard files; the hint's long part goes to the status bar.
+    const auto exchangeEntry = [&](const QString &text, const QString &hint, const char *name,
+                                   void (TMainForm::*slot)()) {
+        QAction *a = addCommand(manage, text, QKeySequence(), slot);
+        a->setObjectName(QLatin1String(name));
+        a->setToolTip(ui::shortHint(hint));
+        a->setStatusTip(ui::longHint(hint));
+    };
+    exchangeEntry(QStringLiteral("vCard 가져오기…"),
+                  QStringLiteral("vCard 가져오기|vCard 파일에 든 사람들을 주소록에 추가합니다."), "VCardImport1",
+                  &TMainForm::VCardImportClick);
+    exchangeEntry(QStringLiteral("vCard 내보내기…"),
+                  QStringLiteral("vCard 내보내기|주소록의 모든 사람을 vCard 파일로 저장합니다."), "VCardExport1",
+                  &TMainForm::VCardExportClick);
     manage->addSeparator();
     // Ctrl+T is shown here too, but the key belongs to "트레이로 숨기기", the first in menu order.
     addCommand(manage, QStringLiteral("뮤렌 검색\tCtrl+T"), QKeySequence(), &TMainForm::N10Click)

@@ -5,6 +5,7 @@
 #include "editing/TAddForms.h"
 #include "editing/TDeleteForm1.h"
 #include "editing/TUpdateForm.h"
+#include "exchange/ExchangeCommands.h"
 #include "main/ListColumns.h"
 #include "print/THtmlPrint.h"
 #include "search/PersonSearch.h"
@@ -622,6 +623,16 @@ void TMainForm::DB5Click()
 {
     backup::TRestoreForm restore(this);
     restore.exec();
+}
+
+void TMainForm::VCardImportClick()
+{
+    exchange::VCardImportCommand(this);
+}
+
+void TMainForm::VCardExportClick()
+{
+    exchange::VCardExportCommand(this);
 }
 
 void TMainForm::SortSaveBTClick()

@@ -89,6 +89,8 @@ public slots:
     void N26Click(); // write mail to the selected person
     void DB4Click(); // backup
     void DB5Click(); // restore
+    void VCardImportClick(); // add the people of a vCard file
+    void VCardExportClick(); // write every person to a vCard file
     void SortSaveBTClick();
     void HtmlPrintBTClick();
     void SetupBTClick();
