@@ -40,6 +40,7 @@ DeleteResult DeletePerson(store::PersonStore &store, qint64 index, io::Pump *pum
         // The old file is whole and the count stays true to it.
         result.outcome = DeleteOutcome::Failed;
         result.error = s.message();
+        result.replaceRefused = s.isReplaceRefused();
         return result;
     }
     store.RecordCount = newCount;

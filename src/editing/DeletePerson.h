@@ -22,6 +22,7 @@ enum class DeleteOutcome {
 struct DeleteResult {
     DeleteOutcome outcome = DeleteOutcome::Failed;
     QString error;            // for Failed: what went wrong, for the user
+    bool replaceRefused = false; // for Failed: the new file was refused its place (file in use)
     qint32 recordCount = 0;   // the store's RecordCount afterwards
 };
 

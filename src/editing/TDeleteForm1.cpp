@@ -41,8 +41,14 @@ bool TDeleteForm1::DeleteWork(main::TMainForm *main, io::Pump *pump)
                              ui::Buttons::Ok);
         break;
     case DeleteOutcome::Failed:
-        // The address book was left whole: say so rather than pretend the person is gone.
-        ui::MessageBox::plain(main, kInUseText);
+        // The address book was left whole: say so rather than pretend the person is gone. A
+        // refused replace means another program holds the file; anything else is the
+        // command's own problem.
+        if (result.replaceRefused)
+            ui::MessageBox::plain(main, kInUseText);
+        else
+            ui::MessageBox::show(main, kDeleteProblemText, kDeleteProblemCaption, ui::Icon::Information,
+                                 ui::Buttons::Ok);
         break;
     }
     return false;

@@ -65,8 +65,10 @@ SaveResult finishRewrite(store::WholeFileRewrite &rewrite, const store::PersonRe
     qint64 written = 0;
     if (io::Status s = rewrite.copy(&front, dropIndex, &written, pump); !s)
         return outcome(SaveOutcome::Failed, s.message());
+    // Only a refused rename is a DBZ file held by someone else; a flush or fsync that fails
+    // on the way is a failed write like any other.
     if (io::Status s = rewrite.replace(); !s)
-        return outcome(SaveOutcome::ReplaceFailed, s.message());
+        return outcome(s.isReplaceRefused() ? SaveOutcome::ReplaceFailed : SaveOutcome::Failed, s.message());
     SaveResult result = outcome(SaveOutcome::Saved);
     result.recordCount = clampCount(written);
     return result;

@@ -103,8 +103,10 @@ Status AtomicFile::commit()
     m_fd = -1;
     if (!fs.close(fd))
         return fail(QStringLiteral("close"), errno);
-    if (!fs.rename(m_tempPath, m_target))
-        return fail(QStringLiteral("rename"), errno);
+    if (!fs.rename(m_tempPath, m_target)) {
+        const Status s = fail(QStringLiteral("rename"), errno);
+        return Status::replaceRefused(s.message());
+    }
     m_tempPath.clear();
     // Syncing the folder makes the rename itself durable. The new content is in place and
     // complete by now whatever this returns, so the write counts as done: reporting it as

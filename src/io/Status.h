@@ -10,10 +10,19 @@ class Status {
 public:
     static Status success() { return Status(); }
     static Status failure(const QString &message) { return Status(message); }
+    // A failure of the last step of a safe replace: the complete new file was refused its
+    // place (the rename), as when another program holds the old file.
+    static Status replaceRefused(const QString &message)
+    {
+        Status s(message);
+        s.m_replaceRefused = true;
+        return s;
+    }
 
     bool ok() const { return m_ok; }
     explicit operator bool() const { return m_ok; }
     const QString &message() const { return m_message; }
+    bool isReplaceRefused() const { return m_replaceRefused; }
 
 private:
     Status() = default;
@@ -21,6 +30,7 @@ private:
 
     bool m_ok = true;
     QString m_message;
+    bool m_replaceRefused = false;
 };
 
 } // namespace vexal::io

@@ -1,0 +1,336 @@
+#include "Writers.h"
+
+#include "TestBook.h"
+
+#include "backup/Backup.h"
+#include "editing/DeletePerson.h"
+#include "editing/SortRecords.h"
+#include "editing/UpdatePerson.h"
+#include "io/AtomicFile.h"
+#include "io/Clock.h"
+#include "io/FileSystem.h"
+#include "settings/IniFile.h"
+#include "settings/Settings.h"
+#include "settings/TSetupActions.h"
+#include "store/PersonStore.h"
+#include "store/RecordBuilder.h"
+#include "text/Cp949.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <fcntl.h>
+
+namespace vexal::safety {
+
+const QString kDbzName = QStringLiteral("Vexal.DBZ");
+const QString kSettingsName = QStringLiteral("VexalSet.ini");
+const QString kListName = QStringLiteral("Backup.DBT");
+const QString kOlderBackup = QStringLiteral("BackUp/2000824.DBX");
+const QString kTodaysBackup = QStringLiteral("BackUp/2000825.DBX");
+
+namespace {
+
+const QByteArray kSettingsBytes = "; 뮤렌 2000\r\n[SETUP]\r\nDataNum=20\r\nFileName=Vexal\r\nListView=1\r\n"
+                                  "\r\n[FORM]\r\nLEFT=130\r\nTOP=70\r\n\r\n[USER]\r\nBorderColor=0x007ACB69\r\n";
+
+// `count` people whose names ("<prefix>0000" ...) follow no order in the file.
+QByteArray shuffledBook(const QString &prefix, int count)
+{
+    QStringList names;
+    for (int i = 0; i < count; ++i) {
+        const int n = static_cast<int>((static_cast<qint64>(i) * 7919 + 13) % count);
+        names << prefix + QStringLiteral("%1").arg(n, 4, 10, QLatin1Char('0'));
+    }
+    return testing::bookWithIdsNamed(names);
+}
+
+WriterRun done() { return {Outcome::Done, QString()}; }
+WriterRun failed(const QString &why) { return {Outcome::Failed, why}; }
+
+// The store as the main window holds it: the DBZ file counted.
+bool openStore(store::PersonStore *s, WriterRun *failure)
+{
+    s->DbFileName = kDbzName;
+    const store::CountResult counted = s->CountRecords(nullptr, false);
+    if (counted.outcome != store::CountOutcome::Counted) {
+        *failure = failed(QStringLiteral("count: ") + counted.error);
+        return false;
+    }
+    s->RecordCount = counted.count;
+    return true;
+}
+
+store::PersonInput inputNamed(const QString &name)
+{
+    store::PersonInput input = store::untouchedInput();
+    input.Name = name;
+    input.Phone = QStringLiteral("02-555-0100");
+    input.Email = QStringLiteral("new.person@example.org");
+    input.Memo = QStringLiteral("첫 줄\r\n둘째 줄");
+    return input;
+}
+
+WriterRun fromSave(const editing::SaveResult &r)
+{
+    return r.outcome == editing::SaveOutcome::Saved
+               ? done()
+               : failed(QStringLiteral("outcome %1: %2").arg(int(r.outcome)).arg(r.error));
+}
+
+WriterRun runAdd()
+{
+    store::PersonStore s;
+    WriterRun failure;
+    if (!openStore(&s, &failure))
+        return failure;
+    return fromSave(editing::SaveNewPerson(s, inputNamed(QStringLiteral("새 사람")), fixedNow()));
+}
+
+WriterRun runEdit()
+{
+    store::PersonStore s;
+    WriterRun failure;
+    if (!openStore(&s, &failure))
+        return failure;
+    return fromSave(editing::UpdatePerson(s, 2, inputNamed(QStringLiteral("고친 사람")), fixedNow()));
+}
+
+WriterRun runDelete()
+{
+    store::PersonStore s;
+    WriterRun failure;
+    if (!openStore(&s, &failure))
+        return failure;
+    const editing::DeleteResult r = editing::DeletePerson(s, 3);
+    return r.outcome == editing::DeleteOutcome::Deleted
+               ? done()
+               : failed(QStringLiteral("outcome %1: %2").arg(int(r.outcome)).arg(r.error));
+}
+
+WriterRun runSort()
+{
+    store::PersonStore s;
+    WriterRun failure;
+    if (!openStore(&s, &failure))
+        return failure;
+    const editing::SortResult r = editing::SortRecords(s, 0, s.RecordCount - 1);
+    return r.outcome == editing::SortOutcome::Sorted
+               ? done()
+               : failed(QStringLiteral("outcome %1: %2").arg(int(r.outcome)).arg(r.error));
+}
+
+WriterRun runBackup()
+{
+    store::PersonStore s;
+    WriterRun failure;
+    if (!openStore(&s, &failure))
+        return failure;
+    io::Clock::setFixed(fixedNow());
+    const backup::BackupResult r = backup::MakeBackup(s);
+    if (r.outcome != backup::BackupOutcome::Created)
+        return failed(QStringLiteral("outcome %1: %2").arg(int(r.outcome)).arg(r.error.message()));
+    if (!r.listUpdate)
+        return {Outcome::Partial, r.listUpdate.message()};
+    return done();
+}
+
+WriterRun runOverwrite()
+{
+    store::PersonStore s;
+    WriterRun failure;
+    if (!openStore(&s, &failure))
+        return failure;
+    const io::Status st = backup::OverwriteBackup(s, backup::BackupName(fixedNow().date()));
+    return st ? done() : failed(st.message());
+}
+
+WriterRun runRestore()
+{
+    store::PersonStore s;
+    WriterRun failure;
+    if (!openStore(&s, &failure))
+        return failure;
+    const backup::RestoreResult r = backup::RestoreBackup(s, QFileInfo(kOlderBackup).fileName());
+    return r.outcome == backup::RestoreOutcome::Restored
+               ? done()
+               : failed(QStringLiteral("outcome %1: %2").arg(int(r.outcome)).arg(r.error.message()));
+}
+
+// The view-style menu's write.
+WriterRun runSettings()
+{
+    settings::IniFile ini = settings::settingsFile();
+    const io::Status st = settings::writeKey(ini, settings::kListView, 3);
+    return st ? done() : failed(st.message());
+}
+
+settings::SetupOptions setupOptions()
+{
+    settings::SetupOptions o;
+    o.dataNum = 30;
+    o.fileName = QStringLiteral("Vexal");
+    o.fPos = true;
+    o.detail = true;
+    o.userName = QStringLiteral("홍길동");
+    o.sound = true;
+    o.processWindow = true;
+    return o;
+}
+
+// The setup dialog's "[저장]".
+WriterRun runSetup()
+{
+    settings::IniFile ini = settings::settingsFile();
+    const io::Status st = settings::WriteSetupOptions(ini, setupOptions());
+    return st ? done() : failed(st.message());
+}
+
+// The settings file after each of the seven keys of "[저장]", in the order they are written.
+QList<QByteArray> setupSteps()
+{
+    const settings::SetupOptions o = setupOptions();
+    settings::IniFile ini = settings::settingsFile();
+    QList<QByteArray> states;
+    const auto snap = [&states](const io::Status &s) {
+        states << (s ? testing::readFile(kSettingsName) : QByteArray("<write failed>"));
+    };
+    snap(settings::writeKey(ini, settings::kDataNum, o.dataNum));
+    snap(settings::writeKey(ini, settings::kFileName, o.fileName));
+    snap(settings::writeKey(ini, settings::kFPos, o.fPos));
+    snap(settings::writeKey(ini, settings::kDetail, o.detail));
+    snap(settings::writeKey(ini, settings::kUserName, o.userName));
+    snap(settings::writeKey(ini, settings::kSound, o.sound));
+    snap(settings::writeKey(ini, settings::kProcessWindow, o.processWindow));
+    return states;
+}
+
+// Reads every record, then truncates the DBZ file and writes them back in reverse order.
+WriterRun runInPlace()
+{
+    io::FileSystem &fs = io::FileSystem::current();
+    QByteArray bytes;
+    if (io::Status s = io::readWholeFile(kDbzName, &bytes); !s)
+        return failed(s.message());
+    QByteArray reversed;
+    for (qsizetype at = bytes.size() - store::kRecordSize; at >= 0; at -= store::kRecordSize)
+        reversed += bytes.mid(at, store::kRecordSize);
+    const int fd = fs.open(kDbzName, O_WRONLY | O_TRUNC, 0600);
+    if (fd < 0)
+        return failed(QStringLiteral("open"));
+    bool ok = true;
+    for (qsizetype at = 0; ok && at < reversed.size();) {
+        const ssize_t n = fs.write(fd, reversed.constData() + at, static_cast<size_t>(reversed.size() - at));
+        ok = n > 0;
+        at += n;
+    }
+    ok = fs.fsync(fd) && ok;
+    ok = fs.close(fd) && ok;
+    return ok ? done() : failed(QStringLiteral("write"));
+}
+
+WriterRun runCareless()
+{
+    io::FileSystem &fs = io::FileSystem::current();
+    QByteArray bytes;
+    if (io::Status s = io::readWholeFile(kDbzName, &bytes); !s)
+        return failed(s.message());
+    QByteArray reversed;
+    for (qsizetype at = bytes.size() - store::kRecordSize; at >= 0; at -= store::kRecordSize)
+        reversed += bytes.mid(at, store::kRecordSize);
+    const QString temp = kDbzName + QStringLiteral(".new");
+    const int fd = fs.open(temp, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (fd < 0)
+        return failed(QStringLiteral("open"));
+    for (qsizetype at = 0; at < reversed.size();) {
+        const ssize_t n = fs.write(fd, reversed.constData() + at, static_cast<size_t>(reversed.size() - at));
+        if (n <= 0) {
+            fs.close(fd);
+            fs.remove(temp);
+            return failed(QStringLiteral("write"));
+        }
+        at += n;
+    }
+    fs.fsync(fd); // the fault: what it says is not looked at
+    fs.close(fd);
+    if (!fs.rename(temp, kDbzName))
+        return failed(QStringLiteral("rename"));
+    fs.syncFolder(QStringLiteral("."));
+    return done();
+}
+
+} // namespace
+
+QDateTime fixedNow()
+{
+    return QDateTime(QDate(2000, 8, 25), QTime(14, 3, 9));
+}
+
+const char *outcomeName(Outcome outcome)
+{
+    switch (outcome) {
+    case Outcome::Done: return "done";
+    case Outcome::Failed: return "failed";
+    case Outcome::Partial: return "partial";
+    }
+    return "?";
+}
+
+const std::vector<Writer> &allWriters()
+{
+    static const std::vector<Writer> writers = {
+        {"add", {kDbzName}, false, runAdd, nullptr},
+        {"edit", {kDbzName}, false, runEdit, nullptr},
+        {"delete", {kDbzName}, false, runDelete, nullptr},
+        {"sort", {kDbzName}, false, runSort, nullptr},
+        {"backup", {kTodaysBackup, kListName}, false, runBackup, nullptr},
+        {"overwrite", {kTodaysBackup}, true, runOverwrite, nullptr},
+        {"restore", {kDbzName}, false, runRestore, nullptr},
+        {"settings", {kSettingsName}, false, runSettings, nullptr},
+        {"setup", {kSettingsName}, false, runSetup, setupSteps},
+    };
+    return writers;
+}
+
+const Writer &inPlaceWriter()
+{
+    static const Writer writer{"inplace", {kDbzName}, false, runInPlace, nullptr};
+    return writer;
+}
+
+const Writer &carelessWriter()
+{
+    static const Writer writer{"careless", {kDbzName}, false, runCareless, nullptr};
+    return writer;
+}
+
+const Writer *writerNamed(const QString &name)
+{
+    if (name == QLatin1String(inPlaceWriter().name))
+        return &inPlaceWriter();
+    if (name == QLatin1String(carelessWriter().name))
+        return &carelessWriter();
+    for (const Writer &w : allWriters()) {
+        if (name == QLatin1String(w.name))
+            return &w;
+    }
+    return nullptr;
+}
+
+bool prepareFixture(const QString &folder, const Writer &writer, int records)
+{
+    const QDir dir(folder);
+    if (!dir.mkpath(QStringLiteral("BackUp")))
+        return false;
+    QByteArray list = QFileInfo(kOlderBackup).fileName().toLatin1() + "\r\n";
+    bool ok = testing::writeFile(dir.filePath(kDbzName), shuffledBook(QStringLiteral("사람"), records))
+              && testing::writeFile(dir.filePath(kSettingsName), text::toCp949(QString::fromUtf8(kSettingsBytes)))
+              && testing::writeFile(dir.filePath(kOlderBackup), shuffledBook(QStringLiteral("옛"), records / 2 + 1));
+    if (writer.todaysBackupExists) {
+        ok = ok && testing::writeFile(dir.filePath(kTodaysBackup), shuffledBook(QStringLiteral("전"), records / 3 + 1));
+        list += QFileInfo(kTodaysBackup).fileName().toLatin1() + "\r\n";
+    }
+    return ok && testing::writeFile(dir.filePath(kListName), list);
+}
+
+} // namespace vexal::safety
