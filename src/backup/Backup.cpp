@@ -193,6 +193,13 @@ io::Status AppendToBackupList(const QString &name, const QString &workFolder)
     return io::writeFileAtomically(path, bytes);
 }
 
+io::Status ListBackupIfMissing(const QString &name, const QString &workFolder)
+{
+    if (ReadBackupList(workFolder).contains(name, Qt::CaseInsensitive))
+        return io::Status::success();
+    return AppendToBackupList(name, workFolder);
+}
+
 QStringList ReadBackupList(const QString &workFolder)
 {
     QByteArray bytes;

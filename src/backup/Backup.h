@@ -76,6 +76,11 @@ BackupResult MakeBackup(const store::PersonStore &store, const QString &workFold
 io::Status OverwriteBackup(const store::PersonStore &store, const QString &name,
                            const QString &workFolder = QString());
 
+// Adds `name` to Backup.DBT when the list does not hold it yet: a backup whose line was lost
+// (the program was stopped between the copy and the list, or the list could not be written)
+// shows up in the restore list again once it is replaced. A listed name leaves the file as it is.
+io::Status ListBackupIfMissing(const QString &name, const QString &workFolder = QString());
+
 // Adds `name` as a new last line of Backup.DBT, creating the file when it is missing. The old
 // bytes are kept exactly (a last line without its line break gets one first, so that the new
 // name is a line of its own). A read-only list is not changed.

@@ -39,11 +39,15 @@ void DB4Backup(main::TMainForm *main)
         if (MessageBox::show(main, kBackupExistsText, kBackupDoneCaption, Icon::None, Buttons::YesNo)
             != Answer::Yes)
             return;
-        // A replaced backup is already listed: the list stays as it is, and success says
-        // nothing more.
-        if (const io::Status s = OverwriteBackup(main->Store, result.name); !s)
+        // A replaced backup is normally listed already and success says nothing more; only a
+        // backup whose line was lost gets it back.
+        if (const io::Status s = OverwriteBackup(main->Store, result.name); !s) {
             MessageBox::show(main, withReason(kOverwriteFailedText, s), kBackupFailedCaption,
                              Icon::Error, Buttons::Ok);
+        } else if (const io::Status listed = ListBackupIfMissing(result.name); !listed) {
+            MessageBox::show(main, withReason(kListNotUpdatedText, listed), kListNotUpdatedCaption,
+                             Icon::Warning, Buttons::Ok);
+        }
         return;
     case BackupOutcome::Failed:
         MessageBox::show(main, withReason(kBackupFailedText, result.error), kBackupFailedCaption,

@@ -153,6 +153,8 @@ public:
     }
     SortKey *data() const { return reinterpret_cast<SortKey *>(m_buffer.data()); }
     qint64 size() const { return static_cast<qint64>(m_count); }
+    // Gives the memory back; the keys are gone.
+    void release() { m_buffer = LargeBuffer(); }
 
 private:
     LargeBuffer m_buffer;
@@ -216,15 +218,9 @@ void quicksort(SortKey *keys, qint64 count, Ticker &tick)
 
 // ---- writing the records in their new order --------------------------------------------------
 
-// Records gathered in memory at a time for the output: an eighth of the file, so that the old
-// file is read at most about eight times over, but never less than 32 MiB nor more than
-// 128 MiB, which bounds the memory whatever the file size.
-qint64 chunkRecords(qint64 fileRecords)
-{
-    constexpr qint64 kLeast = (32 << 20) / kRecordSize;
-    constexpr qint64 kMost = (128 << 20) / kRecordSize;
-    return std::clamp(fileRecords / 8, kLeast, kMost);
-}
+// Records gathered in memory at a time for the output: 32 MiB, which bounds the sort's memory
+// whatever the size of the file (some 50 MB in all for a million people, the names included).
+constexpr qint64 kChunkRecords = (32 << 20) / kRecordSize;
 // Longest single read of the old file.
 constexpr qint64 kSpanRecords = 1024;
 // Records read and thrown away rather than seek over them. A seek with a read of one record
@@ -233,6 +229,8 @@ constexpr qint64 kSpanRecords = 1024;
 constexpr qint64 kGapRecords = 32;
 // Records handed to the writer at a time, within its 1 MiB buffer.
 constexpr qint64 kWriteRecords = (1 << 20) / kRecordSize;
+// Records collected for one part of the work file before they are written to it.
+constexpr qint64 kPendingRecords = 128;
 
 // Reads from the old DBZ file by record positions, seeking only where a read does not follow
 // the previous one.
@@ -317,61 +315,234 @@ bool copyRun(SourceFile &source, io::AtomicFile &out, qint64 first, qint64 count
     return true;
 }
 
-// Writes the old records in the order of `keys` (their `index` is the old position), a chunk
-// of output positions at a time: the chunk's sources are read in file order, neighbours
-// together in one read, each placed in its slot, and the chunk is written out.
-bool writeInOrder(SourceFile &source, qint64 fileRecords, io::AtomicFile &out, const SortKey *keys,
-                  qint64 total, std::vector<char> &scratch, Ticker &tick, WriteError *error)
+// Writes the records of a range that fits in one chunk in their new order: `order[k]` is the
+// old position of the record that goes to place k. The sources are read in file order,
+// neighbours together in one read, each put in its slot, and the chunk is written out.
+bool writeChunk(SourceFile &source, io::AtomicFile &out, const quint32 *order, qint64 count,
+                std::vector<char> &scratch, Ticker &tick, WriteError *error)
 {
     // Not cleared first: every slot is read into before the chunk is written.
-    const qint64 chunkSize = std::min(total, chunkRecords(fileRecords));
-    const LargeBuffer chunk(static_cast<size_t>(chunkSize) * kRecordSize);
-    std::vector<quint64> wanted; // source position << 32 | slot in the chunk
-    for (qint64 start = 0; start < total; start += chunkSize) {
-        const qint64 n = std::min(chunkSize, total - start);
-        wanted.resize(static_cast<size_t>(n));
-        for (qint64 slot = 0; slot < n; ++slot)
-            wanted[static_cast<size_t>(slot)] = (quint64(keys[start + slot].index) << 32) | quint64(slot);
-        std::sort(wanted.begin(), wanted.end());
+    const LargeBuffer chunk(static_cast<size_t>(count) * kRecordSize);
+    std::vector<quint64> wanted(static_cast<size_t>(count)); // old position << 32 | slot
+    for (qint64 slot = 0; slot < count; ++slot)
+        wanted[static_cast<size_t>(slot)] = (quint64(order[slot]) << 32) | quint64(slot);
+    std::sort(wanted.begin(), wanted.end());
 
-        size_t j = 0;
-        while (j < wanted.size()) {
-            const qint64 first = qint64(wanted[j] >> 32);
-            size_t end = j + 1; // wanted[j .. end) come from one read
-            qint64 last = first;
-            while (end < wanted.size()) {
-                const qint64 next = qint64(wanted[end] >> 32);
-                if (next - last > kGapRecords + 1 || next - first >= kSpanRecords)
-                    break;
-                last = next;
-                ++end;
-            }
-            const qint64 records = last - first + 1;
-            if (end == j + 1) {
-                char *slot = chunk.data() + (wanted[j] & 0xffffffffu) * kRecordSize;
-                if (io::Status s = source.read(first, 1, slot); !s) {
-                    *error = {true, s};
-                    return false;
-                }
-            } else {
-                if (io::Status s = source.read(first, records, scratch.data()); !s) {
-                    *error = {true, s};
-                    return false;
-                }
-                for (size_t k = j; k < end; ++k) {
-                    const qint64 from = qint64(wanted[k] >> 32) - first;
-                    std::memcpy(chunk.data() + (wanted[k] & 0xffffffffu) * kRecordSize,
-                                scratch.data() + from * kRecordSize, kRecordSize);
-                }
-            }
-            tick(records);
-            j = end;
+    size_t j = 0;
+    while (j < wanted.size()) {
+        const qint64 first = qint64(wanted[j] >> 32);
+        size_t end = j + 1; // wanted[j .. end) come from one read
+        qint64 last = first;
+        while (end < wanted.size()) {
+            const qint64 next = qint64(wanted[end] >> 32);
+            if (next - last > kGapRecords + 1 || next - first >= kSpanRecords)
+                break;
+            last = next;
+            ++end;
         }
-        // In pieces that fit the writer's buffer: a larger piece would be copied whole first.
+        const qint64 records = last - first + 1;
+        if (end == j + 1) {
+            char *slot = chunk.data() + (wanted[j] & 0xffffffffu) * kRecordSize;
+            if (io::Status s = source.read(first, 1, slot); !s) {
+                *error = {true, s};
+                return false;
+            }
+        } else {
+            if (io::Status s = source.read(first, records, scratch.data()); !s) {
+                *error = {true, s};
+                return false;
+            }
+            for (size_t k = j; k < end; ++k) {
+                const qint64 from = qint64(wanted[k] >> 32) - first;
+                std::memcpy(chunk.data() + (wanted[k] & 0xffffffffu) * kRecordSize,
+                            scratch.data() + from * kRecordSize, kRecordSize);
+            }
+        }
+        tick(records);
+        j = end;
+    }
+    // In pieces that fit the writer's buffer: a larger piece would be copied whole first.
+    for (qint64 done = 0; done < count; done += kWriteRecords) {
+        const qint64 piece = std::min(kWriteRecords, count - done);
+        if (io::Status s = out.write(chunk.data() + done * kRecordSize, piece * kRecordSize); !s) {
+            *error = {false, s};
+            return false;
+        }
+        tick(piece);
+    }
+    return true;
+}
+
+// Holds the records of a large range on their way to their new places: an unnamed file in the
+// DBZ file's folder where the file system offers one (nothing is left behind whatever
+// happens), else "Temporary.srw" there, removed again. It is scratch, never the address book,
+// so it is not synced.
+class WorkFile {
+public:
+    explicit WorkFile(const store::PersonStore &store)
+        : m_folder(io::folderOf(store.DbFileName)), m_named(store.tempPath(QStringLiteral("Temporary.srw")))
+    {
+    }
+    ~WorkFile()
+    {
+        io::FileSystem &fs = io::FileSystem::current();
+        if (m_fd >= 0)
+            fs.close(m_fd);
+        if (m_removeAtEnd)
+            fs.remove(m_named); // scratch: the sort has its result whether or not this works
+    }
+    WorkFile(const WorkFile &) = delete;
+    WorkFile &operator=(const WorkFile &) = delete;
+
+    io::Status open()
+    {
+        io::FileSystem &fs = io::FileSystem::current();
+        m_fd = fs.open(m_folder, O_TMPFILE | O_RDWR, 0600);
+        if (m_fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+            m_fd = fs.open(m_named, O_RDWR | O_CREAT | O_TRUNC, 0600);
+            m_removeAtEnd = m_fd >= 0;
+        }
+        if (m_fd < 0)
+            return failure(errno);
+        return io::Status::success();
+    }
+
+    io::Status write(qint64 record, const char *data, qint64 records)
+    {
+        io::FileSystem &fs = io::FileSystem::current();
+        if (io::Status s = moveTo(record); !s)
+            return s;
+        qint64 left = records * kRecordSize;
+        while (left > 0) {
+            const ssize_t n = fs.write(m_fd, data, static_cast<size_t>(left));
+            if (n <= 0)
+                return failure(n < 0 ? errno : ENOSPC);
+            data += n;
+            left -= n;
+            m_offset += n;
+        }
+        return io::Status::success();
+    }
+
+    io::Status read(qint64 record, char *data, qint64 records)
+    {
+        io::FileSystem &fs = io::FileSystem::current();
+        if (io::Status s = moveTo(record); !s)
+            return s;
+        qint64 left = records * kRecordSize;
+        while (left > 0) {
+            const ssize_t n = fs.read(m_fd, data, static_cast<size_t>(left));
+            if (n < 0)
+                return failure(errno);
+            if (n == 0)
+                return io::Status::failure(QStringLiteral("%1: ended early").arg(m_named));
+            data += n;
+            left -= n;
+            m_offset += n;
+        }
+        return io::Status::success();
+    }
+
+private:
+    io::Status moveTo(qint64 record)
+    {
+        const qint64 offset = record * kRecordSize;
+        if (offset == m_offset)
+            return io::Status::success();
+        if (io::FileSystem::current().seek(m_fd, static_cast<off_t>(offset), SEEK_SET) != static_cast<off_t>(offset))
+            return failure(errno);
+        m_offset = offset;
+        return io::Status::success();
+    }
+
+    io::Status failure(int error) const
+    {
+        return io::Status::failure(QStringLiteral("%1: %2").arg(m_named, io::errorText(error)));
+    }
+
+    QString m_folder;
+    QString m_named;
+    int m_fd = -1;
+    qint64 m_offset = 0;
+    bool m_removeAtEnd = false;
+};
+
+// Writes the records of a range larger than a chunk in their new order: `place[s]` is the new
+// place of the record at old position lo + s. Gathering chunk after chunk straight from the
+// old file would read all of it once per chunk; instead the records are read once, in file
+// order, and each is put in the part of the work file that holds its chunk (in file order
+// there too). Then each part is read back, its records put in their slots, and the chunk is
+// written out. Every record is read twice and written twice, whatever the number of chunks.
+bool writeThroughWorkFile(SourceFile &source, qint64 lo, const quint32 *place, qint64 count,
+                          io::AtomicFile &out, WorkFile &work, std::vector<char> &scratch,
+                          Ticker &tick, WriteError *error)
+{
+    const qint64 parts = (count + kChunkRecords - 1) / kChunkRecords;
+    {
+        const LargeBuffer pending(static_cast<size_t>(parts * kPendingRecords) * kRecordSize);
+        std::vector<qint64> held(static_cast<size_t>(parts), 0);    // records waiting, per part
+        std::vector<qint64> written(static_cast<size_t>(parts), 0); // records in the work file
+        auto flush = [&](qint64 part) {
+            const size_t p = static_cast<size_t>(part);
+            if (held[p] == 0)
+                return true;
+            if (io::Status s = work.write(part * kChunkRecords + written[p],
+                                          pending.data() + part * kPendingRecords * kRecordSize, held[p]);
+                !s) {
+                *error = {false, s};
+                return false;
+            }
+            written[p] += held[p];
+            held[p] = 0;
+            return true;
+        };
+        for (qint64 first = 0; first < count; first += kSpanRecords) {
+            const qint64 n = std::min(kSpanRecords, count - first);
+            if (io::Status s = source.read(lo + first, n, scratch.data()); !s) {
+                *error = {true, s};
+                return false;
+            }
+            for (qint64 i = 0; i < n; ++i) {
+                const qint64 part = place[first + i] / kChunkRecords;
+                const size_t p = static_cast<size_t>(part);
+                std::memcpy(pending.data() + (part * kPendingRecords + held[p]) * kRecordSize,
+                            scratch.data() + i * kRecordSize, kRecordSize);
+                if (++held[p] == kPendingRecords && !flush(part))
+                    return false;
+            }
+            tick(n);
+        }
+        for (qint64 part = 0; part < parts; ++part) {
+            if (!flush(part))
+                return false;
+        }
+    }
+
+    // Not cleared first: every slot is read into before the chunk is written.
+    const LargeBuffer chunk(static_cast<size_t>(std::min(count, kChunkRecords)) * kRecordSize);
+    for (qint64 part = 0; part < parts; ++part) {
+        const qint64 begin = part * kChunkRecords;
+        const qint64 n = std::min(kChunkRecords, count - begin);
+        qint64 s = 0; // the part's records lie in the work file in the order of their old places
+        for (qint64 done = 0; done < n; done += kSpanRecords) {
+            const qint64 m = std::min(kSpanRecords, n - done);
+            if (io::Status st = work.read(begin + done, scratch.data(), m); !st) {
+                *error = {false, st};
+                return false;
+            }
+            for (qint64 i = 0; i < m; ++i) {
+                while (place[s] / kChunkRecords != part)
+                    ++s;
+                std::memcpy(chunk.data() + (place[s] - begin) * kRecordSize, scratch.data() + i * kRecordSize,
+                            kRecordSize);
+                ++s;
+            }
+            tick(m);
+        }
         for (qint64 done = 0; done < n; done += kWriteRecords) {
             const qint64 piece = std::min(kWriteRecords, n - done);
-            if (io::Status s = out.write(chunk.data() + done * kRecordSize, piece * kRecordSize); !s) {
-                *error = {false, s};
+            if (io::Status st = out.write(chunk.data() + done * kRecordSize, piece * kRecordSize); !st) {
+                *error = {false, st};
                 return false;
             }
             tick(piece);
@@ -459,6 +630,22 @@ SortResult SortRecords(store::PersonStore &store, qint64 lo, qint64 hi, io::Pump
         return result;
     }
 
+    // The keys give way to a quarter of their size: for a range that fits in one chunk, the
+    // old position of the record for each new place; for a larger one, the new place of each
+    // record by its old position.
+    const qint64 count = keys.size();
+    const bool oneChunk = count <= kChunkRecords;
+    const LargeBuffer places(static_cast<size_t>(count) * sizeof(quint32));
+    quint32 *place = reinterpret_cast<quint32 *>(places.data());
+    for (qint64 k = 0; k < count; ++k) {
+        const quint32 old = keys.data()[k].index;
+        if (oneChunk)
+            place[k] = old;
+        else
+            place[old - lo] = static_cast<quint32>(k);
+    }
+    keys.release();
+
     SourceFile source(store.DbFileName);
     if (io::Status s = source.open(); !s) {
         result.outcome = SortOutcome::Unreadable;
@@ -470,11 +657,19 @@ SortResult SortRecords(store::PersonStore &store, qint64 lo, qint64 hi, io::Pump
         result.error = s.message();
         return result;
     }
+    WorkFile work(store);
+    if (!oneChunk) {
+        if (io::Status s = work.open(); !s) {
+            result.error = s.message();
+            return result;
+        }
+    }
     std::vector<char> scratch(static_cast<size_t>(kSpanRecords) * kRecordSize);
-    const qint64 sortedEnd = lo + keys.size();
+    const qint64 sortedEnd = lo + count;
     WriteError error;
     if (!copyRun(source, out, 0, lo, scratch, tick, &error)
-        || !writeInOrder(source, total, out, keys.data(), keys.size(), scratch, tick, &error)
+        || !(oneChunk ? writeChunk(source, out, place, count, scratch, tick, &error)
+                      : writeThroughWorkFile(source, lo, place, count, out, work, scratch, tick, &error))
         || !copyRun(source, out, sortedEnd, total - sortedEnd, scratch, tick, &error)) {
         result.outcome = error.reading ? SortOutcome::Unreadable : SortOutcome::Failed;
         result.error = error.status.message();

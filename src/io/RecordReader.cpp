@@ -8,11 +8,30 @@
 #include <unistd.h>
 
 namespace vexal::io {
+namespace {
+
+// The block given back last, kept for the next reader of this thread.
+thread_local QByteArray t_spareBlock;
+
+} // namespace
+
+BlockBuffer::BlockBuffer(qsizetype size)
+{
+    if (t_spareBlock.capacity() >= size)
+        m_bytes.swap(t_spareBlock);
+    m_bytes.resize(size); // within the capacity: neither moved nor cleared
+}
+
+BlockBuffer::~BlockBuffer()
+{
+    if (m_bytes.capacity() > t_spareBlock.capacity())
+        t_spareBlock.swap(m_bytes);
+}
 
 RecordReader::RecordReader(const QString &path, int recordSize, int recordsPerBlock)
-    : m_path(path), m_recordSize(recordSize)
+    : m_path(path), m_recordSize(recordSize),
+      m_buffer(static_cast<qsizetype>(recordSize) * (recordsPerBlock < 1 ? 1 : recordsPerBlock))
 {
-    m_buffer.resize(static_cast<qsizetype>(recordSize) * (recordsPerBlock < 1 ? 1 : recordsPerBlock));
 }
 
 RecordReader::~RecordReader()
@@ -94,6 +113,24 @@ const char *RecordReader::next()
     m_offset += m_recordSize;
     ++m_position;
     return record;
+}
+
+const char *RecordReader::nextRecords(qint64 most, qint64 *count)
+{
+    *count = 0;
+    if (m_fd < 0 || !m_status)
+        return nullptr;
+    if (m_filled - m_offset < m_recordSize) {
+        if (m_eof || !fill())
+            return nullptr;
+    }
+    const qint64 whole = (m_filled - m_offset) / m_recordSize;
+    const qint64 n = whole < most ? whole : (most < 1 ? 1 : most);
+    const char *first = m_buffer.constData() + m_offset;
+    m_offset += n * m_recordSize;
+    m_position += n;
+    *count = n;
+    return first;
 }
 
 void RecordReader::close()

@@ -16,6 +16,12 @@ const QString kZipCodeFileName = QStringLiteral("ZipCode.DBZ");
 
 namespace {
 
+// Rows per read: about 512 KiB. A read costs more than copying 100 KiB here, so a table of
+// a few megabytes is read in few of them.
+constexpr int kZipBlockRecords = 5888;
+// Rows tested between two calls of the pump.
+constexpr qint64 kZipPumpEvery = 256;
+
 // Length of the NUL-terminated text in a field (the whole field when it has no NUL).
 int fieldLength(const char *field, int size)
 {
@@ -23,14 +29,16 @@ int fieldLength(const char *field, int size)
     return nul ? static_cast<int>(static_cast<const char *>(nul) - field) : size;
 }
 
-template <size_t N> QByteArray fieldBytes(const char (&field)[N])
-{
-    return QByteArray(field, fieldLength(field, static_cast<int>(N)));
-}
-
 template <size_t N> QString fieldText(const char (&field)[N])
 {
     return text::fromCp949Field(field, static_cast<int>(N));
+}
+
+// The text of a field and a NUL after it.
+template <size_t N> void appendField(QByteArray &out, const char (&field)[N])
+{
+    out.append(field, fieldLength(field, static_cast<int>(N)));
+    out.append('\0');
 }
 
 template <size_t N> void putField(char (&field)[N], const QByteArray &value)
@@ -59,8 +67,23 @@ bool isDigit(char c)
 
 ZipRow zipRowFrom(const ZipCodeRecord &record)
 {
-    return {fieldText(record.Zip), fieldText(record.Sido), fieldText(record.Gu),
-            fieldText(record.Dong), fieldText(record.Bunji)};
+    // The five texts are decoded in one go, a NUL between each two, rather than one by one: a
+    // town search lists up to hundreds of rows, and each decoding has a price of its own. No
+    // CP949 character holds a NUL byte, so each text decodes exactly as it would alone.
+    QByteArray joined;
+    joined.reserve(static_cast<qsizetype>(sizeof record));
+    appendField(joined, record.Zip);
+    appendField(joined, record.Sido);
+    appendField(joined, record.Gu);
+    appendField(joined, record.Dong);
+    appendField(joined, record.Bunji);
+    const QString texts = text::fromCp949(joined);
+    const QList<QStringView> parts = QStringView(texts).split(QChar(u'\0'));
+    if (parts.size() < 5) // cannot happen: every text ends in its NUL
+        return {fieldText(record.Zip), fieldText(record.Sido), fieldText(record.Gu),
+                fieldText(record.Dong), fieldText(record.Bunji)};
+    return {parts.at(0).toString(), parts.at(1).toString(), parts.at(2).toString(),
+            parts.at(3).toString(), parts.at(4).toString()};
 }
 
 QString zipAddressText(const ZipRow &row)
@@ -76,22 +99,49 @@ ZipQuery::ZipQuery(const QString &codeText, const QString &townText)
       m_codePossible(text::isCp949Encodable(codeText)),
       m_townPossible(text::isCp949Encodable(townText))
 {
+    // A stored code ends at its NUL and fills at most its field: a longer text, or one with a
+    // NUL inside, equals none.
+    if (m_code.contains('\0') || m_code.size() > qsizetype(sizeof(ZipCodeRecord::Zip)))
+        m_codePossible = false;
 }
 
 bool ZipQuery::codeMatches(const ZipCodeRecord &record) const
 {
-    return m_codePossible && fieldBytes(record.Zip) == m_code;
+    return codeMatchesAt(record.Zip);
 }
 
 bool ZipQuery::townMatches(const ZipCodeRecord &record) const
 {
+    return townMatchesAt(record.Dong);
+}
+
+// The two tests work on the fields where they lie in a row read from the file: every row of
+// the table passes through them, and only a listed row is copied out.
+bool ZipQuery::codeMatchesAt(const char *zip) const
+{
+    // The field's text up to its NUL (or the whole field) equals the code text: the same bytes,
+    // and the field ends right after them.
+    if (!m_codePossible)
+        return false;
+    const size_t length = static_cast<size_t>(m_code.size());
+    if (length > 0 && zip[0] != m_code.at(0)) // most rows differ at once
+        return false;
+    return std::memcmp(zip, m_code.constData(), length) == 0
+        && (length == sizeof(ZipCodeRecord::Zip) || zip[length] == '\0');
+}
+
+bool ZipQuery::townMatchesAt(const char *dongField) const
+{
     const int wanted = static_cast<int>(m_town.size());
     if (wanted == 0 || !m_townPossible)
         return false;
-    if (fieldLength(record.Dong, sizeof record.Dong) < wanted)
-        return false;
-    const auto *dong = reinterpret_cast<const unsigned char *>(record.Dong);
+    const auto *dong = reinterpret_cast<const unsigned char *>(dongField);
     const auto *town = reinterpret_cast<const unsigned char *>(m_town.constData());
+    // Most rows differ in their first byte: turned away before the field's length is taken.
+    if (isLeadByte(dong[0]) ? dong[0] != town[0] : lowerLatin(dong[0]) != lowerLatin(town[0]))
+        return false;
+    if (fieldLength(dongField, sizeof(ZipCodeRecord::Dong)) < wanted)
+        return false;
     for (int i = 0; i < wanted; ++i) {
         if (isLeadByte(dong[i])) {
             // A double-byte character: both bytes as they are. The town text never ends
@@ -109,7 +159,7 @@ bool ZipQuery::townMatches(const ZipCodeRecord &record) const
 }
 
 ZipCodeTable::ZipCodeTable(const QString &path)
-    : m_reader(io::resolveCase(path), kZipRecordSize, 512)
+    : m_reader(io::resolveCase(path), kZipRecordSize, kZipBlockRecords)
 {
 }
 
@@ -124,20 +174,59 @@ ZipScanEnd ZipCodeTable::scan(const ZipQuery &query,
                               io::Pump &pump)
 {
     m_read = 0;
+    // Every row passes through the loop, so each test first looks at one byte of its field,
+    // inline, and only a row that passes that is tested in full. A row's code field equals the
+    // code text only if its first byte is the text's first (a NUL for an empty text); a row's
+    // town can begin with the town text only if its first byte is the text's (Latin letters
+    // in either case), or its first two when the text begins with a double-byte character.
+    const bool codeLive = query.m_codePossible;
+    const char codeFirst = query.m_code.isEmpty() ? '\0' : query.m_code.at(0);
+    const bool townLive = query.m_townPossible && !query.m_town.isEmpty();
+    const unsigned char townFirst = townLive ? static_cast<unsigned char>(query.m_town.at(0)) : 0;
+    const bool townFirstIsLead = isLeadByte(townFirst);
+    const unsigned char townFirstLower = lowerLatin(townFirst);
+    // A town text that begins with a double-byte character: both of its bytes, as they are.
+    const bool townFirstIsPair = townFirstIsLead && query.m_town.size() >= 2;
+    quint16 townPair = 0;
+    if (townFirstIsPair)
+        std::memcpy(&townPair, query.m_town.constData(), sizeof townPair);
     ZipCodeRecord record;
     for (;;) {
+        // The pump looks at the clock each time it is asked, which costs more than testing a
+        // row: it is asked before every few rows, and after every row listed so that the row
+        // shows at once.
         pump();
-        const char *bytes = m_reader.next();
-        if (!bytes)
+        qint64 count = 0;
+        const char *rows = m_reader.nextRecords(kZipPumpEvery, &count);
+        if (!rows)
             return m_reader.status() ? ZipScanEnd::EndOfFile : ZipScanEnd::ReadFailed;
-        ++m_read;
-        std::memcpy(&record, bytes, sizeof record);
-        if (query.codeMatches(record)) {
-            onMatch(record);
-            return ZipScanEnd::CodeFound;
+        const qint64 before = m_read;
+        m_read += count;
+        for (qint64 k = 0; k < count; ++k) {
+            const char *row = rows + k * kZipRecordSize;
+            const char *zip = row + offsetof(ZipCodeRecord, Zip);
+            const char *dong = row + offsetof(ZipCodeRecord, Dong);
+            if (codeLive && zip[0] == codeFirst && query.codeMatchesAt(zip)) {
+                m_read = before + k + 1; // the rows after it are not looked at
+                std::memcpy(&record, row, sizeof record);
+                onMatch(record);
+                return ZipScanEnd::CodeFound;
+            }
+            bool townMaybe;
+            if (townFirstIsPair) {
+                quint16 pair;
+                std::memcpy(&pair, dong, sizeof pair);
+                townMaybe = pair == townPair;
+            } else {
+                const unsigned char d = static_cast<unsigned char>(dong[0]);
+                townMaybe = townLive && (townFirstIsLead ? d == townFirst : lowerLatin(d) == townFirstLower);
+            }
+            if (townMaybe && query.townMatchesAt(dong)) {
+                std::memcpy(&record, row, sizeof record);
+                onMatch(record);
+                pump();
+            }
         }
-        if (query.townMatches(record))
-            onMatch(record);
     }
 }
 

@@ -71,6 +71,11 @@ public:
     const QByteArray &town() const { return m_town; }
 
 private:
+    friend class ZipCodeTable;
+    // The same tests on the fields as they lie in a row read from the file.
+    bool codeMatchesAt(const char *zip) const;
+    bool townMatchesAt(const char *dong) const;
+
     QByteArray m_code;
     QByteArray m_town;
     // A text with a character CP949 cannot hold can never equal a stored text.
@@ -96,7 +101,8 @@ public:
     io::Status open();
     // Hands every matching record to `onMatch`, in file order: first the code test, which adds
     // the row and ends the scan; then the town test, which adds the row and goes on. `pump`
-    // runs before each record so that windows stay painted during the scan.
+    // runs before every few records and after every match, so that windows stay painted
+    // during the scan and a listed row shows at once.
     ZipScanEnd scan(const ZipQuery &query, const std::function<void(const ZipCodeRecord &)> &onMatch,
                     io::Pump &pump);
     ZipScanEnd scan(const ZipQuery &query, const std::function<void(const ZipCodeRecord &)> &onMatch);

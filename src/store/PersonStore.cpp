@@ -12,6 +12,8 @@ namespace vexal::store {
 namespace {
 
 constexpr int kScanBlock = 1024; // records per read when walking the whole file
+// Bytes per read of a count.
+constexpr qsizetype kCountPiece = 128 << 10;
 
 } // namespace
 
@@ -44,12 +46,14 @@ CountResult PersonStore::CountRecords(io::Pump *pump, bool createIfMissing)
         return result;
     }
 
-    std::vector<char> buffer(static_cast<size_t>(kRecordSize) * kScanBlock);
+    // The count looks at no byte, it only reads them all: in pieces of 128 KiB, as cat does,
+    // which touch little fresh memory (start-up pays a page fault for every 4 KiB of it).
+    io::BlockBuffer buffer(kCountPiece);
     qint64 total = 0;
     for (;;) {
         if (pump)
             (*pump)();
-        const ssize_t n = fs.read(fd, buffer.data(), buffer.size());
+        const ssize_t n = fs.read(fd, buffer.data(), static_cast<size_t>(buffer.size()));
         if (n < 0) {
             result.outcome = CountOutcome::Unreadable;
             result.error = QStringLiteral("%1: %2").arg(DbFileName, io::errorText(errno));
@@ -212,19 +216,23 @@ io::Status WholeFileRewrite::copy(const PersonRecord *front, qint64 dropIndex, q
         ++*written;
     }
     // Every whole record the file holds now, not only RecordCount of them: records another
-    // program appended since the last count are kept.
+    // program appended since the last count are kept. They go over in runs of neighbours, as
+    // many at a time as the reader holds, up to the one dropped; the pump is asked once a run
+    // (asking it costs a look at the clock).
     for (;;) {
+        if (pump)
+            (*pump)();
         const qint64 index = m_reader.position();
-        const char *data = m_reader.next();
+        const qint64 most = index < dropIndex ? qMin<qint64>(kScanBlock, dropIndex - index) : kScanBlock;
+        qint64 count = 0;
+        const char *data = m_reader.nextRecords(index == dropIndex ? 1 : most, &count);
         if (!data)
             break;
         if (index == dropIndex)
             continue;
-        if (io::Status s = m_out.write(data, kRecordSize); !s)
+        if (io::Status s = m_out.write(data, count * kRecordSize); !s)
             return s;
-        ++*written;
-        if (pump)
-            (*pump)();
+        *written += count;
     }
     return m_reader.status();
 }

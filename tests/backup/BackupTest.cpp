@@ -107,6 +107,19 @@ TEST_F(BackupTest, SecondBackupOfTheDayFindsTheFileAndOverwritesOnlyOnRequest)
     EXPECT_EQ(list(), QByteArray("2000825.DBX\r\n")); // listed once
 }
 
+// A backup whose line was lost (the program stopped between the copy and the list) is listed
+// again when it is replaced; a listed one is never listed twice.
+TEST_F(BackupTest, ReplacedBackupGetsBackALostLineOnlyOnce)
+{
+    ASSERT_EQ(backup::MakeBackup(store, work()).outcome, BackupOutcome::Created);
+    ASSERT_TRUE(writeFile(inWork(QStringLiteral("Backup.DBT")), "19991010.DBX\r\n"));
+
+    ASSERT_TRUE(backup::ListBackupIfMissing(QStringLiteral("2000825.DBX"), work()).ok());
+    EXPECT_EQ(list(), QByteArray("19991010.DBX\r\n2000825.DBX\r\n"));
+    ASSERT_TRUE(backup::ListBackupIfMissing(QStringLiteral("2000825.DBX"), work()).ok());
+    EXPECT_EQ(list(), QByteArray("19991010.DBX\r\n2000825.DBX\r\n"));
+}
+
 TEST_F(BackupTest, CollidingDatesMeetTheEarlierBackup)
 {
     day.set(QDate(2000, 1, 12));
