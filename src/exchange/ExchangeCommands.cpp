@@ -5,6 +5,7 @@
 #include "main/TMainForm.h"
 #include "store/Messages.h"
 #include "text/Cp949.h"
+#include "ui/WaitCursor.h"
 
 #include <QApplication>
 #include <QDir>
@@ -25,14 +26,7 @@ constexpr int kShownNameLength = 20; // characters of a name in the list of skip
 
 const QString kBookUnchanged = QStringLiteral("주소록은 바뀌지 않았습니다.");
 
-// The wait cursor while a command reads or writes a whole file.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
-};
+using ui::WaitCursor;
 
 // The file as the messages name it: its name in quotes, without the folders.
 QString quotedName(const QString &fileName)

@@ -10,6 +10,7 @@
 #include "settings/TSetupColorPicker.h"
 #include "text/Cp949.h"
 #include "ui/Accessible.h"
+#include "ui/WaitCursor.h"
 #include "ui/FlatControls.h"
 #include "ui/Hints.h"
 #include "ui/MessageBox.h"
@@ -77,14 +78,7 @@ protected:
     }
 };
 
-// The hash of a new password takes a moment.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
-};
+using ui::WaitCursor;
 
 QLabel *labelFor(const QString &text, QWidget *control, QWidget *parent)
 {
