@@ -238,8 +238,11 @@ private:
         line.content = content;
         line.eol = eol();
         if (at == lineCount() && !m_lines.empty() && m_lines.back().eol.isEmpty()) {
-            // The file ends without a line ending: the new last line goes without one.
-            m_lines.back().eol = line.eol;
+            // The file ends without a line ending: the new last line goes without one. A last
+            // line ending in a lone CR keeps it only before a CR LF (before a bare LF the CR
+            // would read as part of the line ending and leave the value).
+            Line &last = m_lines.back();
+            last.eol = last.content.endsWith('\r') ? QByteArray("\r\n") : line.eol;
             line.eol.clear();
         }
         classify(&line);

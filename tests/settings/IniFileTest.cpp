@@ -190,6 +190,8 @@ TEST_F(IniFileTest, WritesReplaceAddToTheSectionOrAppendASection)
         {"new key at the end of the file", "[S]\nA=1\n", "S", "B", "2", "[S]\nA=1\nB=2\n"},
         {"file without a last line ending keeps that shape", "[S]\nA=1", "S", "B", "2",
          "[S]\nA=1\nB=2"},
+        {"a last line ending in a lone CR keeps it", "[S]\nA=1\r", "S", "B", "2",
+         "[S]\nA=1\r\r\nB=2"},
         {"new section after a blank line", "[S]\nA=1\n", "USER", "BorderColor", "clRed",
          "[S]\nA=1\n\n[USER]\nBorderColor=clRed\n"},
         {"new section when the file ends with a blank line", "[S]\r\nA=1\r\n\r\n", "U", "K", "v",
