@@ -3,7 +3,6 @@
 #include "editing/UpdatePerson.h"
 #include "exchange/CsvTable.h"
 #include "exchange/VCard.h"
-#include "io/AtomicFile.h"
 #include "io/FileSystem.h"
 #include "io/RecordReader.h"
 #include "text/Cp949.h"
@@ -229,34 +228,17 @@ ImportReport ImportPeople(store::PersonStore &store, const SourceBook &source,
         return ended(report, ImportEnd::NoRoom);
 
     // The one rewrite: the new people first, in file order, then every whole old record.
-    io::RecordReader reader(store.DbFileName, store::kRecordSize, kScanBlock);
+    store::WholeFileRewrite rewrite(store, editing::kAddTempName);
     bool missing = false;
-    if (io::Status s = reader.open(&missing); !s && !missing)
-        return ended(report, ImportEnd::Failed, s.message());
-    io::AtomicFile out(store.DbFileName, store.tempPath(editing::kAddTempName));
-    if (io::Status s = out.open(); !s)
+    if (io::Status s = rewrite.open(&missing); !s)
         return ended(report, ImportEnd::Failed, s.message());
     qint64 written = 0;
-    for (const store::PersonRecord &record : added) {
-        if (io::Status s = out.write(reinterpret_cast<const char *>(&record), store::kRecordSize); !s)
-            return ended(report, ImportEnd::Failed, s.message());
-        ++written;
-    }
-    if (!missing) {
-        while (const char *data = reader.next()) {
-            if (io::Status s = out.write(data, store::kRecordSize); !s)
-                return ended(report, ImportEnd::Failed, s.message());
-            ++written;
-            if (pump)
-                (*pump)();
-        }
-        if (!reader.status())
-            return ended(report, ImportEnd::Failed, reader.status().message());
-        reader.close();
-    }
+    if (io::Status s = rewrite.copy(added.data(), qint64(added.size()), -1, &written, pump); !s)
+        return ended(report, ImportEnd::Failed, s.message());
     report.rewrites = 1;
-    if (io::Status s = store.ReplaceDbFile(out); !s)
-        return ended(report, ImportEnd::ReplaceFailed, s.message());
+    // Only a refused rename is a book held by someone else; any other failure is a failed write.
+    if (io::Status s = rewrite.replace(); !s)
+        return ended(report, s.isReplaceRefused() ? ImportEnd::ReplaceFailed : ImportEnd::Failed, s.message());
     report.recordCount = written > INT32_MAX ? INT32_MAX : static_cast<qint32>(written);
     return ended(report, ImportEnd::Written);
 }

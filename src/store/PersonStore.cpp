@@ -199,22 +199,33 @@ WholeFileRewrite::WholeFileRewrite(PersonStore &store, const QString &tempName)
 {
 }
 
-io::Status WholeFileRewrite::open()
+io::Status WholeFileRewrite::open(bool *missing)
 {
-    if (io::Status s = m_reader.open(); !s)
-        return s;
+    if (io::Status s = m_reader.open(missing); !s) {
+        m_sourceMissing = missing && *missing;
+        if (!m_sourceMissing)
+            return s;
+    }
     return m_out.open();
 }
 
 io::Status WholeFileRewrite::copy(const PersonRecord *front, qint64 dropIndex, qint64 *written,
                                   io::Pump *pump)
 {
+    return copy(front, front ? 1 : 0, dropIndex, written, pump);
+}
+
+io::Status WholeFileRewrite::copy(const PersonRecord *front, qint64 frontCount, qint64 dropIndex,
+                                  qint64 *written, io::Pump *pump)
+{
     *written = 0;
-    if (front) {
-        if (io::Status s = m_out.write(reinterpret_cast<const char *>(front), kRecordSize); !s)
+    if (frontCount > 0) {
+        if (io::Status s = m_out.write(reinterpret_cast<const char *>(front), frontCount * kRecordSize); !s)
             return s;
-        ++*written;
+        *written = frontCount;
     }
+    if (m_sourceMissing)
+        return io::Status::success();
     // Every whole record the file holds now, not only RecordCount of them: records another
     // program appended since the last count are kept. They go over in runs of neighbours, as
     // many at a time as the reader holds, up to the one dropped; the pump is asked once a run

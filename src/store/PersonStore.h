@@ -87,14 +87,20 @@ class WholeFileRewrite {
 public:
     WholeFileRewrite(PersonStore &store, const QString &tempName);
 
-    io::Status open();
+    // With `missing` given, a DBZ file that does not exist counts as an empty one and
+    // `*missing` says so; without it the missing file is a failure.
+    io::Status open(bool *missing = nullptr);
     io::Status copy(const PersonRecord *front, qint64 dropIndex, qint64 *written, io::Pump *pump);
+    // The same with `frontCount` records in front, in their order.
+    io::Status copy(const PersonRecord *front, qint64 frontCount, qint64 dropIndex, qint64 *written,
+                    io::Pump *pump);
     io::Status replace();
 
 private:
     PersonStore &m_store;
     io::RecordReader m_reader;
     io::AtomicFile m_out;
+    bool m_sourceMissing = false;
 };
 
 } // namespace vexal::store
