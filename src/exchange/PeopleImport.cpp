@@ -39,20 +39,6 @@ io::Status readStoredNames(const QString &path, QHash<QByteArray, qint64> *names
     return reader.status();
 }
 
-// The free-space check before every rewrite, counting the records to be added: twice the
-// file plus the new records must stay below the free bytes.
-bool hasRoomFor(const store::PersonStore &store, qint64 addedBytes)
-{
-    io::FileSystem &fs = io::FileSystem::current();
-    qint64 size = fs.fileSize(store.DbFileName);
-    if (size < 0)
-        size = 0; // a missing file needs no room
-    const qint64 free = fs.freeBytes(io::folderOf(store.DbFileName));
-    if (free < 0)
-        return true; // unknown: the rewrite itself still fails safely when the disk fills
-    return 2 * size + addedBytes < free;
-}
-
 // The problems of one person's inputs, by the add dialog's rules: characters CP949 cannot
 // hold are looked for in the inputs as given (as the dialog checks them), lengths in the
 // texts as they would be stored.
@@ -224,7 +210,7 @@ ImportReport ImportPeople(store::PersonStore &store, const SourceBook &source,
 
     if (added.empty())
         return ended(report, ImportEnd::NothingToAdd);
-    if (!hasRoomFor(store, qint64(added.size()) * store::kRecordSize))
+    if (!store.HasRoomForRewrite(qint64(added.size()) * store::kRecordSize))
         return ended(report, ImportEnd::NoRoom);
 
     // The one rewrite: the new people first, in file order, then every whole old record.

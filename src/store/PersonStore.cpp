@@ -154,7 +154,7 @@ io::Status PersonStore::NameExists(const QByteArray &plainName, bool *exists, io
     return s;
 }
 
-bool PersonStore::HasRoomForRewrite() const
+bool PersonStore::HasRoomForRewrite(qint64 addedBytes) const
 {
     io::FileSystem &fs = io::FileSystem::current();
     qint64 size = fs.fileSize(DbFileName);
@@ -163,7 +163,7 @@ bool PersonStore::HasRoomForRewrite() const
     const qint64 free = fs.freeBytes(io::folderOf(DbFileName));
     if (free < 0)
         return true; // unknown: the rewrite itself still fails safely when the disk fills
-    return 2 * size < free;
+    return 2 * size + addedBytes < free;
 }
 
 io::Status PersonStore::ReplaceDbFile(io::AtomicFile &written)

@@ -59,8 +59,9 @@ public:
     // Whether a record among 0 .. RecordCount - 1 has exactly this plain CP949 name.
     io::Status NameExists(const QByteArray &plainName, bool *exists, io::Pump *pump = nullptr) const;
 
-    // True when twice the DBZ file's size is below the free bytes of its file system.
-    bool HasRoomForRewrite() const;
+    // True when twice the DBZ file's size, and `addedBytes` more for records a rewrite adds,
+    // is below the free bytes of its file system.
+    bool HasRoomForRewrite(qint64 addedBytes = 0) const;
 
     // The last step of a rewrite: puts the completely written temporary file in place of the
     // DBZ file in one atomic rename. On failure the DBZ file is unchanged.
