@@ -42,7 +42,7 @@ cmake --build build-asan
 #   through a pointer of another size: AddressSanitizer's new/delete size check would stop it
 #   when the first page is closed;
 # - the safety tests that run a writer under strace: LeakSanitizer cannot work under ptrace.
-webengine='^tst_htmlprint$'
+webengine='^tst_printwindow$'
 traced='UnderStrace'
 failed=0
 ctest --test-dir build-asan --output-on-failure -j2 --timeout 900 -E "$webengine|$traced" || failed=1

@@ -1,6 +1,6 @@
-#include "access/TPassForm.h"
-#include "main/TMainForm.h"
-#include "main/TSplash.h"
+#include "access/PasswordDialog.h"
+#include "main/MainWindow.h"
+#include "main/SplashWindow.h"
 #include "ui/AppSetup.h"
 #include "ui/MessageBox.h"
 
@@ -47,21 +47,23 @@ int main(int argc, char *argv[])
     try {
         // The splash is painted before anything else and stays until the address book has
         // been counted; while the main window is being created its flag counts as clear.
-        const vexal::main::TMainForm *created = nullptr;
-        auto *splash = new vexal::main::TSplash([&created] { return created && created->Store.StoreChecked; });
+        vexal::store::AddressBook book;
+        bool windowMade = false;
+        auto *splash = new vexal::main::SplashWindow(
+            [&] { return windowMade && book.store().StoreChecked; });
         splash->show();
         splash->repaint();
         QCoreApplication::processEvents();
 
-        vexal::main::TMainForm form;
-        created = &form;
-        if (form.terminateRequested())
+        vexal::main::MainWindow window(book);
+        windowMade = true;
+        if (window.terminateRequested())
             return 0;
         // With the password switched on, nobody sees the address book before the gate has
         // accepted; three wrong passwords end the program here, saving nothing.
-        if (!vexal::access::RunPasswordGate(&form))
+        if (!vexal::access::runPasswordGate(window.theme(), [&window] { window.applyColorTheme(); }))
             return 0;
-        form.show();
+        window.show();
         return QApplication::exec();
     } catch (const std::exception &e) {
         // A failure while starting ends the program after it has been shown.

@@ -1,7 +1,7 @@
 #include "backup/BackupCommand.h"
 
 #include "backup/Backup.h"
-#include "main/TMainForm.h"
+#include "store/PersonStore.h"
 #include "store/Messages.h"
 #include "ui/MessageBox.h"
 
@@ -22,35 +22,35 @@ QString withReason(const QString &text, const io::Status &status)
 
 } // namespace
 
-void DB4Backup(main::TMainForm *main)
+void backUpBook(const store::PersonStore &store, QWidget *parent)
 {
-    const BackupResult result = MakeBackup(main->Store);
+    const BackupResult result = MakeBackup(store);
     switch (result.outcome) {
     case BackupOutcome::NoRoom:
-        MessageBox::show(main, store::kNoRoomText, store::kNoRoomCaption, Icon::Error, Buttons::Ok);
+        MessageBox::show(parent, store::kNoRoomText, store::kNoRoomCaption, Icon::Error, Buttons::Ok);
         return;
     case BackupOutcome::Created:
-        MessageBox::show(main, kBackupDoneText, kBackupDoneCaption, Icon::None, Buttons::Ok);
+        MessageBox::show(parent, kBackupDoneText, kBackupDoneCaption, Icon::None, Buttons::Ok);
         if (!result.listUpdate)
-            MessageBox::show(main, withReason(kListNotUpdatedText, result.listUpdate),
+            MessageBox::show(parent, withReason(kListNotUpdatedText, result.listUpdate),
                              kListNotUpdatedCaption, Icon::Warning, Buttons::Ok);
         return;
     case BackupOutcome::AlreadyExists:
-        if (MessageBox::show(main, kBackupExistsText, kBackupDoneCaption, Icon::None, Buttons::YesNo)
+        if (MessageBox::show(parent, kBackupExistsText, kBackupDoneCaption, Icon::None, Buttons::YesNo)
             != Answer::Yes)
             return;
         // A replaced backup is normally listed already and success says nothing more; only a
         // backup whose line was lost gets it back.
-        if (const io::Status s = OverwriteBackup(main->Store, result.name); !s) {
-            MessageBox::show(main, withReason(kOverwriteFailedText, s), kBackupFailedCaption,
+        if (const io::Status s = OverwriteBackup(store, result.name); !s) {
+            MessageBox::show(parent, withReason(kOverwriteFailedText, s), kBackupFailedCaption,
                              Icon::Error, Buttons::Ok);
         } else if (const io::Status listed = ListBackupIfMissing(result.name); !listed) {
-            MessageBox::show(main, withReason(kListNotUpdatedText, listed), kListNotUpdatedCaption,
+            MessageBox::show(parent, withReason(kListNotUpdatedText, listed), kListNotUpdatedCaption,
                              Icon::Warning, Buttons::Ok);
         }
         return;
     case BackupOutcome::Failed:
-        MessageBox::show(main, withReason(kBackupFailedText, result.error), kBackupFailedCaption,
+        MessageBox::show(parent, withReason(kBackupFailedText, result.error), kBackupFailedCaption,
                          Icon::Error, Buttons::Ok);
         return;
     }

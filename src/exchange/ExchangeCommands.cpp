@@ -2,7 +2,8 @@
 
 #include "editing/UpdatePerson.h"
 #include "io/Clock.h"
-#include "main/TMainForm.h"
+#include "store/PersonStore.h"
+#include "ui/PaintingPump.h"
 #include "store/Messages.h"
 #include "text/Cp949.h"
 #include "ui/WaitCursor.h"
@@ -147,9 +148,9 @@ QString startFolder()
     return !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
 }
 
-void showMessage(main::TMainForm *main, const CommandMessage &message)
+void showMessage(QWidget *parent, const CommandMessage &message)
 {
-    ui::MessageBox::show(main, message.text, message.caption, message.icon, ui::Buttons::Ok);
+    ui::MessageBox::show(parent, message.text, message.caption, message.icon, ui::Buttons::Ok);
 }
 
 } // namespace
@@ -206,50 +207,50 @@ CommandMessage exportMessage(const ExportResult &result, const QString &fileName
     return {text, kVCardExportCaption, ui::Icon::Error};
 }
 
-void VCardImportCommand(main::TMainForm *main)
+void importVCardFile(store::PersonStore &store, QWidget *parent, const std::function<void()> &bookChanged)
 {
-    const QString path = ui::FileDialogs::getOpenFileName(main, kVCardImportCaption, startFolder(), kVCardFilter);
+    const QString path = ui::FileDialogs::getOpenFileName(parent, kVCardImportCaption, startFolder(), kVCardFilter);
     if (path.isEmpty())
         return;
 
     ImportReport report;
     {
         const WaitCursor wait;
-        io::Pump pump = main::TMainForm::directPump();
-        report = ImportVCardFile(main->Store, path, ImportOptions(), io::Clock::now(), &pump);
+        io::Pump pump = ui::paintingPump();
+        report = ImportVCardFile(store, path, ImportOptions(), io::Clock::now(), &pump);
         if (report.end == ImportEnd::Written) {
             // Counted again, as the refresh does; the new file's own count stands in when the
             // count cannot be made (showing the page then reports why).
-            const store::CountResult counted = main->Store.CountRecords(&pump, false);
-            main->Store.RecordCount =
+            const store::CountResult counted = store.CountRecords(&pump, false);
+            store.RecordCount =
                 counted.outcome == store::CountOutcome::Counted ? counted.count : report.recordCount;
         }
     }
     // Page 1 shows the new people before the message is read.
-    if (report.end == ImportEnd::Written)
-        main->ReloadList();
-    showMessage(main, importMessage(report, path));
+    if (report.end == ImportEnd::Written && bookChanged)
+        bookChanged();
+    showMessage(parent, importMessage(report, path));
 }
 
-void VCardExportCommand(main::TMainForm *main)
+void exportVCardFile(const store::PersonStore &store, QWidget *parent)
 {
-    if (main->Store.RecordCount == 0) {
-        showMessage(main, {QStringLiteral("주소록에 내보낼 사람이 없습니다."), kVCardExportCaption,
+    if (store.RecordCount == 0) {
+        showMessage(parent, {QStringLiteral("주소록에 내보낼 사람이 없습니다."), kVCardExportCaption,
                            ui::Icon::Information});
         return;
     }
     const QString path = ui::FileDialogs::getSaveFileName(
-        main, kVCardExportCaption, QDir(startFolder()).filePath(kVCardDefaultName), kVCardFilter);
+        parent, kVCardExportCaption, QDir(startFolder()).filePath(kVCardDefaultName), kVCardFilter);
     if (path.isEmpty())
         return;
 
     ExportResult result;
     {
         const WaitCursor wait;
-        io::Pump pump = main::TMainForm::directPump();
-        result = ExportVCardFile(main->Store.DbFileName, path, &pump);
+        io::Pump pump = ui::paintingPump();
+        result = ExportVCardFile(store.DbFileName, path, &pump);
     }
-    showMessage(main, exportMessage(result, path));
+    showMessage(parent, exportMessage(result, path));
 }
 
 } // namespace vexal::exchange

@@ -6,12 +6,16 @@
 
 #include <QString>
 
-namespace vexal::main {
-class TMainForm;
+#include <functional>
+
+class QWidget;
+
+namespace vexal::store {
+class PersonStore;
 }
 
 // The menu commands "vCard 가져오기…" and "vCard 내보내기…" of "뮤렌 관리": a file dialog, the
-// work on the main window's DBZ file under the wait cursor, and one message that says how it
+// work on the address book's DBZ file under the wait cursor, and one message that says how it
 // went. Neither plays a button sound.
 namespace vexal::exchange {
 
@@ -44,13 +48,14 @@ CommandMessage exportMessage(const ExportResult &result, const QString &fileName
 
 // "vCard 가져오기…": asks for a vCard file and adds its people in front of the address book
 // (default import options: a known name, characters CP949 cannot hold and text too long for
-// its field each skip the person). When people were written the list is counted again and
-// shows page 1. Cancelling the dialog does nothing.
-void VCardImportCommand(main::TMainForm *main);
+// its field each skip the person). When people were written the book is counted again and
+// `bookChanged` runs (the opener shows page 1) before the message. Cancelling the dialog does
+// nothing. Boxes and dialogs go over `parent`.
+void importVCardFile(store::PersonStore &store, QWidget *parent, const std::function<void()> &bookChanged);
 
 // "vCard 내보내기…": asks where to save (Vexal.vcf in the documents folder to begin with) and
 // writes every person of the address book there as vCard 4.0. An empty book is reported
 // without asking. Cancelling the dialog does nothing.
-void VCardExportCommand(main::TMainForm *main);
+void exportVCardFile(const store::PersonStore &store, QWidget *parent);
 
 } // namespace vexal::exchange

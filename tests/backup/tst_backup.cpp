@@ -6,15 +6,15 @@
 #include "WindowTest.h"
 
 #include "backup/BackupCommand.h"
-#include "backup/TRestoreForm.h"
+#include "backup/RestoreDialog.h"
 #include "io/Clock.h"
 #include "io/FileSystem.h"
-#include "main/TMainForm.h"
+#include "main/MainWindow.h"
 #include "text/Cp949.h"
 #include "ui/FlatControls.h"
 #include "ui/FlatSound.h"
 #include "ui/MessageBox.h"
-#include "ui/TListView.h"
+#include "ui/ListView.h"
 
 #include <QAccessible>
 #include <QDir>
@@ -28,8 +28,8 @@
 
 #include <memory>
 
-using vexal::backup::TRestoreForm;
-using vexal::main::TMainForm;
+using vexal::backup::RestoreDialog;
+using vexal::main::MainWindow;
 using vexal::ui::Answer;
 using vexal::ui::Buttons;
 using vexal::ui::Icon;
@@ -62,15 +62,15 @@ template <typename T> T *control(QWidget *dialog, const char *name)
     return widget;
 }
 
-vexal::ui::TListView *listOf(TMainForm &form)
+vexal::ui::ListView *listOf(MainWindow &form)
 {
-    return form.findChild<vexal::ui::TListView *>(QStringLiteral("ListView1"));
+    return form.findChild<vexal::ui::ListView *>(QStringLiteral("personList"));
 }
 
-QStringList namesShown(TMainForm &form)
+QStringList namesShown(MainWindow &form)
 {
     QStringList names;
-    vexal::ui::TListView *list = listOf(form);
+    vexal::ui::ListView *list = listOf(form);
     for (int row = 0; list && row < list->rowCount(); ++row)
         names << list->text(row, 0);
     return names;
@@ -78,12 +78,13 @@ QStringList namesShown(TMainForm &form)
 
 // The restore dialog on show, with its controls.
 struct Restore {
-    explicit Restore(TMainForm &form) : dialog(std::make_unique<TRestoreForm>(&form))
+    explicit Restore(MainWindow &form) : dialog(std::make_unique<RestoreDialog>(form.book().store(), form.theme(), &form))
     {
+        QObject::connect(dialog.get(), &RestoreDialog::bookReplaced, &form, &MainWindow::loadList);
         dialog->show();
-        list = control<vexal::ui::TFlatListBox>(dialog.get(), "ListBox1");
-        restore = control<QPushButton>(dialog.get(), "Button1");
-        cancel = control<QPushButton>(dialog.get(), "Button2");
+        list = control<vexal::ui::FlatListBox>(dialog.get(), "backupList");
+        restore = control<QPushButton>(dialog.get(), "restoreButton");
+        cancel = control<QPushButton>(dialog.get(), "cancelButton");
     }
     QStringList entries() const
     {
@@ -94,8 +95,8 @@ struct Restore {
     }
     void choose(const QString &entry) { list->setCurrentRow(entries().indexOf(entry)); }
 
-    std::unique_ptr<TRestoreForm> dialog;
-    vexal::ui::TFlatListBox *list = nullptr;
+    std::unique_ptr<RestoreDialog> dialog;
+    vexal::ui::FlatListBox *list = nullptr;
     QPushButton *restore = nullptr;
     QPushButton *cancel = nullptr;
 };
@@ -126,13 +127,13 @@ private slots:
     {
         QVERIFY(testing::writePeople(kDbz, 4));
         MessageRecorder messages;
-        TMainForm form;
-        vexal::backup::DB4Backup(&form);
+        vexal::testing::TestMainWindow form;
+        vexal::backup::backUpBook(form.book().store(), &form);
         QCOMPARE(messages.shown(), QList<ShownMessage>{kDone});
         QCOMPARE(testing::readFile(kToday), testing::readFile(kDbz));
         QCOMPARE(testing::readFile(QStringLiteral("Backup.DBT")), QByteArray("2000825.DBX\r\n"));
-        QCOMPARE(form.FlatSound2->playCount(), 0);
-        QCOMPARE(form.FlatSound1->playCount(), 0);
+        QCOMPARE(form.clickSound()->playCount(), 0);
+        QCOMPARE(form.enterSound()->playCount(), 0);
     }
 
     void backupAgainAsksBeforeOverwriting_data()
@@ -147,14 +148,14 @@ private slots:
         QFETCH(bool, yes);
         QVERIFY(testing::writePeople(kDbz, 2));
         MessageRecorder messages;
-        TMainForm form;
-        vexal::backup::DB4Backup(&form);
+        vexal::testing::TestMainWindow form;
+        vexal::backup::backUpBook(form.book().store(), &form);
         const QByteArray first = testing::readFile(kToday);
         QVERIFY(testing::writePeople(kDbz, 6));
         messages.clear();
 
         messages.queueAnswer(yes ? Answer::Yes : Answer::No);
-        vexal::backup::DB4Backup(&form);
+        vexal::backup::backUpBook(form.book().store(), &form);
         // Yes overwrites without another word.
         QCOMPARE(messages.shown(), QList<ShownMessage>{kExists});
         QCOMPARE(testing::readFile(kToday), yes ? testing::readFile(kDbz) : first);
@@ -166,8 +167,8 @@ private slots:
         QVERIFY(testing::writePeople(kDbz, 1));
         QVERIFY(!QFileInfo::exists(QStringLiteral("BackUp")));
         MessageRecorder messages;
-        TMainForm form;
-        vexal::backup::DB4Backup(&form);
+        vexal::testing::TestMainWindow form;
+        vexal::backup::backUpBook(form.book().store(), &form);
         // A missing folder is no reason to ask about overwriting.
         QCOMPARE(messages.shown(), QList<ShownMessage>{kDone});
         QVERIFY(QFileInfo(QStringLiteral("BackUp")).isDir());
@@ -178,11 +179,11 @@ private slots:
     {
         QVERIFY(testing::writePeople(kDbz, 3));
         MessageRecorder messages;
-        TMainForm form;
+        vexal::testing::TestMainWindow form;
         testing::FaultyFileSystem faulty;
         faulty.free = 2 * 3 * 792;
         io::ScopedFileSystem scoped(&faulty);
-        vexal::backup::DB4Backup(&form);
+        vexal::backup::backUpBook(form.book().store(), &form);
         QCOMPARE(messages.shown(), QList<ShownMessage>{kNoRoom});
         QVERIFY(!QFileInfo::exists(QStringLiteral("BackUp")));
         QVERIFY(!QFileInfo::exists(QStringLiteral("Backup.DBT")));
@@ -194,8 +195,8 @@ private slots:
         QVERIFY(testing::writeFile(QStringLiteral("Backup.DBT"), "199911.DBX\r\n"));
         QCOMPARE(::chmod("Backup.DBT", 0444), 0);
         MessageRecorder messages;
-        TMainForm form;
-        vexal::backup::DB4Backup(&form);
+        vexal::testing::TestMainWindow form;
+        vexal::backup::backUpBook(form.book().store(), &form);
         ::chmod("Backup.DBT", 0644);
         QCOMPARE(messages.count(), 2);
         QCOMPARE(messages.shown().at(0), kDone);
@@ -210,12 +211,12 @@ private slots:
     {
         QVERIFY(testing::writePeople(kDbz, 3));
         MessageRecorder messages;
-        TMainForm form;
+        vexal::testing::TestMainWindow form;
         testing::FaultyFileSystem faulty;
         faulty.failWriteAt = 1;
         faulty.failErrno = EIO;
         io::ScopedFileSystem scoped(&faulty);
-        vexal::backup::DB4Backup(&form);
+        vexal::backup::backUpBook(form.book().store(), &form);
         QCOMPARE(messages.count(), 1);
         QCOMPARE(messages.last().caption, QStringLiteral("백업 실패"));
         QCOMPARE(messages.last().icon, Icon::Error);
@@ -231,23 +232,23 @@ private slots:
         QVERIFY(testing::writePeople(kDbz, 1));
         QVERIFY(testing::writeFile(QStringLiteral("Backup.DBT"), "2000825.DBX\r\n20001231.DBX\r\n"));
         MessageRecorder messages;
-        TMainForm form;
-        form.ThemeBorderColor = 0x000000FFu;
+        vexal::testing::TestMainWindow form;
+        form.theme().border = 0x000000FFu;
         Restore r(form);
         QCOMPARE(r.dialog->windowTitle(), QStringLiteral("백업 데이타 복원하기"));
         QVERIFY(r.dialog->isModal());
         QCOMPARE(r.entries(), (QStringList{QStringLiteral("2000825.DBX"), QStringLiteral("20001231.DBX")}));
-        QCOMPARE(control<QLabel>(r.dialog.get(), "Label2")->text(), QStringLiteral("날짜별 백업한 파일명"));
-        QCOMPARE(control<QLabel>(r.dialog.get(), "Label2")->palette().color(QPalette::WindowText), QColor(Qt::white));
+        QCOMPARE(control<QLabel>(r.dialog.get(), "caption")->text(), QStringLiteral("날짜별 백업한 파일명"));
+        QCOMPARE(control<QLabel>(r.dialog.get(), "caption")->palette().color(QPalette::WindowText), QColor(Qt::white));
         QCOMPARE(r.restore->text(), QStringLiteral("복원 하기"));
         QVERIFY(r.restore->isDefault());
         QCOMPARE(r.cancel->text(), QStringLiteral("취소"));
-        auto *shape = control<vexal::ui::TShape>(r.dialog.get(), "Shape2");
+        auto *shape = control<vexal::ui::ColorStrip>(r.dialog.get(), "captionStrip");
         QCOMPARE(r.list->colorBorderValue(), 0x000000FFu);
         QCOMPARE(shape->penColorValue(), 0x000000FFu);
         QCOMPARE(shape->brushColorValue(), 0x000000FFu);
         QCOMPARE(r.list->accessibleName(), QStringLiteral("날짜별 백업한 파일명"));
-        for (const char *name : {"Shape2", "Label2", "ListBox1", "Button1", "Button2"}) {
+        for (const char *name : {"captionStrip", "caption", "backupList", "restoreButton", "cancelButton"}) {
             QWidget *w = control<QWidget>(r.dialog.get(), name);
             QVERIFY(w && w->isVisible());
             QAccessibleInterface *a = QAccessible::queryAccessibleInterface(w);
@@ -256,7 +257,7 @@ private slots:
         }
 
         // The theme is taken again each time the dialog becomes active.
-        form.ThemeBorderColor = 0x00FF0000u;
+        form.theme().border = 0x00FF0000u;
         QEvent activate(QEvent::WindowActivate);
         QCoreApplication::sendEvent(r.dialog.get(), &activate);
         QCOMPARE(r.list->colorBorderValue(), 0x00FF0000u);
@@ -268,7 +269,7 @@ private slots:
     {
         QVERIFY(testing::writePeople(kDbz, 1));
         MessageRecorder messages;
-        TMainForm form;
+        vexal::testing::TestMainWindow form;
         Restore r(form);
         QCOMPARE(r.list->count(), 0);
         QVERIFY(messages.shown().isEmpty());
@@ -285,14 +286,14 @@ private slots:
         QVERIFY(testing::writeFile(QStringLiteral("Backup.DBT"), "2000825.DBX\r\n"));
         const QByteArray before = testing::readFile(kDbz);
         MessageRecorder messages;
-        TMainForm form;
+        vexal::testing::TestMainWindow form;
         Restore r(form);
         r.choose(QStringLiteral("2000825.DBX"));
         messages.queueAnswer(Answer::Cancel);
         QTest::keyClick(r.dialog.get(), Qt::Key_Return); // Enter presses "복원 하기"
         QCOMPARE(messages.shown(), QList<ShownMessage>{kAsk});
         QCOMPARE(testing::readFile(kDbz), before);
-        QCOMPARE(form.Store.RecordCount, 3);
+        QCOMPARE(form.book().store().RecordCount, 3);
         QVERIFY(r.dialog->isVisible());
     }
 
@@ -302,7 +303,7 @@ private slots:
         QVERIFY(testing::writeFile(QStringLiteral("Backup.DBT"), "2000825.DBX\r\n"));
         const QByteArray before = testing::readFile(kDbz);
         MessageRecorder messages;
-        TMainForm form;
+        vexal::testing::TestMainWindow form;
         Restore r(form);
         messages.queueAnswer(Answer::Ok);
         r.restore->click();
@@ -318,7 +319,7 @@ private slots:
         QVERIFY(testing::writeFile(QStringLiteral("Backup.DBT"), "2000825.DBX\r\n"));
         const QByteArray before = testing::readFile(kDbz);
         MessageRecorder messages;
-        TMainForm form;
+        vexal::testing::TestMainWindow form;
         const QStringList shown = namesShown(form);
         const QString count = form.statusCountText();
         Restore r(form);
@@ -330,7 +331,7 @@ private slots:
         QCOMPARE(missing.caption, QStringLiteral("백업 복원"));
         QVERIFY2(missing.text.contains(QStringLiteral("2000825.DBX")), qPrintable(missing.text));
         QCOMPARE(testing::readFile(kDbz), before);
-        QCOMPARE(form.Store.RecordCount, 3);
+        QCOMPARE(form.book().store().RecordCount, 3);
         QCOMPARE(namesShown(form), shown);
         QCOMPARE(form.statusCountText(), count);
         QVERIFY(r.dialog->isVisible());
@@ -356,7 +357,7 @@ private slots:
         QVERIFY(testing::writeFile(QStringLiteral("Backup.DBT"), vexal::text::toCp949(line) + "\r\n"));
         const QByteArray before = testing::readFile(kDbz);
         MessageRecorder messages;
-        TMainForm form;
+        vexal::testing::TestMainWindow form;
         Restore r(form);
         r.choose(line);
         r.restore->click();
@@ -364,7 +365,7 @@ private slots:
         QCOMPARE(messages.shown().at(1).caption, QStringLiteral("백업 복원"));
         QCOMPARE(messages.shown().at(1).icon, Icon::Warning);
         QCOMPARE(testing::readFile(kDbz), before);
-        QCOMPARE(form.Store.RecordCount, 3);
+        QCOMPARE(form.book().store().RecordCount, 3);
         QVERIFY(r.dialog->isVisible());
     }
 
@@ -375,16 +376,16 @@ private slots:
         QVERIFY(testing::writePeople(kToday, 20));
         QVERIFY(testing::writeFile(QStringLiteral("Backup.DBT"), "1999101.DBX\r\n2000825.DBX\r\n"));
         MessageRecorder messages;
-        TMainForm form;
-        QCOMPARE(form.Store.RecordCount, 3);
+        vexal::testing::TestMainWindow form;
+        QCOMPARE(form.book().store().RecordCount, 3);
         Restore r(form);
         r.choose(QStringLiteral("2000825.DBX"));
         r.restore->click();
         QCOMPARE(messages.shown(), QList<ShownMessage>{kAsk}); // success is not announced
         QCOMPARE(testing::readFile(kDbz), testing::readFile(kToday));
-        QCOMPARE(form.Store.RecordCount, 20);
-        QCOMPARE(form.PageIndex, 0);
-        QCOMPARE(listOf(form)->rowCount(), form.PageSize);
+        QCOMPARE(form.book().store().RecordCount, 20);
+        QCOMPARE(form.book().pageIndex(), 0);
+        QCOMPARE(listOf(form)->rowCount(), form.book().pageSize());
         QCOMPARE(namesShown(form).value(0), QStringLiteral("사람1"));
         QVERIFY(form.statusCountText().contains(QStringLiteral("20")));
         QCOMPARE(r.dialog->result(), int(QDialog::Accepted));
@@ -400,7 +401,7 @@ private slots:
         QVERIFY(testing::writeFile(QStringLiteral("Backup.DBT"), "2000825.DBX\r\n"));
         const QByteArray before = testing::readFile(kDbz);
         MessageRecorder messages;
-        TMainForm form;
+        vexal::testing::TestMainWindow form;
         const QStringList shown = namesShown(form);
         Restore r(form);
         r.choose(QStringLiteral("2000825.DBX"));
@@ -413,7 +414,7 @@ private slots:
         QCOMPARE(messages.shown().at(1).caption, QStringLiteral("백업 복원"));
         QCOMPARE(messages.shown().at(1).icon, Icon::Error);
         QCOMPARE(testing::readFile(kDbz), before);
-        QCOMPARE(form.Store.RecordCount, 3);
+        QCOMPARE(form.book().store().RecordCount, 3);
         QCOMPARE(namesShown(form), shown);
         QVERIFY(r.dialog->isVisible());
         QCOMPARE(testing::filesIn(QStringLiteral(".")), (QStringList{QStringLiteral("Backup.DBT"), kDbz}));

@@ -4,11 +4,11 @@
 #include "TestBook.h"
 #include "WindowTest.h"
 
-#include "editing/TAddForms.h"
-#include "editing/TUpdateForm.h"
+#include "editing/AddPersonDialog.h"
+#include "editing/EditPersonDialog.h"
 #include "editing/UpdatePerson.h"
 #include "io/Clock.h"
-#include "main/TMainForm.h"
+#include "main/MainWindow.h"
 #include "store/Messages.h"
 #include "store/PersonRecord.h"
 #include "store/RecordBuilder.h"
@@ -22,10 +22,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-using vexal::editing::PersonForm;
-using vexal::editing::TAddForms;
-using vexal::editing::TUpdateForm;
-using vexal::main::TMainForm;
+using vexal::editing::PersonDialog;
+using vexal::editing::AddPersonDialog;
+using vexal::editing::EditPersonDialog;
+using vexal::main::MainWindow;
 using vexal::store::Field;
 using vexal::store::PersonRecord;
 using vexal::ui::Buttons;
@@ -73,7 +73,7 @@ template <typename T> T *control(QWidget *form, const char *name)
 
 void clickSave(QWidget *form)
 {
-    QTest::mouseClick(control<QWidget>(form, "SpeedButton1"), Qt::LeftButton);
+    QTest::mouseClick(control<QWidget>(form, "saveButton"), Qt::LeftButton);
 }
 
 QString stored(const QByteArray &file, int index, Field field)
@@ -152,12 +152,13 @@ private slots:
         const QByteArray old = testing::numberedBook(oldCount);
         QVERIFY(testing::writeFile(kDbz, old));
         MessageRecorder messages;
-        TMainForm main;
-        TAddForms dialog(&main);
+        vexal::testing::TestMainWindow main;
+        AddPersonDialog dialog(main.book(), main.theme(), &main);
+        QObject::connect(&dialog, &vexal::editing::PersonDialog::bookChanged, &main, &vexal::main::MainWindow::refresh);
         dialog.show();
         QCOMPARE(dialog.windowTitle(), QStringLiteral("뮤렌 추가"));
 
-        QTest::keyClicks(control<QWidget>(&dialog, "Edit1"), QStringLiteral("Kim"));
+        QTest::keyClicks(control<QWidget>(&dialog, "nameEdit"), QStringLiteral("Kim"));
         clickSave(&dialog);
 
         QVERIFY2(messages.shown().isEmpty(), qPrintable(vexal::ui::describe(messages.last())));
@@ -166,7 +167,7 @@ private slots:
         const QByteArray file = fileBytes();
         QCOMPARE(file.size(), (oldCount + 1) * store::kRecordSize);
         QCOMPARE(file.mid(store::kRecordSize), old);
-        QCOMPARE(main.Store.RecordCount, oldCount + 1);
+        QCOMPARE(main.book().store().RecordCount, oldCount + 1);
         QVERIFY(!QFile::exists(QStringLiteral("Temporary.tmp")));
 
         const struct {
@@ -198,27 +199,27 @@ private slots:
         QTest::addColumn<QString>("expected");
         const QString none = QStringLiteral("[없음]");
         const QString missing = QStringLiteral("[빠짐]");
-        QTest::newRow("e-mail 9 bytes") << "Edit5" << "a@b.co.kr" << Field::Email << none;
-        QTest::newRow("e-mail 10 bytes") << "Edit5" << "ab@c.co.kr" << Field::Email << "ab@c.co.kr";
-        QTest::newRow("home page 9 bytes") << "Edit8" << "www.a.com" << Field::Url << none;
-        QTest::newRow("home page 10 bytes") << "Edit8" << "www.ab.com" << Field::Url << "www.ab.com";
-        QTest::newRow("mobile 9 bytes") << "Edit13" << "011123456" << Field::HandPhone << none;
-        QTest::newRow("mobile 10 bytes") << "Edit13" << "0111234567" << Field::HandPhone << "0111234567";
-        QTest::newRow("nickname 1 letter") << "Edit3" << "a" << Field::NickName << none;
-        QTest::newRow("nickname 1 syllable") << "Edit3" << "별" << Field::NickName << "별";
-        QTest::newRow("hobby 1 syllable") << "Edit9" << "낚" << Field::Hobby << missing;
-        QTest::newRow("hobby 2 syllables") << "Edit9" << "낚시" << Field::Hobby << "낚시";
-        QTest::newRow("address 19 bytes") << "Edit10" << "서울시 강남구 역삼1" << Field::Address << missing;
-        QTest::newRow("address 20 bytes") << "Edit10" << "서울시 강남구 역삼12" << Field::Address << "서울시 강남구 역삼12";
-        QTest::newRow("respected 3 bytes") << "Edit11" << "abc" << Field::ResPect << missing;
-        QTest::newRow("respected 4 bytes") << "Edit11" << "세종" << Field::ResPect << "세종";
-        QTest::newRow("blood type one letter") << "Edit6" << "O" << Field::BloodType << "O";
-        QTest::newRow("phone as typed") << "Edit12" << "02 1" << Field::Phone << "02 1";
-        QTest::newRow("age") << "Edit2" << "7" << Field::Age << "7";
-        QTest::newRow("birthday") << "MaskEdit3" << "20010203" << Field::Birth << "2001년02월03일";
-        QTest::newRow("resident number partly typed") << "MaskEdit4" << "123456" << Field::Zumin << "123456-       ";
-        QTest::newRow("postal code") << "MaskEdit5" << "135080" << Field::ZipCode << "135-080";
-        QTest::newRow("memo lines") << "Memo1" << "a\nb\n" << Field::Memo << "a\r\nb\r\n";
+        QTest::newRow("e-mail 9 bytes") << "emailEdit" << "a@b.co.kr" << Field::Email << none;
+        QTest::newRow("e-mail 10 bytes") << "emailEdit" << "ab@c.co.kr" << Field::Email << "ab@c.co.kr";
+        QTest::newRow("home page 9 bytes") << "homePageEdit" << "www.a.com" << Field::Url << none;
+        QTest::newRow("home page 10 bytes") << "homePageEdit" << "www.ab.com" << Field::Url << "www.ab.com";
+        QTest::newRow("mobile 9 bytes") << "mobileEdit" << "011123456" << Field::HandPhone << none;
+        QTest::newRow("mobile 10 bytes") << "mobileEdit" << "0111234567" << Field::HandPhone << "0111234567";
+        QTest::newRow("nickname 1 letter") << "nicknameEdit" << "a" << Field::NickName << none;
+        QTest::newRow("nickname 1 syllable") << "nicknameEdit" << "별" << Field::NickName << "별";
+        QTest::newRow("hobby 1 syllable") << "hobbyEdit" << "낚" << Field::Hobby << missing;
+        QTest::newRow("hobby 2 syllables") << "hobbyEdit" << "낚시" << Field::Hobby << "낚시";
+        QTest::newRow("address 19 bytes") << "addressEdit" << "서울시 강남구 역삼1" << Field::Address << missing;
+        QTest::newRow("address 20 bytes") << "addressEdit" << "서울시 강남구 역삼12" << Field::Address << "서울시 강남구 역삼12";
+        QTest::newRow("respected 3 bytes") << "respectedPersonEdit" << "abc" << Field::ResPect << missing;
+        QTest::newRow("respected 4 bytes") << "respectedPersonEdit" << "세종" << Field::ResPect << "세종";
+        QTest::newRow("blood type one letter") << "bloodTypeEdit" << "O" << Field::BloodType << "O";
+        QTest::newRow("phone as typed") << "phoneEdit" << "02 1" << Field::Phone << "02 1";
+        QTest::newRow("age") << "ageEdit" << "7" << Field::Age << "7";
+        QTest::newRow("birthday") << "birthdayEdit" << "20010203" << Field::Birth << "2001년02월03일";
+        QTest::newRow("resident number partly typed") << "residentNumberEdit" << "123456" << Field::Zumin << "123456-       ";
+        QTest::newRow("postal code") << "postalCodeEdit" << "135080" << Field::ZipCode << "135-080";
+        QTest::newRow("memo lines") << "memoEdit" << "a\nb\n" << Field::Memo << "a\r\nb\r\n";
     }
     void storesTypedInputs()
     {
@@ -228,10 +229,11 @@ private slots:
         QFETCH(QString, expected);
         QVERIFY(testing::writeFile(kDbz, QByteArray()));
         MessageRecorder messages;
-        TMainForm main;
-        TAddForms dialog(&main);
+        vexal::testing::TestMainWindow main;
+        AddPersonDialog dialog(main.book(), main.theme(), &main);
+        QObject::connect(&dialog, &vexal::editing::PersonDialog::bookChanged, &main, &vexal::main::MainWindow::refresh);
         dialog.show();
-        QTest::keyClicks(::control<QWidget>(&dialog, "Edit1"), QStringLiteral("Lee"));
+        QTest::keyClicks(::control<QWidget>(&dialog, "nameEdit"), QStringLiteral("Lee"));
         QWidget *input = ::control<QWidget>(&dialog, control.toLatin1().constData());
         QVERIFY(input);
         QTest::keyClick(input, Qt::Key_Home);
@@ -266,10 +268,11 @@ private slots:
         const QByteArray old = testing::numberedBook(2);
         QVERIFY(testing::writeFile(kDbz, old));
         MessageRecorder messages;
-        TMainForm main;
-        TAddForms dialog(&main);
+        vexal::testing::TestMainWindow main;
+        AddPersonDialog dialog(main.book(), main.theme(), &main);
+        QObject::connect(&dialog, &vexal::editing::PersonDialog::bookChanged, &main, &vexal::main::MainWindow::refresh);
         dialog.show();
-        QTest::keyClicks(control<QWidget>(&dialog, "Edit1"), name);
+        QTest::keyClicks(control<QWidget>(&dialog, "nameEdit"), name);
         clickSave(&dialog);
 
         QVERIFY(!QFile::exists(QStringLiteral("Temporary.tmp")));
@@ -284,7 +287,7 @@ private slots:
         QCOMPARE(messages.last(), (ShownMessage{text, caption, Icon::Warning, Buttons::Ok}));
         QVERIFY(dialog.isVisible());
         QCOMPARE(fileBytes(), old);
-        QCOMPARE(control<QLineEdit>(&dialog, "Edit1")->text(), name);
+        QCOMPARE(control<QLineEdit>(&dialog, "nameEdit")->text(), name);
     }
 
     // The edit dialog loads the record the main window's position rule names and saves it in
@@ -305,14 +308,15 @@ private slots:
         const QByteArray old = testing::numberedBook(count);
         QVERIFY(testing::writeFile(kDbz, old));
         MessageRecorder messages;
-        TMainForm main;
-        QCOMPARE(main.PageSize, 15);
-        main.PageIndex = pageIndex;
-        const qint64 position = qint64(main.PageIndex) * main.PageSize + row;
-        TUpdateForm dialog(&main, position);
+        vexal::testing::TestMainWindow main;
+        QCOMPARE(main.book().pageSize(), 15);
+        main.book().setPageIndex(pageIndex);
+        const qint64 position = qint64(main.book().pageIndex()) * main.book().pageSize() + row;
+        EditPersonDialog dialog(main.book(), main.theme(), position, &main);
+        QObject::connect(&dialog, &vexal::editing::PersonDialog::bookChanged, &main, &vexal::main::MainWindow::refresh);
         dialog.show();
         QCOMPARE(dialog.windowTitle(), QStringLiteral("데이타 수정"));
-        auto *name = control<QLineEdit>(&dialog, "Edit1");
+        auto *name = control<QLineEdit>(&dialog, "nameEdit");
         QCOMPARE(name->text(), QStringLiteral("P%1").arg(position));
         name->selectAll();
         typeText(name, QStringLiteral("홍길동"));
@@ -327,7 +331,7 @@ private slots:
         QCOMPARE(stored(file, 0, Field::Date), kSaveStamp);
         QCOMPARE(file.mid(size, position * size), old.left(position * size));
         QCOMPARE(file.mid((position + 1) * size), old.mid((position + 1) * size));
-        QCOMPARE(main.Store.RecordCount, count);
+        QCOMPARE(main.book().store().RecordCount, count);
         QVERIFY(!QFile::exists(QStringLiteral("TempUpdate.tmp")));
     }
 
@@ -354,13 +358,14 @@ private slots:
                                + testing::bytesOf(edited) + testing::bookOf({QStringLiteral("C")});
         QVERIFY(testing::writeFile(kDbz, old));
         MessageRecorder messages;
-        TMainForm main;
-        TUpdateForm dialog(&main, 2);
+        vexal::testing::TestMainWindow main;
+        EditPersonDialog dialog(main.book(), main.theme(), 2, &main);
+        QObject::connect(&dialog, &vexal::editing::PersonDialog::bookChanged, &main, &vexal::main::MainWindow::refresh);
         dialog.show();
         QVERIFY(dialog.recordLoaded());
-        QCOMPARE(control<QComboBox>(&dialog, "ComboBox1")->currentIndex(), sexIndex);
-        QCOMPARE(control<QComboBox>(&dialog, "ComboBox2")->currentIndex(), carIndex);
-        QCOMPARE(control<QPlainTextEdit>(&dialog, "Memo1")->toPlainText(), memoShown);
+        QCOMPARE(control<QComboBox>(&dialog, "sexBox")->currentIndex(), sexIndex);
+        QCOMPARE(control<QComboBox>(&dialog, "carBox")->currentIndex(), carIndex);
+        QCOMPARE(control<QPlainTextEdit>(&dialog, "memoEdit")->toPlainText(), memoShown);
         clickSave(&dialog);
 
         QVERIFY2(messages.shown().isEmpty(), qPrintable(vexal::ui::describe(messages.last())));
@@ -390,14 +395,14 @@ private slots:
         QTest::addColumn<QString>("how");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("after");
-        QTest::newRow("name: Hangul typed") << "Edit1" << "" << 0 << "keys" << "가나다라마바" << "가나다라마";
-        QTest::newRow("name: full, letter typed") << "Edit1" << "가나다라마" << 5 << "keys" << "a" << "가나다라마";
-        QTest::newRow("name: odd byte left") << "Edit1" << "abc" << 3 << "keys" << "가나다라" << "abc가나다";
-        QTest::newRow("name: typed in front") << "Edit1" << "가나다라" << 0 << "keys" << "마바" << "마가나다라";
-        QTest::newRow("name: input method") << "Edit1" << "가나다" << 3 << "ime" << "라마바" << "가나다라마";
-        QTest::newRow("age: syllable and digit") << "Edit2" << "" << 0 << "keys" << "가나1" << "가1";
-        QTest::newRow("respected: pasted") << "Edit11" << "" << 0 << "paste" << "홍길동홍길동" << "홍길동홍길";
-        QTest::newRow("blood type: pasted") << "Edit6" << "" << 0 << "paste" << "형A" << "형";
+        QTest::newRow("name: Hangul typed") << "nameEdit" << "" << 0 << "keys" << "가나다라마바" << "가나다라마";
+        QTest::newRow("name: full, letter typed") << "nameEdit" << "가나다라마" << 5 << "keys" << "a" << "가나다라마";
+        QTest::newRow("name: odd byte left") << "nameEdit" << "abc" << 3 << "keys" << "가나다라" << "abc가나다";
+        QTest::newRow("name: typed in front") << "nameEdit" << "가나다라" << 0 << "keys" << "마바" << "마가나다라";
+        QTest::newRow("name: input method") << "nameEdit" << "가나다" << 3 << "ime" << "라마바" << "가나다라마";
+        QTest::newRow("age: syllable and digit") << "ageEdit" << "" << 0 << "keys" << "가나1" << "가1";
+        QTest::newRow("respected: pasted") << "respectedPersonEdit" << "" << 0 << "paste" << "홍길동홍길동" << "홍길동홍길";
+        QTest::newRow("blood type: pasted") << "bloodTypeEdit" << "" << 0 << "paste" << "형A" << "형";
     }
     void inputsKeepToTheirBytes()
     {
@@ -409,8 +414,9 @@ private slots:
         QFETCH(QString, after);
         QVERIFY(testing::writeFile(kDbz, QByteArray()));
         MessageRecorder messages;
-        TMainForm main;
-        TAddForms dialog(&main);
+        vexal::testing::TestMainWindow main;
+        AddPersonDialog dialog(main.book(), main.theme(), &main);
+        QObject::connect(&dialog, &vexal::editing::PersonDialog::bookChanged, &main, &vexal::main::MainWindow::refresh);
         dialog.show();
         auto *edit = ::control<QLineEdit>(&dialog, control.toLatin1().constData());
         QVERIFY(edit);
@@ -430,11 +436,12 @@ private slots:
     {
         QVERIFY(testing::writeFile(kDbz, QByteArray()));
         MessageRecorder messages;
-        TMainForm main;
-        TAddForms dialog(&main);
+        vexal::testing::TestMainWindow main;
+        AddPersonDialog dialog(main.book(), main.theme(), &main);
+        QObject::connect(&dialog, &vexal::editing::PersonDialog::bookChanged, &main, &vexal::main::MainWindow::refresh);
         dialog.show();
-        auto *memo = control<QPlainTextEdit>(&dialog, "Memo1");
-        QTest::keyClicks(control<QWidget>(&dialog, "Edit1"), QStringLiteral("Memo"));
+        auto *memo = control<QPlainTextEdit>(&dialog, "memoEdit");
+        QTest::keyClicks(control<QWidget>(&dialog, "nameEdit"), QStringLiteral("Memo"));
         const QString line(148, QChar(0xAC00)); // 가 × 148: 296 bytes
         memo->insertPlainText(line);
         QTest::keyClick(memo, Qt::Key_Return); // 298 bytes
@@ -454,11 +461,12 @@ private slots:
         const QByteArray old = testing::numberedBook(1);
         QVERIFY(testing::writeFile(kDbz, old));
         MessageRecorder messages;
-        TMainForm main;
-        TAddForms dialog(&main);
+        vexal::testing::TestMainWindow main;
+        AddPersonDialog dialog(main.book(), main.theme(), &main);
+        QObject::connect(&dialog, &vexal::editing::PersonDialog::bookChanged, &main, &vexal::main::MainWindow::refresh);
         dialog.show();
-        typeText(control<QWidget>(&dialog, "Edit1"), QStringLiteral("홍길동"));
-        typeText(control<QWidget>(&dialog, "Edit9"), QStringLiteral("낚시😀"));
+        typeText(control<QWidget>(&dialog, "nameEdit"), QStringLiteral("홍길동"));
+        typeText(control<QWidget>(&dialog, "hobbyEdit"), QStringLiteral("낚시😀"));
         clickSave(&dialog);
 
         QCOMPARE(messages.count(), 1);
@@ -484,14 +492,15 @@ private slots:
         const QByteArray old = testing::numberedBook(3);
         QVERIFY(testing::writeFile(kDbz, old));
         MessageRecorder messages;
-        TMainForm main;
-        std::unique_ptr<PersonForm> dialog;
+        vexal::testing::TestMainWindow main;
+        std::unique_ptr<PersonDialog> dialog;
         if (edit)
-            dialog = std::make_unique<TUpdateForm>(&main, 1);
+            dialog = std::make_unique<EditPersonDialog>(main.book(), main.theme(), 1, &main);
         else
-            dialog = std::make_unique<TAddForms>(&main);
+            dialog = std::make_unique<AddPersonDialog>(main.book(), main.theme(), &main);
+        QObject::connect(dialog.get(), &PersonDialog::bookChanged, &main, &vexal::main::MainWindow::refresh);
         dialog->show();
-        auto *name = control<QLineEdit>(dialog.get(), "Edit1");
+        auto *name = control<QLineEdit>(dialog.get(), "nameEdit");
         name->selectAll();
         QTest::keyClicks(name, QStringLiteral("New"));
         {
@@ -503,7 +512,7 @@ private slots:
         QCOMPARE(messages.last(), (ShownMessage{vexal::editing::kInUseText, QStringLiteral("뮤렌 2000"),
                                                 Icon::None, Buttons::Ok}));
         QCOMPARE(fileBytes(), old);
-        QCOMPARE(main.Store.RecordCount, 3);
+        QCOMPARE(main.book().store().RecordCount, 3);
         QCOMPARE(testing::filesIn(QStringLiteral(".")), QStringList{kDbz});
         QVERIFY(!dialog->isVisible());
     }
@@ -513,25 +522,26 @@ private slots:
     {
         QVERIFY(testing::writeFile(kDbz, QByteArray()));
         MessageRecorder messages;
-        TMainForm main;
-        main.ThemeBorderColor = 0x000000FF;
-        main.ThemeFlatColor = 0x0000FF00;
-        TAddForms dialog(&main);
+        vexal::testing::TestMainWindow main;
+        main.theme().border = 0x000000FF;
+        main.theme().flat = 0x0000FF00;
+        AddPersonDialog dialog(main.book(), main.theme(), &main);
+        QObject::connect(&dialog, &vexal::editing::PersonDialog::bookChanged, &main, &vexal::main::MainWindow::refresh);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QCOMPARE(dialog.height(), 256);
         QCOMPARE(dialog.width(), 519);
-        QCOMPARE(dialog.findChild<QWidget *>(QStringLiteral("Panel1"))->geometry().bottom(), 255);
+        QCOMPARE(dialog.findChild<QWidget *>(QStringLiteral("buttonPanel"))->geometry().bottom(), 255);
 
-        const QStringList compact = {"Edit1", "Edit2", "Edit12", "Edit13", "Edit5", "ComboBox1",
-                                     "Edit7", "Edit3", "Edit4", "MaskEdit3", "Edit8"};
-        const QStringList detail = {"MaskEdit4", "Edit6", "Edit9", "MaskEdit5", "Edit10",
-                                    "ComboBox2", "Edit11", "Memo1"};
+        const QStringList compact = {"nameEdit", "ageEdit", "phoneEdit", "mobileEdit", "emailEdit", "sexBox",
+                                     "livesInEdit", "nicknameEdit", "jobEdit", "birthdayEdit", "homePageEdit"};
+        const QStringList detail = {"residentNumberEdit", "bloodTypeEdit", "hobbyEdit", "postalCodeEdit", "addressEdit",
+                                    "carBox", "respectedPersonEdit", "memoEdit"};
         QCOMPARE(tabOrder(&dialog), compact);
-        QTest::mouseClick(control<QWidget>(&dialog, "SpeedButton3"), Qt::LeftButton);
+        QTest::mouseClick(control<QWidget>(&dialog, "detailsButton"), Qt::LeftButton);
         QCOMPARE(dialog.height(), 615);
         QCOMPARE(tabOrder(&dialog), compact + detail);
-        QTest::mouseClick(control<QWidget>(&dialog, "SpeedButton3"), Qt::LeftButton);
+        QTest::mouseClick(control<QWidget>(&dialog, "detailsButton"), Qt::LeftButton);
         QCOMPARE(dialog.height(), 256);
 
         for (const QString &name : compact + detail) {
@@ -542,32 +552,34 @@ private slots:
                 QCOMPARE(face->colorFlatValue(), 0x0000FF00u);
             QVERIFY2(!accessibleName(input).isEmpty(), qPrintable(name));
         }
-        QCOMPARE(accessibleName(control<QWidget>(&dialog, "Edit10")), QStringLiteral("주 소"));
-        QCOMPARE(accessibleName(control<QWidget>(&dialog, "ComboBox2")), QStringLiteral("자동차 유/무"));
-        QCOMPARE(accessibleName(control<QWidget>(&dialog, "Memo1")), QStringLiteral("필드에 없는 빠진항목 작성"));
-        auto *lookup = control<QWidget>(&dialog, "SpeedButton4");
+        QCOMPARE(accessibleName(control<QWidget>(&dialog, "addressEdit")), QStringLiteral("주 소"));
+        QCOMPARE(accessibleName(control<QWidget>(&dialog, "carBox")), QStringLiteral("자동차 유/무"));
+        QCOMPARE(accessibleName(control<QWidget>(&dialog, "memoEdit")), QStringLiteral("필드에 없는 빠진항목 작성"));
+        auto *lookup = control<QWidget>(&dialog, "postalCodeButton");
         QCOMPARE(lookup->toolTip(), QStringLiteral("우편번호/주소 검색 입력"));
         QCOMPARE(accessibleName(lookup), QStringLiteral("우편번호/주소 검색 입력"));
-        for (const char *button : {"SpeedButton1", "SpeedButton2", "SpeedButton3"})
+        for (const char *button : {"saveButton", "cancelButton", "detailsButton"})
             QVERIFY(!accessibleName(control<QWidget>(&dialog, button)).isEmpty());
-        auto *shape = control<vexal::ui::TShape>(&dialog, "Shape18");
+        auto *shape = control<vexal::ui::ColorStrip>(&dialog, "memoStrip");
         QCOMPARE(shape->brushColorValue(), 0x000000FFu);
         QCOMPARE(shape->penColorValue(), 0x000000FFu);
-        QCOMPARE(control<QLineEdit>(&dialog, "Edit8")->maxLength(), 60);
-        QCOMPARE(control<vexal::ui::TFlatMaskEdit>(&dialog, "MaskEdit3")->editMask(),
+        QCOMPARE(control<QLineEdit>(&dialog, "homePageEdit")->maxLength(), 60);
+        QCOMPARE(control<vexal::ui::FlatMaskEdit>(&dialog, "birthdayEdit")->editMask(),
                  QStringLiteral("9999년99월99일;1;_"));
 
         // The setting opens the full form; the edit dialog is always full and has no switch.
         QVERIFY(testing::writeFile(QStringLiteral("VexalSet.ini"), "[SETUP]\r\nDetail=1\r\n"));
-        TAddForms full(&main);
+        AddPersonDialog full(main.book(), main.theme(), &main);
+        QObject::connect(&full, &vexal::editing::PersonDialog::bookChanged, &main, &vexal::main::MainWindow::refresh);
         full.show();
         QCOMPARE(full.height(), 615);
         QVERIFY(testing::writeFile(kDbz, testing::numberedBook(1)));
-        main.RefreshItemClick();
-        TUpdateForm editing(&main, 0);
+        main.refresh();
+        EditPersonDialog editing(main.book(), main.theme(), 0, &main);
+        QObject::connect(&editing, &vexal::editing::PersonDialog::bookChanged, &main, &vexal::main::MainWindow::refresh);
         editing.show();
         QCOMPARE(editing.height(), 615);
-        QVERIFY(!editing.findChild<QWidget *>(QStringLiteral("SpeedButton3")));
+        QVERIFY(!editing.findChild<QWidget *>(QStringLiteral("detailsButton")));
         QVERIFY(messages.shown().isEmpty());
     }
 
@@ -578,7 +590,7 @@ private:
     static QStringList tabOrder(QDialog *dialog)
     {
         QStringList names;
-        QWidget *first = dialog->findChild<QWidget *>(QStringLiteral("Edit1"));
+        QWidget *first = dialog->findChild<QWidget *>(QStringLiteral("nameEdit"));
         dialog->activateWindow();
         if (!QTest::qWaitForWindowActive(dialog))
             return {QStringLiteral("window not active")};

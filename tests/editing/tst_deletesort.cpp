@@ -7,17 +7,17 @@
 #include "editing/DeletePerson.h"
 #include "editing/UpdatePerson.h"
 #include "io/FileSystem.h"
-#include "main/TMainForm.h"
+#include "main/MainWindow.h"
 #include "store/PersonRecord.h"
 #include "ui/FlatSound.h"
 #include "ui/MessageBox.h"
-#include "ui/TListView.h"
+#include "ui/ListView.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
-using vexal::main::TMainForm;
+using vexal::main::MainWindow;
 using vexal::ui::MessageRecorder;
 namespace testing = vexal::testing;
 
@@ -75,19 +75,19 @@ private slots:
         writeBook(names);
         setDirect(direct);
         MessageRecorder messages;
-        TMainForm form;
-        auto *list = form.findChild<vexal::ui::TListView *>(QStringLiteral("ListView1"));
-        form.NextBTClick();
+        vexal::testing::TestMainWindow form;
+        auto *list = form.findChild<vexal::ui::ListView *>(QStringLiteral("personList"));
+        form.nextPage();
         list->setSelectedRow(0);
-        form.N7Click();
+        form.deletePerson();
         QVERIFY(messages.shown().isEmpty());
         QStringList expected = book();
         QCOMPARE(expected.size(), 19);
         QVERIFY(!expected.join(QLatin1Char(',')).contains(QStringLiteral("사람15/")));
         QCOMPARE(expected.at(15), QStringLiteral("사람16/16"));
-        QCOMPARE(form.Store.RecordCount, 19);
+        QCOMPARE(form.book().store().RecordCount, 19);
         QCOMPARE(form.statusCountText(), QStringLiteral("총 데이타: 19"));
-        QCOMPARE(form.PageIndex, 0);
+        QCOMPARE(form.book().pageIndex(), 0);
         QCOMPARE(list->text(0, 0), QStringLiteral("사람0"));
     }
 
@@ -96,8 +96,8 @@ private slots:
         writeBook({QStringLiteral("가"), QStringLiteral("나")});
         setDirect(true);
         MessageRecorder messages;
-        TMainForm form;
-        form.N7Click();
+        vexal::testing::TestMainWindow form;
+        form.deletePerson();
         QCOMPARE(messages.shown().size(), 1);
         QCOMPARE(messages.shown().at(0).text, QStringLiteral("파일 삭제명령에 문제가 있습니다."));
         QCOMPARE(messages.shown().at(0).caption, QStringLiteral("예외 표시기"));
@@ -109,17 +109,17 @@ private slots:
         writeBook({QStringLiteral("가"), QStringLiteral("나")});
         setDirect(true);
         MessageRecorder messages;
-        TMainForm form;
-        form.findChild<vexal::ui::TListView *>(QStringLiteral("ListView1"))->setSelectedRow(1);
+        vexal::testing::TestMainWindow form;
+        form.findChild<vexal::ui::ListView *>(QStringLiteral("personList"))->setSelectedRow(1);
         {
             testing::RenameRefused refused;
             vexal::io::ScopedFileSystem scope(&refused);
-            form.N7Click();
+            form.deletePerson();
         }
         QCOMPARE(messages.shown().size(), 1);
         QCOMPARE(messages.shown().at(0).text, vexal::editing::kInUseText);
         QCOMPARE(book(), (QStringList{QStringLiteral("가/0"), QStringLiteral("나/1")}));
-        QCOMPARE(form.Store.RecordCount, 2);
+        QCOMPARE(form.book().store().RecordCount, 2);
         QVERIFY(!QFile::exists(QStringLiteral("Temporary.wrt")));
     }
 
@@ -146,13 +146,13 @@ private slots:
         writeBook(names);
         setDirect(direct);
         MessageRecorder messages;
-        TMainForm form;
-        form.SortSaveBTClick();
+        vexal::testing::TestMainWindow form;
+        form.sortByName();
         QVERIFY(messages.shown().isEmpty());
         QCOMPARE(book(), sorted);
-        QCOMPARE(form.findChild<vexal::ui::TListView *>(QStringLiteral("ListView1"))->text(0, 0),
+        QCOMPARE(form.findChild<vexal::ui::ListView *>(QStringLiteral("personList"))->text(0, 0),
                  sorted.at(0).section(QLatin1Char('/'), 0, 0));
-        QCOMPARE(form.FlatSound2->playCount(), 1);
+        QCOMPARE(form.clickSound()->playCount(), 1);
     }
 
 private:

@@ -10,12 +10,12 @@
 #include "exchange/PeopleImport.h"
 #include "exchange/VCard.h"
 #include "io/FileSystem.h"
-#include "main/TMainForm.h"
+#include "main/MainWindow.h"
 #include "store/Messages.h"
 #include "store/PersonStore.h"
 #include "ui/FlatSound.h"
 #include "ui/MessageBox.h"
-#include "ui/TListView.h"
+#include "ui/ListView.h"
 
 #include <QAction>
 #include <QDir>
@@ -31,7 +31,7 @@ using vexal::exchange::ImportEnd;
 using vexal::exchange::ImportReport;
 using vexal::exchange::PersonOutcome;
 using vexal::exchange::PersonReport;
-using vexal::main::TMainForm;
+using vexal::main::MainWindow;
 using vexal::store::Field;
 using vexal::ui::Buttons;
 using vexal::ui::FileDialogRecorder;
@@ -70,7 +70,7 @@ QString here(const QString &name)
     return QDir::current().filePath(name);
 }
 
-QMenu *manageMenu(TMainForm &form)
+QMenu *manageMenu(MainWindow &form)
 {
     for (QAction *a : form.menuBar()->actions()) {
         if (a->menu() && a->text() == QStringLiteral("뮤렌 관리"))
@@ -79,7 +79,7 @@ QMenu *manageMenu(TMainForm &form)
     return nullptr;
 }
 
-QAction *entry(TMainForm &form, const char *name)
+QAction *entry(MainWindow &form, const char *name)
 {
     QAction *a = form.findChild<QAction *>(QLatin1String(name));
     if (!a)
@@ -87,10 +87,10 @@ QAction *entry(TMainForm &form, const char *name)
     return a;
 }
 
-QStringList namesShown(TMainForm &form)
+QStringList namesShown(MainWindow &form)
 {
     QStringList names;
-    auto *list = form.findChild<vexal::ui::TListView *>(QStringLiteral("ListView1"));
+    auto *list = form.findChild<vexal::ui::ListView *>(QStringLiteral("personList"));
     for (int row = 0; list && row < list->rowCount(); ++row)
         names << list->text(row, 0);
     return names;
@@ -137,20 +137,20 @@ private slots:
         QVERIFY(testing::writePeople(kDbz, 1));
         MessageRecorder messages;
         FileDialogRecorder dialogs;
-        TMainForm form;
+        vexal::testing::TestMainWindow form;
         QMenu *manage = manageMenu(form);
         QVERIFY(manage);
         const QList<QAction *> actions = manage->actions();
         int restore = -1;
         for (int i = 0; i < actions.size(); ++i) {
-            if (actions.at(i)->objectName() == QStringLiteral("DB5"))
+            if (actions.at(i)->objectName() == QStringLiteral("restoreAction"))
                 restore = i;
         }
         QVERIFY(restore >= 0);
         QVERIFY(actions.size() > restore + 3);
-        QCOMPARE(actions.at(restore + 1)->objectName(), QStringLiteral("VCardImport1"));
+        QCOMPARE(actions.at(restore + 1)->objectName(), QStringLiteral("importVCardAction"));
         QCOMPARE(actions.at(restore + 1)->text(), QStringLiteral("vCard 가져오기\u2026"));
-        QCOMPARE(actions.at(restore + 2)->objectName(), QStringLiteral("VCardExport1"));
+        QCOMPARE(actions.at(restore + 2)->objectName(), QStringLiteral("exportVCardAction"));
         QCOMPARE(actions.at(restore + 2)->text(), QStringLiteral("vCard 내보내기\u2026"));
         QVERIFY(actions.at(restore + 3)->isSeparator());
 
@@ -183,11 +183,11 @@ private slots:
                                        + card(QStringLiteral("박철수"), QStringLiteral("010-5555-6666"))));
         MessageRecorder messages;
         FileDialogRecorder dialogs;
-        TMainForm form;
-        QCOMPARE(form.Store.RecordCount, 2);
+        vexal::testing::TestMainWindow form;
+        QCOMPARE(form.book().store().RecordCount, 2);
 
         dialogs.queueFileName(here(QStringLiteral("friends.vcf")));
-        entry(form, "VCardImport1")->trigger();
+        entry(form, "importVCardAction")->trigger();
 
         QCOMPARE(dialogs.count(), 1);
         const FileDialogRequest &asked = dialogs.requests().first();
@@ -200,13 +200,13 @@ private slots:
         const QStringList expected{QStringLiteral("김민수"), QStringLiteral("이영희"), QStringLiteral("박철수"),
                                    QStringLiteral("사람1"), QStringLiteral("사람2")};
         QCOMPARE(testing::namesIn(testing::readFile(kDbz)), expected);
-        QCOMPARE(form.Store.RecordCount, 5);
+        QCOMPARE(form.book().store().RecordCount, 5);
         QCOMPARE(form.statusCountText(), QStringLiteral("총 데이타: 5"));
         QCOMPARE(namesShown(form), expected);
         QCOMPARE(testing::filesIn(QStringLiteral(".")), (QStringList{kDbz, QStringLiteral("friends.vcf")}));
         // Like the other commands of this menu but the first three, no button sound.
-        QCOMPARE(form.FlatSound1->playCount(), 0);
-        QCOMPARE(form.FlatSound2->playCount(), 0);
+        QCOMPARE(form.enterSound()->playCount(), 0);
+        QCOMPARE(form.clickSound()->playCount(), 0);
     }
 
     void importSkipsAKnownNameAndSaysWhy()
@@ -217,9 +217,9 @@ private slots:
                                        + card(QStringLiteral("사람2"), QStringLiteral("010-3333-4444"))));
         MessageRecorder messages;
         FileDialogRecorder dialogs;
-        TMainForm form;
+        vexal::testing::TestMainWindow form;
         dialogs.queueFileName(here(QStringLiteral("dup.vcf")));
-        entry(form, "VCardImport1")->trigger();
+        entry(form, "importVCardAction")->trigger();
 
         QCOMPARE(messages.shown(),
                  okBox(QStringLiteral("\"dup.vcf\" 파일에서 1명을 가져왔습니다.\n"
@@ -231,7 +231,7 @@ private slots:
                        kImportCaption, Icon::Warning));
         const QStringList expected{QStringLiteral("김민수"), QStringLiteral("사람1"), QStringLiteral("사람2")};
         QCOMPARE(testing::namesIn(testing::readFile(kDbz)), expected);
-        QCOMPARE(form.Store.RecordCount, 3);
+        QCOMPARE(form.book().store().RecordCount, 3);
         QCOMPARE(namesShown(form), expected);
     }
 
@@ -243,11 +243,11 @@ private slots:
         const QByteArray before = testing::readFile(kDbz);
         MessageRecorder messages;
         FileDialogRecorder dialogs; // nothing queued: every dialog is cancelled
-        TMainForm form;
+        vexal::testing::TestMainWindow form;
         const QStringList shown = namesShown(form);
 
-        entry(form, "VCardImport1")->trigger();
-        entry(form, "VCardExport1")->trigger();
+        entry(form, "importVCardAction")->trigger();
+        entry(form, "exportVCardAction")->trigger();
 
         QCOMPARE(dialogs.count(), 2);
         // The save dialog offers Vexal.vcf to begin with.
@@ -255,7 +255,7 @@ private slots:
         QVERIFY(dialogs.requests().at(1).filter.startsWith(QStringLiteral("vCard (*.vcf *.vcard)")));
         QCOMPARE(messages.count(), 0);
         QCOMPARE(testing::readFile(kDbz), before);
-        QCOMPARE(form.Store.RecordCount, 3);
+        QCOMPARE(form.book().store().RecordCount, 3);
         QCOMPARE(namesShown(form), shown);
         QCOMPARE(testing::filesIn(QStringLiteral(".")), (QStringList{kDbz, QStringLiteral("friends.vcf")}));
     }
@@ -278,7 +278,7 @@ private slots:
         const QByteArray before = testing::readFile(kDbz);
         MessageRecorder messages;
         FileDialogRecorder dialogs;
-        TMainForm form;
+        vexal::testing::TestMainWindow form;
         const QStringList shown = namesShown(form);
 
         testing::RenameRefused refused;
@@ -286,7 +286,7 @@ private slots:
         full.free = 3 * 792;
         io::ScopedFileSystem scoped(refuseRename ? static_cast<io::FileSystem *>(&refused) : &full);
         dialogs.queueFileName(here(QStringLiteral("friends.vcf")));
-        entry(form, "VCardImport1")->trigger();
+        entry(form, "importVCardAction")->trigger();
 
         QCOMPARE(messages.count(), 1);
         const ShownMessage shownMessage = messages.last();
@@ -302,7 +302,7 @@ private slots:
                                                  Icon::Error, Buttons::Ok}));
         }
         QCOMPARE(testing::readFile(kDbz), before);
-        QCOMPARE(form.Store.RecordCount, 2);
+        QCOMPARE(form.book().store().RecordCount, 2);
         QCOMPARE(form.statusCountText(), QStringLiteral("총 데이타: 2"));
         QCOMPARE(namesShown(form), shown);
         QCOMPARE(testing::filesIn(QStringLiteral(".")), (QStringList{kDbz, QStringLiteral("friends.vcf")}));
@@ -442,10 +442,10 @@ private slots:
         QVERIFY(testing::writePeople(kDbz, 4));
         MessageRecorder messages;
         FileDialogRecorder dialogs;
-        TMainForm form;
+        vexal::testing::TestMainWindow form;
         const QString out = here(QStringLiteral("people.vcf"));
         dialogs.queueFileName(out);
-        entry(form, "VCardExport1")->trigger();
+        entry(form, "exportVCardAction")->trigger();
 
         QCOMPARE(dialogs.count(), 1);
         QCOMPARE(dialogs.requests().first().caption, kExportCaption);
@@ -457,8 +457,8 @@ private slots:
         for (const vexal::exchange::SourcePerson &p : read.people)
             names << p.input.Name;
         QCOMPARE(names, testing::namesIn(testing::readFile(kDbz)));
-        QCOMPARE(form.FlatSound1->playCount(), 0);
-        QCOMPARE(form.FlatSound2->playCount(), 0);
+        QCOMPARE(form.enterSound()->playCount(), 0);
+        QCOMPARE(form.clickSound()->playCount(), 0);
 
         // Read into an empty book, the file gives the same records, byte for byte.
         QVERIFY(QDir().mkdir(QStringLiteral("again")));
@@ -475,10 +475,10 @@ private slots:
         QVERIFY(testing::writePeople(kDbz, 2));
         MessageRecorder messages;
         FileDialogRecorder dialogs;
-        TMainForm form;
+        vexal::testing::TestMainWindow form;
         const QString out = here(QStringLiteral("no/such/folder/people.vcf"));
         dialogs.queueFileName(out);
-        entry(form, "VCardExport1")->trigger();
+        entry(form, "exportVCardAction")->trigger();
 
         QCOMPARE(messages.count(), 1);
         const ShownMessage shown = messages.last();
@@ -496,8 +496,8 @@ private slots:
         QVERIFY(testing::writeFile(kDbz, QByteArray()));
         MessageRecorder messages;
         FileDialogRecorder dialogs;
-        TMainForm form;
-        entry(form, "VCardExport1")->trigger();
+        vexal::testing::TestMainWindow form;
+        entry(form, "exportVCardAction")->trigger();
         QCOMPARE(dialogs.count(), 0);
         QCOMPARE(messages.shown(),
                  okBox(QStringLiteral("주소록에 내보낼 사람이 없습니다."), kExportCaption, Icon::Information));

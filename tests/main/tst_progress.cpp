@@ -4,16 +4,16 @@
 #include "TestBook.h"
 #include "WindowTest.h"
 
-#include "main/TInfoForm.h"
-#include "main/TMainForm.h"
-#include "main/TSplash.h"
-#include "main/TWaitForm.h"
+#include "main/InfoDialog.h"
+#include "main/MainWindow.h"
+#include "main/SplashWindow.h"
+#include "main/LoadingDialog.h"
 #include "settings/IniFile.h"
 #include "settings/Settings.h"
 #include "ui/FlatControls.h"
 #include "ui/MessageBox.h"
 #include "ui/Shell.h"
-#include "ui/TProgressForm.h"
+#include "ui/ProgressDialog.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -32,10 +32,10 @@
 
 Q_DECLARE_METATYPE(vexal::ui::Answer)
 
-using vexal::main::TInfoForm;
-using vexal::main::TMainForm;
-using vexal::main::TSplash;
-using vexal::main::TWaitForm;
+using vexal::main::InfoDialog;
+using vexal::main::MainWindow;
+using vexal::main::SplashWindow;
+using vexal::main::LoadingDialog;
 using vexal::ui::Answer;
 using vexal::ui::MessageBox;
 using vexal::ui::MessageRecorder;
@@ -66,9 +66,16 @@ void later(int ms, QObject *context, std::function<void()> action)
 }
 
 // A progress window whose work pumps until the test lets it finish.
-class ProbeForm : public vexal::ui::TProgressForm {
+class ProbeForm : public vexal::ui::ProgressDialog {
 public:
-    explicit ProbeForm(bool loop) : m_loop(loop) {}
+    explicit ProbeForm(bool loop) : m_loop(loop)
+    {
+        connect(this, &ProgressDialog::workFinished, this, [this] {
+            ++finishRuns;
+            visibleAtFinish = isVisible();
+            doneAtFinish = done();
+        });
+    }
 
     bool release = false;
     bool timedOut = false;
@@ -80,10 +87,10 @@ public:
     bool doneAtFinish = false;
     int paints = 0;
 
-    using vexal::ui::TProgressForm::timer;
+    using vexal::ui::ProgressDialog::timer;
 
 protected:
-    void DoWork() override
+    void doWork() override
     {
         ++workRuns;
         paintsBeforeWork = paints;
@@ -101,17 +108,10 @@ protected:
         }
     }
 
-    void FinishWork() override
-    {
-        ++finishRuns;
-        visibleAtFinish = isVisible();
-        doneAtFinish = done();
-    }
-
     void paintEvent(QPaintEvent *event) override
     {
         ++paints;
-        vexal::ui::TProgressForm::paintEvent(event);
+        vexal::ui::ProgressDialog::paintEvent(event);
     }
 
 private:
@@ -146,7 +146,7 @@ private slots:
         QVERIFY(!flags.testFlag(Qt::WindowContextHelpButtonHint));
         QVERIFY(!flags.testFlag(Qt::WindowSystemMenuHint));
         QVERIFY(!flags.testFlag(Qt::WindowMinMaxButtonsHint));
-        auto *bar = form.findChild<vexal::ui::TFlatProgressBar *>();
+        auto *bar = form.findChild<vexal::ui::FlatProgressBar *>();
         QVERIFY(bar);
         QCOMPARE(bar->minimum(), 0);
         QCOMPARE(bar->maximum(), 100);
@@ -161,7 +161,7 @@ private slots:
         form.timer()->stop();
         QList<int> seen;
         for (int i = 0; i < 12; ++i) {
-            form.Timer1Timer();
+            form.tick();
             seen << form.progressValue();
         }
         QCOMPARE(seen, (QList<int>{10, 20, 30, 40, 50, 60, 70, 80, 90, 0, 10, 20}));
@@ -199,7 +199,7 @@ private slots:
         bool visibleAfterRequests = false;
         bool doneWhileWorking = true;
         int barChanges = 0;
-        auto *bar = form.findChild<vexal::ui::TFlatProgressBar *>();
+        auto *bar = form.findChild<vexal::ui::FlatProgressBar *>();
         connect(bar, &QProgressBar::valueChanged, this, [&] { ++barChanges; });
 
         // These run while the work pumps the event loop.
@@ -242,12 +242,12 @@ private slots:
         QVERIFY(form.isVisible());
         QCOMPARE(form.finishRuns, 0);
 
-        form.Timer1Timer();
+        form.tick();
         QCOMPARE(form.finishRuns, 1);
         QVERIFY(form.visibleAtFinish);
         QVERIFY(!form.isVisible());
         QCOMPARE(form.progressValue(), 10); // the tick also moved the bar
-        form.Timer1Timer();
+        form.tick();
         QCOMPARE(form.finishRuns, 1);
     }
 
@@ -270,16 +270,17 @@ private slots:
     {
         QVERIFY(writePeople(QStringLiteral("Vexal.DBZ"), 3));
         MessageRecorder messages;
-        TMainForm main;
-        QCOMPARE(main.Store.RecordCount, 3);
+        vexal::testing::TestMainWindow main;
+        QCOMPARE(main.book().store().RecordCount, 3);
         main.show();
         QVERIFY(QTest::qWaitForWindowExposed(&main));
         // The file changed behind the main window's back.
         QVERIFY(writePeople(QStringLiteral("Vexal.DBZ"), 17));
 
-        TWaitForm wait(&main);
+        LoadingDialog wait(main.book(), &main);
+        QObject::connect(&wait, &LoadingDialog::workFinished, &main, &vexal::main::MainWindow::reloadList);
         QCOMPARE(wait.windowTitle(), QStringLiteral("데이타 로딩..."));
-        auto *text = wait.findChild<QLabel *>(QStringLiteral("Label1"));
+        auto *text = wait.findChild<QLabel *>(QStringLiteral("message"));
         QVERIFY(text);
         QCOMPARE(text->text(), QStringLiteral("데이타 정리중...\n잠시만 기다려 주시기 바랍니다."));
         QVERIFY(wait.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
@@ -289,9 +290,9 @@ private slots:
 
         wait.exec();
         QVERIFY(wait.done());
-        QCOMPARE(main.Store.RecordCount, 17);
+        QCOMPARE(main.book().store().RecordCount, 17);
         QCOMPARE(main.statusCountText(), QStringLiteral("총 데이타: 17"));
-        QCOMPARE(main.PageCount, 2);
+        QCOMPARE(main.book().pageCount(), 2);
         QVERIFY(messages.shown().isEmpty());
         // Centred on the main window.
         const QPoint offset = wait.geometry().center() - main.geometry().center();
@@ -311,14 +312,15 @@ private slots:
         QFETCH(bool, asFolder);
         QVERIFY(writePeople(QStringLiteral("Vexal.DBZ"), 2));
         QScopedPointer<MessageRecorder> startMessages(new MessageRecorder);
-        TMainForm main;
-        QCOMPARE(main.Store.RecordCount, 2);
+        vexal::testing::TestMainWindow main;
+        QCOMPARE(main.book().store().RecordCount, 2);
         startMessages.reset();
         QVERIFY(QFile::remove(QStringLiteral("Vexal.DBZ")));
         if (asFolder)
             QVERIFY(QDir().mkdir(QStringLiteral("Vexal.DBZ"))); // opens, but cannot be read
 
-        TWaitForm wait(&main);
+        LoadingDialog wait(main.book(), &main);
+        QObject::connect(&wait, &LoadingDialog::workFinished, &main, &vexal::main::MainWindow::reloadList);
         // While the warning is up the work has not returned: the window must stay.
         QList<ShownMessage> shown;
         bool stayedDuringWarning = false;
@@ -345,7 +347,7 @@ private slots:
             QCOMPARE(shown.size(), 2);
             QCOMPARE(shown.at(1).text, QStringLiteral("DBZ File , Open Error..."));
         }
-        QCOMPARE(main.Store.RecordCount, 0);
+        QCOMPARE(main.book().store().RecordCount, 0);
         // The loading window does not create the file.
         QCOMPARE(QFileInfo(QStringLiteral("Vexal.DBZ")).isDir(), asFolder);
         if (!asFolder)
@@ -356,7 +358,7 @@ private slots:
 
     void splashIsABorderlessPictureCentredOnTheDesktop()
     {
-        QPointer<TSplash> splash = new TSplash([] { return false; });
+        QPointer<SplashWindow> splash = new SplashWindow([] { return false; });
         const Qt::WindowFlags flags = splash->windowFlags();
         QVERIFY(flags.testFlag(Qt::FramelessWindowHint));
         QVERIFY(flags.testFlag(Qt::WindowStaysOnTopHint));
@@ -364,7 +366,7 @@ private slots:
         const QPoint offset =
             splash->geometry().center() - QGuiApplication::primaryScreen()->geometry().center();
         QVERIFY(offset.manhattanLength() <= 2);
-        auto *bar = splash->findChild<vexal::ui::TFlatProgressBar *>();
+        auto *bar = splash->findChild<vexal::ui::FlatProgressBar *>();
         QVERIFY(bar);
         QCOMPARE(bar->size(), QSize(300, 16));
         QCOMPARE(bar->maximum(), 100);
@@ -382,20 +384,20 @@ private slots:
     void splashRefusesToCloseUntilTheStoreIsChecked()
     {
         bool checked = false;
-        QPointer<TSplash> splash = new TSplash([&] { return checked; });
+        QPointer<SplashWindow> splash = new SplashWindow([&] { return checked; });
         splash->closeTimer()->stop();
         splash->animationTimer()->stop();
         splash->showAndPaint();
         QVERIFY(splash->isVisible());
 
         askToClose(splash);
-        splash->Timer1Timer();
+        splash->tick();
         QTest::qWait(20);
         QVERIFY(splash);
         QVERIFY(splash->isVisible());
 
         checked = true;
-        splash->Timer1Timer();
+        splash->tick();
         QTRY_VERIFY(splash.isNull()); // closed and deleted
     }
 
@@ -414,7 +416,7 @@ private slots:
         bool checked = checkedAfterMs == 0;
         QElapsedTimer clock;
         clock.start();
-        QPointer<TSplash> splash = new TSplash([&] { return checked; });
+        QPointer<SplashWindow> splash = new SplashWindow([&] { return checked; });
         splash->showAndPaint();
         if (!checked)
             later(checkedAfterMs, this, [&] { checked = true; });
@@ -424,7 +426,7 @@ private slots:
 
     void splashTremblesByThreePixels()
     {
-        QPointer<TSplash> splash = new TSplash([] { return false; });
+        QPointer<SplashWindow> splash = new SplashWindow([] { return false; });
         splash->closeTimer()->stop();
         splash->animationTimer()->stop();
         splash->seed(2000);
@@ -435,7 +437,7 @@ private slots:
         int seen[5] = {};
         QPoint expected = splash->pos();
         for (int i = 1; i <= 400; ++i) {
-            splash->Timer2Timer();
+            splash->animate();
             const int direction = splash->lastDirection();
             QVERIFY(direction >= 1 && direction <= 4);
             ++seen[direction];
@@ -486,15 +488,15 @@ private slots:
         vexal::settings::IniFile ini = vexal::settings::settingsFile();
         if (writeName)
             QVERIFY(vexal::settings::writeKey(ini, vexal::settings::kUserName, stored).ok());
-        TInfoForm info(nullptr);
-        auto *label = info.findChild<QLabel *>(QStringLiteral("Label6"));
+        InfoDialog info(nullptr);
+        auto *label = info.findChild<QLabel *>(QStringLiteral("userNameLabel"));
         QVERIFY(label);
         QCOMPARE(label->text(), shown);
         QCOMPARE(info.userName(), shown);
 
         // The next window reads the name afresh.
         QVERIFY(vexal::settings::writeKey(ini, vexal::settings::kUserName, QStringLiteral("새이름")).ok());
-        TInfoForm again(nullptr);
+        InfoDialog again(nullptr);
         QCOMPARE(again.userName(), QStringLiteral("새이름"));
     }
 
@@ -504,7 +506,7 @@ private slots:
         owner.setGeometry(100, 80, 700, 500);
         owner.show();
         QVERIFY(QTest::qWaitForWindowExposed(&owner));
-        TInfoForm info(&owner);
+        InfoDialog info(&owner);
         QCOMPARE(info.windowTitle(), QStringLiteral("프로그램 정보"));
         const Qt::WindowFlags flags = info.windowFlags();
         QCOMPARE(flags & Qt::WindowType_Mask, Qt::Tool);
@@ -518,25 +520,25 @@ private slots:
         QVERIFY2(offset.manhattanLength() <= 4,
                  qPrintable(QStringLiteral("off by %1,%2").arg(offset.x()).arg(offset.y())));
 
-        auto *picture = info.findChild<QLabel *>(QStringLiteral("Image1"));
+        auto *picture = info.findChild<QLabel *>(QStringLiteral("picture"));
         QVERIFY(picture);
         QCOMPARE(picture->size(), QSize(314, 214));
-        auto *version = info.findChild<QLabel *>(QStringLiteral("Label3"));
+        auto *version = info.findChild<QLabel *>(QStringLiteral("versionLabel"));
         QVERIFY(version);
         QCOMPARE(version->text(), QStringLiteral("버전 1.3.0.0"));
         QVERIFY(version->font().bold());
         QCOMPARE(version->palette().color(QPalette::WindowText), QColor(Qt::yellow));
-        auto *link = info.findChild<QLabel *>(QStringLiteral("Label4"));
+        auto *link = info.findChild<QLabel *>(QStringLiteral("homePageLink"));
         QVERIFY(link);
         QCOMPARE(link->text(), QStringLiteral("뮤렌 2000 홈페이지"));
         QVERIFY(link->font().underline());
         QCOMPARE(link->palette().color(QPalette::WindowText), QColor(Qt::yellow));
         QCOMPARE(link->cursor().shape(), Qt::PointingHandCursor);
-        auto *caption = info.findChild<QLabel *>(QStringLiteral("Label5"));
+        auto *caption = info.findChild<QLabel *>(QStringLiteral("userNameCaption"));
         QVERIFY(caption);
         QCOMPARE(caption->text(), QStringLiteral("사용자 이름:"));
         QCOMPARE(caption->palette().color(QPalette::WindowText), QColor(Qt::white));
-        auto *name = info.findChild<QLabel *>(QStringLiteral("Label6"));
+        auto *name = info.findChild<QLabel *>(QStringLiteral("userNameLabel"));
         QCOMPARE(name->palette().color(QPalette::WindowText), QColor(Qt::white));
         QVERIFY(name->x() > caption->x() + caption->width() - 1);
 
@@ -573,10 +575,10 @@ private slots:
         MessageRecorder messages;
         messages.queueAnswer(answer);
 
-        TInfoForm info(nullptr);
+        InfoDialog info(nullptr);
         info.show();
         QVERIFY(QTest::qWaitForWindowExposed(&info));
-        auto *link = info.findChild<QLabel *>(QStringLiteral("Label4"));
+        auto *link = info.findChild<QLabel *>(QStringLiteral("homePageLink"));
         QVERIFY(link);
         QTest::mouseClick(link, Qt::LeftButton);
 

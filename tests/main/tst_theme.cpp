@@ -3,8 +3,8 @@
 #include "TestBook.h"
 #include "WindowTest.h"
 
-#include "main/TMainForm.h"
-#include "search/TFindForm.h"
+#include "main/MainWindow.h"
+#include "search/FindDialog.h"
 #include "ui/FlatControls.h"
 #include "ui/MessageBox.h"
 
@@ -12,19 +12,21 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-using vexal::main::TMainForm;
+using vexal::main::MainWindow;
 using vexal::testing::writeFile;
 using vexal::ui::MessageRecorder;
 
 namespace {
 
-QList<vexal::ui::FlatFaceColors *> themedBoxes(const TMainForm &form)
+QList<vexal::ui::FlatFaceColors *> themedBoxes(const MainWindow &form)
 {
     QList<vexal::ui::FlatFaceColors *> boxes;
-    for (int number = 1; number <= 19; ++number)
-        boxes << form.findChild<vexal::ui::TFlatEdit *>(QStringLiteral("Edit%1").arg(number));
-    boxes << form.findChild<vexal::ui::TFlatMemo *>(QStringLiteral("Memo1"));
-    boxes << form.findChild<vexal::ui::TFlatEdit *>(QStringLiteral("FindEdit"));
+    for (const vexal::store::FieldInfo &info : vexal::store::fieldTable()) {
+        if (info.field != vexal::store::Field::Memo)
+            boxes << form.findChild<vexal::ui::FlatEdit *>(QStringLiteral("detail") + QLatin1String(info.name));
+    }
+    boxes << form.findChild<vexal::ui::FlatMemo *>(QStringLiteral("detailMemo"));
+    boxes << form.findChild<vexal::ui::FlatEdit *>(QStringLiteral("quickSearchEdit"));
     return boxes;
 }
 
@@ -60,12 +62,12 @@ private slots:
         QFETCH(quint32, face);
         QVERIFY(writeFile(QStringLiteral("VexalSet.ini"), "[USER]\r\n" + user));
         MessageRecorder messages;
-        TMainForm form;
-        QCOMPARE(form.ThemeBorderColor, 0u);
+        vexal::testing::TestMainWindow form;
+        QCOMPARE(form.theme().border, 0u);
         form.show();
         QVERIFY(QTest::qWaitForWindowActive(&form));
-        QCOMPARE(form.ThemeBorderColor, border);
-        QCOMPARE(form.ThemeFlatColor, face);
+        QCOMPARE(form.theme().border, border);
+        QCOMPARE(form.theme().flat, face);
         const QList<vexal::ui::FlatFaceColors *> boxes = themedBoxes(form);
         QCOMPARE(boxes.size(), 21);
         for (vexal::ui::FlatFaceColors *box : boxes) {
@@ -73,7 +75,7 @@ private slots:
             QCOMPARE(box->colorBorderValue(), border);
             QCOMPARE(box->colorFlatValue(), face);
         }
-        auto *strip = form.findChild<vexal::ui::TShape *>(QStringLiteral("Shape20"));
+        auto *strip = form.findChild<vexal::ui::ColorStrip *>(QStringLiteral("memoStrip"));
         QCOMPARE(strip->brushColorValue(), border);
         QCOMPARE(strip->penColorValue(), border);
         QVERIFY(messages.shown().isEmpty());
@@ -86,37 +88,37 @@ private slots:
     {
         QVERIFY(writeFile(QStringLiteral("VexalSet.ini"), "[USER]\r\nBorderColor=clRed\r\nColorFlat=green\r\n"));
         MessageRecorder messages;
-        TMainForm form;
-        const quint32 designed = form.findChild<vexal::ui::TFlatEdit *>(QStringLiteral("Edit1"))->colorBorderValue();
+        vexal::testing::TestMainWindow form;
+        const quint32 designed = form.findChild<vexal::ui::FlatEdit *>(QStringLiteral("detailName"))->colorBorderValue();
         form.show();
         QVERIFY(QTest::qWaitForWindowActive(&form));
         QCOMPARE(messages.shown().size(), 1);
         QCOMPARE(messages.shown().first().text, QStringLiteral("'green' is not a valid integer value"));
         QCOMPARE(messages.shown().first().icon, vexal::ui::Icon::Error);
         // The colour read before the failure is kept; nothing is painted.
-        QCOMPARE(form.ThemeBorderColor, 0x0000FFu);
-        QCOMPARE(form.ThemeFlatColor, 0u);
-        QCOMPARE(form.findChild<vexal::ui::TFlatEdit *>(QStringLiteral("Edit1"))->colorBorderValue(), designed);
+        QCOMPARE(form.theme().border, 0x0000FFu);
+        QCOMPARE(form.theme().flat, 0u);
+        QCOMPARE(form.findChild<vexal::ui::FlatEdit *>(QStringLiteral("detailName"))->colorBorderValue(), designed);
     }
 
     void laterDialogsCopyTheLastAppliedColours()
     {
         MessageRecorder messages;
-        TMainForm form;
+        vexal::testing::TestMainWindow form;
         form.show();
         QVERIFY(QTest::qWaitForWindowActive(&form));
-        auto *pages = form.findChild<vexal::ui::TFlatComboBox *>(QStringLiteral("ComboBox1"));
+        auto *pages = form.findChild<vexal::ui::FlatComboBox *>(QStringLiteral("pageSelector"));
         const quint32 pageColour = pages ? pages->colorBorderValue() : 0;
 
         QVERIFY(writeFile(QStringLiteral("VexalSet.ini"), "[USER]\r\nBorderColor=clNavy\r\nColorFlat=clYellow\r\n"));
-        form.ApplyColorTheme();
-        vexal::search::TFindForm find(&form);
+        form.applyColorTheme();
+        vexal::search::FindDialog find(form.book(), form.theme(), &form);
         find.show();
         QVERIFY(QTest::qWaitForWindowExposed(&find));
-        auto *fields = find.findChild<vexal::ui::TFlatComboBox *>(QStringLiteral("ComboBox1"));
+        auto *fields = find.findChild<vexal::ui::FlatComboBox *>(QStringLiteral("fieldBox"));
         QVERIFY(fields);
         QCOMPARE(fields->colorBorderValue(), 0x800000u);
-        QCOMPARE(find.findChild<vexal::ui::TFlatEdit *>(QStringLiteral("Edit1"))->colorFlatValue(), 0x00FFFFu);
+        QCOMPARE(find.findChild<vexal::ui::FlatEdit *>(QStringLiteral("searchTextEdit"))->colorFlatValue(), 0x00FFFFu);
         // The main window's page selector keeps the colour it was designed with.
         if (pages)
             QCOMPARE(pages->colorBorderValue(), pageColour);

@@ -11,7 +11,7 @@
 #include "io/FileSystem.h"
 #include "settings/IniFile.h"
 #include "settings/Settings.h"
-#include "settings/TSetupActions.h"
+#include "settings/SetupOptions.h"
 #include "store/PersonStore.h"
 #include "store/RecordBuilder.h"
 #include "text/Cp949.h"

@@ -13,19 +13,19 @@
 
 #include "backup/Backup.h"
 #include "backup/BackupCommand.h"
-#include "backup/TRestoreForm.h"
+#include "backup/RestoreDialog.h"
 #include "editing/DeletePerson.h"
 #include "editing/SortRecords.h"
-#include "editing/TAddForms.h"
-#include "editing/TUpdateForm.h"
+#include "editing/AddPersonDialog.h"
+#include "editing/EditPersonDialog.h"
 #include "editing/UpdatePerson.h"
 #include "io/Clock.h"
 #include "io/FileSystem.h"
-#include "main/TMainForm.h"
+#include "main/MainWindow.h"
 #include "store/Messages.h"
 #include "ui/FlatControls.h"
 #include "ui/MessageBox.h"
-#include "ui/TListView.h"
+#include "ui/ListView.h"
 
 #include <QDir>
 #include <QLineEdit>
@@ -36,7 +36,7 @@
 #include <cerrno>
 #include <memory>
 
-using vexal::main::TMainForm;
+using vexal::main::MainWindow;
 using vexal::ui::Answer;
 using vexal::ui::Buttons;
 using vexal::ui::Icon;
@@ -80,9 +80,9 @@ template <typename T> T *control(QWidget *form, const char *name)
     return widget;
 }
 
-vexal::ui::TListView *listOf(TMainForm &form)
+vexal::ui::ListView *listOf(MainWindow &form)
 {
-    return form.findChild<vexal::ui::TListView *>(QStringLiteral("ListView1"));
+    return form.findChild<vexal::ui::ListView *>(QStringLiteral("personList"));
 }
 
 // Files of the working folder and of BackUp/ (a temporary file left behind shows here).
@@ -152,18 +152,19 @@ private slots:
         QVERIFY(testing::writeFile(kDbz, testing::numberedBook(records)));
         const QByteArray old = testing::readFile(kDbz);
         MessageRecorder messages;
-        TMainForm main;
-        editing::TAddForms dialog(&main);
+        vexal::testing::TestMainWindow main;
+        editing::AddPersonDialog dialog(main.book(), main.theme(), &main);
+        QObject::connect(&dialog, &vexal::editing::PersonDialog::bookChanged, &main, &vexal::main::MainWindow::refresh);
         dialog.show();
-        QTest::keyClicks(control<QLineEdit>(&dialog, "Edit1"), QStringLiteral("New"));
+        QTest::keyClicks(control<QLineEdit>(&dialog, "nameEdit"), QStringLiteral("New"));
         {
             testing::FaultyFileSystem fs;
             arm(fs, fault);
             io::ScopedFileSystem scoped(&fs);
-            QTest::mouseClick(control<QWidget>(&dialog, "SpeedButton1"), Qt::LeftButton);
+            QTest::mouseClick(control<QWidget>(&dialog, "saveButton"), Qt::LeftButton);
         }
         QCOMPARE(testing::readFile(kDbz), old);
-        QCOMPARE(main.Store.RecordCount, records);
+        QCOMPARE(main.book().store().RecordCount, records);
         QCOMPARE(allFiles(), (QStringList{kDbz}));
         QCOMPARE(messages.count(), 1);
         QCOMPARE(messages.last(), (ShownMessage{editing::kAddFailedText, store::kErrorCaption, Icon::Warning, Buttons::Ok}));
@@ -187,20 +188,21 @@ private slots:
         QVERIFY(testing::writeFile(kDbz, testing::numberedBook(records)));
         const QByteArray old = testing::readFile(kDbz);
         MessageRecorder messages;
-        TMainForm main;
-        editing::TUpdateForm dialog(&main, 1);
+        vexal::testing::TestMainWindow main;
+        editing::EditPersonDialog dialog(main.book(), main.theme(), 1, &main);
+        QObject::connect(&dialog, &vexal::editing::PersonDialog::bookChanged, &main, &vexal::main::MainWindow::refresh);
         dialog.show();
-        auto *name = control<QLineEdit>(&dialog, "Edit1");
+        auto *name = control<QLineEdit>(&dialog, "nameEdit");
         name->selectAll();
         QTest::keyClicks(name, QStringLiteral("Changed"));
         {
             testing::FaultyFileSystem fs;
             arm(fs, fault);
             io::ScopedFileSystem scoped(&fs);
-            QTest::mouseClick(control<QWidget>(&dialog, "SpeedButton1"), Qt::LeftButton);
+            QTest::mouseClick(control<QWidget>(&dialog, "saveButton"), Qt::LeftButton);
         }
         QCOMPARE(testing::readFile(kDbz), old);
-        QCOMPARE(main.Store.RecordCount, records);
+        QCOMPARE(main.book().store().RecordCount, records);
         QCOMPARE(allFiles(), (QStringList{kDbz}));
         QCOMPARE(messages.count(), 1);
         QCOMPARE(messages.last(),
@@ -226,16 +228,16 @@ private slots:
         setDirect(direct);
         const QByteArray old = testing::readFile(kDbz);
         MessageRecorder messages;
-        TMainForm form;
+        vexal::testing::TestMainWindow form;
         listOf(form)->setSelectedRow(1);
         {
             testing::FaultyFileSystem fs;
             arm(fs, fault);
             io::ScopedFileSystem scoped(&fs);
-            form.N7Click();
+            form.deletePerson();
         }
         QCOMPARE(testing::readFile(kDbz), old);
-        QCOMPARE(form.Store.RecordCount, kSmallBook);
+        QCOMPARE(form.book().store().RecordCount, kSmallBook);
         QCOMPARE(listOf(form)->rowCount(), kSmallBook);
         QCOMPARE(allFiles(), sorted({kDbz, kSettings}));
         QCOMPARE(messages.count(), 1);
@@ -258,12 +260,12 @@ private slots:
         setDirect(direct);
         const QByteArray old = testing::readFile(kDbz);
         MessageRecorder messages;
-        TMainForm form;
+        vexal::testing::TestMainWindow form;
         {
             testing::FaultyFileSystem fs;
             arm(fs, fault);
             io::ScopedFileSystem scoped(&fs);
-            form.SortSaveBTClick();
+            form.sortByName();
         }
         QCOMPARE(testing::readFile(kDbz), old);
         QCOMPARE(listOf(form)->text(0, 0), QStringLiteral("다"));
@@ -297,12 +299,12 @@ private slots:
         QVERIFY(QDir().mkdir(QStringLiteral("BackUp")));
         QVERIFY(testing::writeFile(QStringLiteral("Backup.DBT"), "2000824.DBX\r\n"));
         MessageRecorder messages;
-        TMainForm form;
+        vexal::testing::TestMainWindow form;
         {
             testing::FaultyFileSystem fs;
             arm(fs, Fault{true, fsync, EIO});
             io::ScopedFileSystem scoped(&fs);
-            vexal::backup::DB4Backup(&form);
+            vexal::backup::backUpBook(form.book().store(), &form);
         }
         QCOMPARE(messages.count(), texts.size());
         for (int i = 0; i < texts.size(); ++i)
@@ -327,12 +329,12 @@ private slots:
         QVERIFY(testing::writeFile(QStringLiteral("Backup.DBT"), "2000825.DBX\r\n"));
         MessageRecorder messages;
         messages.queueAnswer(Answer::Yes);
-        TMainForm form;
+        vexal::testing::TestMainWindow form;
         {
             testing::FaultyFileSystem fs;
             arm(fs, Fault{false, 1, ENOSPC});
             io::ScopedFileSystem scoped(&fs);
-            vexal::backup::DB4Backup(&form);
+            vexal::backup::backUpBook(form.book().store(), &form);
         }
         QCOMPARE(messages.count(), 2);
         QVERIFY2(messages.last().text.startsWith(vexal::backup::kOverwriteFailedText), qPrintable(messages.last().text));
@@ -358,22 +360,23 @@ private slots:
         QVERIFY(testing::writeFile(QStringLiteral("Backup.DBT"), "2000825.DBX\r\n"));
         const QByteArray old = testing::readFile(kDbz);
         MessageRecorder messages;
-        TMainForm form;
-        vexal::backup::TRestoreForm dialog(&form);
+        vexal::testing::TestMainWindow form;
+        vexal::backup::RestoreDialog dialog(form.book().store(), form.theme(), &form);
+        QObject::connect(&dialog, &vexal::backup::RestoreDialog::bookReplaced, &form, &vexal::main::MainWindow::loadList);
         dialog.show();
-        control<vexal::ui::TFlatListBox>(&dialog, "ListBox1")->setCurrentRow(0);
+        control<vexal::ui::FlatListBox>(&dialog, "backupList")->setCurrentRow(0);
         {
             testing::FaultyFileSystem fs;
             arm(fs, fault);
             io::ScopedFileSystem scoped(&fs);
-            control<QPushButton>(&dialog, "Button1")->click();
+            control<QPushButton>(&dialog, "restoreButton")->click();
         }
         QCOMPARE(messages.count(), 2); // the question, then the failure
         QVERIFY2(messages.last().text.startsWith(vexal::backup::kRestoreFailedText), qPrintable(messages.last().text));
         QVERIFY2(messages.last().text.contains(io::errorText(fault.error)), qPrintable(messages.last().text));
         QCOMPARE(messages.last().caption, vexal::backup::kRestoreCaption);
         QCOMPARE(testing::readFile(kDbz), old);
-        QCOMPARE(form.Store.RecordCount, 3);
+        QCOMPARE(form.book().store().RecordCount, 3);
         QVERIFY(dialog.isVisible());
         QCOMPARE(allFiles(), sorted({QStringLiteral("Backup.DBT"), QStringLiteral("BackUp/2000825.DBX"), kDbz}));
     }
@@ -397,7 +400,7 @@ private slots:
         QVERIFY(testing::writeFile(kSettings, old));
         QVERIFY(testing::writePeople(kDbz, 2));
         MessageRecorder messages;
-        TMainForm form;
+        vexal::testing::TestMainWindow form;
         form.show();
         QVERIFY(QTest::qWaitForWindowActive(&form));
         messages.clear();
@@ -409,9 +412,9 @@ private slots:
             arm(fs, fault);
             io::ScopedFileSystem scoped(&fs);
             if (exit)
-                form.ExitBTClick();
+                form.exitProgram();
             else
-                form.SmallIcon1Click();
+                form.useSmallIconView();
         }
         QCOMPARE(messages.shown(), (QList<ShownMessage>{ShownMessage{QStringLiteral("Unable to write to ./VexalSet.ini"),
                                                                      kTitle, Icon::Error, Buttons::Ok}}));

@@ -3,7 +3,7 @@
 // What the Qt Test programs that drive real windows share: the set-up run once, and an empty
 // working folder of its own for every test function and data row.
 
-#include "main/TMainForm.h"
+#include "main/MainWindow.h"
 #include "ui/FlatSound.h"
 
 #include <QDir>
@@ -13,13 +13,29 @@
 
 namespace vexal::testing {
 
+// The address book a test's main window works on, made before the window.
+class OwnBook {
+protected:
+    store::AddressBook m_ownBook;
+};
+
+// The main window on an address book of its own, as the program makes the two.
+class TestMainWindow : private OwnBook, public main::MainWindow {
+public:
+    TestMainWindow() : main::MainWindow(m_ownBook) {}
+
+    // The theme in force, which a test may set directly.
+    settings::Theme &theme() { return mutableTheme(); }
+    const settings::Theme &theme() const { return main::MainWindow::theme(); }
+};
+
 // Once per program: the application name the message boxes show as their caption, no sound
 // output, and a screen wide enough for the main window.
 inline void prepareWindowTests()
 {
     QGuiApplication::setApplicationDisplayName(QStringLiteral("뮤렌 2000"));
     ui::FlatSound::setOutputEnabled(false);
-    main::TMainForm::setScreenWidthOverride(1024);
+    main::MainWindow::setScreenWidthOverride(1024);
 }
 
 // Makes the running test's own folder below `root` (named after the test function and data

@@ -2,7 +2,7 @@
 // tracking, keys and clicks.
 
 #include "ui/AppSetup.h"
-#include "ui/TListView.h"
+#include "ui/ListView.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -17,9 +17,9 @@
 #include <memory>
 
 using namespace vexal::ui;
-using ViewStyle = TListView::ViewStyle;
+using ViewStyle = ListView::ViewStyle;
 
-Q_DECLARE_METATYPE(vexal::ui::TListView::ViewStyle)
+Q_DECLARE_METATYPE(vexal::ui::ListView::ViewStyle)
 
 namespace {
 
@@ -43,10 +43,10 @@ QStringList rowTexts(int row)
 }
 
 // A shown list named as the main window names it, with `rows` rows.
-std::unique_ptr<TListView> makeList(int rows)
+std::unique_ptr<ListView> makeList(int rows)
 {
-    auto list = std::make_unique<TListView>();
-    list->setObjectName(QStringLiteral("ListView1"));
+    auto list = std::make_unique<ListView>();
+    list->setObjectName(QStringLiteral("personList"));
     list->setColumns(kCaptions, kWidths);
     QList<QStringList> page;
     for (int row = 0; row < rows; ++row)
@@ -59,14 +59,14 @@ std::unique_ptr<TListView> makeList(int rows)
     return list;
 }
 
-QPoint centreOf(const TListView &list, int row)
+QPoint centreOf(const ListView &list, int row)
 {
     QAbstractItemView *view = list.currentView();
     return view->visualRect(view->model()->index(row, 0)).center();
 }
 
 // Moves the mouse pointer (no button held) to `pos` of the current view's viewport.
-void movePointer(const TListView &list, const QPoint &pos)
+void movePointer(const ListView &list, const QPoint &pos)
 {
     QWidget *viewport = list.currentView()->viewport();
     QMouseEvent move(QEvent::MouseMove, pos, viewport->mapToGlobal(pos), Qt::NoButton,
@@ -74,7 +74,7 @@ void movePointer(const TListView &list, const QPoint &pos)
     QApplication::sendEvent(viewport, &move);
 }
 
-QPoint belowLastRow(const TListView &list)
+QPoint belowLastRow(const ListView &list)
 {
     const QPoint last = centreOf(list, list.rowCount() - 1);
     return {last.x(), last.y() + 60};
@@ -111,9 +111,9 @@ void ListViewTest::reportShowsColumnsInCompactRows()
 {
     auto list = makeList(3);
     QVERIFY(list);
-    QTableView *report = list->findChild<QTableView *>(QStringLiteral("ListView1Report"));
+    QTableView *report = list->findChild<QTableView *>(QStringLiteral("personListReport"));
     QVERIFY(report);
-    QVERIFY(list->findChild<QListView *>(QStringLiteral("ListView1Icons")));
+    QVERIFY(list->findChild<QListView *>(QStringLiteral("personListIcons")));
     QCOMPARE(list->currentView(), report);
     QCOMPARE(list->focusProxy(), report);
     QVERIFY(!report->verticalHeader()->isVisible());
@@ -236,8 +236,8 @@ void ListViewTest::hotTrackStylesDriveCursorAndUnderline_data()
     QTest::addColumn<bool>("hotUnderlined");
     QTest::addColumn<bool>("coldUnderlined");
 
-    const int hand = TListView::HandPoint, hot = TListView::UnderlineHot,
-              cold = TListView::UnderlineCold;
+    const int hand = ListView::HandPoint, hot = ListView::UnderlineHot,
+              cold = ListView::UnderlineCold;
     QTest::newRow("report, hand") << ViewStyle::Report << hand << true << false << false;
     QTest::newRow("report, none") << ViewStyle::Report << 0 << false << false << false;
     QTest::newRow("report, hand+hot") << ViewStyle::Report << (hand | hot) << true << true << false;
@@ -258,11 +258,11 @@ void ListViewTest::hotTrackStylesDriveCursorAndUnderline()
 
     auto list = makeList(6);
     QVERIFY(list);
-    QCOMPARE(list->hotTrackStyles(), int(TListView::HandPoint)); // at start
+    QCOMPARE(list->hotTrackStyles(), int(ListView::HandPoint)); // at start
     list->setViewStyle(style);
     list->setHotTrackStyles(flags);
     QAbstractItemView *view = list->currentView();
-    auto *delegate = qobject_cast<TListViewDelegate *>(view->itemDelegate());
+    auto *delegate = qobject_cast<ListViewDelegate *>(view->itemDelegate());
     QVERIFY(delegate);
     const QFont base = view->font();
 
@@ -302,16 +302,16 @@ void ListViewTest::hotTrackSelectsTheItemThePointerRestsOn()
 {
     auto list = makeList(8);
     QVERIFY(list);
-    QSignalSpy hover(list.get(), &TListView::selectionChangedByHover);
-    QSignalSpy clicked(list.get(), &TListView::clicked);
-    auto *delegate = qobject_cast<TListViewDelegate *>(list->reportView()->itemDelegate());
+    QSignalSpy hover(list.get(), &ListView::selectionChangedByHover);
+    QSignalSpy clicked(list.get(), &ListView::clicked);
+    auto *delegate = qobject_cast<ListViewDelegate *>(list->reportView()->itemDelegate());
     QVERIFY(delegate);
     const QModelIndex rowFour = list->reportView()->model()->index(4, 2);
 
     // Off: resting selects nothing.
     list->setSelectedRow(0);
     movePointer(*list, centreOf(*list, 4));
-    QTest::qWait(TListView::kHoverSelectMs + 300);
+    QTest::qWait(ListView::kHoverSelectMs + 300);
     QCOMPARE(list->selectedRow(), 0);
     QVERIFY(!delegate->isHighlighted(rowFour));
 
@@ -329,13 +329,13 @@ void ListViewTest::hotTrackSelectsTheItemThePointerRestsOn()
 
     // Resting on the selected item again sends nothing more.
     movePointer(*list, centreOf(*list, 5) + QPoint(3, 0));
-    QTest::qWait(TListView::kHoverSelectMs + 300);
+    QTest::qWait(ListView::kHoverSelectMs + 300);
     QCOMPARE(hover.count(), 1);
 
     // Moving away before the time is up selects nothing.
     movePointer(*list, centreOf(*list, 6));
     movePointer(*list, belowLastRow(*list));
-    QTest::qWait(TListView::kHoverSelectMs + 300);
+    QTest::qWait(ListView::kHoverSelectMs + 300);
     QCOMPARE(list->selectedRow(), 5);
     QCOMPARE(hover.count(), 1);
 }
@@ -385,10 +385,10 @@ void ListViewTest::keysComeOncePerKeyAndMoveTheSelection()
     QWidget *focused = QApplication::focusWidget();
     QCOMPARE(focused, list->currentView());
 
-    QSignalSpy pressed(list.get(), &TListView::keyPressed);
-    QSignalSpy released(list.get(), &TListView::keyReleased);
+    QSignalSpy pressed(list.get(), &ListView::keyPressed);
+    QSignalSpy released(list.get(), &ListView::keyReleased);
     int rowAtRelease = -99;
-    connect(list.get(), &TListView::keyReleased, list.get(),
+    connect(list.get(), &ListView::keyReleased, list.get(),
             [&] { rowAtRelease = list->selectedRow(); });
 
     QTest::keyClick(focused, Qt::Key(key));
@@ -408,8 +408,8 @@ void ListViewTest::heldKeyIsReleasedOnce()
     auto list = makeList(10);
     QVERIFY(list);
     list->setSelectedRow(0);
-    QSignalSpy pressed(list.get(), &TListView::keyPressed);
-    QSignalSpy released(list.get(), &TListView::keyReleased);
+    QSignalSpy pressed(list.get(), &ListView::keyPressed);
+    QSignalSpy released(list.get(), &ListView::keyReleased);
     QWidget *view = list->currentView();
 
     // Holding Down: the platform repeats press and release, then the real release comes.
@@ -432,10 +432,10 @@ void ListViewTest::clickSelectsBeforeClickedIsSent()
 {
     auto list = makeList(10);
     QVERIFY(list);
-    QSignalSpy clicked(list.get(), &TListView::clicked);
-    QSignalSpy doubleClicked(list.get(), &TListView::doubleClicked);
+    QSignalSpy clicked(list.get(), &ListView::clicked);
+    QSignalSpy doubleClicked(list.get(), &ListView::doubleClicked);
     QList<int> rowsAtClick;
-    connect(list.get(), &TListView::clicked, list.get(),
+    connect(list.get(), &ListView::clicked, list.get(),
             [&] { rowsAtClick.append(list->selectedRow()); });
 
     QWidget *viewport = list->reportView()->viewport();
@@ -468,7 +468,7 @@ void ListViewTest::clickSelectsBeforeClickedIsSent()
 
     // A right click asks for the popup menu at the pointer.
     const QPoint at = centreOf(*list, 3);
-    QSignalSpy menu(list.get(), &TListView::contextMenuRequested);
+    QSignalSpy menu(list.get(), &ListView::contextMenuRequested);
     QContextMenuEvent event(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
     QApplication::sendEvent(viewport, &event);
     QCOMPARE(menu.count(), 1);

@@ -294,7 +294,7 @@ void UiKitTest::editMaskReadsSpacesForBlanks()
     QCOMPARE(parsed.textFromDisplay(display), set);
 
     // The same through the control.
-    TFlatMaskEdit edit;
+    FlatMaskEdit edit;
     edit.setEditMask(mask);
     QCOMPARE(edit.text(), untouched);
     QCOMPARE(edit.displayText(), parsed.displayFromText(QString()));
@@ -307,7 +307,7 @@ void UiKitTest::editMaskReadsSpacesForBlanks()
 
 void UiKitTest::maskEditReturnsTypedDigitsAndSpaces()
 {
-    TFlatMaskEdit birthday;
+    FlatMaskEdit birthday;
     birthday.setEditMask(QStringLiteral("9999년99월99일;1;_"));
     birthday.setCursorPosition(0);
     QTest::keyClicks(&birthday, QStringLiteral("19991"));
@@ -317,7 +317,7 @@ void UiKitTest::maskEditReturnsTypedDigitsAndSpaces()
     QTest::keyClicks(&birthday, QStringLiteral("x2"));
     QCOMPARE(birthday.text(), QStringLiteral("1999년12월  일"));
 
-    TFlatMaskEdit zip;
+    FlatMaskEdit zip;
     zip.setEditMask(QStringLiteral("999-999;1;_"));
     zip.setCursorPosition(0);
     QTest::keyClicks(&zip, QStringLiteral("1234"));
@@ -326,7 +326,7 @@ void UiKitTest::maskEditReturnsTypedDigitsAndSpaces()
     QCOMPARE(zip.text(), QStringLiteral("123-   "));
 
     // Without a mask it is a plain edit box.
-    TFlatMaskEdit plain;
+    FlatMaskEdit plain;
     plain.setText(QStringLiteral("미리 보기 마스크 에디트"));
     QCOMPARE(plain.text(), QStringLiteral("미리 보기 마스크 에디트"));
 }
@@ -370,7 +370,7 @@ void UiKitTest::systemColoursFollowTheApplicationPalette()
     palette.setColor(QPalette::Base, QColor(0x65, 0x43, 0x21));
     QApplication::setPalette(palette);
 
-    TFlatEdit edit;
+    FlatEdit edit;
     edit.resize(120, 24);
     edit.setColorBorderValue(0x8000000F); // clBtnFace
     QCOMPARE(themeColor(0x8000000F), QColor(0x12, 0x34, 0x56));
@@ -403,27 +403,27 @@ void UiKitTest::flatControlsPaintBorderAndFace()
     FlatColors *colors = nullptr;
     FlatFaceColors *faces = nullptr;
     if (kind == QLatin1String("edit")) {
-        auto *w = new TFlatEdit;
+        auto *w = new FlatEdit;
         w->setText(QStringLiteral("홍길동"));
         widget.reset(w), colors = faces = w;
     } else if (kind == QLatin1String("mask")) {
-        auto *w = new TFlatMaskEdit;
+        auto *w = new FlatMaskEdit;
         w->setEditMask(QStringLiteral("999-999;1;_"));
         widget.reset(w), colors = faces = w;
     } else if (kind == QLatin1String("memo")) {
-        auto *w = new TFlatMemo;
+        auto *w = new FlatMemo;
         w->setPlainText(QStringLiteral("메모"));
         widget.reset(w), colors = faces = w;
     } else if (kind == QLatin1String("combo")) {
-        auto *w = new TFlatComboBox;
+        auto *w = new FlatComboBox;
         w->addItems({QStringLiteral("남자"), QStringLiteral("여자")});
         widget.reset(w), colors = w;
     } else if (kind == QLatin1String("list")) {
-        auto *w = new TFlatListBox;
+        auto *w = new FlatListBox;
         w->addItem(QStringLiteral("20240101.DBZ"));
         widget.reset(w), colors = w;
     } else {
-        auto *w = new TFlatSpinEditInteger;
+        auto *w = new FlatSpinBox;
         widget.reset(w), colors = w;
     }
     widget->resize(160, kind == QLatin1String("memo") || kind == QLatin1String("list") ? 80 : 24);
@@ -451,10 +451,12 @@ void UiKitTest::flatControlsPaintBorderAndFace()
 
 void UiKitTest::colourPickerStartsAtBlackAndKeepsValues()
 {
-    TFlatColorComboBox picker;
+    FlatColorComboBox picker;
+    picker.setColors({{QStringLiteral("Black"), 0x000000u}, {QStringLiteral("Red"), 0x0000FFu},
+                      {QStringLiteral("BtnFace"), 0x8000000Fu}});
     QCOMPARE(picker.colorValue(), quint32(0));
     QCOMPARE(picker.currentText(), QStringLiteral("Black"));
-    QSignalSpy changed(&picker, &TFlatColorComboBox::colorChanged);
+    QSignalSpy changed(&picker, &FlatColorComboBox::colorChanged);
     QVERIFY(picker.setColorValue(0x0000FF));
     QCOMPARE(picker.currentText(), QStringLiteral("Red"));
     QCOMPARE(picker.color(), QColor(255, 0, 0));
@@ -487,7 +489,7 @@ void UiKitTest::spinEditCountsNonNumbersAsZero()
     QFETCH(QString, shown);
     QFETCH(int, value);
 
-    TFlatSpinEditInteger spin;
+    FlatSpinBox spin;
     spin.setValue(15);
     spin.selectAll();
     QTest::keyClicks(&spin, typed);
@@ -497,22 +499,22 @@ void UiKitTest::spinEditCountsNonNumbersAsZero()
 
 void UiKitTest::progressBarStepsByTenAndStopsAtTheTop()
 {
-    TFlatProgressBar bar;
+    FlatProgressBar bar;
     QCOMPARE(bar.minimum(), 0);
     QCOMPARE(bar.maximum(), 100);
     QCOMPARE(bar.value(), 0);
     QCOMPARE(bar.step(), 10);
     for (int i = 1; i <= 10; ++i) {
-        bar.StepIt();
+        bar.stepIt();
         QCOMPARE(bar.value(), i * 10);
     }
-    bar.StepIt();
+    bar.stepIt();
     QCOMPARE(bar.value(), 100);
 }
 
 void UiKitTest::memoTakesNoMoreTypingThanItsLimit()
 {
-    TFlatMemo memo;
+    FlatMemo memo;
     memo.setMaxLength(5);
     QTest::keyClicks(&memo, QStringLiteral("ab"));
     QTest::keyClick(&memo, Qt::Key_Return);
@@ -708,7 +710,7 @@ void UiKitTest::accessibleNameIsTheLabelText()
 {
     QWidget window;
     auto *label = new QLabel(QStringLiteral("DB 파일명(&F):"), &window);
-    auto *edit = new TFlatEdit(&window);
+    auto *edit = new FlatEdit(&window);
     setBuddyLabel(label, edit);
     QCOMPARE(label->buddy(), edit);
     QCOMPARE(edit->accessibleName(), QStringLiteral("DB 파일명(F):"));

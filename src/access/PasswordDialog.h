@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QDialog>
+
+#include <functional>
+
+class QCloseEvent;
+class QLabel;
+class QShowEvent;
+
+namespace vexal::settings {
+struct Theme;
+}
+
+namespace vexal::ui {
+class FlatEdit;
+class FlatToolButton;
+}
+
+namespace vexal::access {
+
+// The start-up password gate, "사용자 확인": a small borderless window, always on top, that
+// asks for the password and cannot be closed until the right one is typed. The third wrong
+// password in one showing ends the program.
+class PasswordDialog : public QDialog {
+    Q_OBJECT
+
+public:
+    // `theme` gives the box its colours; the gate is a window of its own, centred on the
+    // desktop (`parent` is normally none).
+    PasswordDialog(const settings::Theme &theme, QWidget *parent);
+
+    // Set once the password was accepted (or the switch was found off).
+    bool passed() const { return m_passed; }
+    // Set after the third wrong password: the program must end.
+    bool endsProgram() const { return m_endsProgram; }
+    int failedTries() const { return m_failedTries; }
+
+public slots:
+    void confirm(); // 확 인
+    // Enter (key code 13) runs the check; every other key goes to the box. True when taken.
+    bool passwordKeyPressed(int key);
+
+    // Refuses a request to close unless the gate may close.
+    void reject() override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // Runs when the gate is shown: the count of failed tries starts at 0, the box takes the
+    // theme colours, the gate goes to the middle of the desktop.
+    void prepare();
+    // Whether a request to close may go through.
+    bool mayClose() const { return m_accepted; }
+    void check();
+
+    const settings::Theme &m_theme;
+    QLabel *m_prompt = nullptr;
+    ui::FlatEdit *m_passwordEdit = nullptr;
+    ui::FlatToolButton *m_confirmButton = nullptr;
+    bool m_accepted = false;    // the gate may close
+    bool m_passed = false;      // the password was right
+    bool m_endsProgram = false; // three wrong passwords
+    int m_failedTries = 0;
+};
+
+// The gate at start-up, after the main window has been created and before it is shown: when
+// the password file has the password switched on, runs `applyTheme` (which reads the colour
+// theme into `theme`) and shows the gate
+// modally. Returns true when the program may go on (no password, or the right one typed);
+// false after the third wrong password (or when the gate's loop ended in any other way without
+// the password), when the caller must end the program at once without saving anything: return
+// from main(). The third failure also asks a running event loop to stop.
+bool runPasswordGate(const settings::Theme &theme, const std::function<void()> &applyTheme);
+
+} // namespace vexal::access

@@ -1,0 +1,67 @@
+#include "editing/AddPersonDialog.h"
+
+#include "editing/UpdatePerson.h"
+#include "io/Clock.h"
+#include "store/AddressBook.h"
+#include "settings/Settings.h"
+#include "store/Messages.h"
+#include "ui/FlatControls.h"
+#include "ui/MessageBox.h"
+
+namespace vexal::editing {
+
+using ui::Buttons;
+using ui::Icon;
+using ui::MessageBox;
+
+AddPersonDialog::AddPersonDialog(store::AddressBook &book, const settings::Theme &theme, QWidget *parent)
+    : PersonDialog(book, theme, QStringLiteral("뮤렌 추가"), true, parent)
+{
+    setObjectName(QStringLiteral("addPersonDialog"));
+    choiceBox(store::Field::Sex)->setCurrentIndex(0);  // 남자
+    choiceBox(store::Field::Cars)->setCurrentIndex(1); // 없다
+    connect(m_saveButton, &QToolButton::clicked, this, &AddPersonDialog::save);
+    connect(m_detailsButton, &QToolButton::clicked, this, &AddPersonDialog::toggleDetails);
+}
+
+void AddPersonDialog::firstShown()
+{
+    const bool detail = settings::Detail(settings::settingsFile());
+    setFullForm(detail);
+    if (detail)
+        centreOnDesktop();
+    else
+        centreOnParent();
+    applyTheme();
+}
+
+void AddPersonDialog::toggleDetails()
+{
+    setFullForm(!isFullForm());
+    centreOnParent();
+}
+
+void AddPersonDialog::save()
+{
+    SaveOutcome outcome = SaveOutcome::Failed;
+    if (saveAndAnswer([this] { return SaveNewPerson(m_book.store(), input(), io::Clock::now()); },
+                      &outcome))
+        return;
+    switch (outcome) {
+    case SaveOutcome::OpenFailed:
+        MessageBox::plain(this, kOpenFailedText);
+        reject();
+        return;
+    case SaveOutcome::EmptyName:
+        MessageBox::show(this, store::kNoNameText, store::kNoNameCaption, Icon::Warning, Buttons::Ok);
+        return;
+    case SaveOutcome::KnownName:
+        MessageBox::show(this, store::kKnownNameText, store::kErrorCaption, Icon::Warning, Buttons::Ok);
+        return;
+    default: // SaveOutcome::Failed; saveAndAnswer() has answered the others
+        MessageBox::show(this, kAddFailedText, store::kErrorCaption, Icon::Warning, Buttons::Ok);
+        return;
+    }
+}
+
+} // namespace vexal::editing

@@ -1,0 +1,55 @@
+#include "editing/DeleteProgressDialog.h"
+
+#include "editing/DeletePerson.h"
+#include "editing/UpdatePerson.h"
+#include "store/AddressBook.h"
+#include "store/Messages.h"
+#include "ui/Icons.h"
+#include "ui/MessageBox.h"
+
+namespace vexal::editing {
+
+DeleteProgressDialog::DeleteProgressDialog(store::AddressBook &book, qint64 recordIndex, QWidget *parent)
+    : ui::ProgressDialog(parent), m_book(book), m_recordIndex(recordIndex)
+{
+    setObjectName(QStringLiteral("deleteProgressDialog"));
+    setWindowTitle(QStringLiteral("데이타 삭제중..."));
+    setContents(ui::loadingPicture(128), QStringLiteral("데이타 삭제중...\n잠시만 기다리시기 바랍니다."));
+    setFixedSize(340, 255);
+}
+
+bool DeleteProgressDialog::deletePerson(store::AddressBook &book, qint64 recordIndex, QWidget *parent,
+                                        io::Pump *pump)
+{
+    const DeleteResult result = DeletePerson(book.store(), recordIndex, pump);
+    switch (result.outcome) {
+    case DeleteOutcome::Deleted:
+        return true;
+    case DeleteOutcome::NoRoom:
+        ui::MessageBox::show(parent, store::kNoRoomText, store::kNoRoomCaption, ui::Icon::Error,
+                             ui::Buttons::Ok);
+        break;
+    case DeleteOutcome::NoRecord:
+        ui::MessageBox::show(parent, kDeleteProblemText, kDeleteProblemCaption, ui::Icon::Information,
+                             ui::Buttons::Ok);
+        break;
+    case DeleteOutcome::Failed:
+        // The address book was left whole: say so rather than pretend the person is gone. A
+        // refused replace means another program holds the file; anything else is the
+        // command's own problem.
+        if (result.replaceRefused)
+            ui::MessageBox::plain(parent, kInUseText);
+        else
+            ui::MessageBox::show(parent, kDeleteProblemText, kDeleteProblemCaption, ui::Icon::Information,
+                                 ui::Buttons::Ok);
+        break;
+    }
+    return false;
+}
+
+void DeleteProgressDialog::doWork()
+{
+    m_deleted = deletePerson(m_book, m_recordIndex, parentWidget(), &pump());
+}
+
+} // namespace vexal::editing

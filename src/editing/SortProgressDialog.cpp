@@ -1,0 +1,45 @@
+#include "editing/SortProgressDialog.h"
+
+#include "editing/SortRecords.h"
+#include "editing/UpdatePerson.h"
+#include "store/AddressBook.h"
+#include "store/Messages.h"
+#include "ui/Icons.h"
+#include "ui/MessageBox.h"
+
+namespace vexal::editing {
+
+SortProgressDialog::SortProgressDialog(store::AddressBook &book, QWidget *parent)
+    : ui::ProgressDialog(parent), m_book(book)
+{
+    setObjectName(QStringLiteral("sortProgressDialog"));
+    setWindowTitle(QStringLiteral("데이타 정렬중..."));
+    setContents(ui::loadingPicture(128), QStringLiteral("데이타 정렬중...\n잠시만 기다려 주시기 바랍니다."));
+    setFixedSize(340, 255);
+}
+
+void SortProgressDialog::sortByName(store::AddressBook &book, QWidget *parent, io::Pump *pump)
+{
+    const SortResult result = SortRecords(book.store(), 0, book.recordCount() - 1, pump);
+    switch (result.outcome) {
+    case SortOutcome::Sorted:
+        break;
+    case SortOutcome::NoRoom:
+        ui::MessageBox::show(parent, store::kNoRoomText, store::kNoRoomCaption, ui::Icon::Error,
+                             ui::Buttons::Ok);
+        break;
+    case SortOutcome::Unreadable:
+        ui::MessageBox::plain(parent, kSortOpenFailedText);
+        break;
+    case SortOutcome::Failed:
+        ui::MessageBox::plain(parent, kInUseText);
+        break;
+    }
+}
+
+void SortProgressDialog::doWork()
+{
+    sortByName(m_book, parentWidget(), &pump());
+}
+
+} // namespace vexal::editing

@@ -1,0 +1,32 @@
+#include "main/LoadingDialog.h"
+
+#include "store/AddressBook.h"
+#include "ui/Icons.h"
+#include "ui/MessageBox.h"
+
+namespace vexal::main {
+
+LoadingDialog::LoadingDialog(store::AddressBook &book, QWidget *parent)
+    : ui::ProgressDialog(parent), m_book(book)
+{
+    setObjectName(QStringLiteral("loadingDialog"));
+    setWindowTitle(QStringLiteral("데이타 로딩..."));
+    setContents(ui::loadingPicture(64), QStringLiteral("데이타 정리중...\n잠시만 기다려 주시기 바랍니다."));
+}
+
+void LoadingDialog::doWork()
+{
+    store::PersonStore &store = m_book.store();
+    const store::CountResult counted = store.CountRecords(&pump(), false);
+    qint32 count = counted.count;
+    if (counted.outcome == store::CountOutcome::Missing
+        || counted.outcome == store::CountOutcome::Unreadable) {
+        ui::MessageBox::show(this,
+                             QStringLiteral("DB 파일이 손상되었거나 지워졌습니다.다시 실행하여 주시기 바랍니다."),
+                             QStringLiteral("파일 검사 에러"), ui::Icon::Warning, ui::Buttons::Ok);
+        count = 0;
+    }
+    store.RecordCount = count;
+}
+
+} // namespace vexal::main

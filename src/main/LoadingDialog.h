@@ -1,0 +1,27 @@
+#pragma once
+
+#include "ui/ProgressDialog.h"
+
+namespace vexal::store {
+class AddressBook;
+}
+
+namespace vexal::main {
+
+// The loading window of the refresh command "데이타 로딩...": counts the DBZ file again into
+// the book's record count while its bar moves; the opener then shows page 1. A missing or
+// unreadable file is reported and counts 0; it is not created here.
+class LoadingDialog : public ui::ProgressDialog {
+    Q_OBJECT
+
+public:
+    LoadingDialog(store::AddressBook &book, QWidget *parent);
+
+protected:
+    void doWork() override;
+
+private:
+    store::AddressBook &m_book;
+};
+
+} // namespace vexal::main

@@ -1,0 +1,792 @@
+#include "main/MainWindow.h"
+
+#include "backup/BackupCommand.h"
+#include "backup/RestoreDialog.h"
+#include "editing/AddPersonDialog.h"
+#include "editing/DeleteProgressDialog.h"
+#include "editing/EditPersonDialog.h"
+#include "editing/SortProgressDialog.h"
+#include "exchange/ExchangeCommands.h"
+#include "main/ListColumns.h"
+#include "print/PrintWindow.h"
+#include "search/PersonSearch.h"
+#include "search/FindDialog.h"
+#include "search/PostalCodeDialog.h"
+#include "ui/Icons.h"
+#include "settings/IniFile.h"
+#include "settings/Settings.h"
+#include "settings/SetupDialog.h"
+#include "settings/Theme.h"
+#include "ui/FlatControls.h"
+#include "store/PersonRecord.h"
+#include "ui/FlatSound.h"
+#include "ui/Hints.h"
+#include "ui/MessageBox.h"
+#include "ui/Shell.h"
+#include "ui/ListView.h"
+#include "ui/PaintingPump.h"
+#include "main/InfoDialog.h"
+#include "main/LoadingDialog.h"
+#include "text/Cp949.h"
+#include "io/Clock.h"
+#include "io/WorkFolder.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QStatusBar>
+#include <QSystemTrayIcon>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace vexal::main {
+namespace {
+
+int g_screenWidthOverride = 0;
+
+QString longTimeText(const QTime &time)
+{
+    // The system's long time format, without the time zone, which does not fit the panel.
+    QString format = QLocale().timeFormat(QLocale::LongFormat);
+    format.remove(QLatin1Char('t'));
+    return QLocale().toString(time, format.trimmed());
+}
+
+} // namespace
+
+void MainWindow::setScreenWidthOverride(int width)
+{
+    g_screenWidthOverride = width;
+}
+
+MainWindow::MainWindow(store::AddressBook &book, QWidget *parent) : QMainWindow(parent), m_book(book)
+{
+    setObjectName(QStringLiteral("mainWindow"));
+    setWindowTitle(QStringLiteral("뮤렌 2000"));
+    setWindowIcon(ui::personIcon());
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+
+    m_enterSound = new ui::FlatSound(ui::FlatSound::Kind::Enter, this);
+    m_clickSound = new ui::FlatSound(ui::FlatSound::Kind::Click, this);
+
+    buildMenus();
+    buildToolBar();
+    auto *central = new QWidget(this);
+    auto *centralLayout = new QVBoxLayout(central);
+    centralLayout->setContentsMargins(0, 0, 0, 0);
+    centralLayout->addWidget(buildListBox());
+    setCentralWidget(central);
+    buildStatusBar();
+
+    // The long hint of the control under the mouse pointer goes to status panel 2.
+    m_hints = new ui::HintRouter(this);
+    connect(m_hints, &ui::HintRouter::longHintChanged, m_hintPanel, &QLabel::setText);
+
+    // The screen must be at least 800 pixels wide.
+    const int width = g_screenWidthOverride > 0
+                          ? g_screenWidthOverride
+                          : (QGuiApplication::primaryScreen()
+                                 ? QGuiApplication::primaryScreen()->geometry().width() : 800);
+    if (width < 800) {
+        ui::MessageBox::show(nullptr, QStringLiteral("800*600 이상의 해상도에서만 작동하는 프로그램입니다.."),
+                             QStringLiteral("뮤렌 [에러]"), ui::Icon::Warning, ui::Buttons::Ok);
+        m_terminate = true;
+    } else if (width == 800) {
+        setWindowFlag(Qt::WindowMaximizeButtonHint, true);
+    }
+
+    // Start-up settings.
+    const settings::IniFile ini = settings::settingsFile();
+    m_soundOff = settings::Sound(ini);
+    m_hideWorkWindow = settings::ProcessWindow(ini);
+    m_book.store().DbFileName = io::resolveCase(settings::FileName(ini) + QStringLiteral(".DBZ"));
+    // A page of fewer than one record cannot be shown: such a setting means the default.
+    m_book.setPageSize(settings::DataNum(ini));
+
+    setFixedSize(792, 555 + menuBar()->sizeHint().height());
+    if (!m_terminate)
+        loadList();
+
+    // The list starts in report style with grid lines and the hand pointer.
+    m_list->setViewStyle(ui::ListView::ViewStyle::Report);
+    m_list->setGridLines(true);
+    m_list->setHotTrack(false);
+    m_list->setHotTrackStyles(ui::ListView::HandPoint);
+    m_reportViewAction->setChecked(true);
+    m_gridLinesAction->setChecked(true);
+    m_handPointAction->setChecked(true);
+
+    m_clock = new QTimer(this);
+    m_clock->setInterval(100);
+    connect(m_clock, &QTimer::timeout, this, &MainWindow::tickClock);
+    m_clock->start();
+    tickClock();
+}
+
+MainWindow::~MainWindow() = default;
+
+
+bool MainWindow::event(QEvent *event)
+{
+    // Long hints have their own panel: keep them from replacing the three panels.
+    if (event->type() == QEvent::StatusTip)
+        return true;
+    if (event->type() == QEvent::WindowActivate && !m_activated) {
+        m_activated = true;
+        firstActivation();
+    }
+    return QMainWindow::event(event);
+}
+
+void MainWindow::firstActivation()
+{
+    const settings::IniFile ini = settings::settingsFile();
+    const int style = settings::ListView(ini);
+    if (settings::FPos(ini))
+        move(settings::FormLeft(ini), settings::FormTop(ini));
+    // The stored view style, through the same commands as the menu; another value applies none.
+    switch (style) {
+    case 0: useReportView(); break;
+    case 1: useSmallIconView(); break;
+    case 2: useLargeIconView(); break;
+    case 3: useListView(); break;
+    default: break;
+    }
+    applyColorTheme();
+}
+
+void MainWindow::tickClock()
+{
+    const QDateTime now = io::Clock::now();
+    const QDate d = now.date();
+    // Pointing at the status bar shows the date.
+    ui::setHint(statusBar(), QStringLiteral("오늘 날짜는 %1 년 %2 월 %3 일  입니다. ")
+                                 .arg(d.year()).arg(d.month()).arg(d.day()));
+    m_hints->refresh();
+    m_clockPanel->setText(longTimeText(now.time()));
+}
+
+QString MainWindow::statusHintText() const
+{
+    return m_hintPanel->text();
+}
+
+QString MainWindow::statusCountText() const
+{
+    return m_countPanel->text();
+}
+
+void MainWindow::playEnterSound()
+{
+    if (!m_soundOff)
+        m_enterSound->play();
+}
+
+void MainWindow::playClickSound()
+{
+    if (!m_soundOff)
+        m_clickSound->play();
+}
+
+void MainWindow::updateCountPanel()
+{
+    m_countPanel->setText(QStringLiteral("총 데이타: %1").arg(m_book.recordCount()));
+}
+
+store::CountResult MainWindow::countRecords(bool createIfMissing)
+{
+    io::Pump pump = ui::paintingPump();
+    const store::CountResult counted = m_book.store().CountRecords(&pump, createIfMissing);
+    if (counted.outcome == store::CountOutcome::Created || counted.outcome == store::CountOutcome::CreateFailed)
+        ui::MessageBox::plain(this, QStringLiteral("                    DBZ File Initialize...                  "));
+    return counted;
+}
+
+void MainWindow::loadList()
+{
+    m_book.store().RecordCount = countRecords(true).count;
+    m_book.setPageIndex(0);
+    updateCountPanel();
+    fillPage(true);
+}
+
+void MainWindow::reloadList()
+{
+    m_book.setPageIndex(0);
+    updateCountPanel();
+    fillPage(false);
+}
+
+void MainWindow::fillPage(bool firstLoad)
+{
+    std::vector<store::PersonRecord> page;
+    bool opened = false;
+    const io::Status read = m_book.store().ReadRecords(0, m_book.recordCount() > 0 ? m_book.pageSize() : 0, &page, &opened);
+    if (!opened) {
+        ui::MessageBox::plain(this, QStringLiteral("DBZ File , Open Error..."));
+        m_book.store().RecordCount = 0;
+        updateCountPanel();
+    }
+    if (m_book.recordCount() == 0) {
+        m_list->clear();
+        return;
+    }
+    m_book.updatePageCount();
+    QStringList pages;
+    pages.reserve(m_book.pageCount());
+    for (int i = 1; i <= m_book.pageCount(); ++i)
+        pages << QString::number(i);
+    m_pageSelector->clear();
+    m_pageSelector->addItems(pages);
+    m_pageSelector->setCurrentIndex(-1);
+    showRecords(page, firstLoad);
+    if (!read)
+        showUnexpectedError();
+}
+
+void MainWindow::showRecords(const std::vector<store::PersonRecord> &records, bool firstLoad)
+{
+    QList<QStringList> rows;
+    rows.reserve(static_cast<qsizetype>(records.size()));
+    for (const store::PersonRecord &record : records) {
+        QStringList columns;
+        for (const ListColumn &c : kColumns) {
+            QString text = store::fieldText(record, c.field);
+            // Only the first load shows an empty mobile number or e-mail as "[없음]".
+            if (firstLoad && text.isEmpty()
+                && (c.field == store::Field::HandPhone || c.field == store::Field::Email))
+                text = QStringLiteral("[없음]");
+            columns << text;
+        }
+        rows << columns;
+    }
+    m_list->clear();
+    m_list->addRows(rows);
+}
+
+void MainWindow::showPage()
+{
+    std::vector<store::PersonRecord> page;
+    bool opened = false;
+    const io::Status read = m_book.store().ReadRecords(m_book.recordAtRow(0), m_book.pageSize(), &page, &opened);
+    showRecords(page, false);
+    if (!opened)
+        ui::MessageBox::plain(this, QStringLiteral("DBZ File , Open Error..."));
+    else if (!read)
+        showUnexpectedError();
+}
+
+int MainWindow::selectedRow() const
+{
+    return m_list->selectedRow();
+}
+
+qint64 MainWindow::selectedRecord() const
+{
+    return m_book.recordAtRow(selectedRow());
+}
+
+void MainWindow::clearDetail()
+{
+    for (QLineEdit *box : std::as_const(m_detailBoxes)) {
+        if (box)
+            box->clear();
+    }
+    m_memoBox->clear();
+}
+
+void MainWindow::showSelectedPerson()
+{
+    playEnterSound();
+    const qint64 index = selectedRecord();
+    if (index < 0)
+        return;
+    store::PersonRecord record;
+    if (!m_book.store().ReadRecord(index, &record)) {
+        ui::MessageBox::plain(this, QStringLiteral("DBZ File , Open Error..."));
+        return;
+    }
+    showPersonInDetail(record, false);
+}
+
+void MainWindow::showPersonInDetail(const store::PersonRecord &record, bool emptyMobileAsNone)
+{
+    clearDetail();
+    for (const store::FieldInfo &info : store::fieldTable()) {
+        if (QLineEdit *box = m_detailBoxes[static_cast<int>(info.field)])
+            box->setText(store::fieldText(record, info.field));
+    }
+    QLineEdit *mobile = m_detailBoxes[static_cast<int>(store::Field::HandPhone)];
+    if (emptyMobileAsNone && mobile->text().isEmpty())
+        mobile->setText(QStringLiteral("[없음]"));
+    QString memo = store::fieldText(record, store::Field::Memo);
+    memo.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    m_memoBox->setPlainText(memo);
+}
+
+void MainWindow::listClicked()
+{
+    showSelectedPerson();
+}
+
+void MainWindow::listKeyReleased(int key)
+{
+    switch (key) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        showSelectedPerson();
+        break;
+    case Qt::Key_Insert:
+        addPerson();
+        break;
+    case Qt::Key_PageUp:
+        previousPage();
+        break;
+    case Qt::Key_PageDown:
+        nextPage();
+        break;
+    default:
+        break;
+    }
+}
+
+void MainWindow::listKeyPressed(int key)
+{
+    if (key == Qt::Key_Delete)
+        deletePerson();
+}
+
+namespace {
+
+// Hands a mail address to the mail program when "mailto:" and the address make 14 bytes or
+// more, as the program has always done (shorter texts are placeholders such as "[없음]").
+void openMailTo(const QString &address)
+{
+    const QString link = QStringLiteral("mailto:") + address;
+    if (text::cp949Length(link) >= 14)
+        ui::Shell::openUrl(QUrl(link));
+}
+
+} // namespace
+
+void MainWindow::mailShownPerson()
+{
+    openMailTo(m_detailBoxes[static_cast<int>(store::Field::Email)]->text());
+}
+
+void MainWindow::openShownHomePage()
+{
+    const QString address = m_detailBoxes[static_cast<int>(store::Field::Url)]->text();
+    if (text::cp949Length(address) < 12)
+        return;
+    // A stored home page opens in the browser and nowhere else: web addresses only, so a
+    // record can never make the desktop run or open a local file.
+    const QUrl url = QUrl::fromUserInput(address);
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("ftp"))
+        ui::Shell::openUrl(url);
+}
+
+void MainWindow::mailSelectedPerson()
+{
+    const int row = selectedRow();
+    if (row < 0)
+        return;
+    openMailTo(m_list->text(row, 3));
+}
+
+void MainWindow::chooseViewStyle(int tag)
+{
+    settings::IniFile ini = settings::settingsFile();
+    if (io::Status s = settings::writeKey(ini, settings::kListView, tag); !s)
+        ui::MessageBox::standardError(this, s.message());
+    QAction *entries[] = {m_reportViewAction, m_smallIconAction, m_largeIconAction, m_listViewAction};
+    const auto style = static_cast<ui::ListView::ViewStyle>(tag);
+    if (m_list->viewStyle() != style)
+        m_list->setViewStyle(style);
+    // The entries behave as a group with exactly one checked.
+    for (int i = 0; i < 4; ++i)
+        entries[i]->setChecked(i == tag);
+}
+
+void MainWindow::useReportView()
+{
+    chooseViewStyle(0);
+}
+
+void MainWindow::useSmallIconView()
+{
+    chooseViewStyle(1);
+}
+
+void MainWindow::useLargeIconView()
+{
+    chooseViewStyle(2);
+}
+
+void MainWindow::useListView()
+{
+    chooseViewStyle(3);
+}
+
+void MainWindow::toggleGridLines()
+{
+    m_list->setGridLines(!m_list->gridLines());
+    m_gridLinesAction->setChecked(m_list->gridLines());
+}
+
+void MainWindow::toggleHotTrack()
+{
+    m_list->setHotTrack(!m_list->hotTrack());
+    m_hotTrackAction->setChecked(m_list->hotTrack());
+}
+
+void MainWindow::toggleHandPointer()
+{
+    const bool on = !(m_list->hotTrackStyles() & ui::ListView::HandPoint);
+    m_list->setHotTrackStyles(on ? ui::ListView::HandPoint : 0);
+    m_handPointAction->setChecked(on);
+    if (on) {
+        m_underlineHotAction->setChecked(false);
+        m_underlineColdAction->setChecked(false);
+    }
+}
+
+void MainWindow::chooseUnderline(int flag, QAction *entry)
+{
+    if (m_list->hotTrackStyles() & flag) {
+        // Switching off keeps the underline alone and takes the entry's check mark away.
+        m_list->setHotTrackStyles(flag);
+        entry->setChecked(false);
+        return;
+    }
+    m_list->setHotTrackStyles(ui::ListView::HandPoint | flag);
+    m_handPointAction->setChecked(false);
+    m_underlineHotAction->setChecked(false);
+    m_underlineColdAction->setChecked(false);
+    entry->setChecked(true);
+}
+
+void MainWindow::toggleUnderlineHot()
+{
+    chooseUnderline(ui::ListView::UnderlineHot, m_underlineHotAction);
+}
+
+void MainWindow::toggleUnderlineCold()
+{
+    chooseUnderline(ui::ListView::UnderlineCold, m_underlineColdAction);
+}
+
+void MainWindow::showUnexpectedError()
+{
+    const settings::IniFile ini = settings::settingsFile();
+    ui::MessageBox::plain(this, QStringLiteral("예상치 못한 에러가 발생하였습니다. ") + settings::MakerMail(ini)
+                                    + QStringLiteral(" 에 이사실을 알려주시면 감사하겠습니다."));
+}
+
+void MainWindow::applyColorTheme()
+{
+    const settings::ThemeColors colors = settings::ReadTheme(settings::settingsFile());
+    if (colors.hasBorder)
+        m_theme.border = colors.border;
+    if (colors.hasFlat)
+        m_theme.flat = colors.flat;
+    if (!colors.complete()) {
+        // Reported like any conversion error; the colours on show stay as they were.
+        ui::MessageBox::standardError(this, colors.error);
+        return;
+    }
+    // The detail boxes, the memo and the quick-search box take both colours; the memo's
+    // title strip is filled and outlined with the border colour.
+    QList<ui::FlatFaceColors *> boxes;
+    for (QLineEdit *box : std::as_const(m_detailBoxes))
+        boxes.append(dynamic_cast<ui::FlatFaceColors *>(box));
+    boxes.append(dynamic_cast<ui::FlatFaceColors *>(m_memoBox));
+    boxes.append(dynamic_cast<ui::FlatFaceColors *>(m_quickSearchEdit));
+    for (ui::FlatFaceColors *box : std::as_const(boxes)) {
+        if (!box)
+            continue;
+        box->setColorBorderValue(m_theme.border);
+        box->setColorFlatValue(m_theme.flat);
+    }
+    m_memoStrip->setBrushColorValue(m_theme.border);
+    m_memoStrip->setPenColorValue(m_theme.border);
+}
+
+void MainWindow::refresh()
+{
+    playClickSound();
+    clearDetail();
+    if (m_hideWorkWindow) {
+        m_book.store().RecordCount = countRecords(true).count;
+        reloadList();
+        return;
+    }
+    LoadingDialog loading(m_book, this);
+    connect(&loading, &LoadingDialog::workFinished, this, &MainWindow::reloadList);
+    loading.exec();
+}
+
+void MainWindow::addPerson()
+{
+    playEnterSound();
+    editing::AddPersonDialog dialog(m_book, m_theme, this);
+    connect(&dialog, &editing::PersonDialog::bookChanged, this, &MainWindow::refresh);
+    dialog.exec();
+}
+
+void MainWindow::editPerson()
+{
+    playEnterSound();
+    const qint64 index = selectedRecord();
+    if (index < 0) {
+        ui::MessageBox::show(this, QStringLiteral("데이타 선택이 이뤄지지 않았습니다."),
+                             QStringLiteral("에러 발생"), ui::Icon::Error, ui::Buttons::Ok);
+        return;
+    }
+    editing::EditPersonDialog dialog(m_book, m_theme, index, this);
+    connect(&dialog, &editing::PersonDialog::bookChanged, this, &MainWindow::refresh);
+    dialog.exec();
+}
+
+void MainWindow::deletePerson()
+{
+    playEnterSound();
+    if (m_hideWorkWindow) {
+        io::Pump pump = ui::paintingPump();
+        if (editing::DeleteProgressDialog::deletePerson(m_book, selectedRecord(), this, &pump))
+            reloadList();
+        return;
+    }
+    editing::DeleteProgressDialog work(m_book, selectedRecord(), this);
+    connect(&work, &editing::DeleteProgressDialog::workFinished, this, &MainWindow::reloadList);
+    work.exec();
+}
+
+void MainWindow::findPerson()
+{
+    playClickSound();
+    search::FindDialog dialog(m_book, m_theme, this);
+    // As a row chosen in the list shows it: an empty mobile number stays empty.
+    connect(&dialog, &search::FindDialog::personFound, this,
+            [this](const store::PersonRecord &record) { showPersonInDetail(record, false); });
+    dialog.exec();
+}
+
+void MainWindow::lookUpPostalCode()
+{
+    search::PostalCodeDialog dialog(m_theme, this);
+    dialog.exec();
+}
+
+void MainWindow::clearQuickSearch()
+{
+    m_quickSearchEdit->clear();
+}
+
+void MainWindow::quickSearch()
+{
+    playEnterSound();
+    const search::QuickSearchResult result = search::QuickSearch(m_book.store(), m_quickSearchEdit->text());
+    if (result.found()) {
+        showPersonInDetail(result.record, true);
+        return;
+    }
+    if (result.outcome == search::SearchOutcome::Failed) {
+        ui::MessageBox::plain(this, QStringLiteral("DBZ File , Open Error..."));
+        return;
+    }
+    ui::MessageBox::show(this, search::kQuickNotFoundText, search::kQuickNotFoundCaption,
+                         ui::Icon::Warning, ui::Buttons::Ok);
+}
+
+void MainWindow::backUpBook()
+{
+    backup::backUpBook(m_book.store(), this);
+}
+
+void MainWindow::restoreBook()
+{
+    backup::RestoreDialog restore(m_book.store(), m_theme, this);
+    connect(&restore, &backup::RestoreDialog::bookReplaced, this, &MainWindow::loadList);
+    restore.exec();
+}
+
+void MainWindow::importVCard()
+{
+    exchange::importVCardFile(m_book.store(), this, [this] { reloadList(); });
+}
+
+void MainWindow::exportVCard()
+{
+    exchange::exportVCardFile(m_book.store(), this);
+}
+
+void MainWindow::sortByName()
+{
+    playClickSound();
+    if (m_hideWorkWindow) {
+        io::Pump pump = ui::paintingPump();
+        editing::SortProgressDialog::sortByName(m_book, this, &pump);
+        reloadList();
+        return;
+    }
+    editing::SortProgressDialog work(m_book, this);
+    connect(&work, &editing::SortProgressDialog::workFinished, this, &MainWindow::reloadList);
+    work.exec();
+}
+
+void MainWindow::printPerson()
+{
+    playClickSound();
+    print::printPerson(m_book.store(), selectedRecord(), this);
+}
+
+void MainWindow::openSetup()
+{
+    playClickSound();
+    settings::SetupDialog setup(m_theme, this);
+    connect(&setup, &settings::SetupDialog::themeChanged, this, &MainWindow::applyColorTheme);
+    setup.exec();
+}
+
+void MainWindow::showInformation()
+{
+    InfoDialog info(this);
+    info.exec();
+}
+
+void MainWindow::nextPage()
+{
+    playEnterSound();
+    if (m_book.recordCount() == 0)
+        return;
+    m_book.setPageIndex(qMin(m_book.pageIndex() + 1, m_book.pageCount() - 1));
+    m_pageSelector->setCurrentIndex(m_book.pageIndex());
+    showPage();
+}
+
+void MainWindow::previousPage()
+{
+    playEnterSound();
+    if (m_book.recordCount() == 0)
+        return;
+    m_book.setPageIndex(qMax(m_book.pageIndex() - 1, 0));
+    m_pageSelector->setCurrentIndex(m_book.pageIndex());
+    showPage();
+}
+
+void MainWindow::goToChosenPage()
+{
+    playEnterSound();
+    if (m_book.recordCount() == 0)
+        return;
+    bool ok = false;
+    const int page = m_pageSelector->currentText().toInt(&ok);
+    if (!ok) {
+        ui::MessageBox::standardError(this, QStringLiteral("'%1' is not a valid integer value")
+                                                .arg(m_pageSelector->currentText()));
+        return;
+    }
+    m_book.setPageIndex(qMin(page - 1, m_book.pageCount() - 1));
+    showPage();
+}
+
+void MainWindow::hideInTray()
+{
+    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+        // No notification area on this desktop: minimizing is the nearest thing.
+        showMinimized();
+        return;
+    }
+    if (!m_trayIcon) {
+        m_trayIcon = new QSystemTrayIcon(ui::personIcon(), this);
+        m_trayIcon->setToolTip(QStringLiteral("뮤렌 2000 (TrayIcon)"));
+        connect(m_trayIcon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+            if (reason == QSystemTrayIcon::DoubleClick)
+                restoreFromTray();
+        });
+    }
+    m_trayIcon->show();
+    hide();
+}
+
+void MainWindow::restoreFromTray()
+{
+    showNormal();
+    raise();
+    activateWindow();
+    if (m_trayIcon)
+        m_trayIcon->hide();
+}
+
+void MainWindow::toggleStayOnTop()
+{
+    const bool onTop = windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+    setWindowFlag(Qt::WindowStaysOnTopHint, !onTop);
+    show();
+}
+
+void MainWindow::openHelp()
+{
+    print::openHelpFile();
+}
+
+void MainWindow::openMakerHomePage()
+{
+    if (ui::MessageBox::show(this, QStringLiteral("제작자님의 홈페이지를 가보시겠습니까?"),
+                             QStringLiteral("홈페이지 이동"), ui::Icon::Information, ui::Buttons::YesNo)
+        != ui::Answer::Yes)
+        return;
+    const settings::IniFile ini = settings::settingsFile();
+    ui::Shell::openUrl(QUrl(settings::HomePage(ini)));
+}
+
+void MainWindow::mailMaker()
+{
+    if (ui::MessageBox::show(this, QStringLiteral("제작자님께 편지를 보내시겠습니까?"),
+                             QStringLiteral("문의매일 또는 ?편지 작성"), ui::Icon::Information,
+                             ui::Buttons::YesNo)
+        != ui::Answer::Yes)
+        return;
+    const settings::IniFile ini = settings::settingsFile();
+    ui::Shell::openUrl(QUrl(QStringLiteral("mailto:") + settings::MakerMail(ini)));
+}
+
+void MainWindow::exitProgram()
+{
+    playClickSound();
+    close();
+}
+
+void MainWindow::writePosition()
+{
+    settings::IniFile ini = settings::settingsFile();
+    io::Status s = settings::writeKey(ini, settings::kFormLeft, x());
+    if (s)
+        s = settings::writeKey(ini, settings::kFormTop, y());
+    if (!s)
+        ui::MessageBox::standardError(this, s.message());
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    writePosition();
+    if (m_trayIcon)
+        m_trayIcon->hide();
+    event->accept();
+    qApp->quit();
+}
+
+} // namespace vexal::main

@@ -1,0 +1,185 @@
+#pragma once
+
+#include "settings/Theme.h"
+#include "store/AddressBook.h"
+
+#include <QMainWindow>
+#include <QPointer>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+class QSystemTrayIcon;
+class QTimer;
+class QToolButton;
+
+namespace vexal::ui {
+class ColorStrip;
+class FlatSound;
+class HintRouter;
+class ListView;
+}
+
+namespace vexal::main {
+
+// The main window: the paged list of the address book with its detail panel, and every
+// command of the program. It keeps the switches read at start-up and the colour theme in
+// force, opens the other windows on the address book it is given, and shows their changes.
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+
+public:
+    explicit MainWindow(store::AddressBook &book, QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    // Set while creating the window found the screen too narrow: the program ends at once.
+    bool terminateRequested() const { return m_terminate; }
+
+    // Screen width used by the start-up check; tests set it (0 = the real screen).
+    static void setScreenWidthOverride(int width);
+
+    store::AddressBook &book() { return m_book; }
+    const settings::Theme &theme() const { return m_theme; }
+    // Start-up switches: no button sounds; commands work without their progress windows.
+    bool soundOff() const { return m_soundOff; }
+    bool hideWorkWindow() const { return m_hideWorkWindow; }
+
+    // Reads the two theme colours of the settings file into the theme and paints the main
+    // window's own flat controls with them.
+    void applyColorTheme();
+
+    // The list: counted and shown from page 1 (start-up, restore), page 1 again without a
+    // recount (delete, sort, import), the page chosen.
+    void loadList();
+    void reloadList();
+    void showPage();
+    // The detail panel: the person of the selected row, or any person (the searches show
+    // their hit this way; an empty mobile number shows as "[없음]" when asked).
+    void showSelectedPerson();
+    void showPersonInDetail(const store::PersonRecord &record, bool emptyMobileAsNone);
+    // The count panel shows the book's record count.
+    void updateCountPanel();
+    // The selected row of the page on show, and the record it stands for; -1 when none.
+    int selectedRow() const;
+    qint64 selectedRecord() const;
+
+    // The button sounds: one when moving into a button, one for a click.
+    void playEnterSound();
+    void playClickSound();
+    ui::FlatSound *enterSound() const { return m_enterSound; }
+    ui::FlatSound *clickSound() const { return m_clickSound; }
+
+    // The status bar's panels; tests read them.
+    QString statusHintText() const;
+    QString statusCountText() const;
+
+public slots:
+    // Counts the book again behind the loading window, then shows page 1.
+    void refresh();
+    void addPerson();
+    void editPerson();
+    void deletePerson();
+    void findPerson();
+    void lookUpPostalCode();
+    void mailSelectedPerson();
+    void backUpBook();
+    void restoreBook();
+    void importVCard();
+    void exportVCard();
+    void sortByName();
+    void printPerson();
+    void openSetup();
+    void hideInTray();
+    void toggleStayOnTop();
+    void exitProgram();
+    void openHelp();
+    void openMakerHomePage();
+    void mailMaker();
+    void showInformation();
+    void nextPage();
+    void previousPage();
+    void goToChosenPage();
+    void listClicked();
+    void listKeyReleased(int key);
+    void listKeyPressed(int key);
+    // A click on the detail panel's e-mail box writes to that address.
+    void mailShownPerson();
+    void clearQuickSearch();
+    void quickSearch();
+    // A click on the detail panel's home page box opens it.
+    void openShownHomePage();
+    // View styles of the list.
+    void useReportView();
+    void useSmallIconView();
+    void useLargeIconView();
+    void useListView();
+    void toggleGridLines();
+    void toggleHotTrack();
+    void toggleHandPointer();
+    void toggleUnderlineHot();
+    void toggleUnderlineCold();
+
+protected:
+    // For a test's window, which sets a theme without a settings file.
+    settings::Theme &mutableTheme() { return m_theme; }
+
+    bool event(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildMenus();
+    void buildToolBar();
+    QWidget *buildListBox();
+    QWidget *buildNavigationBar();
+    QWidget *buildDetailPanel();
+    void buildStatusBar();
+    QAction *addCommand(QMenu *menu, const QString &text, const QKeySequence &key,
+                        void (MainWindow::*slot)());
+    void firstActivation();
+    void tickClock();
+    void writePosition();
+    void showUnexpectedError();
+    void fillPage(bool firstLoad);
+    void showRecords(const std::vector<store::PersonRecord> &records, bool firstLoad);
+    void clearDetail();
+    store::CountResult countRecords(bool createIfMissing);
+    void chooseViewStyle(int tag);
+    void chooseUnderline(int flag, QAction *entry);
+    void restoreFromTray();
+
+    store::AddressBook &m_book;
+    settings::Theme m_theme;
+    bool m_soundOff = false;
+    bool m_hideWorkWindow = false;
+    bool m_terminate = false;
+    bool m_activated = false;
+    ui::FlatSound *m_enterSound = nullptr;
+    ui::FlatSound *m_clickSound = nullptr;
+    QTimer *m_clock = nullptr;
+    ui::ListView *m_list = nullptr;
+    QComboBox *m_pageSelector = nullptr;
+    QLineEdit *m_quickSearchEdit = nullptr;
+    QPlainTextEdit *m_memoBox = nullptr;
+    ui::ColorStrip *m_memoStrip = nullptr;
+    ui::HintRouter *m_hints = nullptr;
+    QList<QLineEdit *> m_detailBoxes;
+    QLabel *m_countPanel = nullptr;
+    QLabel *m_clockPanel = nullptr;
+    QLabel *m_hintPanel = nullptr;
+    QMenu *m_listMenu = nullptr;
+    QPointer<QSystemTrayIcon> m_trayIcon;
+    QAction *m_hotTrackAction = nullptr;
+    QAction *m_gridLinesAction = nullptr;
+    QAction *m_reportViewAction = nullptr;
+    QAction *m_smallIconAction = nullptr;
+    QAction *m_largeIconAction = nullptr;
+    QAction *m_listViewAction = nullptr;
+    QAction *m_handPointAction = nullptr;
+    QAction *m_underlineHotAction = nullptr;
+    QAction *m_underlineColdAction = nullptr;
+};
+
+} // namespace vexal::main

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "settings/Theme.h"
+
+#include <QDialog>
+
+class QPushButton;
+class QShowEvent;
+
+namespace vexal::store {
+class AddressBook;
+struct PersonRecord;
+}
+
+namespace vexal::ui {
+class FlatComboBox;
+class FlatEdit;
+}
+
+namespace vexal::search {
+
+// The find dialog, "뮤렌 검색": finds the first person whose chosen field (one of six) is
+// exactly the typed text and hands that person to the opener, which shows it in its detail
+// panel, leaving the list, its selection and the page as they are. Reports a hit as well as a miss and stays
+// open for the next search.
+class FindDialog : public QDialog {
+    Q_OBJECT
+
+public:
+    FindDialog(const store::AddressBook &book, const settings::Theme &theme, QWidget *parent);
+
+signals:
+    // A search found this person (as stored).
+    void personFound(const store::PersonRecord &record);
+
+public slots:
+    void clearSearchText();   // every click empties the search box
+    void search(); // 검색 시작
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    // Runs once, when the dialog is first shown: the first field chosen, the theme colours.
+    void firstShown();
+
+    const store::AddressBook &m_book;
+    const settings::Theme &m_theme;
+    ui::FlatComboBox *m_fieldBox = nullptr; // the field to search
+    ui::FlatEdit *m_textEdit = nullptr;         // the text to find
+    QPushButton *m_startButton = nullptr;
+    bool m_shown = false;
+};
+
+} // namespace vexal::search

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "settings/Theme.h"
+
+#include <QDialog>
+#include <QPointer>
+
+class QLineEdit;
+class QPushButton;
+class QShowEvent;
+class QTableWidget;
+
+namespace vexal::ui {
+class FlatEdit;
+class FlatMaskEdit;
+}
+
+namespace vexal::search {
+
+struct ZipRow;
+
+// The postal code lookup, "우편번호 검색": searches ZipCode.DBZ by a complete postal code or by
+// the beginning of a town name and lists the matching rows.
+//
+// Opened by the add and edit dialogs with their postal code and address boxes, it hands the
+// chosen row back into them ("입 력", or a double-click on a row). Opened from the main menu
+// without boxes, it only looks codes up: there is no "입 력" and a double-click does nothing.
+// The theme's colours go on the two boxes when the dialog is shown.
+class PostalCodeDialog : public QDialog {
+    Q_OBJECT
+
+public:
+    PostalCodeDialog(const settings::Theme &theme, QWidget *parent, ui::FlatMaskEdit *zipBox = nullptr,
+                     QLineEdit *addressBox = nullptr);
+
+    // How many milliseconds the scan lets pass between serving the window's events
+    // (20 by default; 0 serves them before every record).
+    void setPumpInterval(int ms) { m_pumpInterval = ms; }
+    // True while a search runs.
+    bool searching() const { return m_searching; }
+
+public slots:
+    void search();           // "검 색"
+    void handBack();         // "입 력": hands the chosen row back and closes
+    void cancel();           // "취 소": closes, handing nothing back
+    void rowDoubleClicked(); // as "입 력"
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    // Closing while a search runs (close box, Esc, a hand-back by double-click) takes effect
+    // when the search has finished.
+    void done(int result) override;
+
+private:
+    void firstShown();
+    void setButtonsEnabled(bool enabled);
+    void addRow(const ZipRow &row);
+    void centreOnMainWindow();
+
+    bool handsBack() const { return m_handBackButton != nullptr; }
+
+    ui::FlatMaskEdit *m_codeEdit = nullptr;      // the postal code to find
+    ui::FlatEdit *m_townEdit = nullptr;          // the beginning of the town (면/읍/동)
+    QTableWidget *m_rows = nullptr;              // the rows found
+    QPushButton *m_searchButton = nullptr;       // 검 색
+    QPushButton *m_handBackButton = nullptr;     // 입 력 (not in the look-up-only form)
+    QPushButton *m_cancelButton = nullptr;       // 취 소
+
+    const settings::Theme &m_theme;
+    QPointer<ui::FlatMaskEdit> m_zipBox;
+    QPointer<QLineEdit> m_addressBox;
+    int m_pumpInterval = 20;
+    bool m_shown = false;
+    bool m_searching = false;
+    bool m_closePending = false;
+    int m_pendingResult = Rejected;
+};
+
+} // namespace vexal::search

@@ -1,0 +1,161 @@
+#include "settings/SetupOptions.h"
+
+#include "io/WorkFolder.h"
+#include "settings/ColorText.h"
+#include "settings/Settings.h"
+#include "text/Cp949.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace vexal::settings {
+
+SetupOptions ReadSetupOptions(const IniFile &file)
+{
+    SetupOptions o;
+    o.dataNum = DataNum(file);
+    o.fileName = FileName(file);
+    o.fPos = FPos(file);
+    o.detail = Detail(file);
+    o.userName = UserName(file);
+    o.sound = Sound(file);
+    o.processWindow = ProcessWindow(file);
+    return o;
+}
+
+SetupOptions DefaultSetupOptions()
+{
+    SetupOptions o;
+    o.dataNum = kDataNum.defaultValue;
+    o.fileName = QString::fromUtf8(kFileName.defaultValue);
+    o.fPos = kFPos.defaultValue;
+    o.detail = kDetail.defaultValue;
+    o.userName = QString::fromUtf8(kUserName.defaultValue);
+    o.sound = kSound.defaultValue;
+    o.processWindow = kProcessWindow.defaultValue;
+    return o;
+}
+
+bool DataNumAllowed(qint64 value)
+{
+    return value >= kMinDataNum && value <= kMaxDataNum;
+}
+
+QString DataNumRangeText()
+{
+    return QStringLiteral("DB 표시 갯수는 %1 부터 %2 까지의 숫자로 입력하여 주시기 바랍니다.")
+        .arg(kMinDataNum)
+        .arg(kMaxDataNum);
+}
+
+QString DataNumRangeCaption()
+{
+    return QStringLiteral("환경 설정");
+}
+
+bool FindUnencodable(const SetupOptions &options, QString *label, QString *characters)
+{
+    const std::pair<QString, const QString *> boxes[] = {
+        {QStringLiteral("DB 파일명"), &options.fileName},
+        {QStringLiteral("사용자 이름"), &options.userName},
+    };
+    for (const auto &[name, value] : boxes) {
+        QString bad;
+        if (!text::isCp949Encodable(*value, &bad)) {
+            if (label)
+                *label = name;
+            if (characters)
+                *characters = bad;
+            return true;
+        }
+    }
+    return false;
+}
+
+QString UnencodableText(const QString &label, const QString &characters)
+{
+    return QStringLiteral("\"%1\" 항목에 저장할 수 없는 글자가 있습니다: %2\n"
+                          "이 글자를 지우거나 다른 글자로 바꾼 후 다시 저장하시기 바랍니다.")
+        .arg(label, characters);
+}
+
+QString UnencodableCaption()
+{
+    return QStringLiteral("환경 설정");
+}
+
+io::Status WriteSetupOptions(IniFile &file, const SetupOptions &options)
+{
+    if (!DataNumAllowed(options.dataNum))
+        return io::Status::failure(DataNumRangeText());
+    io::Status s = writeKey(file, kDataNum, options.dataNum);
+    if (s)
+        s = writeKey(file, kFileName, options.fileName);
+    if (s)
+        s = writeKey(file, kFPos, options.fPos);
+    if (s)
+        s = writeKey(file, kDetail, options.detail);
+    if (s)
+        s = writeKey(file, kUserName, options.userName);
+    if (s)
+        s = writeKey(file, kSound, options.sound);
+    if (s)
+        s = writeKey(file, kProcessWindow, options.processWindow);
+    return s;
+}
+
+io::Status WriteSetupDefaults(IniFile &file)
+{
+    io::Status s = writeKey(file, kHtml, QString::fromUtf8(kHtmlResetValue));
+    if (s)
+        s = WriteThemeColors(file, kDefaultBorderColor, kDefaultFlatColor);
+    return s;
+}
+
+io::Status WriteThemeColors(IniFile &file, quint32 border, quint32 flat)
+{
+    io::Status s = writeKey(file, kBorderColor, ColorToText(border));
+    if (s)
+        s = writeKey(file, kColorFlat, ColorToText(flat));
+    return s;
+}
+
+io::Status WriteTemplateChoice(IniFile &file, const QString &name)
+{
+    if (name.isEmpty())
+        return io::Status::failure(QStringLiteral("프린트용 템플릿이 선택되지 않았습니다."));
+    if (!text::isCp949Encodable(name))
+        return io::Status::failure(QStringLiteral("템플릿 파일명에 설정 파일에 저장할 수 없는 글자가 있습니다."));
+    return writeKey(file, kHtml, name);
+}
+
+QString TemplatesFolder()
+{
+    return io::resolveCase(QStringLiteral("Templates"));
+}
+
+TemplateListing ListTemplates(const QString &folder)
+{
+    TemplateListing listing;
+    const QFileInfo info(folder);
+    if (!info.isDir() || !info.isReadable() || !info.isExecutable())
+        return listing;
+    listing.readable = true;
+    listing.names = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
+                                               | QDir::NoDotAndDotDot,
+                                           QDir::Unsorted);
+    std::sort(listing.names.begin(), listing.names.end(), [](const QString &a, const QString &b) {
+        const int folded = a.compare(b, Qt::CaseInsensitive);
+        return folded != 0 ? folded < 0 : a < b;
+    });
+    return listing;
+}
+
+QString TemplatePath(const QString &folder, const QString &name)
+{
+    return QDir(folder).filePath(name);
+}
+
+} // namespace vexal::settings

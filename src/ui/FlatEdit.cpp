@@ -1,0 +1,55 @@
+#include "ui/FlatEdit.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QLocale>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPalette>
+#include <QPixmap>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <climits>
+
+namespace vexal::ui {
+
+FlatEdit::FlatEdit(QWidget *parent) : QLineEdit(parent)
+{
+    // The border is ours; the text keeps a little room from it.
+    setFrame(false);
+    setTextMargins(2, 1, 2, 1);
+    flatColorsChanged();
+}
+
+void FlatEdit::paintEvent(QPaintEvent *event)
+{
+    // The face is the palette's Base, which the line edit fills itself.
+    QLineEdit::paintEvent(event);
+    paintFlatBorder(this, colorBorder());
+}
+
+void FlatEdit::mouseReleaseEvent(QMouseEvent *event)
+{
+    QLineEdit::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        emit clicked();
+}
+
+void FlatEdit::changeEvent(QEvent *event)
+{
+    QLineEdit::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        setFlatBase(this, colorFlat());
+}
+
+void FlatEdit::flatColorsChanged()
+{
+    setFlatBase(this, colorFlat());
+    update();
+}
+
+} // namespace vexal::ui
