@@ -137,16 +137,20 @@ public:
 
 private:
     static constexpr size_t kLargePage = 2 << 20;
+    static constexpr size_t kPage = 64 << 10;
 
     void reallocate(size_t wanted)
     {
-        const size_t capacity = (wanted + kLargePage - 1) / kLargePage * kLargePage;
+        // Large pages only for a large column: a large page is cleared whole when first touched.
+        const size_t unit = wanted >= 8 * kLargePage ? kLargePage : kPage;
+        const size_t capacity = (wanted + unit - 1) / unit * unit;
         void *p = m_data ? ::mremap(m_data, m_capacity, capacity, MREMAP_MAYMOVE)
                          : ::mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (p == MAP_FAILED)
             throw std::bad_alloc();
 #ifdef MADV_HUGEPAGE
-        ::madvise(p, capacity, MADV_HUGEPAGE); // a hint: without it the pages are merely smaller
+        if (unit == kLargePage)
+            ::madvise(p, capacity, MADV_HUGEPAGE); // a hint: without it the pages are merely smaller
 #endif
         m_data = static_cast<char *>(p);
         m_capacity = capacity;
@@ -204,13 +208,16 @@ char *digitsOf(const char *field, int size, char *out)
 }
 
 // The placeholder of an e-mail left blank, as stored: scrambled, with its NUL.
-const QByteArray &storedNoEmail()
+constexpr int kNoEmailSize = 7; // "[없음]" in CP949 and its NUL
+const std::array<char, kNoEmailSize> &storedNoEmail()
 {
-    static const QByteArray stored = [] {
+    static const std::array<char, kNoEmailSize> stored = [] {
         QByteArray b = text::toCp949(QStringLiteral("[없음]"));
         store::ScrambleField(b.data(), static_cast<int>(b.size()));
         b.append('\0');
-        return b;
+        std::array<char, kNoEmailSize> a{};
+        std::memcpy(a.data(), b.constData(), std::min<size_t>(a.size(), static_cast<size_t>(b.size())));
+        return a;
     }();
     return stored;
 }
@@ -376,8 +383,7 @@ struct PersonIndex::Columns {
         numbers.finish(digitsOf(r.HandPhone, sizeof r.HandPhone, n));
 
         char *e = emails.begin(sizeof r.Email);
-        const QByteArray &none = storedNoEmail();
-        if (std::memcmp(r.Email, none.constData(), static_cast<size_t>(none.size())) != 0)
+        if (std::memcmp(r.Email, storedNoEmail().data(), kNoEmailSize) != 0)
             e = foldField(r.Email, sizeof r.Email, e, nullptr);
         emails.finish(e);
     }
