@@ -180,7 +180,7 @@ std::string readSmallFile(const std::string &path)
 
 // ---- the table -------------------------------------------------------------------------------
 
-enum class Target { Ratio15, Ratio2, Under5ms };
+enum class Target { Ratio15, Ratio2, Ratio12, Under5ms, Keystroke };
 
 struct Row {
     std::string operation;
@@ -191,6 +191,7 @@ struct Row {
     Target target = Target::Ratio15;
     long long peakKb = 0;
     long long floorPeakKb = 0;
+    double bytesPerPerson = 0; // the search index's, when the row measures it
 };
 
 std::string formatMs(long long ns)
@@ -242,9 +243,21 @@ std::string missed(const Row &row)
         if (ratio > 2.0)
             what = "ratio above 2";
         break;
+    case Target::Ratio12:
+        if (ratio > 1.2)
+            what = "ratio above 1.2";
+        break;
     case Target::Under5ms:
         if (row.medianNs >= 5'000'000)
             what = "5 ms or more";
+        break;
+    case Target::Keystroke:
+        if (ratio > 1.5)
+            what = "ratio above 1.5";
+        if (row.medianNs > 16'000'000)
+            what += std::string(what.empty() ? "" : ", ") + "above 16 ms";
+        if (row.bytesPerPerson > 64)
+            what += std::string(what.empty() ? "" : ", ") + "index above 64 bytes a person";
         break;
     }
     if (row.peakKb >= 64 * 1024) // the limit is set for a million people; smaller files must keep it
@@ -257,7 +270,9 @@ std::string targetText(Target target)
     switch (target) {
     case Target::Ratio15: return "≤ 1.5 × floor";
     case Target::Ratio2: return "≤ 2 × floor";
+    case Target::Ratio12: return "≤ 1.2 × floor";
     case Target::Under5ms: return "< 5 ms";
+    case Target::Keystroke: return "≤ 16 ms, ≤ 1.5 × floor, ≤ 64 B a person";
     }
     return {};
 }
@@ -288,6 +303,7 @@ struct Options {
     std::string dir = "/tmp/vexal-bench";
     std::string zipCsv;
     std::string opBinary;
+    bool indexOnly = false; // only the start-up and the search index rows
 };
 
 class Bench {
@@ -338,6 +354,7 @@ private:
                  const std::function<Sample()> &floor, const std::function<void()> &before = {});
 
     Sample rewriteFloor(const std::string &folder);
+    void forget(const std::string &folder, const std::string &names, const std::string &sorted);
 
     Options m_o;
     std::vector<Row> m_rows;
@@ -467,6 +484,38 @@ void Bench::measureSize(long long people)
     row.target = Target::Ratio15;
     measure(row, operation("startup"), coldReadFloor);
 
+    // The search index: built during the start-up count, then one keystroke at a time.
+    row.operation = "start-up with the search index";
+    row.floorName = "start-up without it";
+    row.target = Target::Ratio12;
+    measure(row, operation("startupindex"), [this, folder]() {
+        const ChildRun r = op({"run", "startup"}, folder);
+        return Sample{r.reportedNs, r.maxRssKb};
+    });
+
+    {
+        const ChildRun probe = op({"run", "keystroke", "0"}, folder);
+        long long bytes = 0, counted = 0;
+        const size_t at = probe.out.find("info bytes ");
+        if (at != std::string::npos)
+            std::sscanf(probe.out.c_str() + at, "info bytes %lld people %lld", &bytes, &counted);
+        row.bytesPerPerson = counted > 0 ? static_cast<double>(bytes) / static_cast<double>(counted) : 0;
+        char name[96];
+        std::snprintf(name, sizeof name, "keystroke in the search box (index %.1f B a person)", row.bytesPerPerson);
+        row.operation = name;
+    }
+    row.floorName = "memmem over the packed index";
+    row.target = Target::Keystroke;
+    measure(row, operation("keystroke"), [this, folder]() {
+        const ChildRun r = op({"run", "keystrokefloor", "0"}, folder);
+        return Sample{r.reportedNs, r.maxRssKb};
+    });
+    row.bytesPerPerson = 0;
+    if (m_o.indexOnly) {
+        forget(folder, names, {});
+        return;
+    }
+
     row.operation = "jump to the last page";
     row.floorName = "one pread of the page";
     row.target = Target::Under5ms;
@@ -508,11 +557,17 @@ void Bench::measureSize(long long people)
             },
             [this, people]() { restore(people); });
 
+    forget(folder, names, sorted);
+}
+
+void Bench::forget(const std::string &folder, const std::string &names, const std::string &sorted)
+{
     // Only the generated files are kept, for the next run.
     for (const char *file : {"/floor.DBZ", "/Vexal.DBZ"})
         ::unlink((folder + file).c_str());
     ::rmdir(folder.c_str());
-    ::unlink(sorted.c_str());
+    if (!sorted.empty())
+        ::unlink(sorted.c_str());
     ::unlink(names.c_str());
 }
 
@@ -598,9 +653,11 @@ int main(int argc, char **argv)
             o.zipCsv = value();
         else if (a == "--op")
             o.opBinary = value();
+        else if (a == "--index-only")
+            o.indexOnly = true;
         else
             die("unknown option " + a
-                + " (--sizes N,N,... --runs N --seed N --dir DIR --zip CSV --op PATH)");
+                + " (--sizes N,N,... --runs N --seed N --dir DIR --zip CSV --op PATH --index-only)");
     }
     std::sort(o.sizes.begin(), o.sizes.end());
     if (!exists(o.opBinary))
@@ -612,7 +669,8 @@ int main(int argc, char **argv)
     bench.prepare();
     for (long long n : o.sizes)
         bench.measureSize(n);
-    bench.measureTownSearch();
+    if (!o.indexOnly)
+        bench.measureTownSearch();
     const long long total = std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - start).count();
     const std::string loadAfter = readSmallFile("/proc/loadavg");
 

@@ -15,8 +15,8 @@
 // nanoseconds, and exits with 0; a result other than the expected one (a search that finds
 // what is absent, a save that fails) exits with 1 and says why.
 //
-//   run startup | lastpage | quick | email | add N | edit N | delete | sort UNSORTED |
-//       town TEXT | readonce FILE [cold] | readpage
+//   run startup | startupindex | keystroke | keystrokefloor | lastpage | quick | email |
+//       add N | edit N | delete | sort UNSORTED | town TEXT | readonce FILE [cold] | readpage
 
 #include "PeopleGenerator.h"
 
@@ -27,6 +27,7 @@
 #include "io/FileSystem.h"
 #include "io/Pump.h"
 #include "io/RecordReader.h"
+#include "search/PersonIndex.h"
 #include "search/PersonSearch.h"
 #include "search/ZipCode.h"
 #include "store/PersonStore.h"
@@ -250,6 +251,104 @@ Timed startUp()
     if (counted.outcome != store::CountOutcome::Counted)
         fail(counted.error);
     return {ns, QStringLiteral("count %1").arg(store.RecordCount)};
+}
+
+// The start-up with the search index built from the records the count reads.
+Timed startUpWithIndex()
+{
+    const Stopwatch clock;
+    store::PersonStore store;
+    store.DbFileName = kDbFile;
+    search::PersonIndex index;
+    io::Pump pump = windowPump();
+    const store::CountResult counted = search::CountAndIndex(store, index, &pump, true);
+    store.RecordCount = counted.count;
+    readFirstPage(store);
+    const long long ns = clock.ns();
+    if (counted.outcome != store::CountOutcome::Counted)
+        fail(counted.error);
+    if (index.size() != store.RecordCount)
+        fail(QStringLiteral("index of %1 people for %2 records").arg(index.size()).arg(store.RecordCount));
+    return {ns, QStringLiteral("count %1").arg(store.RecordCount)};
+}
+
+// Keystrokes in the quick search box: a common surname (most names hit), a given name inside
+// names, initials, a syllable with an initial, digits of a number, an e-mail start, and a name
+// nobody has.
+const char *const kKeystrokes[] = {"김", "민수", "ㄱㅁ", "홍ㄱ", "1234", "sky", "없는사람"};
+constexpr int kKeystrokeCount = static_cast<int>(std::size(kKeystrokes));
+
+// The index as start-up leaves it, built once per process (untimed).
+const search::PersonIndex &startUpIndex()
+{
+    static search::PersonIndex index;
+    static bool built = false;
+    if (!built) {
+        store::PersonStore store;
+        store.DbFileName = kDbFile;
+        if (search::CountAndIndex(store, index, nullptr, false).outcome != store::CountOutcome::Counted)
+            fail(QStringLiteral("%1 cannot be counted").arg(kDbFile));
+        built = true;
+    }
+    return index;
+}
+
+QString indexInfo(const search::PersonIndex &index)
+{
+    return QStringLiteral("bytes %1 people %2").arg(index.bytes()).arg(index.size());
+}
+
+// One keystroke on average over the set, each a find() for the drop-down's ten.
+Timed keystroke(int)
+{
+    const search::PersonIndex &index = startUpIndex();
+    std::vector<QString> texts;
+    for (const char *t : kKeystrokes)
+        texts.push_back(QString::fromUtf8(t));
+    size_t found = 0;
+    const Stopwatch clock;
+    for (const QString &text : texts)
+        found += index.find(text).size();
+    const long long ns = clock.ns() / kKeystrokeCount;
+    if (found == 0)
+        fail(QStringLiteral("the keystrokes found nobody"));
+    return {ns, indexInfo(index)};
+}
+
+// The floor of a keystroke: memmem over one packed buffer of the index's bytes, every
+// occurrence of the text's bytes (initials as the initials column holds them) counted.
+Timed keystrokeFloor(int)
+{
+    const search::PersonIndex &index = startUpIndex();
+    static const QByteArray packed = index.packed();
+    std::vector<QByteArray> needles;
+    for (const char *t : kKeystrokes) {
+        const QString text = QString::fromUtf8(t);
+        // What the search looks for: trailing lone consonants as initials bytes, alone, or
+        // after the syllables (which alone are looked for then); else the CP949 text.
+        qsizetype split = text.size();
+        while (split > 0 && text.at(split - 1).unicode() >= 0x3131 && text.at(split - 1).unicode() <= 0x314E)
+            --split;
+        QByteArray needle = text::toCp949(text.left(split));
+        if (split == 0) {
+            for (QChar c : text)
+                needle += static_cast<char>(8 + search::initialOf(c));
+        }
+        needles.push_back(needle);
+    }
+    long long hits = 0;
+    const Stopwatch clock;
+    for (const QByteArray &needle : needles) {
+        const char *p = packed.constData();
+        const char *end = p + packed.size();
+        while (const void *hit = ::memmem(p, static_cast<size_t>(end - p), needle.constData(),
+                                          static_cast<size_t>(needle.size()))) {
+            ++hits;
+            p = static_cast<const char *>(hit) + 1;
+        }
+    }
+    const long long ns = clock.ns() / kKeystrokeCount;
+    return {ns, QStringLiteral("%1 hits").arg(hits)};
 }
 
 Timed lastPage(int)
@@ -485,6 +584,15 @@ int run(const QStringList &args)
         report(timed.ns, timed.info);
         return 0;
     }
+    if (op == QLatin1String("startupindex")) {
+        const Timed timed = startUpWithIndex();
+        report(timed.ns, timed.info);
+        return 0;
+    }
+    if (op == QLatin1String("keystroke"))
+        return twice(keystroke, number);
+    if (op == QLatin1String("keystrokefloor"))
+        return twice(keystrokeFloor, number);
     if (op == QLatin1String("lastpage"))
         return twice(lastPage, number);
     if (op == QLatin1String("add"))

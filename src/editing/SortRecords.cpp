@@ -580,9 +580,12 @@ std::vector<quint32> SortOrder(const std::vector<SortName> &names, io::Pump *pum
     return order;
 }
 
-SortResult SortRecords(store::PersonStore &store, qint64 lo, qint64 hi, io::Pump *pump)
+SortResult SortRecords(store::PersonStore &store, qint64 lo, qint64 hi, io::Pump *pump,
+                       std::vector<quint32> *order)
 {
     SortResult result;
+    if (order)
+        order->clear();
     lo = std::max<qint64>(lo, 0);
     hi = std::min<qint64>(hi, UINT32_MAX - 1);
     if (hi <= lo) { // fewer than two records: nothing to read or write
@@ -678,6 +681,15 @@ SortResult SortRecords(store::PersonStore &store, qint64 lo, qint64 hi, io::Pump
     if (io::Status s = store.ReplaceDbFile(out); !s) {
         result.error = s.message();
         return result;
+    }
+    if (order) {
+        order->resize(static_cast<size_t>(count));
+        for (qint64 k = 0; k < count; ++k) {
+            if (oneChunk)
+                (*order)[static_cast<size_t>(k)] = place[k];
+            else
+                (*order)[place[k]] = static_cast<quint32>(lo + k);
+        }
     }
     result.outcome = SortOutcome::Sorted;
     result.rewritten = true;

@@ -52,7 +52,10 @@ struct SortResult {
 // order to "Temporary.srt", which replaces the DBZ file in one step, so the file holds either
 // the old or the sorted records whatever happens. Every record's bytes travel unchanged;
 // records after hi (or added by another program since the count) keep their places, a
-// trailing piece shorter than a record is dropped. RecordCount is not changed.
-SortResult SortRecords(store::PersonStore &store, qint64 lo, qint64 hi, io::Pump *pump = nullptr);
+// trailing piece shorter than a record is dropped. RecordCount is not changed. `order` (when
+// given) receives the new order of the range once the file is rewritten: order[k] is the old
+// position of the record now at lo + k; it stays empty when the file is left as it was.
+SortResult SortRecords(store::PersonStore &store, qint64 lo, qint64 hi, io::Pump *pump = nullptr,
+                       std::vector<quint32> *order = nullptr);
 
 } // namespace vexal::editing

@@ -17,7 +17,8 @@ constexpr qsizetype kCountPiece = 128 << 10;
 
 } // namespace
 
-CountResult PersonStore::CountRecords(io::Pump *pump, bool createIfMissing)
+CountResult PersonStore::CountRecords(io::Pump *pump, bool createIfMissing,
+                                      const RecordVisitor *visit)
 {
     CountResult result;
     io::FileSystem &fs = io::FileSystem::current();
@@ -50,10 +51,11 @@ CountResult PersonStore::CountRecords(io::Pump *pump, bool createIfMissing)
     // which touch little fresh memory (start-up pays a page fault for every 4 KiB of it).
     io::BlockBuffer buffer(kCountPiece);
     qint64 total = 0;
+    qsizetype held = 0; // with a visitor: the start of a record cut off by the end of a read
     for (;;) {
         if (pump)
             (*pump)();
-        const ssize_t n = fs.read(fd, buffer.data(), static_cast<size_t>(buffer.size()));
+        const ssize_t n = fs.read(fd, buffer.data() + held, static_cast<size_t>(buffer.size() - held));
         if (n < 0) {
             result.outcome = CountOutcome::Unreadable;
             result.error = QStringLiteral("%1: %2").arg(DbFileName, io::errorText(errno));
@@ -62,6 +64,14 @@ CountResult PersonStore::CountRecords(io::Pump *pump, bool createIfMissing)
         if (n == 0)
             break;
         total += n;
+        if (visit) {
+            held += n;
+            const qsizetype whole = held / kRecordSize * kRecordSize;
+            for (qsizetype at = 0; at < whole; at += kRecordSize)
+                (*visit)(*reinterpret_cast<const PersonRecord *>(buffer.data() + at));
+            held -= whole;
+            std::memmove(buffer.data(), buffer.data() + whole, static_cast<size_t>(held));
+        }
     }
     fs.close(fd);
     StoreChecked = true;

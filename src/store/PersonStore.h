@@ -8,6 +8,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 namespace vexal::store {
@@ -27,6 +28,9 @@ struct CountResult {
     QString error;
 };
 
+// Sees one whole record of a pass over the file, as stored (scrambled).
+using RecordVisitor = std::function<void(const PersonRecord &record)>;
+
 // The person store: the DBZ file's name, its record count as last counted, and the
 // operations that count, read, check and rewrite it. No file is held open between calls.
 class PersonStore {
@@ -37,8 +41,11 @@ public:
 
     // Counts the whole records of the file by reading it to its end (a trailing piece shorter
     // than a record does not count) and sets StoreChecked. A missing file is created empty
-    // when `createIfMissing` is set. The caller stores the count in RecordCount.
-    CountResult CountRecords(io::Pump *pump = nullptr, bool createIfMissing = true);
+    // when `createIfMissing` is set. The caller stores the count in RecordCount. `visit`
+    // (when given) sees every whole record in file order as the count reads it; when the
+    // count ends Unreadable it has seen only those read until then.
+    CountResult CountRecords(io::Pump *pump = nullptr, bool createIfMissing = true,
+                             const RecordVisitor *visit = nullptr);
 
     // Reads record `index` (still scrambled).
     io::Status ReadRecord(qint64 index, PersonRecord *record) const;

@@ -146,6 +146,54 @@ TEST_F(VexalDbz, AddCountDumpRoundTripWithHangul)
     EXPECT_EQ(files(), QStringList{QStringLiteral("주소록.DBZ")}) << "no temporary file is left";
 }
 
+TEST_F(VexalDbz, FindListsWhatTheSearchBoxListsAsCsv)
+{
+    // Added one after another, so the file holds them newest first: 김길, 길동이, Kim, 홍길동.
+    for (const QStringList &fields : {QStringList{QStringLiteral("Name=홍길동"), QStringLiteral("HandPhone=010-1234-5678")},
+                                      QStringList{QStringLiteral("Name=Kim"), QStringLiteral("Email=kim@example.com")},
+                                      QStringList{QStringLiteral("Name=길동이")}, QStringList{QStringLiteral("Name=김길")}}) {
+        const ToolRun r = vexalDbz(QStringList{QStringLiteral("add"), book} + fields);
+        ASSERT_EQ(r.exitCode, 0) << r.errText().toStdString();
+    }
+    const ToolRun dumped = vexalDbz({QStringLiteral("dump"), book});
+    ASSERT_EQ(dumped.exitCode, 0);
+    const QList<QByteArray> lines = dumped.out.split('\n'); // header, 김길, 길동이, Kim, 홍길동, ""
+    ASSERT_EQ(lines.size(), 6);
+    const auto rowsOf = [&lines](std::initializer_list<int> people) {
+        QByteArray csv = lines[0] + '\n';
+        for (int p : people)
+            csv += lines[1 + p] + '\n';
+        return csv;
+    };
+    const struct {
+        const char *text;
+        QByteArray csv;
+    } cases[] = {
+        {"길동", rowsOf({1, 3})},     // the name's start, then inside
+        {"ㄱㄷ", rowsOf({1, 3})},     // initials
+        {"김ㄱ", rowsOf({0})},        // a syllable, then an initial
+        {"1234", rowsOf({3})},        // the mobile number
+        {"KIM", rowsOf({2})},         // the name without regard to case, once though the e-mail starts so too
+        {"없는사람", rowsOf({})},
+    };
+    for (const auto &c : cases) {
+        const ToolRun r = vexalDbz({QStringLiteral("find"), book, QString::fromUtf8(c.text)});
+        EXPECT_EQ(r.exitCode, 0) << c.text << ": " << r.errText().toStdString();
+        EXPECT_EQ(r.out, c.csv) << c.text;
+        EXPECT_TRUE(r.err.isEmpty()) << c.text;
+    }
+
+    ToolRun r = vexalDbz({QStringLiteral("find"), book});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_TRUE(r.errText().contains(QLatin1String("TEXT"))) << r.errText().toStdString();
+    const QString missing = dir.filePath(QStringLiteral("none.DBZ"));
+    r = vexalDbz({QStringLiteral("find"), missing, QStringLiteral("김")});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_FALSE(r.err.isEmpty());
+    EXPECT_TRUE(r.out.isEmpty());
+    EXPECT_FALSE(QFile::exists(missing)) << "find creates nothing";
+}
+
 TEST_F(VexalDbz, AKnownNameIsRefusedWithTheDialogsMessage)
 {
     ASSERT_EQ(vexalDbz({QStringLiteral("add"), book, QStringLiteral("Name=홍길동")}).exitCode, 0);

@@ -5,6 +5,7 @@
 #include "exchange/PeopleImport.h"
 #include "io/Clock.h"
 #include "io/FileSystem.h"
+#include "search/PersonIndex.h"
 #include "search/ZipCode.h"
 #include "store/DbzTools.h"
 #include "store/Messages.h"
@@ -79,6 +80,36 @@ int dump(const QString &file, QIODevice *out, QIODevice *err)
 {
     if (io::Status s = store::DumpCsv(file, out); !s) {
         complain(err, s.message());
+        return kExitFailed;
+    }
+    return kExitOk;
+}
+
+// The people the quick search box's drop-down lists for `text`, best first, as dump writes them.
+int find(const QString &file, const QString &text, QIODevice *out, QIODevice *err)
+{
+    store::PersonStore book;
+    book.DbFileName = file;
+    search::PersonIndex index;
+    const store::CountResult r = search::CountAndIndex(book, index, nullptr, false);
+    if (r.outcome != store::CountOutcome::Counted) {
+        complain(err, r.outcome == store::CountOutcome::Missing
+                          ? QStringLiteral("%1: %2").arg(file, io::errorText(ENOENT))
+                          : (r.error.isEmpty() ? file : r.error));
+        return kExitFailed;
+    }
+    book.RecordCount = r.count;
+    QByteArray csv = store::DumpCsvHeader();
+    for (const search::IndexMatch &match : index.find(text)) {
+        store::PersonRecord record;
+        if (io::Status s = book.ReadRecord(match.index, &record); !s) {
+            complain(err, s.message());
+            return kExitFailed;
+        }
+        csv += store::DumpCsvRow(record);
+    }
+    if (out->write(csv) != csv.size()) {
+        complain(err, out->errorString());
         return kExitFailed;
     }
     return kExitOk;
@@ -376,6 +407,7 @@ QByteArray usageText()
 {
     return QStringLiteral(
                "Usage: vexal-dbz COMMAND FILE [FIELD=VALUE ...]\n"
+               "       vexal-dbz find FILE TEXT\n"
                "       vexal-dbz zipcode import CSV ZIPDBZ\n"
                "       vexal-dbz export vcard|csv [--cp949] FILE OUT\n"
                "       vexal-dbz import vcard|csv [--rename] [--truncate] [--stamp-now] FILE IN\n"
@@ -383,6 +415,8 @@ QByteArray usageText()
                "  count FILE                print the number of records\n"
                "  dump FILE                 write every record as CSV (UTF-8) to standard output\n"
                "  check FILE                print one line per fault; exit 0 when the file is sound\n"
+               "  find FILE TEXT            write the (at most ten) people the search box lists\n"
+               "                            for TEXT as CSV like dump, best first\n"
                "  add FILE FIELD=VALUE ...  add a person in front of all others\n"
                "                            (FILE is created as an empty book when missing)\n"
                "  zipcode import CSV ZIPDBZ build the postal code table ZIPDBZ (ZipCode.DBZ) from\n"
@@ -432,6 +466,13 @@ int runDbzCommand(const QStringList &args, QIODevice *out, QIODevice *err)
         return exportPeople(args, out, err);
     if (command == QLatin1String("import"))
         return importPeople(args, out, err);
+    if (command == QLatin1String("find")) {
+        if (args.size() != 3)
+            return usageError(err, QStringLiteral("find takes FILE and TEXT"));
+        if (args.at(1).isEmpty())
+            return usageError(err, QStringLiteral("FILE is empty"));
+        return find(args.at(1), args.at(2), out, err);
+    }
     const bool isAdd = command == QLatin1String("add");
     if (!isAdd && command != QLatin1String("count") && command != QLatin1String("dump")
         && command != QLatin1String("check"))

@@ -1,0 +1,760 @@
+#include "search/PersonIndex.h"
+
+#include "io/FileSystem.h"
+#include "store/Scramble.h"
+#include "text/Cp949.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <new>
+#include <sys/mman.h>
+
+namespace vexal::search {
+namespace {
+
+using store::kScrambleByte;
+
+constexpr char kEnd = 1;          // ends a person's text in every column
+constexpr char kMid = 2;          // between the two numbers of the numbers column
+constexpr unsigned char kFirstInitial = 8; // initials column: 8 + the consonant's number
+constexpr char kOther = 31;       // initials column: a character that is not Hangul; elsewhere
+                                  // a stored byte below 32
+constexpr qint64 kMarkEvery = 64; // people per mark
+constexpr int kRankCount = 5;
+
+// ---- Hangul initials ----------------------------------------------------------------------------
+
+// Compatibility jamo U+3131 .. U+314E (also CP949 0xA4A1 .. 0xA4BE, in the same order) to the
+// initial consonants 0 .. 18; -1 for the consonants that only end a syllable and the vowels.
+constexpr std::array<signed char, 30> kCompatibilityInitial = {
+    0, 1, -1, 2, -1, -1, 3, 4, 5, -1, -1, -1, -1, -1, -1, -1, 6, 7, 8, -1, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18,
+};
+
+// The Hangul syllables of CP949 come in two runs, each in Unicode order, so that the initial
+// consonant only ever grows along a run: the 2,350 of KS X 1001 (leads 0xB0 .. 0xC8, trails
+// 0xA1 .. 0xFE) and the 8,822 others (leads 0x81 .. 0xC6, the trails 0x41 .. 0x5A, 0x61 .. 0x7A
+// and 0x81 .. 0xFE, from lead 0xA1 on only to 0xA0). The first code of each consonant:
+constexpr std::array<quint16, 19> kKsFirst = {
+    0xB0A1, 0xB1EE, 0xB3AA, 0xB4D9, 0xB5FB, 0xB6F3, 0xB8B6, 0xB9D9, 0xBAFC, 0xBBE7,
+    0xBDCE, 0xBEC6, 0xC0DA, 0xC2A5, 0xC2F7, 0xC4AB, 0xC5B8, 0xC6C4, 0xC7CF,
+};
+constexpr std::array<quint16, 19> kExtendedFirst = {
+    0x8141, 0x838A, 0x85FA, 0x88A3, 0x8B4D, 0x8DEB, 0x90A2, 0x934B, 0x95BE, 0x98AB,
+    0x9AF0, 0x9DD0, 0x9FE8, 0xA441, 0xAA43, 0xAF87, 0xB56A, 0xBB4E, 0xC099,
+};
+
+bool isLatinTrail(unsigned t)
+{
+    return (t >= 0x41 && t <= 0x5A) || (t >= 0x61 && t <= 0x7A);
+}
+
+int initialInRun(const std::array<quint16, 19> &first, unsigned code)
+{
+    return static_cast<int>(std::upper_bound(first.begin(), first.end(), code) - first.begin()) - 1;
+}
+
+int computeInitial(unsigned lead, unsigned trail)
+{
+    const unsigned code = (lead << 8) | trail;
+    if (lead >= 0xB0 && lead <= 0xC8 && trail >= 0xA1 && trail <= 0xFE)
+        return initialInRun(kKsFirst, code);
+    if (lead == 0xA4 && trail >= 0xA1 && trail <= 0xBE)
+        return kCompatibilityInitial[trail - 0xA1];
+    const bool extended = (lead >= 0x81 && lead <= 0xA0 && (isLatinTrail(trail) || (trail >= 0x81 && trail <= 0xFE)))
+                          || (lead >= 0xA1 && lead <= 0xC6 && (isLatinTrail(trail) || (trail >= 0x81 && trail <= 0xA0))
+                              && code <= 0xC652);
+    return extended ? initialInRun(kExtendedFirst, code) : -1;
+}
+
+// The initials column's byte of every CP949 double-byte code.
+const std::array<unsigned char, 65536> &initialBytes()
+{
+    static const std::array<unsigned char, 65536> table = [] {
+        std::array<unsigned char, 65536> t;
+        t.fill(static_cast<unsigned char>(kOther));
+        for (unsigned lead = 0x81; lead <= 0xC8; ++lead) {
+            for (unsigned trail = 0x41; trail <= 0xFE; ++trail) {
+                const int initial = computeInitial(lead, trail);
+                if (initial >= 0)
+                    t[(lead << 8) | trail] = static_cast<unsigned char>(kFirstInitial + initial);
+            }
+        }
+        return t;
+    }();
+    return table;
+}
+
+bool isTrail(unsigned t)
+{
+    return isLatinTrail(t) || (t >= 0x81 && t <= 0xFE);
+}
+
+// ---- memory of a column ---------------------------------------------------------------------
+
+// Bytes mapped from the system, marked for large pages: a column is filled front to back once
+// at start-up, and faulting it in 4 KiB at a time would cost more than filling it.
+class Bytes {
+public:
+    Bytes() = default;
+    ~Bytes()
+    {
+        if (m_data)
+            ::munmap(m_data, m_capacity);
+    }
+    Bytes(const Bytes &) = delete;
+    Bytes &operator=(const Bytes &) = delete;
+    void swap(Bytes &other) noexcept
+    {
+        std::swap(m_data, other.m_data);
+        std::swap(m_size, other.m_size);
+        std::swap(m_capacity, other.m_capacity);
+    }
+
+    char *data() const { return m_data; }
+    size_t size() const { return m_size; }
+    void setSize(size_t size) { m_size = size; }
+
+    // Makes room for `more` bytes after the end and returns where they go.
+    char *grow(size_t more)
+    {
+        if (m_size + more > m_capacity)
+            reallocate(std::max(m_size + more, m_capacity * 2));
+        return m_data + m_size;
+    }
+    void reserve(size_t capacity)
+    {
+        if (capacity > m_capacity)
+            reallocate(capacity);
+    }
+    void append(const char *bytes, size_t n)
+    {
+        if (n == 0)
+            return;
+        std::memcpy(grow(n), bytes, n);
+        m_size += n;
+    }
+
+private:
+    static constexpr size_t kLargePage = 2 << 20;
+    static constexpr size_t kPage = 64 << 10;
+
+    void reallocate(size_t wanted)
+    {
+        // Large pages only for a large column: a large page is cleared whole when first touched.
+        const size_t unit = wanted >= 8 * kLargePage ? kLargePage : kPage;
+        const size_t capacity = (wanted + unit - 1) / unit * unit;
+        void *p = m_data ? ::mremap(m_data, m_capacity, capacity, MREMAP_MAYMOVE)
+                         : ::mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED)
+            throw std::bad_alloc();
+#ifdef MADV_HUGEPAGE
+        if (unit == kLargePage)
+            ::madvise(p, capacity, MADV_HUGEPAGE); // a hint: without it the pages are merely smaller
+#endif
+        m_data = static_cast<char *>(p);
+        m_capacity = capacity;
+    }
+
+    char *m_data = nullptr;
+    size_t m_size = 0;
+    size_t m_capacity = 0;
+};
+
+// Latin capitals to small letters, bytes below 32 to kOther, in a CP949 text that ends at a
+// NUL or after `size` bytes, read from its scrambled form. A double-byte character is copied
+// whole (its second byte may look like a Latin letter); a byte that starts one without a fit
+// second byte becomes kOther. With `initials`, one initials byte per character goes there.
+// Returns the end of what was written to `out`.
+char *foldField(const char *field, int size, char *out, char **initials)
+{
+    const auto &initialTable = initialBytes();
+    int i = 0;
+    while (i < size && field[i] != '\0') {
+        const unsigned b = static_cast<unsigned char>(field[i]) ^ kScrambleByte;
+        if (b < 0x80) {
+            *out++ = b < 0x20 ? kOther : (b >= 'A' && b <= 'Z') ? static_cast<char>(b + 32) : static_cast<char>(b);
+            if (initials)
+                *(*initials)++ = kOther;
+            ++i;
+            continue;
+        }
+        const unsigned t = i + 1 < size && field[i + 1] != '\0'
+                               ? static_cast<unsigned char>(field[i + 1]) ^ kScrambleByte : 0;
+        if (b >= 0x81 && b <= 0xFE && isTrail(t)) {
+            *out++ = static_cast<char>(b);
+            *out++ = static_cast<char>(t);
+            if (initials)
+                *(*initials)++ = static_cast<char>(initialTable[(b << 8) | t]);
+            i += 2;
+        } else {
+            *out++ = kOther;
+            if (initials)
+                *(*initials)++ = kOther;
+            ++i;
+        }
+    }
+    return out;
+}
+
+char *digitsOf(const char *field, int size, char *out)
+{
+    for (int i = 0; i < size && field[i] != '\0'; ++i) {
+        const unsigned b = static_cast<unsigned char>(field[i]) ^ kScrambleByte;
+        if (b - '0' < 10u)
+            *out++ = static_cast<char>(b);
+    }
+    return out;
+}
+
+// The placeholder of an e-mail left blank, as stored: scrambled, with its NUL.
+constexpr int kNoEmailSize = 7; // "[없음]" in CP949 and its NUL
+const std::array<char, kNoEmailSize> &storedNoEmail()
+{
+    static const std::array<char, kNoEmailSize> stored = [] {
+        QByteArray b = text::toCp949(QStringLiteral("[없음]"));
+        store::ScrambleField(b.data(), static_cast<int>(b.size()));
+        b.append('\0');
+        std::array<char, kNoEmailSize> a{};
+        std::memcpy(a.data(), b.constData(), std::min<size_t>(a.size(), static_cast<size_t>(b.size())));
+        return a;
+    }();
+    return stored;
+}
+
+// ---- the best matches of one column ---------------------------------------------------------
+
+struct Candidate {
+    int rank;
+    qint64 person;
+};
+
+// The best `limit` people of one column, by rank, equal ranks in the order offered (file order).
+class Best {
+public:
+    explicit Best(int limit) : m_limit(limit) {}
+
+    // A rank must be below this to get in.
+    int cutoff() const { return static_cast<int>(m_list.size()) < m_limit ? kRankCount : m_list.back().rank; }
+    bool full() const { return static_cast<int>(m_list.size()) >= m_limit; }
+    void offer(int rank, qint64 person)
+    {
+        auto at = std::upper_bound(m_list.begin(), m_list.end(), rank,
+                                   [](int r, const Candidate &c) { return r < c.rank; });
+        m_list.insert(at, Candidate{rank, person});
+        if (static_cast<int>(m_list.size()) > m_limit)
+            m_list.pop_back();
+    }
+    const std::vector<Candidate> &list() const { return m_list; }
+
+private:
+    int m_limit;
+    std::vector<Candidate> m_list;
+};
+
+// ---- a column ------------------------------------------------------------------------------------
+
+class IndexColumn {
+public:
+    Bytes bytes;
+    std::vector<quint64> marks; // marks[k]: where person k * 64's text starts
+    qint64 people = 0;
+
+    // Starts a person's text with room for `most` bytes and its end; returns where it goes.
+    char *begin(size_t most)
+    {
+        if (people % kMarkEvery == 0)
+            marks.push_back(bytes.size());
+        return bytes.grow(most + 1);
+    }
+    // Ends the person's text at `end` (inside the room begin() gave).
+    void finish(char *end)
+    {
+        *end++ = kEnd;
+        bytes.setSize(static_cast<size_t>(end - bytes.data()));
+        ++people;
+    }
+
+    // The person whose text holds byte `at`.
+    qint64 personAt(size_t at) const
+    {
+        const size_t block = static_cast<size_t>(std::upper_bound(marks.begin(), marks.end(), at) - marks.begin()) - 1;
+        const char *p = bytes.data() + marks[block];
+        const char *end = bytes.data() + at;
+        qint64 person = static_cast<qint64>(block) * kMarkEvery;
+        while ((p = static_cast<const char *>(std::memchr(p, kEnd, static_cast<size_t>(end - p)))) != nullptr) {
+            ++person;
+            ++p;
+        }
+        return person;
+    }
+
+    // Where the text of `person` starts (people when it is the end).
+    size_t startOf(qint64 person) const
+    {
+        const char *p = bytes.data() + marks[static_cast<size_t>(person / kMarkEvery)];
+        for (qint64 k = person % kMarkEvery; k > 0; --k)
+            p = static_cast<const char *>(std::memchr(p, kEnd, bytes.size())) + 1;
+        return static_cast<size_t>(p - bytes.data());
+    }
+    size_t endOf(size_t start) const
+    {
+        return static_cast<size_t>(static_cast<const char *>(std::memchr(bytes.data() + start, kEnd, bytes.size() - start))
+                                   - bytes.data()) + 1;
+    }
+
+    // Sets the marks from person `block` * 64 on, whose mark is right.
+    void remark(size_t block)
+    {
+        marks.resize(std::min(marks.size(), block + 1));
+        while (!marks.empty() && static_cast<qint64>(marks.size() - 1) * kMarkEvery >= people)
+            marks.pop_back();
+        if (marks.empty())
+            return;
+        const char *p = bytes.data() + marks.back();
+        const char *end = bytes.data() + bytes.size();
+        qint64 person = static_cast<qint64>(marks.size() - 1) * kMarkEvery;
+        while (p < end) {
+            p = static_cast<const char *>(std::memchr(p, kEnd, static_cast<size_t>(end - p))) + 1;
+            ++person;
+            if (person % kMarkEvery == 0 && person < people)
+                marks.push_back(static_cast<quint64>(p - bytes.data()));
+        }
+    }
+    void remarkAll()
+    {
+        marks.assign(1, 0);
+        remark(0);
+    }
+
+    void remove(qint64 person)
+    {
+        const size_t start = startOf(person);
+        const size_t end = endOf(start);
+        std::memmove(bytes.data() + start, bytes.data() + end, bytes.size() - end);
+        bytes.setSize(bytes.size() - (end - start));
+        --people;
+        remark(static_cast<size_t>(person / kMarkEvery));
+    }
+
+    qint64 memory() const
+    {
+        return static_cast<qint64>(bytes.size() + marks.size() * sizeof(quint64));
+    }
+};
+
+} // namespace
+
+int initialOf(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= 0xAC00 && u <= 0xD7A3)
+        return (u - 0xAC00) / 588;
+    if (u >= 0x3131 && u <= 0x314E)
+        return kCompatibilityInitial[u - 0x3131];
+    if (u >= 0x1100 && u <= 0x1112) // the initial consonants of the Hangul Jamo block
+        return u - 0x1100;
+    return -1;
+}
+
+int initialOfCp949(unsigned char lead, unsigned char trail)
+{
+    const unsigned char b = initialBytes()[(unsigned(lead) << 8) | trail];
+    return b == static_cast<unsigned char>(kOther) ? -1 : b - kFirstInitial;
+}
+
+struct PersonIndex::Columns {
+    IndexColumn names;
+    IndexColumn initials;
+    IndexColumn numbers;
+    IndexColumn emails;
+
+    std::array<IndexColumn *, 4> all() { return {&names, &initials, &numbers, &emails}; }
+    std::array<const IndexColumn *, 4> all() const { return {&names, &initials, &numbers, &emails}; }
+
+    void append(const store::PersonRecord &r)
+    {
+        char *initialsOut = initials.begin(sizeof r.Name);
+        names.finish(foldField(r.Name, sizeof r.Name, names.begin(sizeof r.Name), &initialsOut));
+        initials.finish(initialsOut);
+
+        char *n = digitsOf(r.Phone, sizeof r.Phone, numbers.begin(sizeof r.Phone + sizeof r.HandPhone + 1));
+        *n++ = kMid;
+        numbers.finish(digitsOf(r.HandPhone, sizeof r.HandPhone, n));
+
+        char *e = emails.begin(sizeof r.Email);
+        if (std::memcmp(r.Email, storedNoEmail().data(), kNoEmailSize) != 0)
+            e = foldField(r.Email, sizeof r.Email, e, nullptr);
+        emails.finish(e);
+    }
+};
+
+PersonIndex::PersonIndex() : m_columns(new Columns) {}
+
+PersonIndex::~PersonIndex()
+{
+    delete m_columns;
+}
+
+PersonIndex::PersonIndex(PersonIndex &&other) noexcept : m_columns(other.m_columns)
+{
+    other.m_columns = new Columns;
+}
+
+PersonIndex &PersonIndex::operator=(PersonIndex &&other) noexcept
+{
+    std::swap(m_columns, other.m_columns);
+    return *this;
+}
+
+void PersonIndex::clear()
+{
+    delete m_columns;
+    m_columns = new Columns;
+}
+
+void PersonIndex::reserve(qint64 people)
+{
+    // Virtual room only: the system gives memory to the pages as they are written. Generous
+    // for names and numbers, which have a most; e-mail addresses are mostly short.
+    const auto room = [people](IndexColumn &c, size_t each) { c.bytes.reserve(c.bytes.size() + static_cast<size_t>(people) * each); };
+    room(m_columns->names, 12);
+    room(m_columns->initials, 8);
+    room(m_columns->numbers, 28);
+    room(m_columns->emails, 24);
+}
+
+void PersonIndex::append(const store::PersonRecord &record)
+{
+    m_columns->append(record);
+}
+
+store::RecordVisitor PersonIndex::appender()
+{
+    Columns *columns = m_columns;
+    return [columns](const store::PersonRecord &record) { columns->append(record); };
+}
+
+void PersonIndex::insertFront(const store::PersonRecord *records, qint64 count)
+{
+    if (count <= 0)
+        return;
+    auto fresh = new Columns;
+    for (qint64 i = 0; i < count; ++i)
+        fresh->append(records[i]);
+    const auto to = fresh->all();
+    const auto from = m_columns->all();
+    for (size_t c = 0; c < to.size(); ++c) {
+        to[c]->bytes.append(from[c]->bytes.data(), from[c]->bytes.size());
+        to[c]->people += from[c]->people;
+        to[c]->remark(static_cast<size_t>(count / kMarkEvery));
+    }
+    delete m_columns;
+    m_columns = fresh;
+}
+
+void PersonIndex::remove(qint64 position)
+{
+    if (position < 0 || position >= size())
+        return;
+    for (IndexColumn *c : m_columns->all())
+        c->remove(position);
+}
+
+void PersonIndex::replace(qint64 position, const store::PersonRecord &record)
+{
+    remove(position);
+    insertFront(&record, 1);
+}
+
+bool PersonIndex::reorder(qint64 lo, const std::vector<quint32> &order)
+{
+    const qint64 n = static_cast<qint64>(order.size());
+    if (n == 0)
+        return true;
+    if (lo < 0 || lo + n > size())
+        return false;
+    std::vector<bool> seen(static_cast<size_t>(n), false);
+    for (quint32 old : order) {
+        if (old < lo || old >= lo + n || seen[old - static_cast<size_t>(lo)])
+            return false;
+        seen[old - static_cast<size_t>(lo)] = true;
+    }
+    std::vector<size_t> starts(static_cast<size_t>(n) + 1);
+    for (IndexColumn *c : m_columns->all()) {
+        size_t at = c->startOf(lo);
+        for (qint64 k = 0; k <= n; ++k) {
+            starts[static_cast<size_t>(k)] = at;
+            if (k < n)
+                at = c->endOf(at);
+        }
+        Bytes moved;
+        moved.reserve(c->bytes.size());
+        moved.append(c->bytes.data(), starts[0]);
+        for (quint32 old : order) {
+            const size_t k = old - static_cast<size_t>(lo);
+            moved.append(c->bytes.data() + starts[k], starts[k + 1] - starts[k]);
+        }
+        moved.append(c->bytes.data() + starts[static_cast<size_t>(n)], c->bytes.size() - starts[static_cast<size_t>(n)]);
+        c->bytes.swap(moved);
+        c->remark(static_cast<size_t>(lo / kMarkEvery));
+    }
+    return true;
+}
+
+qint64 PersonIndex::size() const
+{
+    return m_columns->names.people;
+}
+
+qint64 PersonIndex::bytes() const
+{
+    qint64 total = 0;
+    for (const IndexColumn *c : m_columns->all())
+        total += c->memory();
+    return total;
+}
+
+QByteArray PersonIndex::packed() const
+{
+    QByteArray all;
+    for (const IndexColumn *c : m_columns->all())
+        all.append(c->bytes.data(), static_cast<qsizetype>(c->bytes.size()));
+    return all;
+}
+
+// ---- finding -------------------------------------------------------------------------------------
+
+namespace {
+
+// The typed text, taken apart for the columns.
+struct Query {
+    QByteArray name;     // CP949, Latin letters in lower case; empty: the names are not searched
+    QByteArray initials; // initials bytes: after `name` (홍ㄱ) or alone (ㅎㄱㄷ)
+    QByteArray email;    // the e-mail start; empty: not searched
+    QByteArray digits;   // three digits or more; empty: the numbers are not searched
+};
+
+bool isLoneConsonant(QChar c)
+{
+    const char16_t u = c.unicode();
+    return ((u >= 0x3131 && u <= 0x314E) || (u >= 0x1100 && u <= 0x1112)) && initialOf(c) >= 0;
+}
+
+Query parse(const QString &typed)
+{
+    Query q;
+    QString text;
+    text.reserve(typed.size());
+    bool ascii = true;
+    for (QChar c : typed) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || u == 0x7F)
+            continue; // no stored text holds them as the columns keep them
+        if (u >= 0x1100 && u <= 0x1112) // as the compatibility consonant CP949 has
+            c = QChar(char16_t(0x3131 + std::find(kCompatibilityInitial.begin(), kCompatibilityInitial.end(), u - 0x1100)
+                               - kCompatibilityInitial.begin()));
+        else if (u >= 'A' && u <= 'Z')
+            c = QChar(char16_t(u + 32));
+        ascii = ascii && u < 0x80;
+        text += c;
+    }
+    if (text.isEmpty())
+        return q;
+
+    qsizetype split = text.size();
+    while (split > 0 && isLoneConsonant(text.at(split - 1)))
+        --split;
+    for (qsizetype i = split; i < text.size(); ++i)
+        q.initials.append(static_cast<char>(kFirstInitial + initialOf(text.at(i))));
+    const QString head = text.left(split);
+    if (head.isEmpty())
+        return q; // initials alone
+    QString bad;
+    const QByteArray bytes = text::toCp949(head, &bad);
+    if (!bad.isEmpty())
+        return Query(); // no stored name holds a character CP949 lacks
+    q.name = bytes;
+    if (!q.initials.isEmpty())
+        return q; // syllables, then initials: the names only
+
+    if (ascii)
+        q.email = bytes;
+    QByteArray digits;
+    bool onlyNumber = true;
+    for (QChar c : text) {
+        if (c.isDigit() && c.unicode() < 0x80)
+            digits.append(static_cast<char>(c.unicode()));
+        else if (c != QLatin1Char('-'))
+            onlyNumber = false;
+    }
+    if (onlyNumber && digits.size() >= 3)
+        q.digits = digits;
+    return q;
+}
+
+struct Scanner {
+    const char *base;
+    size_t size;
+
+    const char *find(const char *from, const QByteArray &needle) const
+    {
+        const size_t left = static_cast<size_t>(base + size - from);
+        return static_cast<const char *>(::memmem(from, left, needle.constData(), static_cast<size_t>(needle.size())));
+    }
+    const char *startOf(const char *p) const
+    {
+        while (p > base && p[-1] != kEnd)
+            --p;
+        return p;
+    }
+    // The end of the person's text (its kEnd).
+    static const char *endOf(const char *p)
+    {
+        while (*p != kEnd)
+            ++p;
+        return p;
+    }
+    // Whether `p` starts a character of the CP949 text that starts at `s`.
+    static bool aligned(const char *s, const char *p)
+    {
+        while (s < p)
+            s += static_cast<unsigned char>(*s) >= 0x81 ? 2 : 1;
+        return s == p;
+    }
+};
+
+// Names holding the text: exact, start or inside; or, with initials after it, names where the
+// characters after the text have those initials.
+void scanNames(const IndexColumn &column, const Query &q, Best &best)
+{
+    const Scanner s{column.bytes.data(), column.bytes.size()};
+    const QByteArray &needle = q.name;
+    const size_t length = static_cast<size_t>(needle.size());
+    const auto &initialTable = initialBytes();
+    const char *from = s.base;
+    while (best.cutoff() > 0) {
+        const char *p = s.find(from, needle);
+        if (!p)
+            break;
+        const char *start = s.startOf(p);
+        const char *end = Scanner::endOf(p + length);
+        const int cutoff = best.cutoff();
+        if (q.initials.isEmpty() && p != start && cutoff <= static_cast<int>(MatchRank::NameInside)) {
+            from = end + 1; // only a start could still count, and this name has none
+            continue;
+        }
+        if (!Scanner::aligned(start, p)) {
+            from = p + 1;
+            continue;
+        }
+        int rank;
+        if (q.initials.isEmpty()) {
+            rank = p != start ? static_cast<int>(MatchRank::NameInside)
+                   : p + length == end ? static_cast<int>(MatchRank::ExactName)
+                                       : static_cast<int>(MatchRank::NameStart);
+        } else {
+            const char *c = p + length;
+            bool fits = true;
+            for (char wanted : q.initials) {
+                if (c >= end) {
+                    fits = false;
+                    break;
+                }
+                const unsigned b = static_cast<unsigned char>(*c);
+                const char got = b >= 0x81 && c + 1 < end
+                                     ? static_cast<char>(initialTable[(b << 8) | static_cast<unsigned char>(c[1])]) : kOther;
+                c += b >= 0x81 ? 2 : 1;
+                if (got != wanted) {
+                    fits = false;
+                    break;
+                }
+            }
+            if (!fits) {
+                from = p + 1;
+                continue;
+            }
+            rank = static_cast<int>(MatchRank::Initials);
+        }
+        if (rank < cutoff)
+            best.offer(rank, column.personAt(static_cast<size_t>(p - s.base)));
+        from = end + 1;
+    }
+}
+
+// Texts holding the needle anywhere (`atStart` false) or starting with it, all of one rank:
+// the first `limit` in file order.
+void scanPlain(const IndexColumn &column, const QByteArray &needle, bool atStart, MatchRank rank, Best &best)
+{
+    const Scanner s{column.bytes.data(), column.bytes.size()};
+    const char *from = s.base;
+    while (!best.full()) {
+        const char *p = s.find(from, needle);
+        if (!p)
+            break;
+        const char *end = Scanner::endOf(p + needle.size());
+        if (!atStart || p == s.base || p[-1] == kEnd)
+            best.offer(static_cast<int>(rank), column.personAt(static_cast<size_t>(p - s.base)));
+        from = end + 1;
+    }
+}
+
+} // namespace
+
+std::vector<IndexMatch> PersonIndex::find(const QString &typed, int limit) const
+{
+    std::vector<IndexMatch> matches;
+    if (limit <= 0 || size() == 0)
+        return matches;
+    const Query q = parse(typed);
+    std::vector<Candidate> all;
+    const auto gather = [&all](const Best &best) { all.insert(all.end(), best.list().begin(), best.list().end()); };
+    if (!q.name.isEmpty()) {
+        Best best(limit);
+        scanNames(m_columns->names, q, best);
+        gather(best);
+    } else if (!q.initials.isEmpty()) {
+        Best best(limit);
+        scanPlain(m_columns->initials, q.initials, false, MatchRank::Initials, best);
+        gather(best);
+    }
+    if (!q.digits.isEmpty()) {
+        Best best(limit);
+        scanPlain(m_columns->numbers, q.digits, false, MatchRank::NumberOrEmail, best);
+        gather(best);
+    }
+    if (!q.email.isEmpty()) {
+        Best best(limit);
+        scanPlain(m_columns->emails, q.email, true, MatchRank::NumberOrEmail, best);
+        gather(best);
+    }
+    // Each column gave its best `limit` people; a person found in two keeps the better rank.
+    std::sort(all.begin(), all.end(), [](const Candidate &a, const Candidate &b) {
+        return a.rank != b.rank ? a.rank < b.rank : a.person < b.person;
+    });
+    std::vector<qint64> taken;
+    for (const Candidate &c : all) {
+        if (static_cast<int>(matches.size()) >= limit)
+            break;
+        if (std::find(taken.begin(), taken.end(), c.person) != taken.end())
+            continue;
+        taken.push_back(c.person);
+        matches.push_back(IndexMatch{c.person, static_cast<MatchRank>(c.rank)});
+    }
+    return matches;
+}
+
+store::CountResult CountAndIndex(store::PersonStore &store, PersonIndex &index, io::Pump *pump, bool createIfMissing)
+{
+    index.clear();
+    const qint64 size = io::FileSystem::current().fileSize(store.DbFileName);
+    if (size > 0)
+        index.reserve(size / store::kRecordSize);
+    const store::RecordVisitor visit = index.appender();
+    store::CountResult result = store.CountRecords(pump, createIfMissing, &visit);
+    if (result.outcome != store::CountOutcome::Counted || index.size() != result.count)
+        index.clear();
+    return result;
+}
+
+} // namespace vexal::search

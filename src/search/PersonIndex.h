@@ -1,0 +1,106 @@
+#pragma once
+
+#include "io/Pump.h"
+#include "store/PersonRecord.h"
+#include "store/PersonStore.h"
+
+#include <QString>
+
+#include <cstddef>
+#include <vector>
+
+// Find as you type: what the quick search box looks through while the user types, held in
+// memory for every person in file order, and the matching and ranking of the drop-down under
+// the box.
+namespace vexal::search {
+
+// How a person matches the typed text, best first. People of equal rank keep the file's order.
+enum class MatchRank : quint8 {
+    ExactName,     // the whole name is the text (Latin letters without regard to case)
+    NameStart,     // the name starts with the text
+    NameInside,    // the name holds the text elsewhere
+    Initials,      // the initial consonants of the name's syllables (ㅎㄱㄷ, ㄱㄷ, 홍ㄱ)
+    NumberOrEmail, // the telephone or mobile number holds the digits, or the e-mail starts with the text
+};
+
+struct IndexMatch {
+    qint64 index = -1; // the person's position in the file
+    MatchRank rank = MatchRank::ExactName;
+
+    bool operator==(const IndexMatch &other) const { return index == other.index && rank == other.rank; }
+};
+
+// The initial consonant of a Hangul syllable or the lone consonant itself, as 0 (ㄱ) .. 18 (ㅎ)
+// in the order ㄱ ㄲ ㄴ ㄷ ㄸ ㄹ ㅁ ㅂ ㅃ ㅅ ㅆ ㅇ ㅈ ㅉ ㅊ ㅋ ㅌ ㅍ ㅎ; -1 for anything else (also the
+// consonants that cannot begin a syllable, such as ㄳ).
+int initialOf(QChar c);
+// The same for one CP949 double-byte character (`lead` and `trail`).
+int initialOfCp949(unsigned char lead, unsigned char trail);
+
+// The searched part of every person of the DBZ file, in file order, in four columns of one
+// text per person, each text ended by a byte of value 1:
+//   names     the name, Latin letters in lower case (CP949)
+//   initials  one byte per character of the name: 8 + the initial consonant of a Hangul
+//             syllable (or of a lone consonant), 31 for any other character
+//   numbers   the digits of the telephone number, a byte 2, the digits of the mobile number
+//   emails    the e-mail address, Latin letters in lower case; empty for the placeholder "[없음]"
+// Bytes below 32 of a stored text become 31, which no typed text holds. Each column notes
+// where every 64th person's text starts. A keystroke is one memmem pass over the columns the
+// typed text can match in, and a look at the hits only: the people are found from the hits.
+class PersonIndex {
+public:
+    static constexpr int kDropDownLimit = 10;
+
+    PersonIndex();
+    ~PersonIndex();
+    PersonIndex(const PersonIndex &) = delete;
+    PersonIndex &operator=(const PersonIndex &) = delete;
+    PersonIndex(PersonIndex &&) noexcept;
+    PersonIndex &operator=(PersonIndex &&) noexcept;
+
+    // ---- building: every record in file order, as the start-up count reads it --------------
+    void clear();
+    // Room for about `people` more people, so that a build does not move the columns.
+    void reserve(qint64 people);
+    // The person of a stored (scrambled) record, after all others.
+    void append(const store::PersonRecord &record);
+    // A visitor for PersonStore::CountRecords that appends every record it sees. It refers to
+    // this index, which must outlive it.
+    store::RecordVisitor appender();
+
+    // ---- keeping it current from the records each writer writes -----------------------------
+    // Add and import: `count` records put in front of all others, in their order.
+    void insertFront(const store::PersonRecord *records, qint64 count);
+    // Delete: the person at `position` is gone, the others keep their order.
+    void remove(qint64 position);
+    // Edit: the person at `position` is gone and the changed record stands in front.
+    void replace(qint64 position, const store::PersonRecord &record);
+    // Sort: the people of positions lo .. lo + order.size() - 1 now stand in the order the sort
+    // wrote them, order[k] being the old position of the person now at lo + k (as
+    // editing::SortRecords hands it out). False, and the index unchanged, when the order does
+    // not fit the people held.
+    bool reorder(qint64 lo, const std::vector<quint32> &order);
+
+    // ---- asking -------------------------------------------------------------------------------
+    qint64 size() const;
+    // Bytes held for the people: the four columns and their marks.
+    qint64 bytes() const;
+    // The best `limit` people for the typed text (which may end in a syllable being composed
+    // or a lone consonant), best rank first, equal ranks in file order, each person once.
+    std::vector<IndexMatch> find(const QString &typed, int limit = kDropDownLimit) const;
+
+    // The columns one after another, as one buffer (for the benchmark's floor).
+    QByteArray packed() const;
+
+private:
+    struct Columns;
+    Columns *m_columns;
+};
+
+// Counts the DBZ file as at start-up (PersonStore::CountRecords with the same arguments) and
+// builds `index` from the records the count reads. When the count does not end Counted the
+// index is left empty.
+store::CountResult CountAndIndex(store::PersonStore &store, PersonIndex &index, io::Pump *pump = nullptr,
+                                 bool createIfMissing = true);
+
+} // namespace vexal::search

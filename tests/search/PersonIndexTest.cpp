@@ -1,0 +1,367 @@
+// Find as you type: what matches and in which order, the Hangul initials of CP949 text, and the
+// index kept current by every writer, checked against a fresh build from the file written.
+#include "../store/StoreTestSupport.h"
+
+#include "editing/SortRecords.h"
+#include "search/PersonIndex.h"
+#include "store/PersonStore.h"
+#include "text/Cp949.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <initializer_list>
+#include <utility>
+
+using namespace vexal::search;
+using namespace vexal::testing;
+using vexal::store::Field;
+using vexal::store::PersonRecord;
+
+namespace {
+
+struct Person {
+    const char *name;
+    const char *phone = "";
+    const char *mobile = "";
+    const char *email = "";
+};
+
+PersonRecord recordOf(const Person &p)
+{
+    PersonRecord record = vexal::store::emptyRecord();
+    vexal::store::setPlainField(record, Field::Name, vexal::text::toCp949(QString::fromUtf8(p.name)));
+    vexal::store::setPlainField(record, Field::Phone, QByteArray(p.phone));
+    vexal::store::setPlainField(record, Field::HandPhone, QByteArray(p.mobile));
+    vexal::store::setPlainField(record, Field::Email, vexal::text::toCp949(QString::fromUtf8(p.email)));
+    return record;
+}
+
+// The book of the cases, in file order.
+const Person kBook[] = {
+    {"김철수", "02-555-1234", "[없음]", "[없음]"}, // 0
+    {"홍길동", "", "011-987-6543", "hong@example.com"},  // 1
+    {"Kim"},                                             // 2
+    {"KIM"},                                             // 3
+    {"Lee", "", "", "kim@example.com"},                  // 4
+    {"길동이"},                                          // 5
+    {"홍길"},                                            // 6
+    {"꽁치"},                                            // 7
+    {"고동"},                                            // 8
+    {"박홍길동"},                                        // 9
+    {"Kimberly"},                                        // 10
+    {"Jo", "", "", "jo.kim@example.com"},                // 11
+    {"Bob1234", "", "010-1234-0000"},                    // 12
+    {"가나"},                                            // 13
+};
+
+PersonIndex indexOf(const Person *people, size_t count)
+{
+    PersonIndex index;
+    for (size_t i = 0; i < count; ++i)
+        index.append(recordOf(people[i]));
+    return index;
+}
+
+constexpr MatchRank E = MatchRank::ExactName;
+constexpr MatchRank S = MatchRank::NameStart;
+constexpr MatchRank I = MatchRank::NameInside;
+constexpr MatchRank C = MatchRank::Initials;
+constexpr MatchRank N = MatchRank::NumberOrEmail;
+
+struct FindCase {
+    const char *typed; // UTF-8
+    std::vector<IndexMatch> found;
+};
+
+void PrintTo(const FindCase &c, std::ostream *os)
+{
+    *os << '"' << c.typed << '"';
+}
+
+class WhatMatches : public ::testing::TestWithParam<FindCase> {};
+
+TEST_P(WhatMatches, InRankThenFileOrder)
+{
+    const PersonIndex index = indexOf(kBook, std::size(kBook));
+    const std::vector<IndexMatch> found = index.find(QString::fromUtf8(GetParam().typed));
+    std::vector<std::pair<qint64, int>> got, want;
+    for (const IndexMatch &m : found)
+        got.emplace_back(m.index, static_cast<int>(m.rank));
+    for (const IndexMatch &m : GetParam().found)
+        want.emplace_back(m.index, static_cast<int>(m.rank));
+    EXPECT_EQ(got, want);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WhatMatches,
+    ::testing::Values(
+        // a name starting with the text, after the exact name, before names holding it
+        FindCase{"홍길", {{6, E}, {1, S}, {9, I}}},
+        FindCase{"길동", {{5, S}, {1, I}, {9, I}}},
+        // initials, also inside the name; double consonants only match themselves
+        FindCase{"ㅎㄱㄷ", {{1, C}, {9, C}}},
+        FindCase{"ㄱㄷ", {{1, C}, {5, C}, {8, C}, {9, C}}},
+        FindCase{"ㄲ", {{7, C}}},
+        FindCase{"ㄲㅊ", {{7, C}}},
+        FindCase{"ㄱㅊ", {{0, C}}}, // 김철수, not 꽁치
+        FindCase{"ㅎ", {{1, C}, {6, C}, {9, C}}},
+        // initials typed with the consonants of the Hangul Jamo block (some input methods)
+        FindCase{"\u1112\u1100\u1103", {{1, C}, {9, C}}},
+        // whole syllables, then initials (also while the next syllable is being composed)
+        FindCase{"홍ㄱ", {{1, C}, {6, C}, {9, C}}},
+        FindCase{"홍ㄱㄷ", {{1, C}, {9, C}}},
+        FindCase{"홍ㄷ", {}},
+        FindCase{"동ㅇ", {{5, C}}},
+        // numbers: three digits or more, dashes ignored, telephone or mobile
+        FindCase{"1234", {{12, I}, {0, N}}},
+        FindCase{"555-12", {{0, N}}},
+        FindCase{"9876543", {{1, N}}},
+        FindCase{"12", {{12, I}}},
+        // Latin letters without regard to case: the name, or the start of the e-mail address
+        FindCase{"kim", {{2, E}, {3, E}, {10, S}, {4, N}}},
+        FindCase{"KI", {{2, S}, {3, S}, {10, S}, {4, N}}},
+        FindCase{"hong@", {{1, N}}},
+        FindCase{"example", {}},
+        // a placeholder is no e-mail address
+        FindCase{"[", {}},
+        // a text that only matches across two characters of a name is no match
+        FindCase{"\u3015", {}},
+        FindCase{"", {}},
+        FindCase{"없는사람", {}}));
+
+TEST(PersonIndex, EqualRanksKeepTheFileOrderUpToTheLimit)
+{
+    std::vector<Person> people;
+    const char *names[] = {"이민수", "이수", "김이", "이", "박이정", "이정", "최이", "이민"};
+    for (const char *n : names)
+        people.push_back(Person{n});
+    const PersonIndex index = indexOf(people.data(), people.size());
+    const std::vector<IndexMatch> all = index.find(QStringLiteral("이"), 100);
+    const std::vector<IndexMatch> want = {{3, E}, {0, S}, {1, S}, {5, S}, {7, S}, {2, I}, {4, I}, {6, I}};
+    EXPECT_EQ(all, want);
+    const std::vector<IndexMatch> three = index.find(QStringLiteral("이"), 3);
+    EXPECT_EQ(three, std::vector<IndexMatch>(want.begin(), want.begin() + 3));
+    EXPECT_EQ(index.find(QStringLiteral("이")).size(), 8u);
+}
+
+TEST(PersonIndex, InitialsOfEveryCp949HangulSyllable)
+{
+    for (char16_t u = 0xAC00; u <= 0xD7A3; ++u) {
+        const QByteArray bytes = vexal::text::toCp949(QString(QChar(u)));
+        ASSERT_EQ(bytes.size(), 2) << int(u);
+        ASSERT_EQ(initialOfCp949(bytes[0], bytes[1]), (u - 0xAC00) / 588) << int(u);
+    }
+    for (char16_t u = 0x3131; u <= 0x314E; ++u) {
+        const QByteArray bytes = vexal::text::toCp949(QString(QChar(u)));
+        EXPECT_EQ(initialOfCp949(bytes[0], bytes[1]), initialOf(QChar(u))) << int(u);
+    }
+    EXPECT_EQ(initialOf(QChar(u'ㄳ')), -1);
+    EXPECT_EQ(initialOf(QChar(u'ㅏ')), -1);
+    const QByteArray hanja = vexal::text::toCp949(QStringLiteral("金"));
+    EXPECT_EQ(initialOfCp949(hanja[0], hanja[1]), -1);
+}
+
+// ---- kept current by the writers ----------------------------------------------------------------
+
+class IndexUpkeep : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        store.DbFileName = dir.filePath(QStringLiteral("VEXAL.DBZ"));
+        QByteArray bytes;
+        for (int i = 0; i < kPeople; ++i)
+            bytes += bytesOf(made(i));
+        ASSERT_TRUE(writeFile(store.DbFileName, bytes));
+        recount();
+    }
+
+    // Varied people, so that equal names and every column take part; more than two marks' worth.
+    static PersonRecord made(int i)
+    {
+        static const char *surnames[] = {"김", "이", "박", "홍", "Kim", "최"};
+        static const char *given[] = {"길동", "민수", "수", "영희", "ee", "철"};
+        const QString name = QString::fromUtf8(surnames[(i * 7) % 6]) + QString::fromUtf8(given[(i * 5) % 6]);
+        PersonRecord r = vexal::store::emptyRecord();
+        vexal::store::setPlainField(r, Field::Name, vexal::text::toCp949(name));
+        vexal::store::setPlainField(r, Field::Phone, QStringLiteral("02-%1").arg(1000 + i * 37).toLatin1());
+        vexal::store::setPlainField(r, Field::HandPhone, QStringLiteral("010-%1-7").arg(i * 13).toLatin1());
+        vexal::store::setPlainField(r, Field::Email, QStringLiteral("User%1@x.com").arg(i).toLatin1());
+        return r;
+    }
+
+    void recount()
+    {
+        const vexal::store::CountResult counted = CountAndIndex(store, index);
+        ASSERT_EQ(counted.outcome, vexal::store::CountOutcome::Counted);
+        store.RecordCount = counted.count;
+        ASSERT_EQ(index.size(), counted.count);
+    }
+
+    // The index kept current holds what a fresh build from the file holds, and finds alike.
+    void expectFresh()
+    {
+        PersonIndex fresh;
+        vexal::store::PersonStore other = store;
+        ASSERT_EQ(CountAndIndex(other, fresh).outcome, vexal::store::CountOutcome::Counted);
+        EXPECT_EQ(index.size(), fresh.size());
+        EXPECT_TRUE(index.packed() == fresh.packed());
+        EXPECT_EQ(index.bytes(), fresh.bytes());
+        for (const char *typed : {"김", "길동", "ㄱㄷ", "홍ㄱ", "kim", "ee", "user1", "1037", "-7", "수"})
+            EXPECT_EQ(index.find(QString::fromUtf8(typed), 1000), fresh.find(QString::fromUtf8(typed), 1000)) << typed;
+    }
+
+    static constexpr int kPeople = 300;
+    QTemporaryDir dir;
+    vexal::store::PersonStore store;
+    PersonIndex index;
+};
+
+TEST_F(IndexUpkeep, AddPutsOneInFront)
+{
+    const PersonRecord added = recordOf(Person{"새사람", "", "010-5555-0000", "new@x.com"});
+    qint32 count = 0;
+    ASSERT_TRUE(store.Rewrite(QStringLiteral("Temporary.tmp"), &added, -1, &count));
+    index.insertFront(&added, 1);
+    expectFresh();
+    EXPECT_EQ(index.find(QStringLiteral("새사람")), (std::vector<IndexMatch>{{0, E}}));
+}
+
+TEST_F(IndexUpkeep, ImportPutsManyInFrontInTheirOrder)
+{
+    std::vector<PersonRecord> imported;
+    for (int i = 0; i < 130; ++i)
+        imported.push_back(made(1000 + i));
+    vexal::store::WholeFileRewrite rewrite(store, QStringLiteral("Temporary.imp"));
+    qint64 written = 0;
+    ASSERT_TRUE(rewrite.open());
+    ASSERT_TRUE(rewrite.copy(imported.data(), static_cast<qint64>(imported.size()), -1, &written, nullptr));
+    ASSERT_TRUE(rewrite.replace());
+    index.insertFront(imported.data(), static_cast<qint64>(imported.size()));
+    expectFresh();
+}
+
+TEST_F(IndexUpkeep, DeleteRemovesOneAtItsPosition)
+{
+    for (qint64 position : {qint64(0), qint64(63), qint64(64), qint64(150), qint64(kPeople - 4)}) {
+        qint32 count = 0;
+        ASSERT_TRUE(store.Rewrite(QStringLiteral("Temporary.wrt"), nullptr, position, &count));
+        store.RecordCount = count;
+        index.remove(position);
+        expectFresh();
+    }
+}
+
+TEST_F(IndexUpkeep, DeletingEveryoneLeavesAnEmptyIndex)
+{
+    for (int i = kPeople - 1; i >= 0; --i)
+        index.remove(i % 2 == 0 ? 0 : index.size() - 1);
+    EXPECT_EQ(index.size(), 0);
+    EXPECT_TRUE(index.find(QStringLiteral("김")).empty());
+    const PersonRecord added = recordOf(Person{"김"});
+    index.insertFront(&added, 1);
+    EXPECT_EQ(index.find(QStringLiteral("김")), (std::vector<IndexMatch>{{0, E}}));
+}
+
+TEST_F(IndexUpkeep, EditMovesTheChangedOneToTheFront)
+{
+    const PersonRecord changed = recordOf(Person{"고친이", "031-222-3333"});
+    qint32 count = 0;
+    ASSERT_TRUE(store.Rewrite(QStringLiteral("TempUpdate.tmp"), &changed, 200, &count));
+    index.replace(200, changed);
+    expectFresh();
+}
+
+TEST_F(IndexUpkeep, SortReordersAsTheFileWasWritten)
+{
+    std::vector<quint32> order;
+    const vexal::editing::SortResult sorted =
+        vexal::editing::SortRecords(store, 0, store.RecordCount - 1, nullptr, &order);
+    ASSERT_EQ(sorted.outcome, vexal::editing::SortOutcome::Sorted);
+    ASSERT_TRUE(sorted.rewritten);
+    ASSERT_TRUE(index.reorder(0, order));
+    expectFresh();
+
+    // Sorted again: equal names may change places, and the index follows.
+    ASSERT_EQ(vexal::editing::SortRecords(store, 0, store.RecordCount - 1, nullptr, &order).outcome,
+              vexal::editing::SortOutcome::Sorted);
+    ASSERT_TRUE(index.reorder(0, order));
+    expectFresh();
+}
+
+TEST_F(IndexUpkeep, ASortThatLeavesTheFileLeavesTheIndex)
+{
+    QByteArray sorted;
+    for (const char *name : {"가", "나", "다", "라"})
+        sorted += bytesOf(recordOf(Person{name}));
+    ASSERT_TRUE(writeFile(store.DbFileName, sorted));
+    recount();
+    std::vector<quint32> order{7};
+    const vexal::editing::SortResult result = vexal::editing::SortRecords(store, 0, store.RecordCount - 1, nullptr, &order);
+    ASSERT_EQ(result.outcome, vexal::editing::SortOutcome::Sorted);
+    EXPECT_FALSE(result.rewritten);
+    EXPECT_TRUE(order.empty());
+    EXPECT_TRUE(index.reorder(0, order));
+    expectFresh();
+}
+
+TEST_F(IndexUpkeep, SortOfAPartOfTheFile)
+{
+    std::vector<quint32> order;
+    ASSERT_EQ(vexal::editing::SortRecords(store, 70, 210, nullptr, &order).outcome,
+              vexal::editing::SortOutcome::Sorted);
+    ASSERT_EQ(order.size(), 141u);
+    ASSERT_TRUE(index.reorder(70, order));
+    expectFresh();
+}
+
+TEST_F(IndexUpkeep, AnOrderThatDoesNotFitChangesNothing)
+{
+    const QByteArray before = index.packed();
+    EXPECT_FALSE(index.reorder(kPeople - 1, {quint32(kPeople - 1), quint32(kPeople)}));
+    EXPECT_FALSE(index.reorder(0, {0, 0}));
+    EXPECT_FALSE(index.reorder(5, {4, 5}));
+    EXPECT_TRUE(index.packed() == before);
+}
+
+TEST_F(IndexUpkeep, RestoreRebuildsThroughTheCount)
+{
+    QByteArray other;
+    for (int i = 0; i < 77; ++i)
+        other += bytesOf(made(500 + i));
+    other += QByteArray(100, 'x'); // a trailing piece is neither counted nor indexed
+    ASSERT_TRUE(writeFile(store.DbFileName, other));
+    recount();
+    EXPECT_EQ(index.size(), 77);
+    expectFresh();
+}
+
+TEST_F(IndexUpkeep, ACountThatFailsLeavesNoIndex)
+{
+    FaultyFileSystem faulty;
+    faulty.failReadAt = 2;
+    faulty.failErrno = EIO;
+    vexal::io::ScopedFileSystem scoped(&faulty);
+    const vexal::store::CountResult counted = CountAndIndex(store, index);
+    EXPECT_EQ(counted.outcome, vexal::store::CountOutcome::Unreadable);
+    EXPECT_EQ(index.size(), 0);
+}
+
+TEST_F(IndexUpkeep, ShortReadsCutNoRecord)
+{
+    // The count's reads end wherever the system ends them; records cut by them come out whole.
+    struct ShortReads : FaultyFileSystem {
+        ssize_t read(int fd, void *buffer, size_t size) override
+        {
+            return FaultyFileSystem::read(fd, buffer, std::min<size_t>(size, 1000));
+        }
+    } shortReads;
+    vexal::io::ScopedFileSystem shorter(&shortReads);
+    PersonIndex pieces;
+    ASSERT_EQ(CountAndIndex(store, pieces).outcome, vexal::store::CountOutcome::Counted);
+    EXPECT_TRUE(pieces.packed() == index.packed());
+}
+
+} // namespace
