@@ -41,7 +41,7 @@ namespace testing = vexal::testing;
 namespace {
 
 const QString kDbz = QStringLiteral("Vexal.DBZ");
-const QString kToday = QStringLiteral("BackUp/2000825.DBX");
+const QString kToday = QStringLiteral("BackUp/20000825.DBX");
 
 const ShownMessage kDone{QStringLiteral("오늘날짜로 백업을 완료하였습니다."), QStringLiteral("백업 완료"), Icon::None,
                          Buttons::Ok};
@@ -130,7 +130,7 @@ private slots:
         vexal::backup::DB4Backup(&form);
         QCOMPARE(messages.shown(), QList<ShownMessage>{kDone});
         QCOMPARE(testing::readFile(kToday), testing::readFile(kDbz));
-        QCOMPARE(testing::readFile(QStringLiteral("Backup.DBT")), QByteArray("2000825.DBX\r\n"));
+        QCOMPARE(testing::readFile(QStringLiteral("Backup.DBT")), QByteArray("20000825.DBX\r\n"));
         QCOMPARE(form.FlatSound2->playCount(), 0);
         QCOMPARE(form.FlatSound1->playCount(), 0);
     }
@@ -158,7 +158,7 @@ private slots:
         // Yes overwrites without another word.
         QCOMPARE(messages.shown(), QList<ShownMessage>{kExists});
         QCOMPARE(testing::readFile(kToday), yes ? testing::readFile(kDbz) : first);
-        QCOMPARE(testing::readFile(QStringLiteral("Backup.DBT")), QByteArray("2000825.DBX\r\n"));
+        QCOMPARE(testing::readFile(QStringLiteral("Backup.DBT")), QByteArray("20000825.DBX\r\n"));
     }
 
     void backupWithoutBackUpFolderMakesIt()
@@ -219,7 +219,7 @@ private slots:
         QCOMPARE(messages.count(), 1);
         QCOMPARE(messages.last().caption, QStringLiteral("백업 실패"));
         QCOMPARE(messages.last().icon, Icon::Error);
-        QVERIFY2(messages.last().text.contains(QStringLiteral("2000825.DBX")), qPrintable(messages.last().text));
+        QVERIFY2(messages.last().text.contains(QStringLiteral("20000825.DBX")), qPrintable(messages.last().text));
         QVERIFY(testing::filesIn(QStringLiteral("BackUp")).isEmpty());
         QVERIFY(!QFileInfo::exists(QStringLiteral("Backup.DBT")));
     }
