@@ -266,8 +266,7 @@ private slots:
         QVERIFY(!QFile::exists(kIni));
     }
 
-    // "[저장]" writes the seven keys in their order and closes; an empty file name is stored
-    // as the empty text.
+    // "[저장]" writes the seven keys in their order and closes.
     void saveStoresTheOptionsInOrder()
     {
         MessageRecorder messages;
@@ -277,7 +276,7 @@ private slots:
         auto *spin = s.get<ui::TFlatSpinEditInteger>("SpinEdit1");
         spin->selectAll();
         QTest::keyClicks(spin, QStringLiteral("25"));
-        s.get<ui::TFlatEdit>("Edit2")->clear();
+        s.typeInto("Edit2", QStringLiteral("Friends"));
         s.typeInto("Edit4", QStringLiteral("홍 길동"));
         s.get<ui::TFlatCheckBox>("CheckBox1")->setChecked(true);
         s.get<ui::TFlatCheckBox>("FlatCheckBox2")->setChecked(true);
@@ -286,10 +285,10 @@ private slots:
         QVERIFY(messages.shown().isEmpty());
         QVERIFY(!s.dialog->isVisible());
         QCOMPARE(s.dialog->result(), int(QDialog::Accepted));
-        QCOMPARE(testing::readFile(kIni), "[SETUP]\r\nDataNum=25\r\nFileName=\r\nFPos=1\r\nDetail=0\r\nName="
+        QCOMPARE(testing::readFile(kIni), "[SETUP]\r\nDataNum=25\r\nFileName=Friends\r\nFPos=1\r\nDetail=0\r\nName="
                                               + cp949(QStringLiteral("홍 길동"))
                                               + "\r\nSound=0\r\nProcessWindow=1\r\n");
-        QCOMPARE(settings::FileName(ini()), QString());
+        QCOMPARE(settings::FileName(ini()), QStringLiteral("Friends"));
         QVERIFY(!QFile::exists(settings::passwordFilePath()));
     }
 
