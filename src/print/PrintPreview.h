@@ -24,7 +24,7 @@ constexpr char kPreviewFileName[] = "TempFile.html";
 
 // The help page of the working folder, and the older compiled help file taken when the page
 // is not there.
-constexpr char kHelpPage[] = "Vexal2K.html";
+constexpr const char *kHelpPage = settings::kHelpPageName;
 constexpr char kHelpFile[] = "Vexal2K.chm";
 
 // The template the settings choose: "Templates/" followed by HTML of section SETUP (default
