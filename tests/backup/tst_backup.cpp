@@ -42,6 +42,8 @@ namespace {
 
 const QString kDbz = QStringLiteral("Vexal.DBZ");
 const QString kToday = QStringLiteral("BackUp/20000825.DBX");
+// A backup the list names, written the way earlier versions named them: it restores as any.
+const QString kListedBackup = QStringLiteral("BackUp/2000825.DBX");
 
 const ShownMessage kDone{QStringLiteral("오늘날짜로 백업을 완료하였습니다."), QStringLiteral("백업 완료"), Icon::None,
                          Buttons::Ok};
@@ -281,7 +283,7 @@ private slots:
     {
         QVERIFY(testing::writePeople(kDbz, 3));
         QVERIFY(QDir().mkdir(QStringLiteral("BackUp")));
-        QVERIFY(testing::writePeople(kToday, 7));
+        QVERIFY(testing::writePeople(kListedBackup, 7));
         QVERIFY(testing::writeFile(QStringLiteral("Backup.DBT"), "2000825.DBX\r\n"));
         const QByteArray before = testing::readFile(kDbz);
         MessageRecorder messages;
@@ -372,7 +374,7 @@ private slots:
     {
         QVERIFY(testing::writePeople(kDbz, 3));
         QVERIFY(QDir().mkdir(QStringLiteral("BackUp")));
-        QVERIFY(testing::writePeople(kToday, 20));
+        QVERIFY(testing::writePeople(kListedBackup, 20));
         QVERIFY(testing::writeFile(QStringLiteral("Backup.DBT"), "1999101.DBX\r\n2000825.DBX\r\n"));
         MessageRecorder messages;
         TMainForm form;
@@ -381,7 +383,7 @@ private slots:
         r.choose(QStringLiteral("2000825.DBX"));
         r.restore->click();
         QCOMPARE(messages.shown(), QList<ShownMessage>{kAsk}); // success is not announced
-        QCOMPARE(testing::readFile(kDbz), testing::readFile(kToday));
+        QCOMPARE(testing::readFile(kDbz), testing::readFile(kListedBackup));
         QCOMPARE(form.Store.RecordCount, 20);
         QCOMPARE(form.PageIndex, 0);
         QCOMPARE(listOf(form)->rowCount(), form.PageSize);
@@ -396,7 +398,7 @@ private slots:
     {
         QVERIFY(testing::writePeople(kDbz, 3));
         QVERIFY(QDir().mkdir(QStringLiteral("BackUp")));
-        QVERIFY(testing::writePeople(kToday, 20));
+        QVERIFY(testing::writePeople(kListedBackup, 20));
         QVERIFY(testing::writeFile(QStringLiteral("Backup.DBT"), "2000825.DBX\r\n"));
         const QByteArray before = testing::readFile(kDbz);
         MessageRecorder messages;
