@@ -3,6 +3,10 @@
 // Input: when it holds at least one record's worth of bytes, the first 792 are the stored
 // (scrambled) record and the rest is the template; a shorter input is the template alone,
 // filled with a person whose fields hold markup and tag-like text.
+//
+// The page is compared with a fill written here from the rules alone (its own tag names, a
+// regular expression over the template's text, its own escaping), so a fault in the program's
+// fill is not repeated by the check.
 
 #include "FuzzSupport.h"
 
@@ -15,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <cstring>
 
@@ -27,6 +32,7 @@ store::PersonRecord markupPerson()
     store::PersonRecord record = store::emptyRecord();
     store::setPlainField(record, store::Field::Name, "<b>&'\"");
     store::setPlainField(record, store::Field::Phone, "<!--%Email-->");
+    store::setPlainField(record, store::Field::Job, "Email"); // "<!--%" <!--%Job--> "-->" stays a comment
     store::setPlainField(record, store::Field::Email, "a@b.example");
     store::setPlainField(record, store::Field::Memo, "line 1\r\n<script>x</script>\r\n");
     store::setPlainField(record, store::Field::Url, "http://x.example/?a=1&b=2");
@@ -39,6 +45,68 @@ QByteArray withCrLf(QByteArray bytes)
     bytes.replace("\r\n", "\n");
     bytes.replace("\n", "\r\n");
     return bytes;
+}
+
+// The reference fill. Each tag, by its own spelling here, with the field that fills it.
+struct ReferenceTag {
+    const char *name;
+    store::Field field;
+};
+constexpr ReferenceTag kReferenceTags[] = {
+    {"Name", store::Field::Name},         {"Phone", store::Field::Phone},
+    {"Email", store::Field::Email},       {"San", store::Field::San},
+    {"Job", store::Field::Job},           {"Url", store::Field::Url},
+    {"Zumin", store::Field::Zumin},       {"Hobby", store::Field::Hobby},
+    {"Address", store::Field::Address},   {"Cars", store::Field::Cars},
+    {"Age", store::Field::Age},           {"HandPhone", store::Field::HandPhone},
+    {"Sex", store::Field::Sex},           {"NickName", store::Field::NickName},
+    {"Birth", store::Field::Birth},       {"BloodType", store::Field::BloodType},
+    {"ZipCode", store::Field::ZipCode},   {"ResPect", store::Field::ResPect},
+    {"Memo", store::Field::Memo},         {"Date", store::Field::Date},
+};
+
+QByteArray referenceEscape(QByteArray text)
+{
+    text.replace("&", "&amp;"); // first, so the references below keep their own '&'
+    text.replace("<", "&lt;");
+    text.replace(">", "&gt;");
+    text.replace("\"", "&quot;");
+    text.replace("'", "&#39;");
+    return text;
+}
+
+// Every tag of the template's own text replaced by its escaped field, line ends made CR LF.
+// The bytes go through Latin-1, one character per byte, so the expression sees them unchanged.
+QByteArray referenceFill(const QByteArray &templateBytes, const store::PersonRecord &record)
+{
+    static const QRegularExpression tag = [] {
+        QStringList names;
+        for (const ReferenceTag &t : kReferenceTags)
+            names << QString::fromLatin1(t.name);
+        return QRegularExpression(QStringLiteral("<!--%(%1)-->").arg(names.join(QLatin1Char('|'))));
+    }();
+    const QString text = QString::fromLatin1(withCrLf(templateBytes));
+    QByteArray out;
+    qsizetype copied = 0;
+    for (QRegularExpressionMatchIterator it = tag.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        out += text.mid(copied, m.capturedStart() - copied).toLatin1();
+        for (const ReferenceTag &t : kReferenceTags) {
+            if (m.captured(1) == QLatin1String(t.name))
+                out += referenceEscape(store::plainField(record, t.field));
+        }
+        copied = m.capturedEnd();
+    }
+    out += text.mid(copied).toLatin1();
+    return out;
+}
+
+// `text` without the five character references the escaping writes.
+QByteArray withoutReferences(QByteArray text)
+{
+    for (const char *reference : {"&amp;", "&lt;", "&gt;", "&quot;", "&#39;"})
+        text.replace(reference, "");
+    return text;
 }
 
 } // namespace
@@ -59,17 +127,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     const QByteArray filled = print::FillTemplate(templateBytes, record);
 
-    // The plain-text form gives the same page.
-    std::array<QByteArray, store::kFieldCount> fields;
-    for (const store::FieldInfo &info : store::fieldTable())
-        fields[static_cast<size_t>(info.field)] = store::plainField(record, info.field);
-    FUZZ_CHECK(print::FillTemplate(templateBytes, fields) == filled, QStringLiteral("the two forms differ"));
+    FUZZ_CHECK(filled == referenceFill(templateBytes, record),
+               QStringLiteral("the page differs from the reference fill"));
 
-    // A field never adds markup: every "<" and ">" of the page was in the template.
-    FUZZ_CHECK(filled.count('<') <= templateBytes.count('<'),
-               QStringLiteral("%1 '<' in the page, %2 in the template").arg(filled.count('<'))
-                   .arg(templateBytes.count('<')));
-    FUZZ_CHECK(filled.count('>') <= templateBytes.count('>'), QString());
+    // A field never adds markup: none of " ' < > comes from a field, and every '&' that does
+    // starts one of the five references.
+    for (const char c : {'<', '>', '"', '\''}) {
+        FUZZ_CHECK(filled.count(c) <= templateBytes.count(c),
+                   QStringLiteral("%1 '%2' in the page, %3 in the template")
+                       .arg(filled.count(c)).arg(QLatin1Char(c)).arg(templateBytes.count(c)));
+    }
+    FUZZ_CHECK(withoutReferences(filled).count('&') <= withoutReferences(templateBytes).count('&'),
+               QStringLiteral("a field put in a bare '&'"));
 
     // Without a tag the template is copied as it is, line ends made CR LF.
     if (!templateBytes.contains("<!--%"))

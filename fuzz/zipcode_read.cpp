@@ -67,16 +67,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // What the rules list, from the bytes themselves.
     std::vector<QByteArray> expected;
     const qsizetype rows = in.rest.size() / search::kZipRecordSize;
-    bool codeFound = false;
-    for (qsizetype i = 0; i < rows && !codeFound; ++i) {
+    for (qsizetype i = 0; i < rows; ++i) {
         ZipCodeRecord row;
         std::memcpy(&row, in.rest.constData() + i * search::kZipRecordSize, sizeof row);
         FUZZ_CHECK(query.codeMatches(row) == codeRule(query.code(), codePossible, row),
                    QStringLiteral("code test of row %1").arg(i));
         FUZZ_CHECK(query.townMatches(row) == townRule(query.town(), townPossible, row),
                    QStringLiteral("town test of row %1").arg(i));
-        codeFound = codeRule(query.code(), codePossible, row);
-        if (codeFound || townRule(query.town(), townPossible, row))
+        if (codeRule(query.code(), codePossible, row) || townRule(query.town(), townPossible, row))
             expected.push_back(QByteArray(reinterpret_cast<const char *>(&row), sizeof row));
     }
 
@@ -89,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         (void)search::zipAddressText(shown);
     });
     table.close();
-    FUZZ_CHECK(end == (codeFound ? search::ZipScanEnd::CodeFound : search::ZipScanEnd::EndOfFile),
+    FUZZ_CHECK(end == search::ZipScanEnd::EndOfFile,
                QStringLiteral("scan ended with %1").arg(static_cast<int>(end)));
     FUZZ_CHECK(listed == expected,
                QStringLiteral("%1 rows listed, %2 expected").arg(listed.size()).arg(expected.size()));

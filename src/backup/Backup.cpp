@@ -125,8 +125,10 @@ bool isReadOnly(const QString &path)
 
 QString BackupName(const QDate &date)
 {
-    return QString::number(date.year()) + QString::number(date.month())
-           + QString::number(date.day()) + QStringLiteral(".DBX");
+    return QStringLiteral("%1%2%3.DBX")
+        .arg(date.year(), 4, 10, QLatin1Char('0'))
+        .arg(date.month(), 2, 10, QLatin1Char('0'))
+        .arg(date.day(), 2, 10, QLatin1Char('0'));
 }
 
 QString backupFolderPath(const QString &workFolder)

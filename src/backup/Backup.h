@@ -13,7 +13,7 @@ class PersonStore;
 // Dated copies of the DBZ file and putting one back.
 //
 // A backup is a complete copy of the DBZ file in the folder "BackUp" of the working folder,
-// named after the day it was made ("2000825.DBX"). The names of the backups made so far are
+// named after the day it was made ("20000825.DBX"). The names of the backups made so far are
 // kept in "Backup.DBT" in the working folder, one a line (CP949, CR LF), in the order they
 // were first made; the restore window lists them. Every file written here is written whole
 // beside its real name and then renamed into place, so neither a backup, nor the list, nor the
@@ -41,8 +41,10 @@ extern const QString kRestoreBadNameText;   // the line is not a plain file name
 extern const QString kRestoreMissingText;   // the chosen backup file is not there
 extern const QString kRestoreFailedText;    // the copy over the DBZ file failed
 
-// The backup's file name for a day: year, month and day in decimal without leading zeros, then
-// ".DBX". 2000-08-25 gives "2000825.DBX"; 2000-01-12 and 2000-11-02 both give "2000112.DBX".
+// The backup's file name for a day: four digits of the year, two of the month and two of the
+// day, then ".DBX": 2000-08-25 gives "20000825.DBX", so no two days share a name. Backups made
+// by earlier versions carry names without leading zeros ("2000825.DBX"); they stay in
+// Backup.DBT and restore like any other line.
 QString BackupName(const QDate &date);
 
 // The backup folder and the list file of a working folder. An existing folder or file whose
@@ -59,7 +61,7 @@ enum class BackupOutcome {
 
 struct BackupResult {
     BackupOutcome outcome = BackupOutcome::Failed;
-    QString name; // today's backup name, "2000825.DBX"
+    QString name; // today's backup name, "20000825.DBX"
     QString path; // where the backup is (or would be)
     io::Status error = io::Status::success();      // Failed: why
     io::Status listUpdate = io::Status::success(); // Created: whether Backup.DBT got the name

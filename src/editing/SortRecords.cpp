@@ -680,6 +680,7 @@ SortResult SortRecords(store::PersonStore &store, qint64 lo, qint64 hi, io::Pump
     }
     if (io::Status s = store.ReplaceDbFile(out); !s) {
         result.error = s.message();
+        result.replaceRefused = s.isReplaceRefused();
         return result;
     }
     if (order) {

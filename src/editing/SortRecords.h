@@ -44,6 +44,10 @@ enum class SortOutcome {
 struct SortResult {
     SortOutcome outcome = SortOutcome::Failed;
     QString error;
+    // For Failed: the sorted file was refused its place (another program holds the DBZ file).
+    // Any other Failed is this command's own trouble: a full disk, a failed write or flush, a
+    // temporary file that cannot be made.
+    bool replaceRefused = false;
     bool rewritten = false; // whether a new file replaced the DBZ file
 };
 

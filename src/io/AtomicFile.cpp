@@ -45,13 +45,16 @@ Status AtomicFile::fail(const QString &step, int error)
 Status AtomicFile::open()
 {
     FileSystem &fs = FileSystem::current();
-    m_fd = fs.open(m_tempPath, O_WRONLY | O_CREAT | O_TRUNC, modeFor(m_target));
+    m_fd = fs.open(m_tempPath, O_WRONLY | O_CREAT | O_TRUNC, m_modeSet ? m_mode : modeFor(m_target));
     if (m_fd < 0) {
         const int error = errno;
         m_fd = -1;
         m_failed = true;
         return Status::failure(QStringLiteral("%1: %2").arg(m_tempPath, errorText(error)));
     }
+    // A temporary file that was there already keeps its own bits through the open.
+    if (m_modeSet && ::fchmod(m_fd, m_mode) != 0)
+        return fail(QStringLiteral("chmod"), errno);
     m_buffer.reserve(kBufferSize);
     return Status::success();
 }

@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <sys/types.h>
+
 namespace vexal::io {
 
 // Writes a complete new version of a file beside it and puts it in place in one step:
@@ -18,6 +20,11 @@ public:
     ~AtomicFile();
     AtomicFile(const AtomicFile &) = delete;
     AtomicFile &operator=(const AtomicFile &) = delete;
+
+    // Called before open(): the new file gets exactly these permission bits, also when the
+    // target or a temporary file left behind has others. Without it the new file takes the
+    // target's own bits, or 0600 when there is no target yet.
+    void setMode(mode_t mode) { m_mode = mode; m_modeSet = true; }
 
     Status open();
     Status write(const char *data, qint64 size);
@@ -37,6 +44,8 @@ private:
     QString m_target;
     QString m_tempPath;
     int m_fd = -1;
+    mode_t m_mode = 0;
+    bool m_modeSet = false;
     QByteArray m_buffer;
     bool m_failed = false;
 };

@@ -1,10 +1,13 @@
 #include "print/PrintPreview.h"
 
 #include "io/AtomicFile.h"
+#include "io/FileSystem.h"
 #include "io/WorkFolder.h"
 #include "print/TemplateFill.h"
 
 #include <QFileInfo>
+
+#include <cerrno>
 
 namespace vexal::print {
 
@@ -13,6 +16,18 @@ namespace {
 io::Status failure(const QString &sentence, const QString &detail = QString())
 {
     return io::Status::failure(detail.isEmpty() ? sentence : sentence + QStringLiteral("\n\n") + detail);
+}
+
+// The page, owner only: it holds a whole person.
+io::Status writePage(const QString &path, const QByteArray &bytes)
+{
+    io::AtomicFile page(path);
+    page.setMode(0600);
+    if (io::Status s = page.open(); !s)
+        return s;
+    if (io::Status s = page.write(bytes); !s)
+        return s;
+    return page.commit();
 }
 
 } // namespace
@@ -58,7 +73,7 @@ Preview BuildPreview(const store::PersonStore &store, qint64 recordIndex, const 
     }
 
     preview.filePath = io::resolveCase(QString::fromLatin1(kPreviewFileName));
-    if (io::Status s = io::writeFileAtomically(preview.filePath, FillTemplate(templateBytes, record)); !s) {
+    if (io::Status s = writePage(preview.filePath, FillTemplate(templateBytes, record)); !s) {
         preview.status = failure(QStringLiteral("프린트할 페이지(TempFile.html)를 저장할 수 없습니다."), s.message());
         return preview;
     }
@@ -69,6 +84,22 @@ Preview BuildPreview(const store::PersonStore &store, qint64 recordIndex, const 
 Preview BuildPreview(const store::PersonStore &store, qint64 recordIndex)
 {
     return BuildPreview(store, recordIndex, settings::settingsFile());
+}
+
+io::Status removePreviewFile()
+{
+    io::FileSystem &fs = io::FileSystem::current();
+    const QString page = io::resolveCase(QString::fromLatin1(kPreviewFileName));
+    io::Status result = io::Status::success();
+    // The page, and the atomic write's temporary file beside it (its name with ".new").
+    for (const QString &path : {page + QStringLiteral(".new"), page}) {
+        if (fs.remove(path))
+            continue;
+        const int error = errno;
+        if (error != ENOENT && result)
+            result = io::Status::failure(QStringLiteral("%1: %2").arg(path, io::errorText(error)));
+    }
+    return result;
 }
 
 QString errorPageHtml(const QString &message)

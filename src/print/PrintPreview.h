@@ -24,7 +24,7 @@ constexpr char kPreviewFileName[] = "TempFile.html";
 
 // The help page of the working folder, and the older compiled help file taken when the page
 // is not there.
-constexpr char kHelpPage[] = "Vexal2K.html";
+constexpr const char *kHelpPage = settings::kHelpPageName;
 constexpr char kHelpFile[] = "Vexal2K.chm";
 
 // The template the settings choose: "Templates/" followed by HTML of section SETUP (default
@@ -41,7 +41,10 @@ struct Preview {
 
 // Builds the page for record `recordIndex` of `store` (the selected row's record): reads the
 // template named by the settings file `ini`, fills it with the person (TemplateFill.h) and
-// writes the result as "TempFile.html" in the working folder through an atomic replace. A
+// writes the result as "TempFile.html" in the working folder through an atomic replace. The
+// page holds every field of the person, resident number included, so it is readable and
+// writable by its owner only (mode 600), whatever an earlier page had; removePreviewFile()
+// takes it away when the print window closes. A
 // template that is missing or unreadable, a record that cannot be read and a page that cannot
 // be written each give a failure that says which and why; "TempFile.html" is then left as it
 // was.
@@ -49,6 +52,11 @@ Preview BuildPreview(const store::PersonStore &store, qint64 recordIndex,
                      const settings::IniFile &ini);
 // The same with the settings file of the working folder.
 Preview BuildPreview(const store::PersonStore &store, qint64 recordIndex);
+
+// Removes "TempFile.html" from the working folder (its name matched without regard to letter
+// case), and a temporary page an interrupted build left beside it. A page that is not there is
+// no failure; one that cannot be removed is, with the reason.
+io::Status removePreviewFile();
 
 // A small page that shows `message` (escaped, line breaks kept), shown in place of the filled
 // page when it could not be built.

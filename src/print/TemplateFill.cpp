@@ -65,45 +65,45 @@ QByteArray FillTemplate(const QByteArray &templateBytes,
     for (size_t i = 0; i < fields.size(); ++i)
         inserted[i] = escapeHtml(fields[i]);
 
+    // Every tag is "<!--%" + a field name + "-->" and holds no other '<', so two tags never
+    // overlap and one pass from left to right finds each occurrence in the template's own
+    // text. A CP949 trail byte is never '<', so a tag cannot start inside a Hangul character.
+    static constexpr char kOpening[] = "<!--%";
+    static constexpr qsizetype kOpeningSize = sizeof kOpening - 1;
+
     const char *data = templateBytes.constData();
     const qsizetype size = templateBytes.size();
     QByteArray out;
     out.reserve(size + size / 4);
-    QByteArray piece;
     qsizetype pos = 0;
     while (pos < size) {
-        // One piece: up to and including the line end, at most kPieceSize bytes with the line
-        // end (CR LF or LF) counted as one.
-        piece.clear();
-        bool lineEnd = false;
-        int taken = 0;
-        while (pos < size && taken < kPieceSize) {
-            const char c = data[pos];
-            if (c == '\n') {
-                lineEnd = true;
-                ++pos;
-                break;
-            }
-            if (c == '\r' && pos + 1 < size && data[pos + 1] == '\n') {
-                lineEnd = true;
-                pos += 2;
-                break;
-            }
-            piece += c;
-            ++pos;
-            ++taken;
-        }
-
-        for (const TemplateTag &tag : templateTags()) {
-            const qsizetype at = piece.indexOf(tag.tag);
-            if (at >= 0)
-                piece.replace(at, static_cast<qsizetype>(std::strlen(tag.tag)),
-                              inserted[static_cast<size_t>(tag.field)]);
-        }
-
-        out += piece;
-        if (lineEnd)
+        const char c = data[pos];
+        if (c == '\n') {
             out += "\r\n";
+            ++pos;
+            continue;
+        }
+        if (c == '\r' && pos + 1 < size && data[pos + 1] == '\n') {
+            out += "\r\n";
+            pos += 2;
+            continue;
+        }
+        if (c == '<' && size - pos >= kOpeningSize && std::memcmp(data + pos, kOpening, kOpeningSize) == 0) {
+            bool replaced = false;
+            for (const TemplateTag &tag : templateTags()) {
+                const qsizetype length = static_cast<qsizetype>(std::strlen(tag.tag));
+                if (size - pos >= length && std::memcmp(data + pos, tag.tag, static_cast<size_t>(length)) == 0) {
+                    out += inserted[static_cast<size_t>(tag.field)];
+                    pos += length;
+                    replaced = true;
+                    break;
+                }
+            }
+            if (replaced)
+                continue;
+        }
+        out += c;
+        ++pos;
     }
     return out;
 }

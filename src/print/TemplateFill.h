@@ -10,25 +10,23 @@
 //
 // A template is an HTML file in CP949 whose places for the fields are marked with comments of
 // the form "<!--%Name-->", one per field of the record, so the template shows cleanly in any
-// browser before it is filled. The fill works piece by piece:
+// browser before it is filled. The fill goes through the template line by line, each line as
+// a whole whatever its length:
 //
-// - A piece is the rest of the current line up to and including its line end, but at most
-//   kPieceSize bytes, a line end (CR LF or a lone LF) counting as one byte; a longer line comes
-//   in several pieces.
-// - In each piece the twenty tags are looked for in table order (templateTags()); the first
-//   occurrence of each in the piece as changed so far is replaced by the field's text. A
-//   second occurrence of the same tag in the same piece stays as it is (a comment the browser
-//   does not show), and a tag cut by the end of a piece is not found.
+// - Every occurrence of each of the twenty tags (templateTags(), in their table order) is
+//   replaced by the field's text, also when a tag comes twice in one line. Tags are matched
+//   byte for byte: letter case counts and no blank may stand inside one.
+// - Only the template's own text is searched: what a replacement puts in is never looked at
+//   again, so no field text, alone or together with the template text around it, can make a
+//   tag that is then filled.
 // - The field text is HTML-escaped where it goes in (& < > " ' become &amp; &lt; &gt; &quot;
 //   &#39;), so a stored text can never add markup to the page; otherwise it goes in as stored,
 //   line breaks of the memo and placeholders such as "[없음]" included. An empty field simply
 //   removes its tag.
-// - Every byte outside the tags is copied as it is; a line end of the template is written as
-//   CR LF, and a last line without a line end is written without one.
+// - Every byte outside the tags is copied as it is; a line end of the template (CR LF or a
+//   lone LF) is written as CR LF, a lone CR is copied as a byte of the line, and a last line
+//   without a line end is written without one.
 namespace vexal::print {
-
-// The most bytes of one piece, its line end counted as one byte.
-constexpr int kPieceSize = 99;
 
 struct TemplateTag {
     const char *tag; // "<!--%Name-->"

@@ -200,17 +200,19 @@ ZipScanEnd ZipCodeTable::scan(const ZipQuery &query,
         const char *rows = m_reader.nextRecords(kZipPumpEvery, &count);
         if (!rows)
             return m_reader.status() ? ZipScanEnd::EndOfFile : ZipScanEnd::ReadFailed;
-        const qint64 before = m_read;
         m_read += count;
         for (qint64 k = 0; k < count; ++k) {
             const char *row = rows + k * kZipRecordSize;
             const char *zip = row + offsetof(ZipCodeRecord, Zip);
             const char *dong = row + offsetof(ZipCodeRecord, Dong);
             if (codeLive && zip[0] == codeFirst && query.codeMatchesAt(zip)) {
-                m_read = before + k + 1; // the rows after it are not looked at
+                // A code has as many rows as the table gives it, often several, sometimes
+                // naming different towns: every one is listed, once even when its town
+                // matches too.
                 std::memcpy(&record, row, sizeof record);
                 onMatch(record);
-                return ZipScanEnd::CodeFound;
+                pump();
+                continue;
             }
             bool townMaybe;
             if (townFirstIsPair) {

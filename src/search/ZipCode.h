@@ -86,23 +86,23 @@ private:
 // How a scan ended.
 enum class ZipScanEnd {
     EndOfFile, // every record was looked at
-    CodeFound, // the row with the typed code ended the scan
     ReadFailed // the file could not be read on (status() tells why)
 };
 
-// One pass over ZipCode.DBZ, front to back. The scan runs to the end of the file, however many
-// rows it holds (an early form of the program stopped after a fixed 42,636 rows, so a larger
-// table had rows that could never be found), and ends early only at the row with the code.
+// One pass over ZipCode.DBZ, front to back, to the end of the file however many rows it holds
+// (an early form of the program stopped after a fixed 42,636 rows, so a larger table had rows
+// that could never be found, and stopped at the first row of the typed code, so the other rows
+// of that code, which may name other towns, were never listed).
 class ZipCodeTable {
 public:
     explicit ZipCodeTable(const QString &path = kZipCodeFileName);
 
     // Opens the table for reading; the letter case of the name does not matter.
     io::Status open();
-    // Hands every matching record to `onMatch`, in file order: first the code test, which adds
-    // the row and ends the scan; then the town test, which adds the row and goes on. `pump`
-    // runs before every few records and after every match, so that windows stay painted
-    // during the scan and a listed row shows at once.
+    // Hands every matching record to `onMatch`, in file order: every row with the typed code
+    // and every row whose town begins with the typed town, a row that passes both tests once.
+    // `pump` runs before every few records and after every match, so that windows stay
+    // painted during the scan and a listed row shows at once.
     ZipScanEnd scan(const ZipQuery &query, const std::function<void(const ZipCodeRecord &)> &onMatch,
                     io::Pump &pump);
     ZipScanEnd scan(const ZipQuery &query, const std::function<void(const ZipCodeRecord &)> &onMatch);

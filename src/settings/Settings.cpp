@@ -1,8 +1,14 @@
 #include "settings/Settings.h"
 
+#include "io/WorkFolder.h"
+
+#include <QFileInfo>
 #include <QStandardPaths>
+#include <QUrl>
 
 namespace vexal::settings {
+
+const QString kNoMakerMailText = QStringLiteral("제작자 메일 주소가 설정되어 있지 않습니다.");
 
 int readKey(const IniFile &file, const IntegerKey &key)
 {
@@ -53,7 +59,15 @@ int FormLeft(const IniFile &file) { return readKey(file, kFormLeft); }
 int FormTop(const IniFile &file) { return readKey(file, kFormTop); }
 QString BorderColorText(const IniFile &file) { return readKey(file, kBorderColor); }
 QString ColorFlatText(const IniFile &file) { return readKey(file, kColorFlat); }
-QString HomePage(const IniFile &file) { return readKey(file, kHomePage); }
+QString HomePage(const IniFile &file)
+{
+    const QString value = readKey(file, kHomePage);
+    if (value.isEmpty() || !QUrl(value).scheme().isEmpty())
+        return value;
+    const QString page = QFileInfo(io::resolveCase(value)).absoluteFilePath();
+    return QUrl::fromLocalFile(page).toString(QUrl::FullyEncoded);
+}
+
 QString MakerMail(const IniFile &file) { return readKey(file, kMakerMail); }
 
 QString passwordFilePath()

@@ -44,9 +44,14 @@ constexpr IntegerKey kListView{"SETUP", "ListView", 0};       // 0 report, 1 sma
 // different file from the readers' default.
 constexpr TextKey kHtml{"SETUP", "HTML", "Default.HTML"};
 constexpr char kHtmlResetValue[] = "기본.html";
-// The maker's home page and e-mail address (only read; a hand edit may change them).
-constexpr TextKey kHomePage{"SETUP", "HomePage", "https://vexal2000.example.org/"};
-constexpr TextKey kMakerMail{"SETUP", "MakerMail", "vexal2000@example.org"};
+// The help page the program ships, copied into the working folder beside the settings file.
+constexpr char kHelpPageName[] = "Vexal2K.html";
+// The maker's home page and e-mail address (only read; a hand edit may change them). Until the
+// project has addresses of its own the home page is the help page and the mail is empty: the
+// commands that use it say that no address is set (kNoMakerMailText) instead of opening one.
+constexpr TextKey kHomePage{"SETUP", "HomePage", kHelpPageName};
+constexpr TextKey kMakerMail{"SETUP", "MakerMail", ""};
+extern const QString kNoMakerMailText; // "제작자 메일 주소가 설정되어 있지 않습니다."
 
 // Section FORM: the main window's position, written at every close.
 constexpr IntegerKey kFormLeft{"FORM", "LEFT", 130};
@@ -85,7 +90,11 @@ int FormLeft(const IniFile &file);
 int FormTop(const IniFile &file);
 QString BorderColorText(const IniFile &file);
 QString ColorFlatText(const IniFile &file);
+// The home page's address, ready to open: a value with a scheme ("https://...") as it stands,
+// one without (the default "Vexal2K.html") as the file of that name in the working folder, its
+// name matched without regard to letter case ("file:///.../Vexal2K.html"). Empty stays empty.
 QString HomePage(const IniFile &file);
+// The maker's mail address; empty when none is set.
 QString MakerMail(const IniFile &file);
 
 // The password file: one per user, outside the working folder, shared by every copy of the

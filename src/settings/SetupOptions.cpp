@@ -55,6 +55,28 @@ QString DataNumRangeCaption()
     return QStringLiteral("환경 설정");
 }
 
+bool FileNameAllowed(const QString &name)
+{
+    if (name.trimmed().isEmpty() || name.startsWith(QLatin1Char('.')) || name.contains(QLatin1String("..")))
+        return false;
+    for (const QChar c : name) {
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.category() == QChar::Other_Control)
+            return false;
+    }
+    return true;
+}
+
+QString FileNameRuleText()
+{
+    return QStringLiteral("DB 파일명은 확장자(.DBZ)를 뺀 파일 이름으로 입력하여 주시기 바랍니다. "
+                          "비워 둘 수 없으며, 점(.)으로 시작하거나 / \\ .. 또는 제어 문자를 넣을 수 없습니다.");
+}
+
+QString FileNameRuleCaption()
+{
+    return QStringLiteral("환경 설정");
+}
+
 bool FindUnencodable(const SetupOptions &options, QString *label, QString *characters)
 {
     const std::pair<QString, const QString *> boxes[] = {
@@ -90,6 +112,8 @@ io::Status WriteSetupOptions(IniFile &file, const SetupOptions &options)
 {
     if (!DataNumAllowed(options.dataNum))
         return io::Status::failure(DataNumRangeText());
+    if (!FileNameAllowed(options.fileName))
+        return io::Status::failure(FileNameRuleText());
     io::Status s = writeKey(file, kDataNum, options.dataNum);
     if (s)
         s = writeKey(file, kFileName, options.fileName);

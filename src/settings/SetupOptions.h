@@ -34,6 +34,15 @@ bool DataNumAllowed(qint64 value);
 QString DataNumRangeText();
 QString DataNumRangeCaption();
 
+// The DBZ file's name without ".DBZ", as typed into "DB 파일명": the book is the file of that
+// name in the working folder, so the name must be a plain file name there. Refused: an empty
+// or all-blank name (the book would be the hidden file ".DBZ"), one that begins with "." (a
+// hidden file too), one with "/" or "\" (another folder), "..", or a control character.
+bool FileNameAllowed(const QString &name);
+// The message that names what is allowed, and its caption.
+QString FileNameRuleText();
+QString FileNameRuleCaption();
+
 // A text box whose text has characters the settings file (CP949) cannot hold: the box's label
 // and those characters. False when every text can be stored.
 bool FindUnencodable(const SetupOptions &options, QString *label, QString *characters);
@@ -43,8 +52,8 @@ QString UnencodableCaption();
 
 // "[저장]": writes to section SETUP, in this order, DataNum, FileName, FPos, Detail, Name,
 // Sound, ProcessWindow. Stops at the first failed write ("Unable to write to <file>"; keys
-// written before it stay written). A page size below 1 is refused with DataNumRangeText() and
-// nothing is written.
+// written before it stay written). A page size below 1 is refused with DataNumRangeText(), a
+// file name FileNameAllowed() refuses with FileNameRuleText(); then nothing is written.
 io::Status WriteSetupOptions(IniFile &file, const SetupOptions &options);
 
 // "[기본]": HTML = "기본.html", then the default colour texts of BorderColor and ColorFlat.

@@ -50,19 +50,20 @@ protected:
     FixedDay day{QDate(2000, 8, 25)};
 };
 
-TEST(BackupName, IsYearMonthDayWithoutLeadingZeros)
+TEST(BackupName, IsEightDigitsOfYearMonthAndDay)
 {
     const struct {
         QDate date;
         const char *name;
     } cases[] = {
-        {QDate(2000, 8, 25), "2000825.DBX"},
+        {QDate(2000, 8, 25), "20000825.DBX"},
         {QDate(2000, 12, 31), "20001231.DBX"},
-        {QDate(2001, 1, 1), "200111.DBX"},
-        {QDate(2000, 1, 12), "2000112.DBX"},
-        {QDate(2000, 11, 2), "2000112.DBX"},
-        {QDate(2000, 1, 11), "2000111.DBX"},
-        {QDate(2000, 11, 1), "2000111.DBX"},
+        {QDate(2001, 1, 1), "20010101.DBX"},
+        // days that earlier versions named alike ("2001112.DBX", "2001111.DBX")
+        {QDate(2001, 1, 12), "20010112.DBX"},
+        {QDate(2001, 11, 2), "20011102.DBX"},
+        {QDate(2001, 1, 11), "20010111.DBX"},
+        {QDate(2001, 11, 1), "20011101.DBX"},
         {QDate(1999, 10, 10), "19991010.DBX"},
     };
     for (const auto &c : cases)
@@ -75,12 +76,12 @@ TEST_F(BackupTest, FirstBackupMakesTheFolderCopiesTheFileAndListsIt)
     const backup::BackupResult result = backup::MakeBackup(store, work());
     ASSERT_EQ(result.outcome, BackupOutcome::Created) << result.error.message().toStdString();
     EXPECT_TRUE(result.listUpdate.ok());
-    EXPECT_EQ(result.name, QStringLiteral("2000825.DBX"));
-    EXPECT_EQ(readFile(inBackUp(QStringLiteral("2000825.DBX"))), book());
-    EXPECT_EQ(backups(), QStringList{QStringLiteral("2000825.DBX")}); // no temporary file left
-    EXPECT_EQ(list(), QByteArray("2000825.DBX\r\n"));
+    EXPECT_EQ(result.name, QStringLiteral("20000825.DBX"));
+    EXPECT_EQ(readFile(inBackUp(QStringLiteral("20000825.DBX"))), book());
+    EXPECT_EQ(backups(), QStringList{QStringLiteral("20000825.DBX")}); // no temporary file left
+    EXPECT_EQ(list(), QByteArray("20000825.DBX\r\n"));
     EXPECT_EQ(files(), (QStringList{QStringLiteral("Backup.DBT"), QStringLiteral("VEXAL.DBZ")}));
-    EXPECT_EQ(backup::ReadBackupList(work()), QStringList{QStringLiteral("2000825.DBX")});
+    EXPECT_EQ(backup::ReadBackupList(work()), QStringList{QStringLiteral("20000825.DBX")});
 }
 
 TEST_F(BackupTest, BackupCopiesEveryByteIncludingATrailingPiece)
@@ -88,7 +89,7 @@ TEST_F(BackupTest, BackupCopiesEveryByteIncludingATrailingPiece)
     const QByteArray odd = vt::numberedBook(2) + QByteArray(100, 'x');
     ASSERT_TRUE(writeFile(path, odd));
     ASSERT_EQ(backup::MakeBackup(store, work()).outcome, BackupOutcome::Created);
-    EXPECT_EQ(readFile(inBackUp(QStringLiteral("2000825.DBX"))), odd);
+    EXPECT_EQ(readFile(inBackUp(QStringLiteral("20000825.DBX"))), odd);
 }
 
 TEST_F(BackupTest, SecondBackupOfTheDayFindsTheFileAndOverwritesOnlyOnRequest)
@@ -99,12 +100,12 @@ TEST_F(BackupTest, SecondBackupOfTheDayFindsTheFileAndOverwritesOnlyOnRequest)
 
     const backup::BackupResult again = backup::MakeBackup(store, work());
     EXPECT_EQ(again.outcome, BackupOutcome::AlreadyExists);
-    EXPECT_EQ(readFile(inBackUp(QStringLiteral("2000825.DBX"))), first); // untouched until asked
+    EXPECT_EQ(readFile(inBackUp(QStringLiteral("20000825.DBX"))), first); // untouched until asked
 
     ASSERT_TRUE(backup::OverwriteBackup(store, again.name, work()).ok());
-    EXPECT_EQ(readFile(inBackUp(QStringLiteral("2000825.DBX"))), book());
-    EXPECT_EQ(backups(), QStringList{QStringLiteral("2000825.DBX")});
-    EXPECT_EQ(list(), QByteArray("2000825.DBX\r\n")); // listed once
+    EXPECT_EQ(readFile(inBackUp(QStringLiteral("20000825.DBX"))), book());
+    EXPECT_EQ(backups(), QStringList{QStringLiteral("20000825.DBX")});
+    EXPECT_EQ(list(), QByteArray("20000825.DBX\r\n")); // listed once
 }
 
 // A backup whose line was lost (the program stopped between the copy and the list) is listed
@@ -114,23 +115,47 @@ TEST_F(BackupTest, ReplacedBackupGetsBackALostLineOnlyOnce)
     ASSERT_EQ(backup::MakeBackup(store, work()).outcome, BackupOutcome::Created);
     ASSERT_TRUE(writeFile(inWork(QStringLiteral("Backup.DBT")), "19991010.DBX\r\n"));
 
-    ASSERT_TRUE(backup::ListBackupIfMissing(QStringLiteral("2000825.DBX"), work()).ok());
-    EXPECT_EQ(list(), QByteArray("19991010.DBX\r\n2000825.DBX\r\n"));
-    ASSERT_TRUE(backup::ListBackupIfMissing(QStringLiteral("2000825.DBX"), work()).ok());
-    EXPECT_EQ(list(), QByteArray("19991010.DBX\r\n2000825.DBX\r\n"));
+    ASSERT_TRUE(backup::ListBackupIfMissing(QStringLiteral("20000825.DBX"), work()).ok());
+    EXPECT_EQ(list(), QByteArray("19991010.DBX\r\n20000825.DBX\r\n"));
+    ASSERT_TRUE(backup::ListBackupIfMissing(QStringLiteral("20000825.DBX"), work()).ok());
+    EXPECT_EQ(list(), QByteArray("19991010.DBX\r\n20000825.DBX\r\n"));
 }
 
-TEST_F(BackupTest, CollidingDatesMeetTheEarlierBackup)
+// 12 January and 2 November once shared a name, and the later backup asked to overwrite the
+// earlier one. Each day now keeps its own copy, both are listed and both restore; the question
+// comes only for a second backup on the same day.
+TEST_F(BackupTest, DaysThatOnceSharedANameKeepABackupEach)
 {
-    day.set(QDate(2000, 1, 12));
-    ASSERT_EQ(backup::MakeBackup(store, work()).outcome, BackupOutcome::Created);
-    day.set(QDate(2000, 11, 2));
-    const backup::BackupResult later = backup::MakeBackup(store, work());
-    EXPECT_EQ(later.outcome, BackupOutcome::AlreadyExists);
-    EXPECT_EQ(later.name, QStringLiteral("2000112.DBX"));
-    day.set(QDate(2000, 11, 3));
-    EXPECT_EQ(backup::MakeBackup(store, work()).outcome, BackupOutcome::Created);
-    EXPECT_EQ(list(), QByteArray("2000112.DBX\r\n2000113.DBX\r\n"));
+    const struct {
+        QDate day;
+        int people;
+        const char *name;
+    } days[] = {
+        {QDate(2001, 1, 12), 2, "20010112.DBX"},
+        {QDate(2001, 11, 2), 5, "20011102.DBX"},
+    };
+    for (const auto &d : days) {
+        day.set(d.day);
+        makeBook(vt::numberedBook(d.people));
+        const backup::BackupResult made = backup::MakeBackup(store, work());
+        ASSERT_EQ(made.outcome, BackupOutcome::Created) << d.name;
+        EXPECT_EQ(made.name, QString::fromLatin1(d.name));
+    }
+    EXPECT_EQ(backup::MakeBackup(store, work()).outcome, BackupOutcome::AlreadyExists); // 2 November again
+    EXPECT_EQ(backups(), (QStringList{QStringLiteral("20010112.DBX"), QStringLiteral("20011102.DBX")}));
+    EXPECT_EQ(list(), QByteArray("20010112.DBX\r\n20011102.DBX\r\n"));
+
+    // A list that also holds a name of the earlier kind: every line restores its own copy.
+    ASSERT_TRUE(writeFile(inBackUp(QStringLiteral("2001112.DBX")), vt::numberedBook(1)));
+    ASSERT_TRUE(writeFile(inWork(QStringLiteral("Backup.DBT")), "2001112.DBX\r\n" + list()));
+    const QStringList listed = backup::ReadBackupList(work());
+    ASSERT_EQ(listed, (QStringList{QStringLiteral("2001112.DBX"), QStringLiteral("20010112.DBX"),
+                                   QStringLiteral("20011102.DBX")}));
+    for (const QString &line : listed) {
+        const QByteArray saved = readFile(inBackUp(line));
+        ASSERT_EQ(backup::RestoreBackup(store, line, work()).outcome, RestoreOutcome::Restored) << line.toStdString();
+        EXPECT_EQ(book(), saved) << line.toStdString();
+    }
 }
 
 TEST_F(BackupTest, NewNameIsAppendedAfterTheOldBytesExactly)
@@ -139,15 +164,15 @@ TEST_F(BackupTest, NewNameIsAppendedAfterTheOldBytesExactly)
         QByteArray before;
         QByteArray after;
     } cases[] = {
-        {"199911.DBX\r\n", "199911.DBX\r\n2000825.DBX\r\n"},
+        {"199911.DBX\r\n", "199911.DBX\r\n20000825.DBX\r\n"},
         // a last line without its break gets one, so the new name stays a name of its own
-        {"199911.DBX", "199911.DBX\r\n2000825.DBX\r\n"},
-        {"a.DBX\nb.DBX\n", "a.DBX\nb.DBX\n2000825.DBX\r\n"},
-        {"", "2000825.DBX\r\n"},
+        {"199911.DBX", "199911.DBX\r\n20000825.DBX\r\n"},
+        {"a.DBX\nb.DBX\n", "a.DBX\nb.DBX\n20000825.DBX\r\n"},
+        {"", "20000825.DBX\r\n"},
     };
     for (const auto &c : cases) {
         ASSERT_TRUE(writeFile(inWork(QStringLiteral("Backup.DBT")), c.before));
-        ASSERT_TRUE(backup::AppendToBackupList(QStringLiteral("2000825.DBX"), work()).ok());
+        ASSERT_TRUE(backup::AppendToBackupList(QStringLiteral("20000825.DBX"), work()).ok());
         EXPECT_EQ(list(), c.after);
     }
 }
@@ -156,15 +181,15 @@ TEST_F(BackupTest, ExistingFolderAndListDifferingInLetterCaseAreUsed)
 {
     ASSERT_TRUE(QDir(work()).mkdir(QStringLiteral("backup")));
     ASSERT_TRUE(writeFile(inWork(QStringLiteral("BACKUP.DBT")), "1.DBX\r\n"));
-    ASSERT_TRUE(writeFile(inWork(QStringLiteral("backup/2000825.dbx")), "old"));
+    ASSERT_TRUE(writeFile(inWork(QStringLiteral("backup/20000825.dbx")), "old"));
     EXPECT_EQ(backup::MakeBackup(store, work()).outcome, BackupOutcome::AlreadyExists);
-    ASSERT_TRUE(backup::OverwriteBackup(store, QStringLiteral("2000825.DBX"), work()).ok());
-    EXPECT_EQ(readFile(inWork(QStringLiteral("backup/2000825.dbx"))), book());
+    ASSERT_TRUE(backup::OverwriteBackup(store, QStringLiteral("20000825.DBX"), work()).ok());
+    EXPECT_EQ(readFile(inWork(QStringLiteral("backup/20000825.dbx"))), book());
     EXPECT_FALSE(QFileInfo::exists(inWork(QStringLiteral("BackUp"))));
 
     day.set(QDate(2000, 8, 26));
     ASSERT_EQ(backup::MakeBackup(store, work()).outcome, BackupOutcome::Created);
-    EXPECT_EQ(readFile(inWork(QStringLiteral("BACKUP.DBT"))), QByteArray("1.DBX\r\n2000826.DBX\r\n"));
+    EXPECT_EQ(readFile(inWork(QStringLiteral("BACKUP.DBT"))), QByteArray("1.DBX\r\n20000826.DBX\r\n"));
     EXPECT_FALSE(QFileInfo::exists(inWork(QStringLiteral("Backup.DBT"))));
 }
 
@@ -179,7 +204,7 @@ TEST_F(BackupTest, ReadOnlyListKeepsTheBackupAndSaysTheListWasNotUpdated)
     EXPECT_EQ(result.outcome, BackupOutcome::Created);
     EXPECT_FALSE(result.listUpdate.ok());
     EXPECT_TRUE(result.listUpdate.message().contains(QStringLiteral("Backup.DBT")));
-    EXPECT_EQ(readFile(inBackUp(QStringLiteral("2000825.DBX"))), book());
+    EXPECT_EQ(readFile(inBackUp(QStringLiteral("20000825.DBX"))), book());
     EXPECT_EQ(list(), QByteArray("199911.DBX\r\n"));
 }
 
@@ -194,7 +219,7 @@ TEST_F(BackupTest, ListThatCannotBeRenamedInPlaceKeepsTheBackupAndItsOldLines)
 
     EXPECT_EQ(result.outcome, BackupOutcome::Created);
     EXPECT_FALSE(result.listUpdate.ok());
-    EXPECT_EQ(readFile(inBackUp(QStringLiteral("2000825.DBX"))), book());
+    EXPECT_EQ(readFile(inBackUp(QStringLiteral("20000825.DBX"))), book());
     EXPECT_EQ(list(), QByteArray("199911.DBX\r\n"));
     EXPECT_EQ(files(), (QStringList{QStringLiteral("Backup.DBT"), QStringLiteral("VEXAL.DBZ")}));
 }
@@ -244,9 +269,9 @@ TEST_F(BackupTest, FailedOverwriteKeepsTheOldBackupWhole)
     makeBook(vt::numberedBook(7));
     vt::RenameRefused refused;
     io::ScopedFileSystem scoped(&refused);
-    EXPECT_FALSE(backup::OverwriteBackup(store, QStringLiteral("2000825.DBX"), work()).ok());
-    EXPECT_EQ(readFile(inBackUp(QStringLiteral("2000825.DBX"))), first);
-    EXPECT_EQ(backups(), QStringList{QStringLiteral("2000825.DBX")});
+    EXPECT_FALSE(backup::OverwriteBackup(store, QStringLiteral("20000825.DBX"), work()).ok());
+    EXPECT_EQ(readFile(inBackUp(QStringLiteral("20000825.DBX"))), first);
+    EXPECT_EQ(backups(), QStringList{QStringLiteral("20000825.DBX")});
 }
 
 TEST_F(BackupTest, MissingDbzFileFails)

@@ -41,7 +41,9 @@ namespace testing = vexal::testing;
 namespace {
 
 const QString kDbz = QStringLiteral("Vexal.DBZ");
-const QString kToday = QStringLiteral("BackUp/2000825.DBX");
+const QString kToday = QStringLiteral("BackUp/20000825.DBX");
+// A backup the list names, written the way earlier versions named them: it restores as any.
+const QString kListedBackup = QStringLiteral("BackUp/2000825.DBX");
 
 const ShownMessage kDone{QStringLiteral("오늘날짜로 백업을 완료하였습니다."), QStringLiteral("백업 완료"), Icon::None,
                          Buttons::Ok};
@@ -131,7 +133,7 @@ private slots:
         vexal::backup::backUpBook(form.book().store(), &form);
         QCOMPARE(messages.shown(), QList<ShownMessage>{kDone});
         QCOMPARE(testing::readFile(kToday), testing::readFile(kDbz));
-        QCOMPARE(testing::readFile(QStringLiteral("Backup.DBT")), QByteArray("2000825.DBX\r\n"));
+        QCOMPARE(testing::readFile(QStringLiteral("Backup.DBT")), QByteArray("20000825.DBX\r\n"));
         QCOMPARE(form.clickSound()->playCount(), 0);
         QCOMPARE(form.enterSound()->playCount(), 0);
     }
@@ -159,7 +161,7 @@ private slots:
         // Yes overwrites without another word.
         QCOMPARE(messages.shown(), QList<ShownMessage>{kExists});
         QCOMPARE(testing::readFile(kToday), yes ? testing::readFile(kDbz) : first);
-        QCOMPARE(testing::readFile(QStringLiteral("Backup.DBT")), QByteArray("2000825.DBX\r\n"));
+        QCOMPARE(testing::readFile(QStringLiteral("Backup.DBT")), QByteArray("20000825.DBX\r\n"));
     }
 
     void backupWithoutBackUpFolderMakesIt()
@@ -220,7 +222,7 @@ private slots:
         QCOMPARE(messages.count(), 1);
         QCOMPARE(messages.last().caption, QStringLiteral("백업 실패"));
         QCOMPARE(messages.last().icon, Icon::Error);
-        QVERIFY2(messages.last().text.contains(QStringLiteral("2000825.DBX")), qPrintable(messages.last().text));
+        QVERIFY2(messages.last().text.contains(QStringLiteral("20000825.DBX")), qPrintable(messages.last().text));
         QVERIFY(testing::filesIn(QStringLiteral("BackUp")).isEmpty());
         QVERIFY(!QFileInfo::exists(QStringLiteral("Backup.DBT")));
     }
@@ -282,7 +284,7 @@ private slots:
     {
         QVERIFY(testing::writePeople(kDbz, 3));
         QVERIFY(QDir().mkdir(QStringLiteral("BackUp")));
-        QVERIFY(testing::writePeople(kToday, 7));
+        QVERIFY(testing::writePeople(kListedBackup, 7));
         QVERIFY(testing::writeFile(QStringLiteral("Backup.DBT"), "2000825.DBX\r\n"));
         const QByteArray before = testing::readFile(kDbz);
         MessageRecorder messages;
@@ -373,7 +375,7 @@ private slots:
     {
         QVERIFY(testing::writePeople(kDbz, 3));
         QVERIFY(QDir().mkdir(QStringLiteral("BackUp")));
-        QVERIFY(testing::writePeople(kToday, 20));
+        QVERIFY(testing::writePeople(kListedBackup, 20));
         QVERIFY(testing::writeFile(QStringLiteral("Backup.DBT"), "1999101.DBX\r\n2000825.DBX\r\n"));
         MessageRecorder messages;
         vexal::testing::TestMainWindow form;
@@ -382,7 +384,7 @@ private slots:
         r.choose(QStringLiteral("2000825.DBX"));
         r.restore->click();
         QCOMPARE(messages.shown(), QList<ShownMessage>{kAsk}); // success is not announced
-        QCOMPARE(testing::readFile(kDbz), testing::readFile(kToday));
+        QCOMPARE(testing::readFile(kDbz), testing::readFile(kListedBackup));
         QCOMPARE(form.book().store().RecordCount, 20);
         QCOMPARE(form.book().pageIndex(), 0);
         QCOMPARE(listOf(form)->rowCount(), form.book().pageSize());
@@ -397,7 +399,7 @@ private slots:
     {
         QVERIFY(testing::writePeople(kDbz, 3));
         QVERIFY(QDir().mkdir(QStringLiteral("BackUp")));
-        QVERIFY(testing::writePeople(kToday, 20));
+        QVERIFY(testing::writePeople(kListedBackup, 20));
         QVERIFY(testing::writeFile(QStringLiteral("Backup.DBT"), "2000825.DBX\r\n"));
         const QByteArray before = testing::readFile(kDbz);
         MessageRecorder messages;

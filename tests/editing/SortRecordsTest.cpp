@@ -388,6 +388,7 @@ struct SortFailCase {
     int error;
     SortOutcome outcome;
     const char *step; // named in the message
+    bool replaceRefused; // the one failure that means another program holds the file
 };
 
 std::ostream &operator<<(std::ostream &os, const SortFailCase &c)
@@ -411,6 +412,7 @@ TEST_P(FailedSort, LeavesTheOldFileWhole)
         ScopedFileSystem scoped(&fs);
         const SortResult r = sortAll();
         EXPECT_EQ(r.outcome, c.outcome);
+        EXPECT_EQ(r.replaceRefused, c.replaceRefused);
         EXPECT_FALSE(r.rewritten);
         EXPECT_TRUE(r.error.contains(QLatin1String(c.step))) << r.error.toStdString();
         EXPECT_TRUE(r.error.contains(vexal::io::errorText(c.error))) << r.error.toStdString();
@@ -426,21 +428,21 @@ TEST_P(FailedSort, LeavesTheOldFileWhole)
 
 INSTANTIATE_TEST_SUITE_P(Steps, FailedSort, ::testing::Values(
     SortFailCase{"rename refused (file in use)", [](FaultyFileSystem &fs) { fs.failRenameAt = 1; },
-                 EBUSY, SortOutcome::Failed, "rename"},
-    SortFailCase{"fsync", [](FaultyFileSystem &fs) { fs.failFsyncAt = 1; }, EIO, SortOutcome::Failed, "fsync"},
+                 EBUSY, SortOutcome::Failed, "rename", true},
+    SortFailCase{"fsync", [](FaultyFileSystem &fs) { fs.failFsyncAt = 1; }, EIO, SortOutcome::Failed, "fsync", false},
     SortFailCase{"temporary file cannot be created",
                  [](FaultyFileSystem &fs) { fs.failOpenOnlyFor = QStringLiteral("Temporary.srt"); fs.failOpenAt = 1; },
-                 EACCES, SortOutcome::Failed, "Temporary.srt"},
+                 EACCES, SortOutcome::Failed, "Temporary.srt", false},
     SortFailCase{"disk full half way", [](FaultyFileSystem &fs) { fs.maxWrite = 100000; fs.failWriteAt = 8; },
-                 ENOSPC, SortOutcome::Failed, "write"},
+                 ENOSPC, SortOutcome::Failed, "write", false},
     SortFailCase{"names cannot be read", [](FaultyFileSystem &fs) { fs.failReadAt = 2; },
-                 EIO, SortOutcome::Unreadable, "VEXAL.DBZ"},
+                 EIO, SortOutcome::Unreadable, "VEXAL.DBZ", false},
     SortFailCase{"records cannot be read for the copy",
                  [](FaultyFileSystem &fs) {
                      fs.failReadsAfterOpening = QStringLiteral("Temporary.srt");
                      fs.failReadAt = 3;
                  },
-                 EIO, SortOutcome::Unreadable, "VEXAL.DBZ"}));
+                 EIO, SortOutcome::Unreadable, "VEXAL.DBZ", false}));
 
 // ---- a large file ----------------------------------------------------------------------------
 

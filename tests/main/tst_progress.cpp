@@ -553,8 +553,8 @@ private slots:
         QTest::addColumn<Answer>("answer");
         QTest::addColumn<QString>("homePage"); // empty: not in the settings file
         QTest::addColumn<QStringList>("opened");
-        QTest::newRow("yes, default address")
-            << Answer::Yes << QString() << QStringList{QStringLiteral("https://vexal2000.example.org/")};
+        QTest::newRow("yes, default address: the help page of the working folder")
+            << Answer::Yes << QString() << QStringList{QStringLiteral("Vexal2K.html")};
         QTest::newRow("yes, address from the settings")
             << Answer::Yes << QStringLiteral("http://example.com/maker/")
             << QStringList{QStringLiteral("http://example.com/maker/")};
@@ -566,6 +566,10 @@ private slots:
         QFETCH(Answer, answer);
         QFETCH(QString, homePage);
         QFETCH(QStringList, opened);
+        for (QString &expected : opened) { // a bare file name: that file of the working folder
+            if (QUrl(expected).scheme().isEmpty())
+                expected = QUrl::fromLocalFile(QDir::current().absoluteFilePath(expected)).toString();
+        }
         if (!homePage.isEmpty()) {
             vexal::settings::IniFile ini = vexal::settings::settingsFile();
             QVERIFY(vexal::settings::writeKey(ini, vexal::settings::kHomePage, homePage).ok());

@@ -18,6 +18,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <sys/stat.h>
+
 namespace print = vexal::print;
 namespace settings = vexal::settings;
 namespace store = vexal::store;
@@ -164,6 +167,73 @@ TEST_F(PrintPreview, PageThatCannotBeWrittenIsReportedAndTheOldOneStays)
     EXPECT_TRUE(p.status.message().contains(QStringLiteral("TempFile.html")));
     EXPECT_EQ(vt::readFile(QStringLiteral("TempFile.html")), "old page");
     EXPECT_EQ(sortedFiles(), sorted({QStringLiteral("TempFile.html"), QStringLiteral("Vexal.DBZ")}));
+}
+
+int modeOf(const QString &path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+}
+
+// The page holds a whole person: it is its owner's alone, also when an earlier page or a
+// temporary page left behind was readable by others.
+TEST_F(PrintPreview, PageIsReadableByItsOwnerOnly)
+{
+    putTemplate(QStringLiteral("Templates/Default.HTML"), "<!--%Zumin-->");
+    const struct {
+        const char *what;
+        const char *before; // a file there before the build, or none
+        int beforeMode;
+    } cases[] = {
+        {"no page yet", nullptr, 0},
+        {"an earlier page open to all", "TempFile.html", 0644},
+        {"a temporary page left behind", "TempFile.html.new", 0666},
+    };
+    for (const auto &c : cases) {
+        QFile::remove(QStringLiteral("TempFile.html"));
+        if (c.before) {
+            ASSERT_TRUE(vt::writeFile(QString::fromLatin1(c.before), "old"));
+            ASSERT_EQ(::chmod(c.before, mode_t(c.beforeMode)), 0);
+        }
+        const print::Preview p = build(0);
+        ASSERT_TRUE(p.status.ok()) << c.what << ": " << p.status.message().toStdString();
+        EXPECT_EQ(modeOf(QStringLiteral("TempFile.html")), 0600) << c.what;
+        EXPECT_FALSE(QFile::exists(QStringLiteral("TempFile.html.new"))) << c.what;
+    }
+}
+
+// A file system whose removals fail as on a read-only folder.
+class RemoveRefused : public vexal::io::FileSystem {
+public:
+    bool remove(const QString &) override
+    {
+        errno = EACCES;
+        return false;
+    }
+};
+
+TEST_F(PrintPreview, ClosingRemovesThePageAndAnyTemporaryPage)
+{
+    putTemplate(QStringLiteral("Templates/Default.HTML"), "<!--%Name-->");
+    ASSERT_TRUE(build(0).status.ok());
+    ASSERT_TRUE(vt::writeFile(QStringLiteral("TempFile.html.new"), "half a page"));
+    {
+        RemoveRefused refused;
+        const vexal::io::ScopedFileSystem installed(&refused);
+        const vexal::io::Status failed = print::removePreviewFile();
+        EXPECT_FALSE(failed.ok());
+        EXPECT_TRUE(failed.message().contains(vexal::io::errorText(EACCES))) << failed.message().toStdString();
+    }
+    EXPECT_TRUE(QFile::exists(QStringLiteral("TempFile.html")));
+
+    EXPECT_TRUE(print::removePreviewFile().ok());
+    EXPECT_EQ(sortedFiles(), sorted({QStringLiteral("Vexal.DBZ")}));
+    EXPECT_TRUE(print::removePreviewFile().ok()); // nothing left to remove is no failure
+
+    // A page whose name differs in letter case is the same page.
+    ASSERT_TRUE(vt::writeFile(QStringLiteral("TEMPFILE.HTML"), "old page"));
+    EXPECT_TRUE(print::removePreviewFile().ok());
+    EXPECT_EQ(sortedFiles(), sorted({QStringLiteral("Vexal.DBZ")}));
 }
 
 TEST(PrintErrorPage, ShowsTheMessageEscapedWithItsLineBreaks)

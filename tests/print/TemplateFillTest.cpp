@@ -1,5 +1,5 @@
-// The template fill as a plain function: pieces of at most 99 bytes, the twenty tags each
-// replaced once per piece, CR LF line ends, escaped field texts.
+// The template fill as a plain function: whole lines of any length, every occurrence of the
+// twenty tags replaced, CR LF line ends, escaped field texts that never make a tag.
 
 #include "TestBook.h"
 
@@ -67,24 +67,26 @@ INSTANTIATE_TEST_SUITE_P(
     PrintTemplateFill, FillTable,
     ::testing::Values(
         FillCase{"TagBetweenTableCells", "<td><!--%Name--></td>\r\n", "<td>" + kName + "</td>\r\n"},
-        FillCase{"SameTagTwiceInOneLineReplacesTheFirstOnly", "<b><!--%Name--></b><!--%Name-->\r\n",
-                 "<b>" + kName + "</b><!--%Name-->\r\n"},
+        FillCase{"SameTagTwiceInOneLine", "<b><!--%Name--></b><!--%Name-->\r\n",
+                 "<b>" + kName + "</b>" + kName + "\r\n"},
+        FillCase{"SameTagTwiceBackToBack", "<!--%Phone--><!--%Phone-->", kPhone + kPhone},
         FillCase{"SameTagInTwoLines", "<title><!--%Name--></title>\r\n<h1><!--%Name--></h1>\r\n",
                  "<title>" + kName + "</title>\r\n<h1>" + kName + "</h1>\r\n"},
         FillCase{"DifferentTagsInOneLine", "<!--%Phone-->/<!--%Name-->\n", kPhone + "/" + kName + "\r\n"},
-        // A 120-byte line: a tag from its 95th byte crosses the end of the first 99-byte piece.
-        FillCase{"TagCutAtThePieceBoundaryStays", longLine(94, "<!--%Phone-->", 120),
-                 longLine(94, "<!--%Phone-->", 120)},
+        // Earlier versions read lines in pieces of 99 bytes and missed a tag that crossed the
+        // end of a piece: a 120-byte line whose tag starts at its 95th byte, or ends one byte
+        // past the 99th. Lines are filled whole now, wherever the tag stands.
+        FillCase{"TagAcrossByte99", longLine(94, "<!--%Phone-->", 120),
+                 QByteArray(94, 'a') + kPhone + QByteArray(120 - 94 - 13, 'b') + "\r\n"},
+        FillCase{"TagEndingOneBytePast99", longLine(87, "<!--%Phone-->", 100),
+                 QByteArray(87, 'a') + kPhone + "\r\n"},
+        FillCase{"TagEndingOnByte99", longLine(86, "<!--%Phone-->", 99), QByteArray(86, 'a') + kPhone + "\r\n"},
         FillCase{"TagAtTheTenthByteOfALongLine", longLine(9, "<!--%Phone-->", 120),
                  QByteArray(9, 'a') + kPhone + QByteArray(120 - 9 - 13, 'b') + "\r\n"},
-        // The tag's last byte is the piece's 99th: found. One byte later: cut.
-        FillCase{"TagEndingOnTheLastByteOfAPiece", longLine(86, "<!--%Phone-->", 99),
-                 QByteArray(86, 'a') + kPhone + "\r\n"},
-        FillCase{"TagEndingOneBytePastAPiece", longLine(87, "<!--%Phone-->", 100),
-                 longLine(87, "<!--%Phone-->", 100)},
-        // The second piece of a long line is filled like any other.
-        FillCase{"TagInTheSecondPieceOfALongLine", longLine(100, "<!--%Phone-->", 130),
-                 QByteArray(100, 'a') + kPhone + QByteArray(130 - 100 - 13, 'b') + "\r\n"},
+        FillCase{"TagFarIntoALongLine", longLine(1000, "<!--%Phone-->", 1100),
+                 QByteArray(1000, 'a') + kPhone + QByteArray(1100 - 1000 - 13, 'b') + "\r\n"},
+        // Text that only looks like the start of a tag is copied, and the real tag after it found.
+        FillCase{"BrokenTagBeforeARealOne", "<!--%Nam<!--%Name--><!--%", "<!--%Nam" + kName + "<!--%"},
         FillCase{"OtherLetterCaseIsNoTag", "<!--%name--><!--%NAME--><!-- %Name-->\r\n",
                  "<!--%name--><!--%NAME--><!-- %Name-->\r\n"},
         FillCase{"LastLineWithoutLineEnd", "<p>\r\n<!--%Name-->", "<p>\r\n" + kName},
@@ -138,6 +140,41 @@ TEST(PrintTemplateFill, InsertedTextIsNeverATag)
     fields[size_t(Field::Name)] = "<!--%Phone-->";
     fields[size_t(Field::Phone)] = "555";
     EXPECT_EQ(print::FillTemplate("<!--%Name-->", fields), "&lt;!--%Phone--&gt;");
+}
+
+// Nor can a field together with the template text around it: "<!--%" + a name + "-->" is
+// left as the comment it makes, not filled with the field it names.
+TEST(PrintTemplateFill, InsertedTextAndItsSurroundingsAreNeverATag)
+{
+    std::array<QByteArray, store::kFieldCount> fields;
+    fields[size_t(Field::Name)] = "Phone";
+    fields[size_t(Field::Phone)] = "555";
+    fields[size_t(Field::Memo)] = "";
+    EXPECT_EQ(print::FillTemplate("<!--%<!--%Name-->--> <!--%Ph<!--%Memo-->one-->", fields),
+              "<!--%Phone--> <!--%Phone-->");
+}
+
+// A template saved by an editor that writes everything on one line: every tag is filled, each
+// as often as it occurs, however far into the line.
+TEST(PrintTemplateFill, OneLineTemplateFillsEveryTag)
+{
+    std::array<QByteArray, store::kFieldCount> fields;
+    for (int i = 0; i < store::kFieldCount; ++i)
+        fields[size_t(i)] = "[" + QByteArray::number(i) + "]";
+    QByteArray templ = "<html><body><table>";
+    QByteArray expected = templ;
+    for (int round = 0; round < 3; ++round) {
+        for (const print::TemplateTag &tag : print::templateTags()) {
+            templ += QByteArray("<tr><td>") + tag.tag + "</td></tr>";
+            expected += "<tr><td>" + fields[size_t(tag.field)] + "</td></tr>";
+        }
+    }
+    templ += "</table></body></html>";
+    expected += "</table></body></html>";
+    ASSERT_GT(templ.size(), 1000);
+    const QByteArray filled = print::FillTemplate(templ, fields);
+    EXPECT_EQ(filled, expected);
+    EXPECT_FALSE(filled.contains("<!--%"));
 }
 
 TEST(PrintTemplateFill, EscapeLeavesHangulAlone)

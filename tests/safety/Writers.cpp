@@ -27,7 +27,7 @@ const QString kDbzName = QStringLiteral("Vexal.DBZ");
 const QString kSettingsName = QStringLiteral("VexalSet.ini");
 const QString kListName = QStringLiteral("Backup.DBT");
 const QString kOlderBackup = QStringLiteral("BackUp/2000824.DBX");
-const QString kTodaysBackup = QStringLiteral("BackUp/2000825.DBX");
+const QString kTodaysBackup = QStringLiteral("BackUp/20000825.DBX");
 
 namespace {
 

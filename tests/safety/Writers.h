@@ -18,8 +18,9 @@ namespace vexal::safety {
 extern const QString kDbzName;       // "Vexal.DBZ"
 extern const QString kSettingsName;  // "VexalSet.ini"
 extern const QString kListName;      // "Backup.DBT"
-extern const QString kOlderBackup;   // "BackUp/2000824.DBX": the backup a restore puts back
-extern const QString kTodaysBackup;  // "BackUp/2000825.DBX": the name of today's backup
+extern const QString kOlderBackup;   // "BackUp/2000824.DBX": the backup a restore puts back,
+                                     // named the way earlier versions named backups
+extern const QString kTodaysBackup;  // "BackUp/20000825.DBX": the name of today's backup
 
 // The moment every writer takes as "now" (the add and edit stamps, today's backup name).
 QDateTime fixedNow();

@@ -288,7 +288,7 @@ private slots:
                                   << QStringList{QStringLiteral("Backup.DBT"), kDbz};
         QTest::newRow("the list") << 3
                                   << QStringList{vexal::backup::kBackupDoneText, vexal::backup::kListNotUpdatedText}
-                                  << QStringList{QStringLiteral("Backup.DBT"), QStringLiteral("BackUp/2000825.DBX"), kDbz};
+                                  << QStringList{QStringLiteral("Backup.DBT"), QStringLiteral("BackUp/20000825.DBX"), kDbz};
     }
     void backupThatCannotBeSyncedIsReported()
     {
@@ -316,8 +316,8 @@ private slots:
         QVERIFY2(messages.last().text.contains(io::errorText(EIO)), qPrintable(messages.last().text));
         QCOMPARE(allFiles(), sorted(files));
         QCOMPARE(testing::readFile(QStringLiteral("Backup.DBT")), QByteArray("2000824.DBX\r\n"));
-        if (files.contains(QStringLiteral("BackUp/2000825.DBX")))
-            QCOMPARE(testing::readFile(QStringLiteral("BackUp/2000825.DBX")), testing::readFile(kDbz));
+        if (files.contains(QStringLiteral("BackUp/20000825.DBX")))
+            QCOMPARE(testing::readFile(QStringLiteral("BackUp/20000825.DBX")), testing::readFile(kDbz));
     }
 
     void overwriteThatCannotBeWrittenKeepsTheOldBackup()
@@ -325,8 +325,8 @@ private slots:
         QVERIFY(testing::writePeople(kDbz, 4));
         QVERIFY(QDir().mkdir(QStringLiteral("BackUp")));
         const QByteArray earlier = testing::peopleBook(2);
-        QVERIFY(testing::writeFile(QStringLiteral("BackUp/2000825.DBX"), earlier));
-        QVERIFY(testing::writeFile(QStringLiteral("Backup.DBT"), "2000825.DBX\r\n"));
+        QVERIFY(testing::writeFile(QStringLiteral("BackUp/20000825.DBX"), earlier));
+        QVERIFY(testing::writeFile(QStringLiteral("Backup.DBT"), "20000825.DBX\r\n"));
         MessageRecorder messages;
         messages.queueAnswer(Answer::Yes);
         vexal::testing::TestMainWindow form;
@@ -341,8 +341,8 @@ private slots:
         QVERIFY2(messages.last().text.contains(io::errorText(ENOSPC)), qPrintable(messages.last().text));
         QCOMPARE(messages.last().caption, vexal::backup::kBackupFailedCaption);
         QCOMPARE(messages.last().icon, Icon::Error);
-        QCOMPARE(testing::readFile(QStringLiteral("BackUp/2000825.DBX")), earlier);
-        QCOMPARE(allFiles(), sorted({QStringLiteral("Backup.DBT"), QStringLiteral("BackUp/2000825.DBX"), kDbz}));
+        QCOMPARE(testing::readFile(QStringLiteral("BackUp/20000825.DBX")), earlier);
+        QCOMPARE(allFiles(), sorted({QStringLiteral("Backup.DBT"), QStringLiteral("BackUp/20000825.DBX"), kDbz}));
     }
 
     void restoreThatCannotBeWrittenKeepsTheBook_data()

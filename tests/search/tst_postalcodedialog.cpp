@@ -210,12 +210,13 @@ private slots:
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("town");
         QTest::addColumn<QStringList>("rows");
-        QTest::newRow("complete code: its first row, then the scan stops")
-            << QStringLiteral("135-080") << QString() << QStringList{kYeoksam};
+        QTest::newRow("complete code: every row of it")
+            << QStringLiteral("135-080") << QString() << QStringList{kYeoksam, kYeoksamSan};
         QTest::newRow("partial code finds nothing") << QStringLiteral("135-   ") << QString() << QStringList();
         QTest::newRow("both boxes blank") << QStringLiteral("   -   ") << QString() << QStringList();
-        QTest::newRow("both filled: town rows before the code row, the code row, no more")
-            << QStringLiteral("135-080") << QStringLiteral("역삼") << QStringList{kYeoksam1, kYeoksam};
+        QTest::newRow("both filled: the code's rows and the town's, in file order, each once")
+            << QStringLiteral("135-080") << QStringLiteral("역삼")
+            << QStringList{kYeoksam1, kYeoksam, kYeoksamSan, kYeoksam2, kYeoksamOnly};
         QTest::newRow("town prefix, not a later occurrence")
             << QStringLiteral("   -   ") << QStringLiteral("역삼")
             << QStringList{kYeoksam1, kYeoksam, kYeoksamSan, kYeoksam2, kYeoksamOnly};
@@ -286,7 +287,7 @@ private slots:
         // The dialog stays usable: once the table is back, the search finds again.
         QVERIFY(testing::writeFile(kTable, ziptest::fixtureTable()));
         search(&lookup, QStringLiteral("135-080"), QString());
-        QCOMPARE(listed(&lookup), QStringList{kYeoksam});
+        QCOMPARE(listed(&lookup), (QStringList{kYeoksam, kYeoksamSan}));
     }
 
     void handsTheChosenRowBack_data()

@@ -116,7 +116,6 @@ struct SearchCase {
     const char *code;
     const char *town;
     QList<int> hits; // fixture rows, in order
-    qint64 read;     // records looked at; -1 for all of them
 };
 
 void PrintTo(const SearchCase &c, std::ostream *os)
@@ -132,40 +131,67 @@ TEST_P(ZipSearch, ListsTheRowsOfTheCodeAndTown)
     ASSERT_TRUE(support::writeFile(path, ziptest::fixtureTable()));
     const Scan scan = scanTable(path, QString::fromUtf8(c.code), QString::fromUtf8(c.town));
     EXPECT_EQ(fixtureIndexes(scan.hits), c.hits);
-    const qint64 all = ziptest::fixtureRows().size();
-    EXPECT_EQ(scan.read, c.read < 0 ? all : c.read);
-    EXPECT_EQ(scan.end, c.read < 0 ? ZipScanEnd::EndOfFile : ZipScanEnd::CodeFound);
+    // Every search looks at the whole table.
+    EXPECT_EQ(scan.read, ziptest::fixtureRows().size());
+    EXPECT_EQ(scan.end, ZipScanEnd::EndOfFile);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ZipSearch,
     ::testing::Values(
-        // The first row with the code, and the scan ends there: row 3 has the same code.
-        SearchCase{"CodeHitStopsTheScan", "135-080", "", {2}, 3},
-        SearchCase{"CodeOfTheLastRow", "410-768", "", {11}, 12},
+        // Every row with the code: rows 2 and 3 share 135-080.
+        SearchCase{"EveryRowOfTheCode", "135-080", "", {2, 3}},
+        SearchCase{"CodeOfTheLastRow", "410-768", "", {11}},
         // A code typed in part holds blanks and never equals a stored code.
-        SearchCase{"PartialCodeFindsNothing", "135-   ", "", {}, -1},
-        SearchCase{"CodeShortOfOneDigit", "135-08 ", "", {}, -1},
-        SearchCase{"BothBoxesBlank", "   -   ", "", {}, -1},
+        SearchCase{"PartialCodeFindsNothing", "135-   ", "", {}},
+        SearchCase{"CodeShortOfOneDigit", "135-08 ", "", {}},
+        SearchCase{"BothBoxesBlank", "   -   ", "", {}},
         // 역삼 begins 역삼1동, 역삼동 (twice), 역삼2동 and 역삼, not 신역삼동 where it comes
         // later, and not 역, which is shorter than the text.
-        SearchCase{"TownPrefix", "   -   ", "역삼", {0, 2, 3, 4, 5}, -1},
-        SearchCase{"WholeTownName", "   -   ", "역삼동", {2, 3}, -1},
-        SearchCase{"TownNowhereAtTheStart", "   -   ", "삼동", {}, -1},
-        // Both filled: the town rows before the code row, the code row, then nothing more.
-        SearchCase{"BothFilled", "135-080", "역삼", {0, 2}, 3},
-        SearchCase{"BothFilledOtherTown", "135-080", "개포", {1, 2}, 3},
-        SearchCase{"UnknownCodeWithTown", "999-999", "역삼", {0, 2, 3, 4, 5}, -1},
-        SearchCase{"LatinLettersWithoutRegardToCase", "   -   ", "SEOUL", {7, 8}, -1},
-        SearchCase{"LatinPrefixWithHyphen", "   -   ", "sEoUl-d", {7}, -1},
+        SearchCase{"TownPrefix", "   -   ", "역삼", {0, 2, 3, 4, 5}},
+        SearchCase{"WholeTownName", "   -   ", "역삼동", {2, 3}},
+        SearchCase{"TownNowhereAtTheStart", "   -   ", "삼동", {}},
+        // Both filled: the rows of either, in file order, a row that is both listed once.
+        SearchCase{"BothFilled", "135-080", "역삼", {0, 2, 3, 4, 5}},
+        SearchCase{"BothFilledOtherTown", "135-080", "개포", {1, 2, 3}},
+        SearchCase{"UnknownCodeWithTown", "999-999", "역삼", {0, 2, 3, 4, 5}},
+        SearchCase{"LatinLettersWithoutRegardToCase", "   -   ", "SEOUL", {7, 8}},
+        SearchCase{"LatinPrefixWithHyphen", "   -   ", "sEoUl-d", {7}},
         // 갂 is 81 41 and 갵 81 61: the second byte of a Hangul syllable is not a letter.
-        SearchCase{"HangulSecondByteKeepsItsCase", "   -   ", "갂", {10}, -1},
-        SearchCase{"HangulSecondByteKeepsItsCaseToo", "   -   ", "갵", {11}, -1},
+        SearchCase{"HangulSecondByteKeepsItsCase", "   -   ", "갂", {10}},
+        SearchCase{"HangulSecondByteKeepsItsCaseToo", "   -   ", "갵", {11}},
         // A character CP949 has not can be in no stored town; dropping it would find 역...
-        SearchCase{"UnencodableTownFindsNothing", "   -   ", "역😀", {}, -1},
+        SearchCase{"UnencodableTownFindsNothing", "   -   ", "역😀", {}},
         // The text is taken as typed: blanks count.
-        SearchCase{"BlankIsPartOfTheTown", "   -   ", "역삼 ", {}, -1}),
+        SearchCase{"BlankIsPartOfTheTown", "   -   ", "역삼 ", {}}),
     [](const ::testing::TestParamInfo<SearchCase> &info) { return std::string(info.param.name); });
+
+// One code may cover several towns, even of two districts; the row handed back names the town
+// the user picks. Every row of the code is listed, scattered through the table as they are.
+TEST_F(ZipTable, ACodeOfSeveralTownsListsEveryOne)
+{
+    const QList<ziptest::Row> rows = {
+        {"487-839", "강원", "철원군", "갈말읍", "지포리"},
+        {"487-838", "강원", "철원군", "갈말읍", "문혜리"},
+        {"487-839", "강원", "철원군", "동송읍", ""},
+        {"100-011", "서울", "중구", "충무로1가", ""},
+        {"487-839", "경기", "포천시", "관인면", ""},
+        {"487-839", "경기", "포천시", "영북면", "산 1∼100"},
+        {"487-840", "경기", "포천시", "영북면", ""},
+    };
+    ASSERT_TRUE(support::writeFile(path, ziptest::tableOf(rows)));
+    const Scan scan = scanTable(path, QStringLiteral("487-839"), QString());
+    QStringList addresses;
+    for (const QByteArray &hit : scan.hits) {
+        const ZipRow row = zipRowFrom(recordOf(hit));
+        EXPECT_EQ(row.zip, QStringLiteral("487-839"));
+        addresses << zipAddressText(row) + row.bunji;
+    }
+    EXPECT_EQ(addresses, (QStringList{QStringLiteral("강원 철원군 갈말읍 지포리"), QStringLiteral("강원 철원군 동송읍 "),
+                                      QStringLiteral("경기 포천시 관인면 "), QStringLiteral("경기 포천시 영북면 산 1∼100")}));
+    EXPECT_EQ(scan.end, ZipScanEnd::EndOfFile);
+    EXPECT_EQ(scan.read, rows.size());
+}
 
 TEST_F(ZipTable, RowsBehindTheOldFixedCountAreFound)
 {
@@ -195,7 +221,7 @@ TEST_F(ZipTable, TheTableIsFoundWhateverTheLetterCaseOfItsName)
 
     ASSERT_TRUE(support::writeFile(dir.filePath(QStringLiteral("zipcode.dbz")), ziptest::fixtureTable()));
     const Scan scan = scanTable(path, QStringLiteral("135-080"), QString());
-    EXPECT_EQ(fixtureIndexes(scan.hits), QList<int>{2});
+    EXPECT_EQ(fixtureIndexes(scan.hits), (QList<int>{2, 3}));
 }
 
 TEST_F(ZipTable, AReadFailureEndsTheScanAndSaysWhy)
@@ -438,6 +464,16 @@ TEST_F(ZipImportFiles, TheFullListImportsAndIsSearchedToTheEnd)
     const ZipRow hit = zipRowFrom(recordOf(scan.hits.at(0)));
     EXPECT_EQ(QStringList({hit.sido, hit.gu, hit.dong}),
               QStringList({QStringLiteral("서울"), QStringLiteral("강남구"), QStringLiteral("역삼동")}));
+
+    // 138-873 has 33 rows in the list: every one of them is listed, in the list's order.
+    QList<QByteArray> rowsOf138873;
+    for (qint64 i = 0; i < 49893; ++i) {
+        if (zipRowFrom(recordOf(table.mid(i * 89, 89))).zip == QLatin1String("138-873"))
+            rowsOf138873 << table.mid(i * 89, 89);
+    }
+    ASSERT_EQ(rowsOf138873.size(), 33);
+    scan = scanTable(path, QStringLiteral("138-873"), QString());
+    EXPECT_EQ(scan.hits, rowsOf138873);
 
     // The last row of the list, far behind the 42,636th, is found by its town.
     const ZipRow last = zipRowFrom(recordOf(table.right(89)));

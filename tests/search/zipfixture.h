@@ -55,7 +55,7 @@ inline QByteArray tableOf(const QList<Row> &rows)
 //  0 역삼1동 before the code row        6 the town text inside a later Dong (신역삼동)
 //  1 another town                       7 Latin letters in mixed case
 //  2 135-080 역삼동 (the code row)      8 a Dong equal to "seoul"
-//  3 135-080 again (never listed)       9 a Dong shorter than "역삼" (역)
+//  3 135-080 again, another lot number   9 a Dong shorter than "역삼" (역)
 //  4 역삼2동 after the code row        10 갂동: 81 41, the second byte an 'A'
 //  5 a Dong exactly "역삼"             11 갵동: 81 61, the same with 'a'
 inline const QList<Row> &fixtureRows()

@@ -5,7 +5,9 @@
 #include "TestFiles.h"
 
 #include <QDir>
+#include <QFile>
 #include <QStandardPaths>
+#include <QUrl>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -41,8 +43,9 @@ TEST_F(SettingsTest, WithoutAFileEveryKeyHasItsDefault)
     EXPECT_EQ(FormTop(ini), 70);
     EXPECT_EQ(BorderColorText(ini), QStringLiteral("0x007ACB69"));
     EXPECT_EQ(ColorFlatText(ini), QStringLiteral("0x00D0F0F0"));
-    EXPECT_EQ(HomePage(ini), QStringLiteral("https://vexal2000.example.org/"));
-    EXPECT_EQ(MakerMail(ini), QStringLiteral("vexal2000@example.org"));
+    // The help page of the working folder, and no mail address.
+    EXPECT_EQ(QUrl(HomePage(ini)), QUrl::fromLocalFile(QDir::current().absoluteFilePath(QStringLiteral("Vexal2K.html"))));
+    EXPECT_EQ(MakerMail(ini), QString());
     EXPECT_FALSE(PasswordSwitchedOn(ini));
 
     quint32 color = 0;
@@ -104,6 +107,35 @@ TEST_F(SettingsTest, EveryKeyIsReadFromItsOwnSection)
     EXPECT_EQ(color, 0x0000FFu);
     ASSERT_TRUE(TextToColor(ColorFlatText(ini), &color, nullptr));
     EXPECT_EQ(color, 0xFF0000u);
+}
+
+// The home page opens as an address: one with a scheme as written, a bare name as the file of
+// the working folder (found whatever its letter case), nothing as nothing.
+TEST_F(SettingsTest, HomePageIsAnAddressToOpen)
+{
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    putBytes(dir.filePath(QStringLiteral("VEXAL2K.HTML")), "<html></html>");
+    const QString folder = QDir::current().absolutePath();
+    const struct {
+        const char *stored; // nullptr: no HomePage key
+        QString address;
+    } cases[] = {
+        {nullptr, QUrl::fromLocalFile(folder + QStringLiteral("/VEXAL2K.HTML")).toString()},
+        {"https://home.example.net/a?b=1", QStringLiteral("https://home.example.net/a?b=1")},
+        {"mailto:me@example.net", QStringLiteral("mailto:me@example.net")},
+        {"도움말 페이지.html", QUrl::fromLocalFile(folder + QStringLiteral("/도움말 페이지.html")).toString()},
+        {"", QString()},
+    };
+    for (const auto &c : cases) {
+        QFile::remove(path());
+        IniFile ini(path());
+        if (c.stored) {
+            ASSERT_TRUE(writeKey(ini, kHomePage, QString::fromUtf8(c.stored)).ok());
+        }
+        EXPECT_EQ(QUrl(HomePage(ini)).toString(), c.address) << (c.stored ? c.stored : "(no key)");
+    }
+    QDir::setCurrent(previous);
 }
 
 TEST_F(SettingsTest, KeysWriteInTheirOwnForms)

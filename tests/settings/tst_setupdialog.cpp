@@ -267,8 +267,7 @@ private slots:
         QVERIFY(!QFile::exists(kIni));
     }
 
-    // "[저장]" writes the seven keys in their order and closes; an empty file name is stored
-    // as the empty text.
+    // "[저장]" writes the seven keys in their order and closes.
     void saveStoresTheOptionsInOrder()
     {
         MessageRecorder messages;
@@ -278,7 +277,7 @@ private slots:
         auto *spin = s.get<ui::FlatSpinBox>("pageSizeSpin");
         spin->selectAll();
         QTest::keyClicks(spin, QStringLiteral("25"));
-        s.get<ui::FlatEdit>("fileNameEdit")->clear();
+        s.typeInto("fileNameEdit", QStringLiteral("Friends"));
         s.typeInto("userNameEdit", QStringLiteral("홍 길동"));
         s.get<ui::FlatCheckBox>("positionCheck")->setChecked(true);
         s.get<ui::FlatCheckBox>("hideWorkCheck")->setChecked(true);
@@ -287,10 +286,10 @@ private slots:
         QVERIFY(messages.shown().isEmpty());
         QVERIFY(!s.dialog->isVisible());
         QCOMPARE(s.dialog->result(), int(QDialog::Accepted));
-        QCOMPARE(testing::readFile(kIni), "[SETUP]\r\nDataNum=25\r\nFileName=\r\nFPos=1\r\nDetail=0\r\nName="
+        QCOMPARE(testing::readFile(kIni), "[SETUP]\r\nDataNum=25\r\nFileName=Friends\r\nFPos=1\r\nDetail=0\r\nName="
                                               + cp949(QStringLiteral("홍 길동"))
                                               + "\r\nSound=0\r\nProcessWindow=1\r\n");
-        QCOMPARE(settings::FileName(ini()), QString());
+        QCOMPARE(settings::FileName(ini()), QStringLiteral("Friends"));
         QVERIFY(!QFile::exists(settings::passwordFilePath()));
     }
 
