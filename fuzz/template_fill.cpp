@@ -165,7 +165,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FUZZ_CHECK(QDir::setCurrent(before), before);
     FUZZ_CHECK(preview.status.ok(), preview.status.message());
     QFile page(pagePath);
-    FUZZ_CHECK(page.open(QIODevice::ReadOnly) && page.readAll() == filled,
+    FUZZ_CHECK(page.open(QIODevice::ReadOnly) && page.readAll() == print::declareKoreanCharset(filled),
                QStringLiteral("TempFile.html is not the filled template"));
+    // The charset declaration only ever adds itself to a page.
+    const QByteArray declared = print::declareKoreanCharset(filled);
+    FUZZ_CHECK(declared == filled || (declared.size() == filled.size() + 23 && declared.contains("<meta charset=\"euc-kr\">")),
+               QStringLiteral("the charset declaration changed the page"));
     return 0;
 }

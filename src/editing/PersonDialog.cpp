@@ -402,11 +402,10 @@ void PersonDialog::putRecord(const store::PersonRecord &record)
             break;
         }
         case InputKind::Memo:
-            // The stored memo goes in as a line of its own: the box then holds it and a line
-            // break.
+            // The memo's lines as they are: a save without a change stores it unchanged.
             text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
             text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-            static_cast<QPlainTextEdit *>(input)->setPlainText(text + QLatin1Char('\n'));
+            static_cast<QPlainTextEdit *>(input)->setPlainText(text);
             break;
         }
     }

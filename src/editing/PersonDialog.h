@@ -75,7 +75,7 @@ protected:
     void centreOnParent();
     void centreOnDesktop();
     // Puts a stored record into the inputs: texts as stored, each drop-down list on the item
-    // equal to the stored text (none when there is none), the memo with a line break added.
+    // equal to the stored text (none when there is none), the memo's lines as stored.
     void putRecord(const store::PersonRecord &record);
     // Runs a save (an exception in it counts as SaveOutcome::Failed) and answers the outcomes
     // both dialogs answer alike: saved (book changed, close), no room, a character CP949 cannot

@@ -32,7 +32,15 @@ void SortProgressDialog::sortByName(store::AddressBook &book, QWidget *parent, i
         ui::MessageBox::plain(parent, kSortOpenFailedText);
         break;
     case SortOutcome::Failed:
-        ui::MessageBox::plain(parent, kInUseText);
+        // A refused replace means another program holds the file; anything else (a full disk,
+        // a failed write) is the sort's own failure, told with its reason.
+        if (result.replaceRefused)
+            ui::MessageBox::plain(parent, kInUseText);
+        else
+            ui::MessageBox::show(parent,
+                                 result.error.isEmpty() ? kSortFailedText
+                                                        : kSortFailedText + QStringLiteral("\n\n") + result.error,
+                                 kSortFailedCaption, ui::Icon::Error, ui::Buttons::Ok);
         break;
     }
 }

@@ -16,6 +16,9 @@
 namespace vexal::editing {
 
 const QString kSortOpenFailedText = QStringLiteral("DBZ 파일 열기 실패 (DiskSwap Code 0x1000)");
+const QString kSortFailedText =
+    QStringLiteral("이름순으로 정렬한 데이타를 저장하지 못했습니다. DB 파일은 바뀌지 않았습니다.");
+const QString kSortFailedCaption = QStringLiteral("정렬 실패");
 
 namespace {
 

@@ -14,6 +14,10 @@ namespace vexal::editing {
 // Shown (plain message, the application's title as caption) when the DBZ file cannot be read
 // for sorting.
 extern const QString kSortOpenFailedText; // "DBZ 파일 열기 실패 (DiskSwap Code 0x1000)"
+// Shown (error icon) when the sorted file could not be written, with the reason after it: the
+// book is left as it was.
+extern const QString kSortFailedText;    // "이름순으로 정렬한 데이타를 저장하지 못했습니다. ..."
+extern const QString kSortFailedCaption; // "정렬 실패"
 
 // Compares the names of two stored records after unscrambling them, as NUL-terminated byte
 // strings of unsigned bytes (CP949 byte order: B < a < b, 홍 < 홍길동): -1, 0 or 1.

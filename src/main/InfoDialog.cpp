@@ -32,6 +32,8 @@ QLabel *pictureLabel(QWidget *parent, const char *name, const QString &text, con
                      int x, int y)
 {
     auto *label = new QLabel(text, parent);
+    // What the settings file holds is shown as it is, never as markup.
+    label->setTextFormat(Qt::PlainText);
     label->setObjectName(QString::fromLatin1(name));
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, color);

@@ -245,7 +245,8 @@ void MainWindow::fillPage(bool firstLoad)
         pages << QString::number(i);
     m_pageSelector->clear();
     m_pageSelector->addItems(pages);
-    m_pageSelector->setCurrentIndex(-1);
+    // The selector shows the page on view, so that "이동" right after a load stays there.
+    m_pageSelector->setCurrentIndex(m_book.pageIndex());
     showRecords(page, firstLoad);
     if (!read)
         showUnexpectedError();
@@ -490,8 +491,12 @@ void MainWindow::toggleUnderlineCold()
 
 void MainWindow::showUnexpectedError()
 {
-    const settings::IniFile ini = settings::settingsFile();
-    ui::MessageBox::plain(this, QStringLiteral("예상치 못한 에러가 발생하였습니다. ") + settings::MakerMail(ini)
+    const QString mail = settings::MakerMail(settings::settingsFile());
+    if (mail.isEmpty()) {
+        ui::MessageBox::plain(this, QStringLiteral("예상치 못한 에러가 발생하였습니다."));
+        return;
+    }
+    ui::MessageBox::plain(this, QStringLiteral("예상치 못한 에러가 발생하였습니다. ") + mail
                                     + QStringLiteral(" 에 이사실을 알려주시면 감사하겠습니다."));
 }
 
@@ -692,13 +697,11 @@ void MainWindow::goToChosenPage()
     playEnterSound();
     if (m_book.recordCount() == 0)
         return;
+    // An empty or unreadable entry names no page: nothing to go to.
     bool ok = false;
     const int page = m_pageSelector->currentText().toInt(&ok);
-    if (!ok) {
-        ui::MessageBox::standardError(this, QStringLiteral("'%1' is not a valid integer value")
-                                                .arg(m_pageSelector->currentText()));
+    if (!ok || page < 1)
         return;
-    }
     m_book.setPageIndex(qMin(page - 1, m_book.pageCount() - 1));
     showPage();
 }
@@ -755,13 +758,18 @@ void MainWindow::openMakerHomePage()
 
 void MainWindow::mailMaker()
 {
+    const QString mail = settings::MakerMail(settings::settingsFile());
+    if (mail.isEmpty()) {
+        ui::MessageBox::show(this, settings::kNoMakerMailText, QStringLiteral("문의매일 또는 ?편지 작성"),
+                             ui::Icon::Information, ui::Buttons::Ok);
+        return;
+    }
     if (ui::MessageBox::show(this, QStringLiteral("제작자님께 편지를 보내시겠습니까?"),
                              QStringLiteral("문의매일 또는 ?편지 작성"), ui::Icon::Information,
                              ui::Buttons::YesNo)
         != ui::Answer::Yes)
         return;
-    const settings::IniFile ini = settings::settingsFile();
-    ui::Shell::openUrl(QUrl(QStringLiteral("mailto:") + settings::MakerMail(ini)));
+    ui::Shell::openUrl(QUrl(QStringLiteral("mailto:") + mail));
 }
 
 void MainWindow::exitProgram()

@@ -73,7 +73,7 @@ Preview BuildPreview(const store::PersonStore &store, qint64 recordIndex, const 
     }
 
     preview.filePath = io::resolveCase(QString::fromLatin1(kPreviewFileName));
-    if (io::Status s = writePage(preview.filePath, FillTemplate(templateBytes, record)); !s) {
+    if (io::Status s = writePage(preview.filePath, declareKoreanCharset(FillTemplate(templateBytes, record))); !s) {
         preview.status = failure(QStringLiteral("프린트할 페이지(TempFile.html)를 저장할 수 없습니다."), s.message());
         return preview;
     }
@@ -100,6 +100,34 @@ io::Status removePreviewFile()
             result = io::Status::failure(QStringLiteral("%1: %2").arg(path, io::errorText(error)));
     }
     return result;
+}
+
+QByteArray declareKoreanCharset(const QByteArray &page)
+{
+    // Where a browser looks for the declaration before it reads the page.
+    const QByteArray head = page.left(1024).toLower();
+    if (head.contains("charset") || page.startsWith("\xEF\xBB\xBF") || page.startsWith("\xFF\xFE")
+        || page.startsWith("\xFE\xFF"))
+        return page;
+    // After the opening tag of <head>, else of <html>; the tag's name must end there
+    // ("<header>" is no head).
+    auto afterTag = [&head, &page](const char *name) -> qsizetype {
+        const QByteArray open = QByteArray("<") + name;
+        for (qsizetype at = head.indexOf(open); at >= 0; at = head.indexOf(open, at + 1)) {
+            const char next = at + open.size() < page.size() ? head.at(at + open.size()) : '>';
+            if (next != '>' && next != ' ' && next != '\t' && next != '\r' && next != '\n' && next != '/')
+                continue;
+            const qsizetype end = page.indexOf('>', at);
+            return end < 0 ? -1 : end + 1;
+        }
+        return -1;
+    };
+    qsizetype at = afterTag("head");
+    if (at < 0)
+        at = afterTag("html");
+    QByteArray declared = page;
+    declared.insert(at < 0 ? 0 : at, "<meta charset=\"euc-kr\">");
+    return declared;
 }
 
 QString errorPageHtml(const QString &message)

@@ -58,6 +58,12 @@ Preview BuildPreview(const store::PersonStore &store, qint64 recordIndex);
 // no failure; one that cannot be removed is, with the reason.
 io::Status removePreviewFile();
 
+// The filled page as the browser gets it: a page that declares no character set (no "charset"
+// in its first 1024 bytes, no byte order mark) gets <meta charset="euc-kr"> right after its
+// <head> tag (or its <html> tag, or in front), so that it reads as Korean, as templates did on
+// the systems they were written on. A page that declares one is left as it is.
+QByteArray declareKoreanCharset(const QByteArray &page);
+
 // A small page that shows `message` (escaped, line breaks kept), shown in place of the filled
 // page when it could not be built.
 QString errorPageHtml(const QString &message);

@@ -226,6 +226,8 @@ PrintWindow::~PrintWindow()
     // The browser may still be printing on m_printer: let it go first.
     delete m_browser;
     m_browser = nullptr;
+    // The filled page holds every field of the person: it does not stay behind.
+    removePreviewFile();
 }
 
 void PrintWindow::showEvent(QShowEvent *event)

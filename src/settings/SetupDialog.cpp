@@ -374,6 +374,12 @@ void SetupDialog::save()
         m_pageSizeSpin->setFocus();
         return;
     }
+    if (!FileNameAllowed(o.fileName)) {
+        MessageBox::show(this, FileNameRuleText(), FileNameRuleCaption(), Icon::Warning, Buttons::Ok);
+        m_tabs->setCurrentWidget(m_optionsTab);
+        m_fileNameEdit->setFocus();
+        return;
+    }
     if (QString label, characters; FindUnencodable(o, &label, &characters)) {
         MessageBox::show(this, UnencodableText(label, characters), UnencodableCaption(), Icon::Warning,
                          Buttons::Ok);
@@ -421,9 +427,16 @@ void SetupDialog::showTemplates()
     m_templateList->addItems(listing.names);
 }
 
+const QListWidgetItem *SetupDialog::chosenTemplate() const
+{
+    // Only an entry the user selected counts: Tab alone makes an entry current unselected.
+    const QListWidgetItem *item = m_templateList->currentItem();
+    return item && item->isSelected() ? item : nullptr;
+}
+
 void SetupDialog::previewTemplate()
 {
-    const QListWidgetItem *item = m_templateList->currentItem();
+    const QListWidgetItem *item = chosenTemplate();
     if (!item) {
         MessageBox::show(this, QStringLiteral("미리 볼 템플릿을 목록에서 선택하여 주시기 바랍니다."),
                          QStringLiteral("템플릿 미리 보기"), Icon::Warning, Buttons::Ok);
@@ -434,7 +447,7 @@ void SetupDialog::previewTemplate()
 
 void SetupDialog::chooseTemplate()
 {
-    const QListWidgetItem *item = m_templateList->currentItem();
+    const QListWidgetItem *item = chosenTemplate();
     if (!item || item->text().isEmpty() || !text::isCp949Encodable(item->text())) {
         MessageBox::show(this, QStringLiteral("프린트용 템플릿을 선택하여 주시기 바랍니다.."),
                          QStringLiteral("프린트 템플릿 설정"), Icon::Warning, Buttons::Ok);

@@ -5,6 +5,7 @@
 #include <QDialog>
 
 class QLabel;
+class QListWidgetItem;
 class QPushButton;
 class QShowEvent;
 class QTabWidget;
@@ -65,6 +66,8 @@ private:
     void loadOptions();
     void tabChanged(int index);
     void showPasswordState();
+    // The template entry the user selected in the list; none when no entry is selected.
+    const QListWidgetItem *chosenTemplate() const;
 
     const Theme &m_theme;
     bool m_shown = false;

@@ -335,17 +335,17 @@ private slots:
         QVERIFY(!QFile::exists(QStringLiteral("TempUpdate.tmp")));
     }
 
-    // Saving without a change stores the same texts again, placeholders included; only the
-    // time stamp is new and the memo has gained the line break it was loaded with. The
-    // drop-down lists stand on the stored item, or on none.
+    // Saving without a change stores the same texts again, placeholders and the memo included,
+    // byte for byte; only the time stamp is new. The drop-down lists stand on the stored item,
+    // or on none.
     void editWithoutChanges_data()
     {
         QTest::addColumn<bool>("sparse");
         QTest::addColumn<int>("sexIndex");
         QTest::addColumn<int>("carIndex");
         QTest::addColumn<QString>("memoShown");
-        QTest::newRow("every field") << false << 1 << 0 << QStringLiteral("첫 줄\n둘째 줄\n");
-        QTest::newRow("blank lists, empty memo") << true << -1 << -1 << QStringLiteral("\n");
+        QTest::newRow("every field") << false << 1 << 0 << QStringLiteral("첫 줄\n둘째 줄");
+        QTest::newRow("blank lists, empty memo") << true << -1 << -1 << QString();
     }
     void editWithoutChanges()
     {
@@ -376,8 +376,6 @@ private slots:
             const QString before = store::fieldText(edited, info.field);
             if (info.field == Field::Date)
                 QCOMPARE(now, kSaveStamp);
-            else if (info.field == Field::Memo)
-                QCOMPARE(now, before + QStringLiteral("\r\n"));
             else
                 QCOMPARE(now, before);
         }

@@ -97,7 +97,7 @@ private slots:
         QCOMPARE(list->text(0, 0), QStringLiteral("사람1"));
         auto *pages = form.findChild<QComboBox *>(QStringLiteral("pageSelector"));
         QCOMPARE(pages->count(), 2);
-        QCOMPARE(pages->currentIndex(), -1);
+        QCOMPARE(pages->currentIndex(), 0); // the page on view
         // Sounds are off: commands play nothing.
         form.nextPage();
         QCOMPARE(form.enterSound()->playCount(), 0);
@@ -255,15 +255,21 @@ private slots:
         vexal::testing::TestMainWindow form;
         auto *list = form.findChild<vexal::ui::ListView *>(QStringLiteral("personList"));
         auto *selector = form.findChild<QComboBox *>(QStringLiteral("pageSelector"));
-        // Right after a load no page is chosen: the jump reports the empty text, nothing changes.
+        // Right after a load the selector shows the page on view: "이동" stays there quietly.
+        QCOMPARE(selector->currentText(), QStringLiteral("1"));
         form.goToChosenPage();
-        QCOMPARE(messages.shown().size(), 1);
-        QCOMPARE(messages.shown().at(0).text, QStringLiteral("'' is not a valid integer value"));
+        QVERIFY(messages.shown().isEmpty());
+        QCOMPARE(form.book().pageIndex(), 0);
+        QCOMPARE(names(list).value(0), QStringLiteral("사람1"));
+        // An entry that names no page does nothing either.
+        selector->setCurrentIndex(-1);
+        form.goToChosenPage();
+        QVERIFY(messages.shown().isEmpty());
         QCOMPARE(form.book().pageIndex(), 0);
         // Choosing "3" in the selector jumps at once.
+        selector->setCurrentIndex(0);
         selector->show();
         selector->setFocus();
-        QTest::keyClick(selector, Qt::Key_Down);
         QTest::keyClick(selector, Qt::Key_Down);
         QTest::keyClick(selector, Qt::Key_Down);
         QCOMPARE(selector->currentText(), QStringLiteral("3"));
@@ -504,10 +510,20 @@ private slots:
         QCOMPARE(messages.shown().size(), 1);
         QCOMPARE(messages.shown().at(0).caption, QStringLiteral("홈페이지 이동"));
         QVERIFY(opened.isEmpty());
+        // No maker's address is set: the entry says so and opens nothing.
+        messages.clear();
+        form.mailMaker();
+        QCOMPARE(messages.shown().size(), 1);
+        QCOMPARE(messages.shown().at(0).text, vexal::settings::kNoMakerMailText);
+        QVERIFY(opened.isEmpty());
+        // With an address it asks first, then writes to it.
+        QVERIFY(writeFile(QStringLiteral("VexalSet.ini"), "[SETUP]\r\nMakerMail=maker@example.com\r\n"));
+        messages.clear();
         messages.queueAnswer(vexal::ui::Answer::Yes);
         form.mailMaker();
+        QCOMPARE(messages.shown().size(), 1);
         QCOMPARE(opened.size(), 1);
-        QCOMPARE(opened.at(0).scheme(), QStringLiteral("mailto"));
+        QCOMPARE(opened.at(0).toString(), QStringLiteral("mailto:maker@example.com"));
         vexal::ui::Shell::setOpener(nullptr);
     }
 

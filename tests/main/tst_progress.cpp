@@ -478,6 +478,8 @@ private slots:
         QTest::newRow("no settings file") << false << QString() << QStringLiteral("쿠벨");
         QTest::newRow("a name") << true << QStringLiteral("홍길동") << QStringLiteral("홍길동");
         QTest::newRow("an empty name") << true << QString() << QString();
+        QTest::newRow("markup") << true << QStringLiteral("<img src=x><b>굵게</b>")
+                                << QStringLiteral("<img src=x><b>굵게</b>");
     }
 
     void infoWindowShowsTheUserName()
@@ -492,6 +494,7 @@ private slots:
         auto *label = info.findChild<QLabel *>(QStringLiteral("userNameLabel"));
         QVERIFY(label);
         QCOMPARE(label->text(), shown);
+        QCOMPARE(label->textFormat(), Qt::PlainText); // markup in the name is shown as text
         QCOMPARE(info.userName(), shown);
 
         // The next window reads the name afresh.

@@ -81,7 +81,7 @@ TEST_F(PrintPreview, WithoutHtmlKeyTheDefaultTemplateIsFilledWithTheChosenRecord
     ASSERT_TRUE(p.status.ok()) << p.status.message().toStdString();
     EXPECT_EQ(p.templatePath, QStringLiteral("Templates/Default.HTML"));
     EXPECT_EQ(vt::readFile(QStringLiteral("TempFile.html")),
-              "<title>" + cp(QStringLiteral("사람2")) + "</title>\r\n<p>02-2");
+              "<meta charset=\"euc-kr\"><title>" + cp(QStringLiteral("사람2")) + "</title>\r\n<p>02-2");
     EXPECT_EQ(p.url, QUrl::fromLocalFile(QDir(dir.path()).absoluteFilePath(QStringLiteral("TempFile.html"))));
     EXPECT_TRUE(p.url.isLocalFile());
     // Only the page is new among the folder's files: no temporary file stays behind.
@@ -97,7 +97,7 @@ TEST_F(PrintPreview, HtmlKeyChoosesTheTemplateByItsHangulName)
     const print::Preview p = build(0);
     ASSERT_TRUE(p.status.ok()) << p.status.message().toStdString();
     EXPECT_EQ(p.templatePath, QStringLiteral("Templates/기본.html"));
-    EXPECT_EQ(vt::readFile(QStringLiteral("TempFile.html")), "basic " + cp(QStringLiteral("사람1")));
+    EXPECT_EQ(vt::readFile(QStringLiteral("TempFile.html")), "<meta charset=\"euc-kr\">basic " + cp(QStringLiteral("사람1")));
 }
 
 TEST_F(PrintPreview, FolderAndTemplateNamesMatchWithoutLetterCase)
@@ -106,7 +106,7 @@ TEST_F(PrintPreview, FolderAndTemplateNamesMatchWithoutLetterCase)
     const print::Preview p = build(2);
     ASSERT_TRUE(p.status.ok()) << p.status.message().toStdString();
     EXPECT_EQ(p.templatePath, QStringLiteral("templates/default.html"));
-    EXPECT_EQ(vt::readFile(QStringLiteral("TempFile.html")), cp(QStringLiteral("사람3")));
+    EXPECT_EQ(vt::readFile(QStringLiteral("TempFile.html")), "<meta charset=\"euc-kr\">" + cp(QStringLiteral("사람3")));
 }
 
 TEST_F(PrintPreview, EveryBuildWritesThePageAnew)
@@ -115,7 +115,7 @@ TEST_F(PrintPreview, EveryBuildWritesThePageAnew)
     ASSERT_TRUE(build(0).status.ok());
     putTemplate(QStringLiteral("Templates/Default.HTML"), "[<!--%Phone-->]");
     ASSERT_TRUE(build(2).status.ok());
-    EXPECT_EQ(vt::readFile(QStringLiteral("TempFile.html")), "[02-3]");
+    EXPECT_EQ(vt::readFile(QStringLiteral("TempFile.html")), "<meta charset=\"euc-kr\">[02-3]");
 }
 
 TEST_F(PrintPreview, MissingTemplateIsReportedAndThePageStaysAsItWas)
@@ -297,3 +297,26 @@ INSTANTIATE_TEST_SUITE_P(PrintTemplates, ShippedTemplate, ::testing::Values("Def
                          });
 
 } // namespace
+
+// A page that declares no character set reads as Korean; one that declares any keeps it.
+TEST(PrintPreviewCharset, PagesWithoutADeclarationAreDeclaredKorean)
+{
+    const struct {
+        QByteArray page;
+        QByteArray shown;
+    } cases[] = {
+        {"<html><head><title>x</title></head></html>",
+         "<html><head><meta charset=\"euc-kr\"><title>x</title></head></html>"},
+        {"<!DOCTYPE html>\r\n<HTML><HEAD lang=ko>\r\n<body>x</body>",
+         "<!DOCTYPE html>\r\n<HTML><HEAD lang=ko><meta charset=\"euc-kr\">\r\n<body>x</body>"},
+        {"<html><header>x</header></html>", "<html><meta charset=\"euc-kr\"><header>x</header></html>"},
+        {"<p>x</p>", "<meta charset=\"euc-kr\"><p>x</p>"},
+        {"", "<meta charset=\"euc-kr\">"},
+        {"<html><head><meta charset=\"utf-8\"></head></html>", "<html><head><meta charset=\"utf-8\"></head></html>"},
+        {"<head><META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; Charset=EUC-KR\"></head>",
+         "<head><META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; Charset=EUC-KR\"></head>"},
+        {"\xEF\xBB\xBF<html><head></head></html>", "\xEF\xBB\xBF<html><head></head></html>"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(vexal::print::declareKoreanCharset(c.page), c.shown) << c.page.constData();
+}

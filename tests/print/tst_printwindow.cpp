@@ -186,10 +186,12 @@ private slots:
 
         QPointer<PrintWindow> seen;
         bool modal = false;
+        QByteArray page;
         std::function<void()> poll = [&] {
             if (auto *window = qobject_cast<PrintWindow *>(QApplication::activeModalWidget())) {
                 seen = window;
                 modal = window->isModal() && window->isVisible();
+                page = testing::readFile(QStringLiteral("TempFile.html"));
                 window->close();
             } else {
                 QTimer::singleShot(20, poll);
@@ -201,7 +203,9 @@ private slots:
         QVERIFY(modal);
         QVERIFY(seen.isNull()); // destroyed when it closed
         QVERIFY(messages.shown().isEmpty());
-        QVERIFY(testing::readFile(QStringLiteral("TempFile.html")).contains(text::toCp949(QStringLiteral("사람2"))));
+        QVERIFY(page.contains(text::toCp949(QStringLiteral("사람2"))));
+        // The page with every field of the person does not stay behind the window.
+        QVERIFY(!QFile::exists(QStringLiteral("TempFile.html")));
     }
 
     void windowShowsTheFilledPageOfTheSelectedPerson()
@@ -267,6 +271,13 @@ private slots:
         QTest::mouseClick(control<QAbstractButton>(&window, "refreshButton"), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(loaded.count() > before, kPageTimeout);
         QTRY_COMPARE_WITH_TIMEOUT(window.browser()->title(), QStringLiteral("[02-2]"), kPageTimeout);
+
+        // A template that declares no charset reads as Korean.
+        writeTemplate("<html><head><title><!--%Name--></title></head><body><!--%Name--></body></html>");
+        const int again = loaded.count();
+        QTest::mouseClick(control<QAbstractButton>(&window, "refreshButton"), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(loaded.count() > again, kPageTimeout);
+        QTRY_COMPARE_WITH_TIMEOUT(window.browser()->title(), QStringLiteral("사람2"), kPageTimeout);
 
         // "종료 하기" closes the window.
         QTest::mouseClick(control<QAbstractButton>(&window, "exitButton"), Qt::LeftButton);

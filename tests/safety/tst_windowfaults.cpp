@@ -249,13 +249,16 @@ private slots:
     {
         QTest::addColumn<bool>("direct");
         QTest::addColumn<Fault>("fault");
-        QTest::newRow("disk full, progress window") << false << Fault{false, 1, ENOSPC};
-        QTest::newRow("fsync fails, direct") << true << Fault{true, 1, EIO};
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("disk full, progress window") << false << Fault{false, 1, ENOSPC} << false;
+        QTest::newRow("fsync fails, direct") << true << Fault{true, 1, EIO} << false;
+        QTest::newRow("replace refused, direct") << true << Fault{} << true;
     }
     void sortThatCannotBeWrittenKeepsTheBook()
     {
         QFETCH(bool, direct);
         QFETCH(Fault, fault);
+        QFETCH(bool, refused);
         QVERIFY(testing::writeFile(kDbz, testing::bookOf({QStringLiteral("다"), QStringLiteral("가"), QStringLiteral("나")})));
         setDirect(direct);
         const QByteArray old = testing::readFile(kDbz);
@@ -263,16 +266,26 @@ private slots:
         vexal::testing::TestMainWindow form;
         {
             testing::FaultyFileSystem fs;
-            arm(fs, fault);
-            io::ScopedFileSystem scoped(&fs);
+            testing::RenameRefused refusing;
+            if (!refused)
+                arm(fs, fault);
+            io::ScopedFileSystem scoped(refused ? static_cast<io::FileSystem *>(&refusing) : &fs);
             form.sortByName();
         }
         QCOMPARE(testing::readFile(kDbz), old);
         QCOMPARE(listOf(form)->text(0, 0), QStringLiteral("다"));
         QCOMPARE(allFiles(), sorted({kDbz, kSettings}));
-        // The sort's only report of its own is for a file it cannot open; a file it cannot
-        // write is reported as one in use.
-        QCOMPARE(messages.shown(), QList<ShownMessage>{plain(editing::kInUseText)});
+        // A refused replace means another program holds the file; a file the sort cannot
+        // write is its own failure, told with the reason.
+        QCOMPARE(messages.count(), 1);
+        if (refused) {
+            QCOMPARE(messages.last(), plain(editing::kInUseText));
+        } else {
+            QVERIFY2(messages.last().text.startsWith(editing::kSortFailedText + QStringLiteral("\n\n")),
+                     qPrintable(messages.last().text));
+            QCOMPARE(messages.last().caption, editing::kSortFailedCaption);
+            QCOMPARE(messages.last().icon, Icon::Error);
+        }
     }
 
     // ---- DB 백업, DB 복원

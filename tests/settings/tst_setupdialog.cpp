@@ -14,6 +14,7 @@
 #include "settings/Settings.h"
 #include "settings/ColorPicker.h"
 #include "settings/SetupDialog.h"
+#include "settings/SetupOptions.h"
 #include "text/Cp949.h"
 #include "ui/FlatControls.h"
 #include "ui/Hints.h"
@@ -322,6 +323,36 @@ private slots:
         QCOMPARE(testing::readFile(kIni), kStoredOptions);
     }
 
+    void badFileNameIsRefused_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("blanks") << QStringLiteral("   ");
+        QTest::newRow("another folder") << QStringLiteral("../Other");
+        QTest::newRow("a back slash") << QStringLiteral("a\\b");
+        QTest::newRow("hidden") << QStringLiteral(".Vexal");
+    }
+
+    // The book's name must stay a plain file in the working folder: anything else is refused
+    // with the rule, on the first tab, and nothing is stored.
+    void badFileNameIsRefused()
+    {
+        QFETCH(QString, typed);
+        QVERIFY(testing::writeFile(kIni, kStoredOptions));
+        MessageRecorder messages;
+        vexal::testing::TestMainWindow form;
+        Setup s(form);
+        s.typeInto("fileNameEdit", typed);
+        s.showTab("colourTab");
+        s.click("saveButton");
+
+        QCOMPARE(messages.shown(), only({vexal::settings::FileNameRuleText(), vexal::settings::FileNameRuleCaption(),
+                                         Icon::Warning, Buttons::Ok}));
+        QVERIFY(s.dialog->isVisible());
+        QCOMPARE(s.tabs->currentWidget()->objectName(), QStringLiteral("optionsTab"));
+        QCOMPARE(testing::readFile(kIni), kStoredOptions);
+    }
+
     // A failed write is reported as the platform reports it; the keys before it stay written,
     // the rest is not tried and the dialog stays open.
     void aFailedSaveIsReportedAndStops()
@@ -471,6 +502,18 @@ private slots:
                                                                      QStringLiteral("프린트 템플릿 설정"), Icon::Warning,
                                                                      Buttons::Ok}));
         QVERIFY(!QFile::exists(kIni));
+
+        // Tabbing into the list makes an entry current without selecting it: it is no choice.
+        auto *list = s.get<ui::FlatListBox>("templateList");
+        list->setCurrentRow(0, QItemSelectionModel::NoUpdate);
+        QVERIFY(list->currentItem() && !list->currentItem()->isSelected());
+        messages.clear();
+        s.click("chooseTemplateButton");
+        s.click("previewButton");
+        QCOMPARE(messages.count(), 2);
+        QCOMPARE(messages.shown().first().text, QStringLiteral("프린트용 템플릿을 선택하여 주시기 바랍니다.."));
+        QVERIFY(!QFile::exists(kIni));
+        QVERIFY(opened.isEmpty());
 
         messages.clear();
         s.chooseTemplate(QStringLiteral("카드.html"));
