@@ -416,6 +416,7 @@ bool PersonForm::saveAndAnswer(const std::function<SaveResult()> &save, SaveOutc
     case SaveOutcome::EmptyName:
     case SaveOutcome::KnownName:
     case SaveOutcome::Failed:
+    case SaveOutcome::BookChanged:
         break;
     }
     return false;

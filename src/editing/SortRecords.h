@@ -39,12 +39,15 @@ enum class SortOutcome {
     Unreadable, // the DBZ file could not be opened or read (see `error`): unchanged
     Failed,     // the sorted file could not be written or put in place (see `error`): the
                 // old file is whole
+    Changed,    // another program changed the DBZ file while it was sorted: nothing written;
+                // show store::kBookChangedText and load the list again
 };
 
 struct SortResult {
     SortOutcome outcome = SortOutcome::Failed;
     QString error;
     bool rewritten = false; // whether a new file replaced the DBZ file
+    qint64 records = 0;     // whole records the file held when it was read
 };
 
 // Sorts the records at positions lo .. hi of the DBZ file by name (the main window sorts
@@ -52,7 +55,13 @@ struct SortResult {
 // order to "Temporary.srt", which replaces the DBZ file in one step, so the file holds either
 // the old or the sorted records whatever happens. Every record's bytes travel unchanged;
 // records after hi (or added by another program since the count) keep their places, a
-// trailing piece shorter than a record is dropped. RecordCount is not changed.
+// trailing piece shorter than a record is dropped. RecordCount is not changed. The file is
+// read and copied from one opening; when the DBZ file is replaced or written by another
+// program before the sorted file takes its place, nothing is put in place (Changed).
 SortResult SortRecords(store::PersonStore &store, qint64 lo, qint64 hi, io::Pump *pump = nullptr);
+
+// The sort command: sorts every whole record the file holds when the sort reads it, however
+// many the last count found, and sets RecordCount to that number when it succeeds.
+SortResult SortAllRecords(store::PersonStore &store, io::Pump *pump = nullptr);
 
 } // namespace vexal::editing

@@ -28,7 +28,11 @@ TDeleteForm1::TDeleteForm1(main::TMainForm *main) : ui::TProgressForm(main), m_m
 
 bool TDeleteForm1::DeleteWork(main::TMainForm *main, io::Pump *pump)
 {
-    const DeleteResult result = DeletePerson(main->Store, main->selectedRecord(), pump);
+    const qint64 index = main->selectedRecord();
+    store::PersonRecord chosen{};
+    if (index >= 0 && !main->Store.ReadRecord(index, &chosen))
+        chosen = store::PersonRecord{}; // no record to match: the delete writes nothing
+    const DeleteResult result = DeletePerson(main->Store, index, chosen, pump);
     switch (result.outcome) {
     case DeleteOutcome::Deleted:
         main->updateCountPanel();
@@ -38,6 +42,10 @@ bool TDeleteForm1::DeleteWork(main::TMainForm *main, io::Pump *pump)
         break;
     case DeleteOutcome::NoRecord:
         ui::MessageBox::show(main, kDeleteProblemText, kDeleteProblemCaption, ui::Icon::Information,
+                             ui::Buttons::Ok);
+        break;
+    case DeleteOutcome::Changed:
+        ui::MessageBox::show(main, store::kBookChangedText, store::kBookChangedCaption, ui::Icon::Warning,
                              ui::Buttons::Ok);
         break;
     case DeleteOutcome::Failed:
@@ -86,6 +94,10 @@ void TWaitForm1::SortWork(main::TMainForm *main, io::Pump *pump)
         break;
     case SortOutcome::Failed:
         ui::MessageBox::plain(main, kInUseText);
+        break;
+    case SortOutcome::Changed:
+        ui::MessageBox::show(main, store::kBookChangedText, store::kBookChangedCaption, ui::Icon::Warning,
+                             ui::Buttons::Ok);
         break;
     }
 }

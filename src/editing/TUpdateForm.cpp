@@ -34,6 +34,7 @@ void TUpdateForm::FormCreate()
         return;
     }
     putRecord(record);
+    m_opened = record;
     m_loaded = true;
 }
 
@@ -61,7 +62,7 @@ void TUpdateForm::SpeedButton1Click()
     // never shown.
     if (m_loaded
         && saveAndAnswer([this] {
-               return UpdatePerson(m_main->Store, m_recordIndex, input(), io::Clock::now());
+               return UpdatePerson(m_main->Store, m_recordIndex, m_opened, input(), io::Clock::now());
            }))
         return;
     // Not loaded, not opened, the record gone, or another failure: nothing was written.

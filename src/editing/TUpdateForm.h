@@ -31,6 +31,7 @@ private:
     void FormCreate();
 
     qint64 m_recordIndex;
+    store::PersonRecord m_opened{}; // the record as read when the dialog opened
     bool m_loaded = false;
     QString m_loadError;
 };
