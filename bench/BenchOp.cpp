@@ -394,7 +394,7 @@ Timed edit(int run)
     const qint32 before = store.RecordCount;
     const Stopwatch clock;
     const editing::SaveResult result =
-        editing::UpdatePerson(store, index, in, QDateTime(QDate(2004, 5, 6), QTime(7, 8, 9)));
+        editing::UpdatePerson(store, index, record, in, QDateTime(QDate(2004, 5, 6), QTime(7, 8, 9)));
     if (result.outcome == editing::SaveOutcome::Saved)
         refresh(store);
     const long long ns = clock.ns();
@@ -410,9 +410,11 @@ Timed remove(int)
     store::PersonStore store = countedStore();
     const qint64 index = store.RecordCount / 2;
     const qint32 before = store.RecordCount;
+    store::PersonRecord chosen;
+    check(store.ReadRecord(index, &chosen)); // read with the selection
     io::Pump pump = windowPump();
     const Stopwatch clock;
-    const editing::DeleteResult result = editing::DeletePerson(store, index, &pump);
+    const editing::DeleteResult result = editing::DeletePerson(store, index, chosen, &pump);
     if (result.outcome == editing::DeleteOutcome::Deleted)
         readFirstPage(store); // ReloadList: no count
     const long long ns = clock.ns();

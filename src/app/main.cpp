@@ -1,6 +1,8 @@
 #include "access/PasswordDialog.h"
 #include "main/MainWindow.h"
 #include "main/SplashWindow.h"
+#include "main/StartUp.h"
+#include "store/BookLock.h"
 #include "ui/AppSetup.h"
 #include "ui/MessageBox.h"
 
@@ -47,7 +49,13 @@ int main(int argc, char *argv[])
     try {
         // The splash is painted before anything else and stays until the address book has
         // been counted; while the main window is being created its flag counts as clear.
+        // One copy of the program on a book: the lock is held until the program ends.
         vexal::store::AddressBook book;
+        book.store().DbFileName = vexal::main::bookFileFromSettings();
+        vexal::store::BookLock lock(book.store().DbFileName);
+        if (!vexal::main::lockBook(lock))
+            return 0;
+
         bool windowMade = false;
         auto *splash = new vexal::main::SplashWindow(
             [&] { return windowMade && book.store().StoreChecked; });

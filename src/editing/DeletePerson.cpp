@@ -18,7 +18,8 @@ qint64 wholeRecords(const store::PersonStore &store)
 
 } // namespace
 
-DeleteResult DeletePerson(store::PersonStore &store, qint64 index, io::Pump *pump)
+DeleteResult DeletePerson(store::PersonStore &store, qint64 index, const store::PersonRecord &chosen,
+                          io::Pump *pump)
 {
     DeleteResult result;
     result.recordCount = store.RecordCount;
@@ -28,14 +29,22 @@ DeleteResult DeletePerson(store::PersonStore &store, qint64 index, io::Pump *pum
     }
     // The record must be one the list shows and one the file still holds: a rewrite that
     // drops nothing would otherwise pass for a delete.
-    const qint64 before = wholeRecords(store);
-    if (index < 0 || index >= store.RecordCount || index >= before) {
+    if (index < 0 || index >= store.RecordCount) {
         result.outcome = DeleteOutcome::NoRecord;
+        return result;
+    }
+    if (index >= wholeRecords(store)) { // shortened since the count
+        result.outcome = DeleteOutcome::Changed;
         return result;
     }
 
     qint32 newCount = 0;
-    const io::Status s = store.Rewrite(QStringLiteral("Temporary.wrt"), nullptr, index, &newCount, pump);
+    const io::Status s = store.Rewrite(QStringLiteral("Temporary.wrt"), nullptr, index, &chosen, &newCount, pump);
+    if (!s && s.isFileChanged()) {
+        result.outcome = DeleteOutcome::Changed;
+        result.error = s.message();
+        return result;
+    }
     if (!s) {
         // The old file is whole and the count stays true to it.
         result.outcome = DeleteOutcome::Failed;

@@ -16,6 +16,8 @@ enum class DeleteOutcome {
     Deleted,  // the file has been rewritten without the record
     NoRoom,   // too little free space: show store::kNoRoomText / store::kNoRoomCaption
     NoRecord, // `index` names no record: show kDeleteProblemText / kDeleteProblemCaption
+    Changed,  // the file no longer holds the chosen record at `index` (another program changed
+              // it): nothing written; show store::kBookChangedText and load the list again
     Failed,   // reading or replacing the file failed (see `error`): the old file is whole
 };
 
@@ -26,10 +28,13 @@ struct DeleteResult {
     qint32 recordCount = 0;   // the store's RecordCount afterwards
 };
 
-// Deletes record `index` (0 = the first record of the file; negative = no row selected):
-// checks the free space, then rewrites the file through "Temporary.wrt" with every other
-// record in its order. The store's RecordCount becomes the new file's count after a
-// successful replace; after a failure it stays as it was, true to the file that is left.
-DeleteResult DeletePerson(store::PersonStore &store, qint64 index, io::Pump *pump = nullptr);
+// Deletes record `index` (0 = the first record of the file; negative = no row selected),
+// which must be byte for byte `chosen`, the record read with the selection: checks the free
+// space, then rewrites the file through "Temporary.wrt" with every other record the file
+// holds in its order. When the record there is another one, or the file no longer reaches
+// `index`, nothing is written (Changed). The store's RecordCount becomes the new file's count
+// after a successful replace; after a failure it stays as it was.
+DeleteResult DeletePerson(store::PersonStore &store, qint64 index, const store::PersonRecord &chosen,
+                          io::Pump *pump = nullptr);
 
 } // namespace vexal::editing

@@ -9,8 +9,9 @@
 
 namespace vexal::editing {
 
-DeleteProgressDialog::DeleteProgressDialog(store::AddressBook &book, qint64 recordIndex, QWidget *parent)
-    : ui::ProgressDialog(parent), m_book(book), m_recordIndex(recordIndex)
+DeleteProgressDialog::DeleteProgressDialog(store::AddressBook &book, qint64 recordIndex,
+                                           const store::PersonRecord &chosen, QWidget *parent)
+    : ui::ProgressDialog(parent), m_book(book), m_recordIndex(recordIndex), m_chosen(chosen)
 {
     setObjectName(QStringLiteral("deleteProgressDialog"));
     setWindowTitle(QStringLiteral("데이타 삭제중..."));
@@ -18,13 +19,18 @@ DeleteProgressDialog::DeleteProgressDialog(store::AddressBook &book, qint64 reco
     setFixedSize(340, 255);
 }
 
-bool DeleteProgressDialog::deletePerson(store::AddressBook &book, qint64 recordIndex, QWidget *parent,
-                                        io::Pump *pump)
+DeleteOutcome DeleteProgressDialog::deletePerson(store::AddressBook &book, qint64 recordIndex,
+                                                 const store::PersonRecord &chosen, QWidget *parent,
+                                                 io::Pump *pump)
 {
-    const DeleteResult result = DeletePerson(book.store(), recordIndex, pump);
+    const DeleteResult result = DeletePerson(book.store(), recordIndex, chosen, pump);
     switch (result.outcome) {
     case DeleteOutcome::Deleted:
-        return true;
+        break;
+    case DeleteOutcome::Changed:
+        ui::MessageBox::show(parent, store::kBookChangedText, store::kBookChangedCaption, ui::Icon::Warning,
+                             ui::Buttons::Ok);
+        break;
     case DeleteOutcome::NoRoom:
         ui::MessageBox::show(parent, store::kNoRoomText, store::kNoRoomCaption, ui::Icon::Error,
                              ui::Buttons::Ok);
@@ -44,12 +50,12 @@ bool DeleteProgressDialog::deletePerson(store::AddressBook &book, qint64 recordI
                                  ui::Buttons::Ok);
         break;
     }
-    return false;
+    return result.outcome;
 }
 
 void DeleteProgressDialog::doWork()
 {
-    m_deleted = deletePerson(m_book, m_recordIndex, parentWidget(), &pump());
+    m_outcome = deletePerson(m_book, m_recordIndex, m_chosen, parentWidget(), &pump());
 }
 
 } // namespace vexal::editing

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "editing/DeletePerson.h"
 #include "io/Pump.h"
+#include "store/PersonRecord.h"
 #include "ui/ProgressDialog.h"
 
 namespace vexal::store {
@@ -15,17 +17,20 @@ class DeleteProgressDialog : public ui::ProgressDialog {
     Q_OBJECT
 
 public:
-    // `recordIndex`: the position of the person to delete (the selected row's record).
-    DeleteProgressDialog(store::AddressBook &book, qint64 recordIndex, QWidget *parent);
+    // `recordIndex`: the position of the person to delete (the selected row's record), and
+    // `chosen` that person's record as read when the user chose it.
+    DeleteProgressDialog(store::AddressBook &book, qint64 recordIndex, const store::PersonRecord &chosen,
+                         QWidget *parent);
 
     // The delete work, the same with and without the window: deletes the person at
-    // `recordIndex` and reports any refusal or failure in boxes over `parent`. True when the
-    // person was deleted; the book's record count is then one less.
-    static bool deletePerson(store::AddressBook &book, qint64 recordIndex, QWidget *parent,
-                             io::Pump *pump);
+    // `recordIndex` when the file still holds `chosen` there, and reports any refusal or
+    // failure in boxes over `parent`. Deleted leaves the book's record count one less; Changed
+    // means another program changed the book and it must be counted again.
+    static DeleteOutcome deletePerson(store::AddressBook &book, qint64 recordIndex,
+                                      const store::PersonRecord &chosen, QWidget *parent, io::Pump *pump);
 
-    // Whether the work deleted the person.
-    bool deleted() const { return m_deleted; }
+    // How the work ended (Failed until it has run).
+    DeleteOutcome outcome() const { return m_outcome; }
 
 protected:
     void doWork() override;
@@ -33,7 +38,8 @@ protected:
 private:
     store::AddressBook &m_book;
     qint64 m_recordIndex;
-    bool m_deleted = false;
+    store::PersonRecord m_chosen;
+    DeleteOutcome m_outcome = DeleteOutcome::Failed;
 };
 
 } // namespace vexal::editing

@@ -28,6 +28,7 @@ EditPersonDialog::EditPersonDialog(store::AddressBook &book, const settings::The
         return;
     }
     putRecord(record);
+    m_opened = record;
     m_loaded = true;
 }
 
@@ -44,7 +45,7 @@ void EditPersonDialog::save()
     // never shown.
     if (m_loaded
         && saveAndAnswer([this] {
-               return UpdatePerson(m_book.store(), m_recordIndex, input(), io::Clock::now());
+               return UpdatePerson(m_book.store(), m_recordIndex, m_opened, input(), io::Clock::now());
            }))
         return;
     // Not loaded, not opened, the record gone, or another failure: nothing was written.

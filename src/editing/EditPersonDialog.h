@@ -28,6 +28,7 @@ protected:
 
 private:
     qint64 m_recordIndex;
+    store::PersonRecord m_opened{}; // the record as read when the dialog opened
     bool m_loaded = false;
     QString m_loadError;
 };

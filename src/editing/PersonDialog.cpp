@@ -445,6 +445,13 @@ bool PersonDialog::saveAndAnswer(const std::function<SaveResult()> &save, SaveOu
         emit bookChanged();
         reject();
         return true;
+    case SaveOutcome::BookChanged:
+        // Another program changed the book since it was read: nothing was written. The book is
+        // counted and shown again, and the dialog closes.
+        MessageBox::show(this, store::kBookChangedText, store::kBookChangedCaption, Icon::Warning, Buttons::Ok);
+        emit bookChanged();
+        reject();
+        return true;
     case SaveOutcome::OpenFailed:
     case SaveOutcome::EmptyName:
     case SaveOutcome::KnownName:

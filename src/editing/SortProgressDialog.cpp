@@ -18,11 +18,16 @@ SortProgressDialog::SortProgressDialog(store::AddressBook &book, QWidget *parent
     setFixedSize(340, 255);
 }
 
-void SortProgressDialog::sortByName(store::AddressBook &book, QWidget *parent, io::Pump *pump)
+SortOutcome SortProgressDialog::sortByName(store::AddressBook &book, QWidget *parent, io::Pump *pump,
+                                           std::vector<quint32> *order)
 {
-    const SortResult result = SortRecords(book.store(), 0, book.recordCount() - 1, pump);
+    const SortResult result = SortAllRecords(book.store(), pump, order);
     switch (result.outcome) {
     case SortOutcome::Sorted:
+        break;
+    case SortOutcome::Changed:
+        ui::MessageBox::show(parent, store::kBookChangedText, store::kBookChangedCaption, ui::Icon::Warning,
+                             ui::Buttons::Ok);
         break;
     case SortOutcome::NoRoom:
         ui::MessageBox::show(parent, store::kNoRoomText, store::kNoRoomCaption, ui::Icon::Error,
@@ -43,11 +48,12 @@ void SortProgressDialog::sortByName(store::AddressBook &book, QWidget *parent, i
                                  kSortFailedCaption, ui::Icon::Error, ui::Buttons::Ok);
         break;
     }
+    return result.outcome;
 }
 
 void SortProgressDialog::doWork()
 {
-    sortByName(m_book, parentWidget(), &pump());
+    m_outcome = sortByName(m_book, parentWidget(), &pump(), &m_order);
 }
 
 } // namespace vexal::editing

@@ -257,6 +257,8 @@ public:
         return io::Status::success();
     }
 
+    io::FileIdentity identity() const { return io::identityOf(m_fd); }
+
     // Reads `records` whole records from position `first` into `buffer`.
     io::Status read(qint64 first, qint64 records, char *buffer)
     {
@@ -605,6 +607,7 @@ SortResult SortRecords(store::PersonStore &store, qint64 lo, qint64 hi, io::Pump
     const qint64 size = io::FileSystem::current().fileSize(store.DbFileName);
     KeyArray keys(static_cast<size_t>(std::max<qint64>(0, std::min(hi - lo + 1, size / kRecordSize))));
     qint64 total = 0; // whole records the file holds
+    io::FileIdentity read; // the file the names came from
     {
         io::RecordReader reader(store.DbFileName, kRecordSize, static_cast<int>(kSpanRecords));
         if (io::Status s = reader.open(); !s) {
@@ -612,6 +615,7 @@ SortResult SortRecords(store::PersonStore &store, qint64 lo, qint64 hi, io::Pump
             result.error = s.message();
             return result;
         }
+        read = reader.identity();
         while (const char *data = reader.next()) {
             if (total >= lo && total <= hi) {
                 const SortName name = plainNameOf(data + offsetof(store::PersonRecord, Name));
@@ -626,6 +630,7 @@ SortResult SortRecords(store::PersonStore &store, qint64 lo, qint64 hi, io::Pump
             return result;
         }
     }
+    result.records = total;
 
     quicksort(keys.data(), keys.size(), tick);
     bool moved = false;
@@ -658,6 +663,13 @@ SortResult SortRecords(store::PersonStore &store, qint64 lo, qint64 hi, io::Pump
         result.error = s.message();
         return result;
     }
+    // The order was worked out for the file the names came from: a file replaced or written
+    // since would lose or misplace records.
+    if (source.identity() != read) {
+        result.outcome = SortOutcome::Changed;
+        result.error = QStringLiteral("%1: 다른 프로그램이 정렬 중에 파일을 바꾸었습니다").arg(store.DbFileName);
+        return result;
+    }
     io::AtomicFile out(store.DbFileName, store.tempPath(QStringLiteral("Temporary.srt")));
     if (io::Status s = out.open(); !s) {
         result.error = s.message();
@@ -681,7 +693,8 @@ SortResult SortRecords(store::PersonStore &store, qint64 lo, qint64 hi, io::Pump
         result.error = error.status.message();
         return result; // `out` is discarded: the DBZ file stays as it was
     }
-    if (io::Status s = store.ReplaceDbFile(out); !s) {
+    if (io::Status s = store.ReplaceDbFile(out, &read); !s) {
+        result.outcome = s.isFileChanged() ? SortOutcome::Changed : SortOutcome::Failed;
         result.error = s.message();
         result.replaceRefused = s.isReplaceRefused();
         return result;
@@ -697,6 +710,14 @@ SortResult SortRecords(store::PersonStore &store, qint64 lo, qint64 hi, io::Pump
     }
     result.outcome = SortOutcome::Sorted;
     result.rewritten = true;
+    return result;
+}
+
+SortResult SortAllRecords(store::PersonStore &store, io::Pump *pump, std::vector<quint32> *order)
+{
+    const SortResult result = SortRecords(store, 0, UINT32_MAX - 1, pump, order);
+    if (result.outcome == SortOutcome::Sorted)
+        store.RecordCount = result.records > INT32_MAX ? INT32_MAX : static_cast<qint32>(result.records);
     return result;
 }
 

@@ -43,6 +43,8 @@ enum class SortOutcome {
     Unreadable, // the DBZ file could not be opened or read (see `error`): unchanged
     Failed,     // the sorted file could not be written or put in place (see `error`): the
                 // old file is whole
+    Changed,    // another program changed the DBZ file while it was sorted: nothing written;
+                // show store::kBookChangedText and load the list again
 };
 
 struct SortResult {
@@ -53,6 +55,7 @@ struct SortResult {
     // temporary file that cannot be made.
     bool replaceRefused = false;
     bool rewritten = false; // whether a new file replaced the DBZ file
+    qint64 records = 0;     // whole records the file held when it was read
 };
 
 // Sorts the records at positions lo .. hi of the DBZ file by name (the main window sorts
@@ -60,10 +63,17 @@ struct SortResult {
 // order to "Temporary.srt", which replaces the DBZ file in one step, so the file holds either
 // the old or the sorted records whatever happens. Every record's bytes travel unchanged;
 // records after hi (or added by another program since the count) keep their places, a
-// trailing piece shorter than a record is dropped. RecordCount is not changed. `order` (when
-// given) receives the new order of the range once the file is rewritten: order[k] is the old
-// position of the record now at lo + k; it stays empty when the file is left as it was.
+// trailing piece shorter than a record is dropped. RecordCount is not changed. The file is
+// read and copied from one opening; when the DBZ file is replaced or written by another
+// program before the sorted file takes its place, nothing is put in place (Changed). `order`
+// (when given) receives the new order of the range once the file is rewritten: order[k] is the
+// old position of the record now at lo + k; it stays empty when the file is left as it was.
 SortResult SortRecords(store::PersonStore &store, qint64 lo, qint64 hi, io::Pump *pump = nullptr,
                        std::vector<quint32> *order = nullptr);
+
+// The sort command: sorts every whole record the file holds when the sort reads it, however
+// many the last count found, and sets RecordCount to that number when it succeeds.
+SortResult SortAllRecords(store::PersonStore &store, io::Pump *pump = nullptr,
+                          std::vector<quint32> *order = nullptr);
 
 } // namespace vexal::editing

@@ -64,11 +64,15 @@ SaveResult finishRewrite(store::WholeFileRewrite &rewrite, const store::PersonRe
 {
     qint64 written = 0;
     if (io::Status s = rewrite.copy(&front, dropIndex, &written, pump); !s)
-        return outcome(SaveOutcome::Failed, s.message());
+        return outcome(s.isFileChanged() ? SaveOutcome::BookChanged : SaveOutcome::Failed, s.message());
     // Only a refused rename is a DBZ file held by someone else; a flush or fsync that fails
     // on the way is a failed write like any other.
-    if (io::Status s = rewrite.replace(); !s)
-        return outcome(s.isReplaceRefused() ? SaveOutcome::ReplaceFailed : SaveOutcome::Failed, s.message());
+    if (io::Status s = rewrite.replace(); !s) {
+        const SaveOutcome what = s.isFileChanged()     ? SaveOutcome::BookChanged
+                                 : s.isReplaceRefused() ? SaveOutcome::ReplaceFailed
+                                                        : SaveOutcome::Failed;
+        return outcome(what, s.message());
+    }
     SaveResult result = outcome(SaveOutcome::Saved);
     result.recordCount = clampCount(written);
     return result;
@@ -145,8 +149,8 @@ SaveResult SaveNewPerson(store::PersonStore &store, const store::PersonInput &in
     return finishRewrite(rewrite, built.record, -1, pump);
 }
 
-SaveResult UpdatePerson(store::PersonStore &store, qint64 index, const store::PersonInput &input,
-                        const QDateTime &now, io::Pump *pump)
+SaveResult UpdatePerson(store::PersonStore &store, qint64 index, const store::PersonRecord &opened,
+                        const store::PersonInput &input, const QDateTime &now, io::Pump *pump)
 {
     if (SaveResult refusal; !mayStart(store, input, &refusal))
         return refusal;
@@ -156,6 +160,7 @@ SaveResult UpdatePerson(store::PersonStore &store, qint64 index, const store::Pe
     const store::BuildResult built = store::BuildPersonRecord(input, now);
 
     store::WholeFileRewrite rewrite(store, kUpdateTempName);
+    rewrite.requireDropped(opened);
     if (io::Status s = rewrite.open(); !s)
         return outcome(SaveOutcome::OpenFailed, s.message());
     return finishRewrite(rewrite, built.record, index, pump);

@@ -33,6 +33,10 @@ enum class SaveOutcome {
     Failed,        // reading or writing failed before the replace (or, for the edit, there is
                    // no record at that position); the DBZ file is unchanged
     ReplaceFailed, // the new file could not be put in place of the DBZ file (see `error`)
+    BookChanged,   // another program changed the DBZ file meanwhile (edit: the record at the
+                   // position is no longer the one the dialog opened with; add and edit: the
+                   // file was replaced while it was rewritten); nothing written, the temporary
+                   // file is removed: show store::kBookChangedText and load the list again
 };
 
 struct SaveResult {
@@ -64,10 +68,13 @@ SaveResult SaveNewPerson(store::PersonStore &store, const store::PersonInput &in
 
 // The edit dialog's save: the inputs' characters, the free space, then the record at `index`
 // (0 .. RecordCount - 1) rebuilt from `input` by the same rules as an added one, written
-// first through "TempUpdate.tmp", followed by every other record in its order. The name is
-// not checked: it may be empty or another record's.
-SaveResult UpdatePerson(store::PersonStore &store, qint64 index, const store::PersonInput &input,
-                        const QDateTime &now, io::Pump *pump = nullptr);
+// first through "TempUpdate.tmp", followed by every other record in its order. `opened` is the
+// record as the dialog read it when it opened: when the file holds another record at `index`
+// now, or no longer reaches it, nothing is written (BookChanged). The name is not checked: it
+// may be empty or another record's.
+SaveResult UpdatePerson(store::PersonStore &store, qint64 index, const store::PersonRecord &opened,
+                        const store::PersonInput &input, const QDateTime &now,
+                        io::Pump *pump = nullptr);
 
 // Input limits. `text` holds text that an edit has just put in at [start, end). When the
 // whole text takes more than `maxBytes` CP949 bytes, the inserted text has to lose its tail:

@@ -93,7 +93,7 @@ Status AtomicFile::write(const char *data, qint64 size)
     return Status::success();
 }
 
-Status AtomicFile::commit()
+Status AtomicFile::commit(const std::function<Status()> &beforeRename)
 {
     if (m_fd < 0 || m_failed)
         return Status::failure(QStringLiteral("%1: not open").arg(m_tempPath));
@@ -106,6 +106,13 @@ Status AtomicFile::commit()
     m_fd = -1;
     if (!fs.close(fd))
         return fail(QStringLiteral("close"), errno);
+    if (beforeRename) {
+        if (Status s = beforeRename(); !s) {
+            m_failed = true;
+            discard();
+            return s;
+        }
+    }
     if (!fs.rename(m_tempPath, m_target)) {
         const Status s = fail(QStringLiteral("rename"), errno);
         return Status::replaceRefused(s.message());

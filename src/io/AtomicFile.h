@@ -7,6 +7,8 @@
 
 #include <sys/types.h>
 
+#include <functional>
+
 namespace vexal::io {
 
 // Writes a complete new version of a file beside it and puts it in place in one step:
@@ -29,7 +31,9 @@ public:
     Status open();
     Status write(const char *data, qint64 size);
     Status write(const QByteArray &data) { return write(data.constData(), data.size()); }
-    Status commit();
+    // `beforeRename` (when given) runs when the new file is complete and synced, just before it
+    // is renamed over the target: a failure it returns drops the new file and is returned.
+    Status commit(const std::function<Status()> &beforeRename = {});
     // Drops the temporary file; the target stays as it was.
     void discard();
 

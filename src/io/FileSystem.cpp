@@ -116,6 +116,43 @@ FileSystem *FileSystem::install(FileSystem *fs)
     return previous;
 }
 
+namespace {
+
+FileIdentity identityFrom(const struct stat &st)
+{
+    FileIdentity id;
+    id.exists = true;
+    id.device = static_cast<quint64>(st.st_dev);
+    id.inode = static_cast<quint64>(st.st_ino);
+    id.size = static_cast<qint64>(st.st_size);
+    id.changedSeconds = static_cast<qint64>(st.st_mtim.tv_sec);
+    id.changedNanoseconds = static_cast<qint64>(st.st_mtim.tv_nsec);
+    return id;
+}
+
+} // namespace
+
+bool FileIdentity::operator==(const FileIdentity &other) const
+{
+    if (exists != other.exists)
+        return false;
+    return !exists
+           || (device == other.device && inode == other.inode && size == other.size
+               && changedSeconds == other.changedSeconds && changedNanoseconds == other.changedNanoseconds);
+}
+
+FileIdentity identityOf(int fd)
+{
+    struct stat st {};
+    return fd >= 0 && ::fstat(fd, &st) == 0 ? identityFrom(st) : FileIdentity();
+}
+
+FileIdentity identityOf(const QString &path)
+{
+    struct stat st {};
+    return ::stat(native(path).constData(), &st) == 0 ? identityFrom(st) : FileIdentity();
+}
+
 QString errorText(int error)
 {
     return QString::fromLocal8Bit(std::strerror(error));

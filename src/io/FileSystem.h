@@ -46,6 +46,25 @@ private:
     FileSystem *m_previous;
 };
 
+// Which file a name leads to and how it stood: the same device, inode, size and time of the
+// last change mean nobody replaced or wrote it in between. Read straight from the system, not
+// through the FileSystem layer: looking changes nothing on disk.
+struct FileIdentity {
+    bool exists = false;
+    quint64 device = 0;
+    quint64 inode = 0;
+    qint64 size = 0;
+    qint64 changedSeconds = 0;
+    qint64 changedNanoseconds = 0;
+
+    bool operator==(const FileIdentity &other) const;
+    bool operator!=(const FileIdentity &other) const { return !(*this == other); }
+};
+// The file open as `fd`.
+FileIdentity identityOf(int fd);
+// The file `path` names now (exists false when there is none).
+FileIdentity identityOf(const QString &path);
+
 // The text of errno for messages: "No space left on device" and the like.
 QString errorText(int error);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "io/FileSystem.h"
 #include "io/Status.h"
 
 #include <QByteArray>
@@ -52,6 +53,8 @@ public:
     // Index of the record that next() returns next.
     qint64 position() const { return m_position; }
     const Status &status() const { return m_status; }
+    // The open file as it stands (exists false when none is open).
+    FileIdentity identity() const { return identityOf(m_fd); }
     void close();
 
 private:

@@ -18,11 +18,20 @@ public:
         s.m_replaceRefused = true;
         return s;
     }
+    // A refusal before anything was put in place: the file is no longer the one the caller
+    // read or counted (another program changed or replaced it meanwhile).
+    static Status fileChanged(const QString &message)
+    {
+        Status s(message);
+        s.m_fileChanged = true;
+        return s;
+    }
 
     bool ok() const { return m_ok; }
     explicit operator bool() const { return m_ok; }
     const QString &message() const { return m_message; }
     bool isReplaceRefused() const { return m_replaceRefused; }
+    bool isFileChanged() const { return m_fileChanged; }
 
 private:
     Status() = default;
@@ -31,6 +40,7 @@ private:
     bool m_ok = true;
     QString m_message;
     bool m_replaceRefused = false;
+    bool m_fileChanged = false;
 };
 
 } // namespace vexal::io

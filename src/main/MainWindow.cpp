@@ -18,6 +18,7 @@
 #include "settings/SetupDialog.h"
 #include "settings/Theme.h"
 #include "ui/FlatControls.h"
+#include "store/Messages.h"
 #include "store/PersonRecord.h"
 #include "ui/FlatSound.h"
 #include "ui/Hints.h"
@@ -27,6 +28,7 @@
 #include "ui/PaintingPump.h"
 #include "main/InfoDialog.h"
 #include "main/LoadingDialog.h"
+#include "main/StartUp.h"
 #include "text/Cp949.h"
 #include "io/Clock.h"
 #include "io/WorkFolder.h"
@@ -106,7 +108,7 @@ MainWindow::MainWindow(store::AddressBook &book, QWidget *parent) : QMainWindow(
     const settings::IniFile ini = settings::settingsFile();
     m_soundOff = settings::Sound(ini);
     m_hideWorkWindow = settings::ProcessWindow(ini);
-    m_book.store().DbFileName = io::resolveCase(settings::FileName(ini) + QStringLiteral(".DBZ"));
+    m_book.store().DbFileName = bookFileFromSettings();
     // A page of fewer than one record cannot be shown: such a setting means the default.
     m_book.setPageSize(settings::DataNum(ini));
 
@@ -236,6 +238,7 @@ void MainWindow::fillPage(bool firstLoad)
     }
     if (m_book.recordCount() == 0) {
         m_list->clear();
+        m_page.clear();
         return;
     }
     m_book.updatePageCount();
@@ -270,6 +273,7 @@ void MainWindow::showRecords(const std::vector<store::PersonRecord> &records, bo
     }
     m_list->clear();
     m_list->addRows(rows);
+    m_page = records;
 }
 
 void MainWindow::showPage()
@@ -568,14 +572,38 @@ void MainWindow::editPerson()
 void MainWindow::deletePerson()
 {
     playEnterSound();
+    // The person of the selected row, as the list shows them, is the one removed, whatever the
+    // detail panel shows: the question names them, and the delete checks that the file still
+    // holds them at their position.
+    const qint64 index = selectedRecord();
+    const int row = selectedRow();
+    store::PersonRecord chosen{};
+    if (index >= 0 && row < static_cast<int>(m_page.size())) {
+        chosen = m_page[static_cast<size_t>(row)];
+        const QString name = store::fieldText(chosen, store::Field::Name);
+        if (ui::MessageBox::show(this, QStringLiteral("%1 님의 자료를 삭제하시겠습니까?").arg(name),
+                                 QStringLiteral("데이타 삭제"), ui::Icon::Question, ui::Buttons::YesNoDefaultNo)
+            != ui::Answer::Yes)
+            return;
+    }
+    // The book changed behind the window: it is counted again before page 1 is shown.
     if (m_hideWorkWindow) {
         io::Pump pump = ui::paintingPump();
-        if (editing::DeleteProgressDialog::deletePerson(m_book, selectedRecord(), this, &pump))
+        const editing::DeleteOutcome outcome =
+            editing::DeleteProgressDialog::deletePerson(m_book, index, chosen, this, &pump);
+        if (outcome == editing::DeleteOutcome::Changed)
+            loadList();
+        else if (outcome == editing::DeleteOutcome::Deleted)
             reloadList();
         return;
     }
-    editing::DeleteProgressDialog work(m_book, selectedRecord(), this);
-    connect(&work, &editing::DeleteProgressDialog::workFinished, this, &MainWindow::reloadList);
+    editing::DeleteProgressDialog work(m_book, index, chosen, this);
+    connect(&work, &editing::DeleteProgressDialog::workFinished, this, [&] {
+        if (work.outcome() == editing::DeleteOutcome::Changed)
+            loadList();
+        else
+            reloadList();
+    });
     work.exec();
 }
 
@@ -643,12 +671,19 @@ void MainWindow::sortByName()
     playClickSound();
     if (m_hideWorkWindow) {
         io::Pump pump = ui::paintingPump();
-        editing::SortProgressDialog::sortByName(m_book, this, &pump);
-        reloadList();
+        if (editing::SortProgressDialog::sortByName(m_book, this, &pump) == editing::SortOutcome::Changed)
+            loadList();
+        else
+            reloadList();
         return;
     }
     editing::SortProgressDialog work(m_book, this);
-    connect(&work, &editing::SortProgressDialog::workFinished, this, &MainWindow::reloadList);
+    connect(&work, &editing::SortProgressDialog::workFinished, this, [&] {
+        if (work.outcome() == editing::SortOutcome::Changed)
+            loadList();
+        else
+            reloadList();
+    });
     work.exec();
 }
 

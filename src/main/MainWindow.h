@@ -166,6 +166,8 @@ private:
     ui::ColorStrip *m_memoStrip = nullptr;
     ui::HintRouter *m_hints = nullptr;
     QList<QLineEdit *> m_detailBoxes;
+    // The records of the page on show, as read for the list.
+    std::vector<store::PersonRecord> m_page;
     QLabel *m_countPanel = nullptr;
     QLabel *m_clockPanel = nullptr;
     QLabel *m_hintPanel = nullptr;

@@ -9,5 +9,8 @@ const QString kNoNameText = QStringLiteral("이름은 반드시 필요한 항목
 const QString kNoNameCaption = QStringLiteral("에러 발생");
 const QString kKnownNameText = QStringLiteral("이미 등록된 자료가 있습니다.");
 const QString kErrorCaption = QStringLiteral("에러 보고");
+const QString kBookChangedText = QStringLiteral(
+    "다른 프로그램이 주소록을 바꾸었습니다. 아무것도 바꾸지 않았습니다. 목록을 다시 읽어 옵니다.");
+const QString kBookChangedCaption = QStringLiteral("주소록 변경");
 
 } // namespace vexal::store

@@ -15,6 +15,14 @@ constexpr int kScanBlock = 1024; // records per read when walking the whole file
 // Bytes per read of a count.
 constexpr qsizetype kCountPiece = 128 << 10;
 
+io::Status droppedChanged(const QString &file, qint64 index)
+{
+    return io::Status::fileChanged(
+        QStringLiteral("%1: %2번째 자료가 선택한 자료가 아닙니다 (다른 프로그램이 파일을 바꾸었습니다)")
+            .arg(file)
+            .arg(index + 1));
+}
+
 } // namespace
 
 CountResult PersonStore::CountRecords(io::Pump *pump, bool createIfMissing,
@@ -176,9 +184,18 @@ bool PersonStore::HasRoomForRewrite(qint64 addedBytes) const
     return 2 * size + addedBytes < free;
 }
 
-io::Status PersonStore::ReplaceDbFile(io::AtomicFile &written)
+io::Status PersonStore::ReplaceDbFile(io::AtomicFile &written, const io::FileIdentity *expected)
 {
-    return written.commit();
+    if (!expected)
+        return written.commit();
+    const io::FileIdentity before = *expected;
+    const QString name = DbFileName;
+    return written.commit([before, name] {
+        if (io::identityOf(name) == before)
+            return io::Status::success();
+        return io::Status::fileChanged(
+            QStringLiteral("%1: 다른 프로그램이 읽은 뒤에 파일을 바꾸었습니다").arg(name));
+    });
 }
 
 QString PersonStore::tempPath(const QString &tempName) const
@@ -188,9 +205,12 @@ QString PersonStore::tempPath(const QString &tempName) const
 }
 
 io::Status PersonStore::Rewrite(const QString &tempName, const PersonRecord *front,
-                                qint64 dropIndex, qint32 *newCount, io::Pump *pump)
+                                qint64 dropIndex, const PersonRecord *dropped, qint32 *newCount,
+                                io::Pump *pump)
 {
     WholeFileRewrite rewrite(*this, tempName);
+    if (dropped)
+        rewrite.requireDropped(*dropped);
     qint64 written = 0;
     io::Status s = rewrite.open();
     if (s)
@@ -209,6 +229,12 @@ WholeFileRewrite::WholeFileRewrite(PersonStore &store, const QString &tempName)
 {
 }
 
+void WholeFileRewrite::requireDropped(const PersonRecord &record)
+{
+    m_dropped = record;
+    m_checkDropped = true;
+}
+
 io::Status WholeFileRewrite::open(bool *missing)
 {
     if (io::Status s = m_reader.open(missing); !s) {
@@ -216,6 +242,7 @@ io::Status WholeFileRewrite::open(bool *missing)
         if (!m_sourceMissing)
             return s;
     }
+    m_opened = m_reader.identity();
     return m_out.open();
 }
 
@@ -235,7 +262,8 @@ io::Status WholeFileRewrite::copy(const PersonRecord *front, qint64 frontCount, 
         *written = frontCount;
     }
     if (m_sourceMissing)
-        return io::Status::success();
+        return m_checkDropped && dropIndex >= 0 ? droppedChanged(m_store.DbFileName, dropIndex)
+                                                : io::Status::success();
     // Every whole record the file holds now, not only RecordCount of them: records another
     // program appended since the last count are kept. They go over in runs of neighbours, as
     // many at a time as the reader holds, up to the one dropped; the pump is asked once a run
@@ -249,19 +277,26 @@ io::Status WholeFileRewrite::copy(const PersonRecord *front, qint64 frontCount, 
         const char *data = m_reader.nextRecords(index == dropIndex ? 1 : most, &count);
         if (!data)
             break;
-        if (index == dropIndex)
+        if (index == dropIndex) {
+            if (m_checkDropped && std::memcmp(data, &m_dropped, sizeof m_dropped) != 0)
+                return droppedChanged(m_store.DbFileName, dropIndex);
             continue;
+        }
         if (io::Status s = m_out.write(data, count * kRecordSize); !s)
             return s;
         *written += count;
     }
-    return m_reader.status();
+    if (!m_reader.status())
+        return m_reader.status();
+    if (m_checkDropped && dropIndex >= 0 && m_reader.position() <= dropIndex)
+        return droppedChanged(m_store.DbFileName, dropIndex); // the file no longer reaches it
+    return io::Status::success();
 }
 
 io::Status WholeFileRewrite::replace()
 {
     m_reader.close();
-    return m_store.ReplaceDbFile(m_out);
+    return m_store.ReplaceDbFile(m_out, &m_opened);
 }
 
 } // namespace vexal::store

@@ -71,15 +71,20 @@ public:
     bool HasRoomForRewrite(qint64 addedBytes = 0) const;
 
     // The last step of a rewrite: puts the completely written temporary file in place of the
-    // DBZ file in one atomic rename. On failure the DBZ file is unchanged.
-    io::Status ReplaceDbFile(io::AtomicFile &written);
+    // DBZ file in one atomic rename. With `expected` given, the DBZ file must still be that
+    // file (the one the writer read), checked just before the rename; otherwise nothing is
+    // put in place and the failure isFileChanged(). On failure the DBZ file is unchanged.
+    io::Status ReplaceDbFile(io::AtomicFile &written, const io::FileIdentity *expected = nullptr);
 
     // Rewrites the whole file through the temporary file `tempName` (in the DBZ file's
     // folder): `front` (when given) first, then every whole record the file holds now, in
-    // order, except record `dropIndex` (none when negative). `*newCount` receives the number
-    // of records of the new file. On failure the DBZ file is unchanged.
+    // order, except record `dropIndex` (none when negative). With `dropped` given, the record
+    // at `dropIndex` must be byte for byte that one: when it differs or the file no longer
+    // reaches it, nothing is written and the failure isFileChanged(). The DBZ file must also
+    // be the one opened at the start when the new one takes its place. `*newCount` receives
+    // the number of records of the new file. On failure the DBZ file is unchanged.
     io::Status Rewrite(const QString &tempName, const PersonRecord *front, qint64 dropIndex,
-                       qint32 *newCount, io::Pump *pump = nullptr);
+                       const PersonRecord *dropped, qint32 *newCount, io::Pump *pump = nullptr);
 
     // Path of a temporary file beside the DBZ file.
     QString tempPath(const QString &tempName) const;
@@ -91,9 +96,18 @@ public:
 // holds now, in order, except `dropIndex` (none when negative); replace() puts the new file in
 // place of the DBZ file. Until replace() succeeds the DBZ file is untouched, and an
 // abandoned rewrite removes its temporary file.
+//
+// Another program may have changed the file since the caller counted it. The copy takes
+// whatever whole records the file holds when it is opened; requireDropped() makes sure that
+// the record dropped is the one the user chose; and replace() puts nothing in place when the
+// DBZ file is no longer the file that was opened. Both refusals are failures with
+// isFileChanged() set.
 class WholeFileRewrite {
 public:
     WholeFileRewrite(PersonStore &store, const QString &tempName);
+
+    // The record at the `dropIndex` of copy() must be byte for byte `record`.
+    void requireDropped(const PersonRecord &record);
 
     // With `missing` given, a DBZ file that does not exist counts as an empty one and
     // `*missing` says so; without it the missing file is a failure.
@@ -108,6 +122,9 @@ private:
     PersonStore &m_store;
     io::RecordReader m_reader;
     io::AtomicFile m_out;
+    io::FileIdentity m_opened; // the DBZ file as opened (exists false when it was missing)
+    PersonRecord m_dropped{};
+    bool m_checkDropped = false;
     bool m_sourceMissing = false;
 };
 

@@ -33,11 +33,17 @@ QMessageBox::Icon qtIcon(Icon icon)
     return QMessageBox::NoIcon;
 }
 
+bool isYesNo(Buttons buttons)
+{
+    return buttons == Buttons::YesNo || buttons == Buttons::YesNoDefaultNo;
+}
+
 Answer escapeAnswer(Buttons buttons)
 {
     switch (buttons) {
     case Buttons::Ok: return Answer::Ok;
-    case Buttons::YesNo: return Answer::No;
+    case Buttons::YesNo:
+    case Buttons::YesNoDefaultNo: return Answer::No;
     case Buttons::OkCancel: return Answer::Cancel;
     }
     return Answer::Cancel;
@@ -60,8 +66,9 @@ std::unique_ptr<QMessageBox> MessageBox::createBox(QWidget *parent, const ShownM
         box->setEscapeButton(QMessageBox::Ok);
         break;
     case Buttons::YesNo:
+    case Buttons::YesNoDefaultNo:
         box->setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-        box->setDefaultButton(QMessageBox::Yes);
+        box->setDefaultButton(message.buttons == Buttons::YesNo ? QMessageBox::Yes : QMessageBox::No);
         box->setEscapeButton(QMessageBox::No);
         break;
     case Buttons::OkCancel:
@@ -77,13 +84,13 @@ Answer MessageBox::answerFor(int standardButton, Buttons buttons)
 {
     switch (standardButton) {
     case QMessageBox::Ok:
-        return buttons == Buttons::YesNo ? Answer::No : Answer::Ok;
+        return isYesNo(buttons) ? Answer::No : Answer::Ok;
     case QMessageBox::Cancel:
         return buttons == Buttons::Ok ? Answer::Ok : Answer::Cancel;
     case QMessageBox::Yes:
-        return buttons == Buttons::YesNo ? Answer::Yes : escapeAnswer(buttons);
+        return isYesNo(buttons) ? Answer::Yes : escapeAnswer(buttons);
     case QMessageBox::No:
-        return buttons == Buttons::YesNo ? Answer::No : escapeAnswer(buttons);
+        return isYesNo(buttons) ? Answer::No : escapeAnswer(buttons);
     default:
         return escapeAnswer(buttons);
     }

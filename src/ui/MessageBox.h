@@ -16,7 +16,9 @@ namespace vexal::ui {
 // itself. Tests put a responder in place of the real boxes (see MessageRecorder) and read what
 // would have been shown.
 enum class Icon { None, Information, Warning, Error, Question };
-enum class Buttons { Ok, YesNo, OkCancel };
+// YesNoDefaultNo is a Yes/No box whose default (Enter) is No: for a question whose Yes cannot be
+// taken back.
+enum class Buttons { Ok, YesNo, OkCancel, YesNoDefaultNo };
 enum class Answer { Ok, Cancel, Yes, No };
 
 struct ShownMessage {
@@ -82,7 +84,7 @@ public:
 
 // For tests of every window: while a MessageRecorder lives, message boxes are not shown but
 // recorded in order, and each is answered from the queue of answers the test queued. With the
-// queue empty a box gets the answer of its first button: Ok, Yes, or Ok.
+// queue empty a box gets the answer of its default button: Ok, Yes, Ok, or No.
 class MessageRecorder {
 public:
     MessageRecorder();

@@ -34,6 +34,7 @@ Answer MessageRecorder::respond(const ShownMessage &message)
     case Buttons::Ok: return Answer::Ok;
     case Buttons::YesNo: return Answer::Yes;
     case Buttons::OkCancel: return Answer::Ok;
+    case Buttons::YesNoDefaultNo: return Answer::No;
     }
     return Answer::Ok;
 }
@@ -80,6 +81,7 @@ QString buttonsName(Buttons buttons)
     case Buttons::Ok: return QStringLiteral("Ok");
     case Buttons::YesNo: return QStringLiteral("YesNo");
     case Buttons::OkCancel: return QStringLiteral("OkCancel");
+    case Buttons::YesNoDefaultNo: return QStringLiteral("YesNoDefaultNo");
     }
     return QStringLiteral("?");
 }

@@ -47,7 +47,7 @@ TEST_P(DeletePositions, DropsExactlyThatRecord)
     int served = 0;
     vexal::io::Pump pump([&] { ++served; }, 0);
 
-    const DeleteResult r = DeletePerson(store, c.index, &pump);
+    const DeleteResult r = DeletePerson(store, c.index, recordFrom(old, c.index), &pump);
 
     ASSERT_EQ(r.outcome, DeleteOutcome::Deleted) << r.error.toStdString();
     EXPECT_TRUE(book() == without(old, c.index));
@@ -70,14 +70,15 @@ TEST_F(DeleteTest, AnIndexThatNamesNoRecordChangesNothing)
     const QByteArray old = numberedBook(3);
     makeBook(old);
     for (const qint64 index : {qint64(-1), qint64(3), qint64(1000)}) {
-        const DeleteResult r = DeletePerson(store, index);
+        const DeleteResult r = DeletePerson(store, index, recordFrom(old, 0));
         EXPECT_EQ(r.outcome, DeleteOutcome::NoRecord) << index;
         EXPECT_EQ(store.RecordCount, 3);
         EXPECT_EQ(r.recordCount, 3);
     }
-    // The list still shows five records, but the file lost two of them meanwhile.
+    // The list still shows five records, but the file lost two of them meanwhile: the
+    // position is gone, which is a change by another program.
     store.RecordCount = 5;
-    EXPECT_EQ(DeletePerson(store, 4).outcome, DeleteOutcome::NoRecord);
+    EXPECT_EQ(DeletePerson(store, 4, numberedPerson(4)).outcome, DeleteOutcome::Changed);
     EXPECT_EQ(store.RecordCount, 5);
 
     EXPECT_TRUE(book() == old);
@@ -92,14 +93,14 @@ TEST_F(DeleteTest, TooLittleRoomIsCheckedBeforeAnythingElse)
     fs.free = 2 * old.size(); // equality is too little
     ScopedFileSystem scoped(&fs);
 
-    EXPECT_EQ(DeletePerson(store, 0).outcome, DeleteOutcome::NoRoom);
-    EXPECT_EQ(DeletePerson(store, -1).outcome, DeleteOutcome::NoRoom) << "before the selection";
+    EXPECT_EQ(DeletePerson(store, 0, recordFrom(old, 0)).outcome, DeleteOutcome::NoRoom);
+    EXPECT_EQ(DeletePerson(store, -1, recordFrom(old, 0)).outcome, DeleteOutcome::NoRoom) << "before the selection";
     EXPECT_EQ(fs.opens, 0);
     EXPECT_TRUE(book() == old);
     EXPECT_EQ(store.RecordCount, 2);
 
     fs.free = 2 * old.size() + 1;
-    EXPECT_EQ(DeletePerson(store, 0).outcome, DeleteOutcome::Deleted);
+    EXPECT_EQ(DeletePerson(store, 0, recordFrom(old, 0)).outcome, DeleteOutcome::Deleted);
     EXPECT_TRUE(book() == without(old, 0));
 }
 
@@ -128,7 +129,7 @@ TEST_P(FailedDelete, KeepsTheFileAndTheCount)
         fs.failErrno = c.error;
         c.arm(fs);
         ScopedFileSystem scoped(&fs);
-        const DeleteResult r = DeletePerson(store, 1);
+        const DeleteResult r = DeletePerson(store, 1, recordFrom(old, 1));
         EXPECT_EQ(r.outcome, DeleteOutcome::Failed);
         EXPECT_TRUE(r.error.contains(QLatin1String(c.step))) << r.error.toStdString();
         EXPECT_TRUE(r.error.contains(vexal::io::errorText(c.error))) << r.error.toStdString();
@@ -139,7 +140,7 @@ TEST_P(FailedDelete, KeepsTheFileAndTheCount)
     EXPECT_EQ(files(), kOnlyTheBook);
 
     // Nothing is left in the way of the next attempt.
-    ASSERT_EQ(DeletePerson(store, 1).outcome, DeleteOutcome::Deleted);
+    ASSERT_EQ(DeletePerson(store, 1, recordFrom(old, 1)).outcome, DeleteOutcome::Deleted);
     EXPECT_TRUE(book() == without(old, 1));
     EXPECT_EQ(store.RecordCount, c.records - 1);
 }
@@ -170,9 +171,64 @@ TEST_F(DeleteTest, AFailedFolderSyncAfterTheRenameStillCountsAsDeleted)
     fs.failErrno = EIO;
     ScopedFileSystem scoped(&fs);
 
-    const DeleteResult r = DeletePerson(store, 0);
+    const DeleteResult r = DeletePerson(store, 0, recordFrom(old, 0));
     EXPECT_EQ(r.outcome, DeleteOutcome::Deleted);
     EXPECT_TRUE(book() == without(old, 0));
     EXPECT_EQ(store.RecordCount, 2);
     EXPECT_EQ(r.recordCount, 2);
+}
+
+// Another program changed the file after the list was read: the position the user chose now
+// holds someone else, or nobody. Nothing is written and the outcome says so.
+struct ChangedCase {
+    const char *what;
+    QStringList before;  // the book the list was read from
+    QStringList now;     // the book when the delete runs
+    qint64 index;        // the row chosen in the list
+};
+
+std::ostream &operator<<(std::ostream &os, const ChangedCase &c)
+{
+    return os << c.what;
+}
+
+class ChangedBook : public DeleteTest, public ::testing::WithParamInterface<ChangedCase> {};
+
+TEST_P(ChangedBook, WritesNothing)
+{
+    const ChangedCase &c = GetParam();
+    const QByteArray seen = bookOf(c.before);
+    makeBook(seen);
+    const PersonRecord chosen = recordFrom(seen, c.index);
+    const QByteArray changed = bookOf(c.now);
+    ASSERT_TRUE(writeFile(path, changed));
+
+    const DeleteResult r = DeletePerson(store, c.index, chosen);
+
+    EXPECT_EQ(r.outcome, DeleteOutcome::Changed) << r.error.toStdString();
+    EXPECT_TRUE(book() == changed) << "the other program's book must stay as it is";
+    EXPECT_EQ(files(), kOnlyTheBook) << "the temporary file is removed";
+    EXPECT_EQ(store.RecordCount, c.before.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ChangedBook, ::testing::Values(
+    ChangedCase{"someone added X in front", {"A", "B", "C"}, {"X", "A", "B", "C"}, 1},
+    ChangedCase{"someone deleted A", {"A", "B", "C"}, {"B", "C"}, 1},
+    ChangedCase{"the last row is gone", {"A", "B", "C"}, {"A", "B"}, 2},
+    ChangedCase{"the person was edited elsewhere", {"A", "B", "C"}, {"A", "B2", "C"}, 1}));
+
+TEST_F(DeleteTest, RecordsAddedBehindTheChosenOneDoNotStopTheDelete)
+{
+    // The check is on the record at the position the list gives: when the file holds the very
+    // record there, the delete goes ahead, also when records behind it were added meanwhile.
+    const QByteArray seen = bookOf({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
+    makeBook(seen);
+    const QByteArray grown = seen + bytesOf(personNamed(QStringLiteral("D")));
+    ASSERT_TRUE(writeFile(path, grown));
+
+    const DeleteResult r = DeletePerson(store, 1, recordFrom(seen, 1));
+
+    ASSERT_EQ(r.outcome, DeleteOutcome::Deleted) << r.error.toStdString();
+    EXPECT_TRUE(book() == without(grown, 1)) << "D, added behind, is kept";
+    EXPECT_EQ(store.RecordCount, 3);
 }

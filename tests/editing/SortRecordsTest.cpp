@@ -8,6 +8,7 @@
 #include "text/Cp949.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 
 #include <cstring>
 #include <ostream>
@@ -339,6 +340,43 @@ TEST_F(SortTest, RecordsBeyondTheCountKeepTheirPlaces)
     EXPECT_EQ(idsIn(book()), (std::vector<int>{2, 1, 0, 3, 4}));
     EXPECT_EQ(book().size(), 5 * kRecordSize) << "the stray piece is not carried over";
     EXPECT_EQ(store.RecordCount, 3) << "sorting does not count";
+}
+
+TEST_F(SortTest, TheSortCommandSortsEveryRecordTheFileHoldsNow)
+{
+    const QByteArray old = bookWithIds({"c", "b", "a", "z", "y"});
+    makeBook(old + QByteArray(100, '\x11'));
+    store.RecordCount = 3; // another program added two records since the count
+    ASSERT_EQ(SortAllRecords(store).outcome, SortOutcome::Sorted);
+    EXPECT_EQ(idsIn(book()), (std::vector<int>{2, 1, 0, 4, 3}));
+    EXPECT_EQ(store.RecordCount, 5) << "the list is shown with what was sorted";
+}
+
+TEST_F(SortTest, ABookReplacedDuringTheSortIsLeftAsTheOtherProgramMadeIt)
+{
+    // The order is worked out from the names read; a file put in place meanwhile holds other
+    // records at those positions, and sorting it by that order would lose some of them.
+    QStringList names;
+    for (int i = 0; i < 8000; ++i)
+        names << QStringLiteral("n%1").arg((i * 7919) % 8000, 4, 10, QLatin1Char('0'));
+    const QByteArray old = bookWithIdsNamed(names);
+    makeBook(old);
+    const QByteArray theirs = bytesOf(personNamed(QStringLiteral("X"))) + old;
+    int calls = 0;
+    vexal::io::Pump pump([&] {
+        if (++calls == 1) {
+            ASSERT_TRUE(writeFile(path + QStringLiteral(".theirs"), theirs)
+                        && QFile::remove(path) && QFile::rename(path + QStringLiteral(".theirs"), path));
+        }
+    }, 0);
+
+    const SortResult r = SortAllRecords(store, &pump);
+
+    ASSERT_GE(calls, 1) << "the pump must run during the sort for this test";
+    EXPECT_EQ(r.outcome, SortOutcome::Changed) << r.error.toStdString();
+    EXPECT_TRUE(book() == theirs);
+    EXPECT_EQ(files(), kOnlyTheBook) << "no temporary file is left";
+    EXPECT_EQ(store.RecordCount, 8000);
 }
 
 TEST_F(SortTest, ASortedFileIsNotWrittenAtAll)

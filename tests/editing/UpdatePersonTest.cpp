@@ -78,9 +78,16 @@ protected:
     {
         return editing::SaveNewPerson(m_store, named(name), vt::fixedTime());
     }
+    // The edit dialog's save of the record it opened with, read from the file as it is now.
     SaveResult update(qint64 index, const QString &name)
     {
-        return editing::UpdatePerson(m_store, index, named(name), vt::fixedTime());
+        return editing::UpdatePerson(m_store, index, opened(index), named(name), vt::fixedTime());
+    }
+    store::PersonRecord opened(qint64 index) const
+    {
+        const QByteArray bytes = file();
+        return index >= 0 && (index + 1) * store::kRecordSize <= bytes.size() ? vt::recordFrom(bytes, index)
+                                                                               : store::PersonRecord{};
     }
     // Replaces the fixture's book and counts it, as the main window does before any command.
     void makeBook(const QByteArray &bytes)
@@ -206,6 +213,48 @@ TEST_F(Saves, EditOfAPositionBeyondTheCountWritesNothing)
     EXPECT_EQ(file(), m_old);
 }
 
+// Another program changed the file while the dialog was open: the position now holds someone
+// else, or nobody. Nothing is written, the temporary file is removed, and the outcome says so.
+TEST_F(Saves, EditOfARecordChangedByAnotherProgramWritesNothing)
+{
+    const auto bookOf = [](std::initializer_list<const char *> names) {
+        QStringList list;
+        for (const char *name : names)
+            list << QString::fromUtf8(name);
+        return vt::bookOf(list);
+    };
+    struct Case {
+        const char *what;
+        QByteArray now;
+    };
+    // The dialog opened on 나, row 1 of [가, 나, 다].
+    const Case cases[] = {
+        {"someone added 라 in front", bookOf({"라", "가", "나", "다"})},
+        {"someone deleted 가", bookOf({"나", "다"})},
+        {"the book shrank to one person", bookOf({"가"})},
+        {"나 was edited elsewhere", bookOf({"가", "나나", "다"})},
+    };
+    for (const Case &c : cases) {
+        makeBook(bookOf({"가", "나", "다"}));
+        const store::PersonRecord seen = opened(1);
+        ASSERT_TRUE(vt::writeFile(QStringLiteral("Vexal.DBZ"), c.now));
+
+        const SaveResult result =
+            editing::UpdatePerson(m_store, 1, seen, named(QStringLiteral("나영")), vt::fixedTime());
+
+        EXPECT_EQ(result.outcome, SaveOutcome::BookChanged) << c.what;
+        EXPECT_FALSE(result.error.isEmpty()) << c.what;
+        EXPECT_EQ(file(), c.now) << c.what;
+        EXPECT_EQ(files(), QStringList{QStringLiteral("Vexal.DBZ")}) << c.what;
+    }
+
+    // Unchanged, the same save goes through.
+    makeBook(bookOf({"가", "나", "다"}));
+    ASSERT_EQ(editing::UpdatePerson(m_store, 1, opened(1), named(QStringLiteral("나영")), vt::fixedTime()).outcome,
+              SaveOutcome::Saved);
+    EXPECT_EQ(file(), bookOf({"나영", "가", "다"}));
+}
+
 TEST_F(Saves, TooLittleRoomWritesNothing)
 {
     vt::FaultyFileSystem fs;
@@ -224,7 +273,7 @@ TEST_F(Saves, UnencodableInputIsNamedInInputOrder)
     input.Age = QStringLiteral("\u0E01"); // Thai: no CP949 form
     input.Phone = QStringLiteral("\u0E02");
     for (const SaveResult &result : {editing::SaveNewPerson(m_store, input, vt::fixedTime()),
-                                     editing::UpdatePerson(m_store, 0, input, vt::fixedTime())}) {
+                                     editing::UpdatePerson(m_store, 0, opened(0), input, vt::fixedTime())}) {
         EXPECT_EQ(result.outcome, SaveOutcome::Unencodable);
         EXPECT_EQ(result.field, Field::Age); // shown before the telephone number
         EXPECT_EQ(result.characters, QStringLiteral("\u0E01"));

@@ -478,6 +478,31 @@ private slots:
     }
 
     // A DBZ file that cannot be replaced stays whole, the user is told, the count stays true.
+    // The edit dialog holds the person it opened with. When another program puts someone in
+    // front meanwhile, the position holds someone else: the save writes nothing, says so, the
+    // dialog closes and the main window counts and shows the book again.
+    void editOfAPositionAnotherProgramChanged()
+    {
+        QVERIFY(testing::writeFile(kDbz, testing::bookOf({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")})));
+        MessageRecorder messages;
+        vexal::testing::TestMainWindow main;
+        EditPersonDialog dialog(main.book(), main.theme(), 1, &main);
+        QObject::connect(&dialog, &PersonDialog::bookChanged, &main, &vexal::main::MainWindow::refresh);
+        dialog.show();
+        QCOMPARE(control<QLineEdit>(&dialog, "nameEdit")->text(), QStringLiteral("B"));
+        QVERIFY(testing::writeFile(kDbz, testing::bookOf({QStringLiteral("X"), QStringLiteral("A"), QStringLiteral("B"),
+                                                          QStringLiteral("C")})));
+        const QByteArray changed = testing::readFile(kDbz);
+        control<QLineEdit>(&dialog, "nameEdit")->setText(QStringLiteral("B2"));
+        clickSave(&dialog);
+        QCOMPARE(messages.count(), 1);
+        QCOMPARE(messages.last().text, vexal::store::kBookChangedText);
+        QCOMPARE(fileBytes(), changed);
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(main.book().store().RecordCount, 4);
+        QCOMPARE(main.statusCountText(), QStringLiteral("총 데이타: 4"));
+    }
+
     void failedReplaceIsReported_data()
     {
         QTest::addColumn<bool>("edit");

@@ -8,12 +8,14 @@
 #include "editing/UpdatePerson.h"
 #include "io/FileSystem.h"
 #include "main/MainWindow.h"
+#include "store/Messages.h"
 #include "store/PersonRecord.h"
 #include "ui/FlatSound.h"
 #include "ui/MessageBox.h"
 #include "ui/ListView.h"
 
 #include <QFile>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -79,8 +81,11 @@ private slots:
         auto *list = form.findChild<vexal::ui::ListView *>(QStringLiteral("personList"));
         form.nextPage();
         list->setSelectedRow(0);
+        messages.queueAnswer(vexal::ui::Answer::Yes);
         form.deletePerson();
-        QVERIFY(messages.shown().isEmpty());
+        QCOMPARE(messages.shown(), (QList<vexal::ui::ShownMessage>{
+                                       {QStringLiteral("사람15 님의 자료를 삭제하시겠습니까?"), QStringLiteral("데이타 삭제"),
+                                        vexal::ui::Icon::Question, vexal::ui::Buttons::YesNoDefaultNo}}));
         QStringList expected = book();
         QCOMPARE(expected.size(), 19);
         QVERIFY(!expected.join(QLatin1Char(',')).contains(QStringLiteral("사람15/")));
@@ -89,6 +94,74 @@ private slots:
         QCOMPARE(form.statusCountText(), QStringLiteral("총 데이타: 19"));
         QCOMPARE(form.book().pageIndex(), 0);
         QCOMPARE(list->text(0, 0), QStringLiteral("사람0"));
+    }
+
+    // The quick search shows its hit in the detail panel without selecting it: delete asks
+    // about the person of the selected row, the one it removes, and No (the default) keeps
+    // everyone.
+    void deleteAsksAboutTheSelectedPerson_data()
+    {
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("no") << false;
+        QTest::newRow("yes") << true;
+    }
+    void deleteAsksAboutTheSelectedPerson()
+    {
+        QFETCH(bool, yes);
+        writeBook({QStringLiteral("김철수"), QStringLiteral("홍길동"), QStringLiteral("이영희")});
+        setDirect(true);
+        MessageRecorder messages;
+        vexal::testing::TestMainWindow form;
+        auto *list = form.findChild<vexal::ui::ListView *>(QStringLiteral("personList"));
+        list->setSelectedRow(0);
+        auto *search = form.findChild<QLineEdit *>(QStringLiteral("quickSearchEdit"));
+        search->setText(QStringLiteral("홍길동"));
+        form.quickSearch();
+        QCOMPARE(form.findChild<QLineEdit *>(QStringLiteral("detailName"))->text(), QStringLiteral("홍길동"));
+        QVERIFY(messages.shown().isEmpty());
+
+        if (yes)
+            messages.queueAnswer(vexal::ui::Answer::Yes);
+        form.deletePerson();
+        QCOMPARE(messages.shown().size(), 1);
+        QCOMPARE(messages.last().text, QStringLiteral("김철수 님의 자료를 삭제하시겠습니까?"));
+        QCOMPARE(messages.last().buttons, vexal::ui::Buttons::YesNoDefaultNo);
+        if (yes)
+            QCOMPARE(book(), (QStringList{QStringLiteral("홍길동/1"), QStringLiteral("이영희/2")}));
+        else
+            QCOMPARE(book(), (QStringList{QStringLiteral("김철수/0"), QStringLiteral("홍길동/1"), QStringLiteral("이영희/2")}));
+    }
+
+    // Another program put someone in front after the list was loaded: the selected row's
+    // position now holds someone else. The delete writes nothing, says so, and the list is
+    // counted and shown again.
+    void deleteOfAPositionAnotherProgramChanged_data()
+    {
+        QTest::addColumn<bool>("direct");
+        QTest::newRow("direct") << true;
+        QTest::newRow("window") << false;
+    }
+    void deleteOfAPositionAnotherProgramChanged()
+    {
+        QFETCH(bool, direct);
+        writeBook({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
+        setDirect(direct);
+        MessageRecorder messages;
+        vexal::testing::TestMainWindow form;
+        auto *list = form.findChild<vexal::ui::ListView *>(QStringLiteral("personList"));
+        list->setSelectedRow(1);
+        messages.queueAnswer(vexal::ui::Answer::Yes);
+        // Meanwhile X arrives in front; the question names B, as the list shows him.
+        writeBook({QStringLiteral("X"), QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
+        const QByteArray changed = testing::readFile(kDbz);
+        form.deletePerson();
+        QCOMPARE(messages.count(), 2);
+        QCOMPARE(messages.shown().at(0).text, QStringLiteral("B 님의 자료를 삭제하시겠습니까?"));
+        QCOMPARE(messages.shown().at(1).text, vexal::store::kBookChangedText);
+        QCOMPARE(testing::readFile(kDbz), changed);
+        QCOMPARE(form.book().store().RecordCount, 4);
+        QCOMPARE(list->text(0, 0), QStringLiteral("X"));
+        QVERIFY(!QFile::exists(QStringLiteral("Temporary.wrt")));
     }
 
     void deleteWithoutSelection()
@@ -114,10 +187,11 @@ private slots:
         {
             testing::RenameRefused refused;
             vexal::io::ScopedFileSystem scope(&refused);
+            messages.queueAnswer(vexal::ui::Answer::Yes);
             form.deletePerson();
         }
-        QCOMPARE(messages.shown().size(), 1);
-        QCOMPARE(messages.shown().at(0).text, vexal::editing::kInUseText);
+        QCOMPARE(messages.shown().size(), 2); // the question, then the failure
+        QCOMPARE(messages.shown().at(1).text, vexal::editing::kInUseText);
         QCOMPARE(book(), (QStringList{QStringLiteral("가/0"), QStringLiteral("나/1")}));
         QCOMPARE(form.book().store().RecordCount, 2);
         QVERIFY(!QFile::exists(QStringLiteral("Temporary.wrt")));

@@ -11,6 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QFile>
+
+#include <cstdio>
 
 using namespace vexal::exchange;
 using vexal::store::Field;
@@ -304,6 +307,39 @@ TEST_F(Import, FailuresLeaveTheBookAsItWas)
     EXPECT_EQ(unclosed.end, ImportEnd::SourceFailed);
     EXPECT_TRUE(unclosed.error.contains(QLatin1String("in.csv"))) << unclosed.error.toStdString();
     EXPECT_EQ(book(), old);
+}
+
+TEST_F(Import, AnotherProgramsChangeIsNeverLost)
+{
+    // Another program puts a new book in place (X in front) while the import runs. Before the
+    // rewrite opens the book, the import takes what the book holds then; once it is copying, the
+    // new book is left as the other program made it.
+    const QByteArray theirs = vexal::testing::bookOf({QStringLiteral("X"), QStringLiteral("가"), QStringLiteral("나")});
+    const QString in = dir.filePath(QStringLiteral("in.vcf"));
+    ASSERT_TRUE(vexal::testing::writeFile(in, vcards({{QStringLiteral("FN:다")}})));
+    for (const bool whileCopying : {false, true}) {
+        makeBook(vexal::testing::bookOf({QStringLiteral("가"), QStringLiteral("나")}));
+        int calls = 0;
+        vexal::io::Pump pump([&] {
+            // The first call comes before the book is opened for the rewrite, the last one
+            // while it is copied.
+            if (++calls == 1 || whileCopying) {
+                const QString next = dir.filePath(QStringLiteral("theirs.new"));
+                ASSERT_TRUE(vexal::testing::writeFile(next, theirs));
+                ASSERT_EQ(std::rename(QFile::encodeName(next).constData(), QFile::encodeName(path).constData()), 0);
+            }
+        }, 0);
+        const ImportReport r = ImportVCardFile(store, in, ImportOptions(), fixedTime(), &pump);
+        if (whileCopying) {
+            EXPECT_EQ(r.end, ImportEnd::Failed);
+            EXPECT_EQ(book(), theirs);
+        } else {
+            ASSERT_EQ(r.end, ImportEnd::Written) << r.error.toStdString();
+            EXPECT_EQ(namesIn(book()), (QStringList{QStringLiteral("다"), QStringLiteral("X"), QStringLiteral("가"),
+                                                    QStringLiteral("나")}));
+        }
+        EXPECT_EQ(bookFiles(), QStringList{QStringLiteral("VEXAL.DBZ")});
+    }
 }
 
 TEST_F(Import, TheFilesStampIsKeptUnlessItCannotBeOrIsNotWanted)

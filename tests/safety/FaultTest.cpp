@@ -432,6 +432,10 @@ TEST_P(Faults, EveryFailingSystemCallUnderStraceLeavesTheOldFilesAndIsReported)
             continue;
         }
         const bool onFolder = QFileInfo(call.target).isDir();
+        // The lock file is synced only where the system can; a failing sync of it leaves the
+        // lock as good as it was (it guards against live processes, not power cuts).
+        const bool lockSync = QFileInfo(call.target).fileName() == kDbzName + QStringLiteral(".lock")
+                              && call.call == QLatin1String("fdatasync");
         ++kinds[call.call];
         for (const int e : kErrors) {
             const QString folder = freshFolder(root(), QStringLiteral("run"));
@@ -453,7 +457,7 @@ TEST_P(Faults, EveryFailingSystemCallUnderStraceLeavesTheOldFilesAndIsReported)
             const QString start = checkNextStart(folder);
             EXPECT_TRUE(start.isEmpty()) << where << ": next start: " << start.toStdString();
             if (run.outcome() == Outcome::Done) {
-                EXPECT_TRUE(onFolder) << where << ": the writer says it is done";
+                EXPECT_TRUE(onFolder || lockSync) << where << ": the writer says it is done";
                 ++stillDone;
             } else {
                 ++reported;
@@ -467,7 +471,7 @@ TEST_P(Faults, EveryFailingSystemCallUnderStraceLeavesTheOldFilesAndIsReported)
         k << QStringLiteral("%1 %2").arg(it.key()).arg(it.value());
     std::cout << "[ safety ] " << writer->name << ", strace faults: " << points << " points ("
               << k.join(QStringLiteral(", ")).toStdString() << "; each with ENOSPC and EIO): " << reported
-              << " reported failures, old files whole; " << stillDone << " done (a failing sync of the folder); "
+              << " reported failures, old files whole; " << stillDone << " done (a failing sync of the folder or of the lock file); "
               << outside << " calls outside the working folder not tried" << std::endl;
 }
 

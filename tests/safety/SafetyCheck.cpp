@@ -62,7 +62,10 @@ Snapshot snapshot(const QString &folder)
 bool isTemporaryName(const QString &relativePath)
 {
     const QString name = QFileInfo(relativePath).fileName();
-    return kTemporaryNames.contains(name) || name.endsWith(QLatin1String(".new"));
+    // The book's lock file (and the one guarding its takeover) stays behind a killed writer
+    // like a temporary file; the next writer takes it over.
+    return kTemporaryNames.contains(name) || name.endsWith(QLatin1String(".new"))
+           || name == kDbzName + QStringLiteral(".lock") || name == kDbzName + QStringLiteral(".lock.rmlock");
 }
 
 Judgement judge(const QString &folder, const Expectation &expected)

@@ -12,6 +12,7 @@
 #include "settings/IniFile.h"
 #include "settings/Settings.h"
 #include "settings/SetupOptions.h"
+#include "store/BookLock.h"
 #include "store/PersonStore.h"
 #include "store/RecordBuilder.h"
 #include "text/Cp949.h"
@@ -48,9 +49,14 @@ QByteArray shuffledBook(const QString &prefix, int count)
 WriterRun done() { return {Outcome::Done, QString()}; }
 WriterRun failed(const QString &why) { return {Outcome::Failed, why}; }
 
-// The store as the main window holds it: the DBZ file counted.
-bool openStore(store::PersonStore *s, WriterRun *failure)
+// The store as the main window holds it: the book's lock taken, as the program takes it when
+// it starts (a lock left by a killed run is taken over), and the DBZ file counted.
+bool openStore(store::PersonStore *s, store::BookLock *lock, WriterRun *failure)
 {
+    if (lock->tryTake() != store::LockOutcome::Taken) {
+        *failure = failed(QStringLiteral("lock: %1 %2").arg(store::describeHolder(lock->holder()), lock->error()));
+        return false;
+    }
     s->DbFileName = kDbzName;
     const store::CountResult counted = s->CountRecords(nullptr, false);
     if (counted.outcome != store::CountOutcome::Counted) {
@@ -80,29 +86,38 @@ WriterRun fromSave(const editing::SaveResult &r)
 
 WriterRun runAdd()
 {
+    store::BookLock lock(kDbzName);
     store::PersonStore s;
     WriterRun failure;
-    if (!openStore(&s, &failure))
+    if (!openStore(&s, &lock, &failure))
         return failure;
     return fromSave(editing::SaveNewPerson(s, inputNamed(QStringLiteral("새 사람")), fixedNow()));
 }
 
 WriterRun runEdit()
 {
+    store::BookLock lock(kDbzName);
     store::PersonStore s;
     WriterRun failure;
-    if (!openStore(&s, &failure))
+    if (!openStore(&s, &lock, &failure))
         return failure;
-    return fromSave(editing::UpdatePerson(s, 2, inputNamed(QStringLiteral("고친 사람")), fixedNow()));
+    store::PersonRecord opened; // the edit dialog reads its record when it opens
+    if (io::Status st = s.ReadRecord(2, &opened); !st)
+        return failed(st.message());
+    return fromSave(editing::UpdatePerson(s, 2, opened, inputNamed(QStringLiteral("고친 사람")), fixedNow()));
 }
 
 WriterRun runDelete()
 {
+    store::BookLock lock(kDbzName);
     store::PersonStore s;
     WriterRun failure;
-    if (!openStore(&s, &failure))
+    if (!openStore(&s, &lock, &failure))
         return failure;
-    const editing::DeleteResult r = editing::DeletePerson(s, 3);
+    store::PersonRecord chosen; // read with the selection
+    if (io::Status st = s.ReadRecord(3, &chosen); !st)
+        return failed(st.message());
+    const editing::DeleteResult r = editing::DeletePerson(s, 3, chosen);
     return r.outcome == editing::DeleteOutcome::Deleted
                ? done()
                : failed(QStringLiteral("outcome %1: %2").arg(int(r.outcome)).arg(r.error));
@@ -110,11 +125,12 @@ WriterRun runDelete()
 
 WriterRun runSort()
 {
+    store::BookLock lock(kDbzName);
     store::PersonStore s;
     WriterRun failure;
-    if (!openStore(&s, &failure))
+    if (!openStore(&s, &lock, &failure))
         return failure;
-    const editing::SortResult r = editing::SortRecords(s, 0, s.RecordCount - 1);
+    const editing::SortResult r = editing::SortAllRecords(s);
     return r.outcome == editing::SortOutcome::Sorted
                ? done()
                : failed(QStringLiteral("outcome %1: %2").arg(int(r.outcome)).arg(r.error));
@@ -122,9 +138,10 @@ WriterRun runSort()
 
 WriterRun runBackup()
 {
+    store::BookLock lock(kDbzName);
     store::PersonStore s;
     WriterRun failure;
-    if (!openStore(&s, &failure))
+    if (!openStore(&s, &lock, &failure))
         return failure;
     io::Clock::setFixed(fixedNow());
     const backup::BackupResult r = backup::MakeBackup(s);
@@ -137,9 +154,10 @@ WriterRun runBackup()
 
 WriterRun runOverwrite()
 {
+    store::BookLock lock(kDbzName);
     store::PersonStore s;
     WriterRun failure;
-    if (!openStore(&s, &failure))
+    if (!openStore(&s, &lock, &failure))
         return failure;
     const io::Status st = backup::OverwriteBackup(s, backup::BackupName(fixedNow().date()));
     return st ? done() : failed(st.message());
@@ -147,9 +165,10 @@ WriterRun runOverwrite()
 
 WriterRun runRestore()
 {
+    store::BookLock lock(kDbzName);
     store::PersonStore s;
     WriterRun failure;
-    if (!openStore(&s, &failure))
+    if (!openStore(&s, &lock, &failure))
         return failure;
     const backup::RestoreResult r = backup::RestoreBackup(s, QFileInfo(kOlderBackup).fileName());
     return r.outcome == backup::RestoreOutcome::Restored

@@ -234,13 +234,14 @@ private slots:
             testing::FaultyFileSystem fs;
             arm(fs, fault);
             io::ScopedFileSystem scoped(&fs);
+            messages.queueAnswer(Answer::Yes);
             form.deletePerson();
         }
         QCOMPARE(testing::readFile(kDbz), old);
         QCOMPARE(form.book().store().RecordCount, kSmallBook);
         QCOMPARE(listOf(form)->rowCount(), kSmallBook);
         QCOMPARE(allFiles(), sorted({kDbz, kSettings}));
-        QCOMPARE(messages.count(), 1);
+        QCOMPARE(messages.count(), 2); // the question, then the failure
         QCOMPARE(messages.last(), (ShownMessage{editing::kDeleteProblemText, editing::kDeleteProblemCaption,
                                                 Icon::Information, Buttons::Ok}));
     }

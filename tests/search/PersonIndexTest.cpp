@@ -223,7 +223,7 @@ TEST_F(IndexUpkeep, AddPutsOneInFront)
 {
     const PersonRecord added = recordOf(Person{"새사람", "", "010-5555-0000", "new@x.com"});
     qint32 count = 0;
-    ASSERT_TRUE(store.Rewrite(QStringLiteral("Temporary.tmp"), &added, -1, &count));
+    ASSERT_TRUE(store.Rewrite(QStringLiteral("Temporary.tmp"), &added, -1, nullptr, &count));
     index.insertFront(&added, 1);
     expectFresh();
     EXPECT_EQ(index.find(QStringLiteral("새사람")), (std::vector<IndexMatch>{{0, E}}));
@@ -247,7 +247,7 @@ TEST_F(IndexUpkeep, DeleteRemovesOneAtItsPosition)
 {
     for (qint64 position : {qint64(0), qint64(63), qint64(64), qint64(150), qint64(kPeople - 4)}) {
         qint32 count = 0;
-        ASSERT_TRUE(store.Rewrite(QStringLiteral("Temporary.wrt"), nullptr, position, &count));
+        ASSERT_TRUE(store.Rewrite(QStringLiteral("Temporary.wrt"), nullptr, position, nullptr, &count));
         store.RecordCount = count;
         index.remove(position);
         expectFresh();
@@ -269,7 +269,7 @@ TEST_F(IndexUpkeep, EditMovesTheChangedOneToTheFront)
 {
     const PersonRecord changed = recordOf(Person{"고친이", "031-222-3333"});
     qint32 count = 0;
-    ASSERT_TRUE(store.Rewrite(QStringLiteral("TempUpdate.tmp"), &changed, 200, &count));
+    ASSERT_TRUE(store.Rewrite(QStringLiteral("TempUpdate.tmp"), &changed, 200, nullptr, &count));
     index.replace(200, changed);
     expectFresh();
 }

@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+
+#include <cstdio>
 #include <ostream>
 
 using namespace vexal::store;
@@ -268,7 +271,7 @@ TEST_F(StoreTest, RewriteDropsTheTrailingPiece)
     makeBook(records + QByteArray(100, '\x55'));
     ASSERT_EQ(store.RecordCount, 3);
     qint32 count = 0;
-    ASSERT_TRUE(store.Rewrite(QStringLiteral("Temporary.wrt"), nullptr, -1, &count).ok());
+    ASSERT_TRUE(store.Rewrite(QStringLiteral("Temporary.wrt"), nullptr, -1, nullptr, &count).ok());
     EXPECT_EQ(count, 3);
     EXPECT_EQ(book(), records);
     EXPECT_EQ(filesIn(dir.path()), QStringList{QStringLiteral("VEXAL.DBZ")});
@@ -280,7 +283,7 @@ TEST_F(StoreTest, RewriteDropsTheChosenRecordAndKeepsTheOrder)
     makeBook(records);
     const PersonRecord front = personNamed(QStringLiteral("새사람"));
     qint32 count = 0;
-    ASSERT_TRUE(store.Rewrite(QStringLiteral("TempUpdate.tmp"), &front, 2, &count).ok());
+    ASSERT_TRUE(store.Rewrite(QStringLiteral("TempUpdate.tmp"), &front, 2, nullptr, &count).ok());
     EXPECT_EQ(count, 4);
     EXPECT_EQ(book(), bytesOf(front) + records.left(2 * kRecordSize) + records.mid(3 * kRecordSize));
 }
@@ -293,9 +296,73 @@ TEST_F(StoreTest, RewriteKeepsRecordsAppendedAfterTheCount)
     ASSERT_EQ(store.RecordCount, 2);
     const PersonRecord front = personNamed(QStringLiteral("홍길동"));
     qint32 count = 0;
-    ASSERT_TRUE(store.Rewrite(QStringLiteral("Temporary.tmp"), &front, -1, &count).ok());
+    ASSERT_TRUE(store.Rewrite(QStringLiteral("Temporary.tmp"), &front, -1, nullptr, &count).ok());
     EXPECT_EQ(count, 4);
     EXPECT_EQ(book(), bytesOf(front) + grown);
+}
+
+TEST_F(StoreTest, RewriteDropsOnlyTheRecordItWasGiven)
+{
+    // The list was read from [A, B, C]; the user chose B at position 1.
+    const QByteArray seen = bookOf({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
+    makeBook(seen);
+    const PersonRecord chosen = recordFrom(seen, 1);
+    const PersonRecord front = personNamed(QStringLiteral("B2"));
+    struct Case {
+        const char *what;
+        QByteArray now;
+        bool written;
+    };
+    const Case cases[] = {
+        {"unchanged", seen, true},
+        {"X added in front", bytesOf(personNamed(QStringLiteral("X"))) + seen, false},
+        {"A removed, the position now past B", seen.mid(kRecordSize), false},
+        {"only A left", seen.left(kRecordSize), false},
+        {"emptied", QByteArray(), false},
+    };
+    for (const Case &c : cases) {
+        ASSERT_TRUE(writeFile(path, c.now));
+        qint32 count = -1;
+        const vexal::io::Status s = store.Rewrite(QStringLiteral("TempUpdate.tmp"), &front, 1, &chosen, &count);
+        if (c.written) {
+            ASSERT_TRUE(s.ok()) << c.what << ": " << s.message().toStdString();
+            EXPECT_EQ(book(), bytesOf(front) + seen.left(kRecordSize) + seen.mid(2 * kRecordSize)) << c.what;
+            continue;
+        }
+        EXPECT_FALSE(s.ok()) << c.what;
+        EXPECT_TRUE(s.isFileChanged()) << c.what << ": " << s.message().toStdString();
+        EXPECT_EQ(count, -1) << c.what;
+        EXPECT_EQ(book(), c.now) << c.what;
+        EXPECT_EQ(filesIn(dir.path()), QStringList{QStringLiteral("VEXAL.DBZ")})
+            << c.what << ": the temporary file is removed";
+    }
+}
+
+TEST_F(StoreTest, ARewriteRefusesToReplaceAFileReplacedWhileItWasCopied)
+{
+    // Another writer put a new book in place between the copy and the rename: renaming over it
+    // would lose its change.
+    makeBook(numberedBook(3));
+    const QByteArray theirs = numberedBook(4);
+    for (const bool missingAtFirst : {false, true}) {
+        if (missingAtFirst)
+            QFile::remove(path);
+        WholeFileRewrite rewrite(store, QStringLiteral("Temporary.tmp"));
+        bool missing = false;
+        ASSERT_TRUE(rewrite.open(&missing).ok());
+        EXPECT_EQ(missing, missingAtFirst);
+        const PersonRecord front = personNamed(QStringLiteral("홍길동"));
+        qint64 written = 0;
+        ASSERT_TRUE(rewrite.copy(&front, -1, &written, nullptr).ok());
+        const QString others = dir.filePath(QStringLiteral("theirs.new"));
+        ASSERT_TRUE(writeFile(others, theirs));
+        ASSERT_EQ(std::rename(QFile::encodeName(others).constData(), QFile::encodeName(path).constData()), 0);
+
+        const vexal::io::Status s = rewrite.replace();
+        EXPECT_TRUE(s.isFileChanged()) << missingAtFirst << ": " << s.message().toStdString();
+        EXPECT_EQ(book(), theirs);
+        EXPECT_EQ(filesIn(dir.path()), QStringList{QStringLiteral("VEXAL.DBZ")});
+    }
 }
 
 TEST_F(StoreTest, RewriteTruncatesALeftoverTemporaryFile)
@@ -304,7 +371,7 @@ TEST_F(StoreTest, RewriteTruncatesALeftoverTemporaryFile)
     ASSERT_TRUE(writeFile(dir.filePath(QStringLiteral("Temporary.tmp")), QByteArray(5000, 'L')));
     const PersonRecord front = personNamed(QStringLiteral("a"));
     qint32 count = 0;
-    ASSERT_TRUE(store.Rewrite(QStringLiteral("Temporary.tmp"), &front, -1, &count).ok());
+    ASSERT_TRUE(store.Rewrite(QStringLiteral("Temporary.tmp"), &front, -1, nullptr, &count).ok());
     EXPECT_EQ(book(), bytesOf(front) + numberedBook(1));
     EXPECT_EQ(filesIn(dir.path()), QStringList{QStringLiteral("VEXAL.DBZ")});
 }

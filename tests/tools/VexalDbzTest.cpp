@@ -3,6 +3,7 @@
 #include "RunHere.h"
 
 #include "BookTest.h"
+#include "LockHolderProcess.h"
 
 #include "io/Clock.h"
 #include "io/FileSystem.h"
@@ -318,6 +319,59 @@ TEST_F(VexalDbz, HelpGoesToStandardOutput)
     const ToolRun r = vexalDbz({QStringLiteral("--help")});
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_TRUE(r.outText().startsWith(QStringLiteral("Usage: vexal-dbz")));
+}
+
+// ---- one writer at a time ---------------------------------------------------------------------
+
+TEST_F(VexalDbz, WritersRefuseABookInUseAndLeaveItAsItWas)
+{
+    ASSERT_EQ(vexalDbz({QStringLiteral("add"), book, QStringLiteral("Name=김")}).exitCode, 0);
+    const QByteArray before = readFile(book);
+    const QString vcf = dir.filePath(QStringLiteral("in.vcf"));
+    ASSERT_TRUE(vexal::testing::writeFile(vcf, "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:홍길동\r\nEND:VCARD\r\n"));
+    vexal::testing::LockHolderProcess program(book); // the program has the book open
+    ASSERT_EQ(program.answer(), "taken");
+
+    const QList<QStringList> writers = {
+        {QStringLiteral("add"), book, QStringLiteral("Name=홍길동")},
+        {QStringLiteral("import"), QStringLiteral("vcard"), book, vcf},
+    };
+    for (const QStringList &args : writers) {
+        const ToolRun r = vexalDbz(args);
+        EXPECT_TRUE(r.normalExit) << args.first().toStdString();
+        EXPECT_EQ(r.exitCode, 3) << args.first().toStdString();
+        EXPECT_TRUE(r.errText().contains(QStringLiteral("is in use by vexal_lock_holder (process %1").arg(program.pid())))
+            << r.errText().toStdString();
+        EXPECT_TRUE(r.errText().contains(QStringLiteral("nothing was changed"))) << r.errText().toStdString();
+        EXPECT_EQ(readFile(book), before) << args.first().toStdString();
+    }
+
+    // Readers need no lock.
+    ToolRun r = vexalDbz({QStringLiteral("count"), book});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, "1\n");
+    const QString csv = dir.filePath(QStringLiteral("out.csv"));
+    EXPECT_EQ(vexalDbz({QStringLiteral("export"), QStringLiteral("csv"), book, csv}).exitCode, 0);
+    EXPECT_EQ(vexalDbz({QStringLiteral("check"), book}).exitCode, 0);
+
+    // Once the program has closed the book, the same add goes through.
+    program.stop();
+    r = vexalDbz({QStringLiteral("add"), book, QStringLiteral("Name=홍길동")});
+    EXPECT_EQ(r.exitCode, 0) << r.errText().toStdString();
+    EXPECT_EQ(readFile(book).size(), 2 * kRecordSize);
+}
+
+TEST_F(VexalDbz, ALockLeftByAKilledProgramIsTakenOver)
+{
+    vexal::testing::LockHolderProcess program(book);
+    ASSERT_EQ(program.answer(), "taken");
+    program.kill();
+    ASSERT_TRUE(QFile::exists(book + QStringLiteral(".lock")));
+
+    const ToolRun r = vexalDbz({QStringLiteral("add"), book, QStringLiteral("Name=홍길동")});
+    EXPECT_EQ(r.exitCode, 0) << r.errText().toStdString();
+    EXPECT_EQ(readFile(book).size(), kRecordSize);
+    EXPECT_EQ(files(), QStringList{QStringLiteral("주소록.DBZ")}) << "the lock file goes with its last holder";
 }
 
 // ---- in this process: faults of the disk and the clock -------------------------------------

@@ -7,6 +7,7 @@
 #include "io/FileSystem.h"
 #include "search/PersonIndex.h"
 #include "search/ZipCode.h"
+#include "store/BookLock.h"
 #include "store/DbzTools.h"
 #include "store/Messages.h"
 #include "store/PersonStore.h"
@@ -43,6 +44,28 @@ int badAssignment(QIODevice *err, const QString &message)
 {
     complain(err, message);
     return kExitUsage;
+}
+
+// Takes the lock of the book `file` for a writer, waiting a short time for its holder (the
+// program, or another writer) to let go. False, with the refusal said and `*exitCode` set,
+// when it stays held or cannot be taken: the book is then left as it is.
+bool lockBook(store::BookLock &lock, const QString &file, QIODevice *err, int *exitCode)
+{
+    switch (lock.take(std::chrono::milliseconds(kLockWaitMilliseconds))) {
+    case store::LockOutcome::Taken:
+        return true;
+    case store::LockOutcome::Held:
+        complain(err, QStringLiteral("%1 is in use by %2; nothing was changed. Close the address book "
+                                     "there and try again.")
+                          .arg(file, store::describeHolder(lock.holder())));
+        *exitCode = kExitBusy;
+        return false;
+    case store::LockOutcome::Failed:
+        break;
+    }
+    complain(err, QStringLiteral("cannot lock %1: %2; nothing was changed").arg(file, lock.error()));
+    *exitCode = kExitFailed;
+    return false;
 }
 
 QString inputFieldNames()
@@ -165,6 +188,11 @@ int add(const QString &file, const QStringList &assignments, QIODevice *err)
         return kExitFailed;
     }
 
+    // One writer at a time: the program, while it runs, or another companion.
+    store::BookLock lock(file);
+    if (int code = kExitFailed; !lockBook(lock, file, err, &code))
+        return code;
+
     store::PersonStore book;
     book.DbFileName = file;
     const store::CountResult counted = book.CountRecords(nullptr, true);
@@ -197,6 +225,11 @@ int add(const QString &file, const QStringList &assignments, QIODevice *err)
                                      "or the complete new one)")
                           .arg(r.error, file));
         return kExitFailed;
+    case editing::SaveOutcome::BookChanged:
+        complain(err, QStringLiteral("%1 was changed by another program meanwhile: %2; nothing was "
+                                     "changed. Try again.")
+                          .arg(file, r.error));
+        return kExitBusy;
     case editing::SaveOutcome::OpenFailed:
     case editing::SaveOutcome::Failed:
         break;
@@ -348,6 +381,10 @@ int importPeople(const QStringList &args, QIODevice *out, QIODevice *err)
     options.truncate = switches.contains(QStringLiteral("--truncate"));
     options.keepDates = !switches.contains(QStringLiteral("--stamp-now"));
 
+    store::BookLock lock(book);
+    if (int code = kExitFailed; !lockBook(lock, book, err, &code))
+        return code;
+
     store::PersonStore store;
     store.DbFileName = book;
     const QDateTime now = io::Clock::now();
@@ -444,8 +481,13 @@ QByteArray usageText()
                "A postal code table value longer than its field keeps its leading words that fit\n"
                "(\"고양시 일산동구\" becomes \"고양시\"); the town always keeps its beginning.\n"
                "\n"
+               "add and import take the lock FILE.lock beside the book, as the program does\n"
+               "while it runs; when another program holds it they wait two seconds, then stop\n"
+               "without changing anything. count, dump, check and export only read.\n"
+               "\n"
                "Exit status: 0 done, 1 refused or failed (or faults found, or people skipped\n"
-               "by an import), 2 wrong command line.\n")
+               "by an import), 2 wrong command line, 3 the book is in use by another program\n"
+               "(add, import; nothing was changed).\n")
         .arg(inputFieldNames())
         .toUtf8();
 }

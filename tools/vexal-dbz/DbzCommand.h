@@ -13,7 +13,11 @@ enum ExitCode {
     kExitOk = 0,
     kExitFailed = 1, // refused, failed, or faults found by check
     kExitUsage = 2,  // the command line is wrong
+    kExitBusy = 3,   // a writer found the book in use (its lock held) and changed nothing
 };
+
+// How long a writer (add, import) waits for the holder of the book's lock to let go.
+constexpr int kLockWaitMilliseconds = 2000;
 
 // Runs one command line (`args` without the program's name). Results go to `out`, messages
 // to `err`, both UTF-8. Returns the exit status.

@@ -1,0 +1,154 @@
+// One writer at a time on an address book, with the real programs: the program holds the
+// book's lock while it runs, so a second copy is refused and the companion's writers leave the
+// book alone; a lock left by a killed program is taken over.
+
+#include "TestBook.h"
+#include "WindowTest.h"
+
+#include "main/StartUp.h"
+#include "store/BookLock.h"
+#include "ui/MessageBox.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+
+using vexal::ui::MessageRecorder;
+
+namespace {
+
+const QString kBook = QStringLiteral("Vexal.DBZ");
+const QString kLock = QStringLiteral("Vexal.DBZ.lock");
+
+// The program itself, started in the working folder with a desktop of no screen and a home
+// of its own (no password file), as a user starts it.
+class RunningProgram {
+public:
+    explicit RunningProgram(const QString &home)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("HOME"), home);
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
+        m_process.setProcessEnvironment(env);
+        m_process.setWorkingDirectory(QDir::currentPath());
+        m_process.start(QStringLiteral(VEXAL_PROGRAM), QStringList());
+    }
+    ~RunningProgram()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(5000);
+        }
+    }
+
+    // Waits until the program holds the book's lock.
+    bool holdsTheLock()
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 20000) {
+            if (m_process.state() == QProcess::NotRunning)
+                return false;
+            if (QFile::exists(kLock))
+                return true;
+            QTest::qWait(50);
+        }
+        return false;
+    }
+
+    // As a crash does: no chance to clean up.
+    void kill()
+    {
+        ::kill(static_cast<pid_t>(m_process.processId()), SIGKILL);
+        m_process.waitForFinished(5000);
+    }
+
+    qint64 pid() const { return m_process.processId(); }
+
+private:
+    QProcess m_process;
+};
+
+int runCompanion(const QStringList &arguments)
+{
+    QProcess companion;
+    companion.start(QStringLiteral(VEXAL_DBZ_PROGRAM), arguments);
+    if (!companion.waitForFinished(30000))
+        return -1;
+    return companion.exitStatus() == QProcess::NormalExit ? companion.exitCode() : -1;
+}
+
+} // namespace
+
+class TestStartUp : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { vexal::testing::prepareWindowTests(); }
+    void init() { QVERIFY(vexal::testing::enterTestFolder(m_dir)); }
+
+    // While the program runs, a second copy on the same book is told the book is open in
+    // another window and goes no further; the companion's add waits, then refuses with the
+    // book unchanged. Once the program is killed, its lock is taken over.
+    void theRunningProgramHoldsTheBook()
+    {
+        QVERIFY(vexal::testing::writePeople(kBook, 3));
+        const QByteArray before = vexal::testing::readFile(kBook);
+        RunningProgram program(QDir::currentPath() + QStringLiteral("/home"));
+        QVERIFY(program.holdsTheLock());
+
+        {
+            MessageRecorder messages;
+            vexal::store::BookLock second(vexal::main::bookFileFromSettings());
+            QVERIFY(!vexal::main::lockBook(second));
+            QCOMPARE(messages.count(), 1);
+            QVERIFY2(messages.last().text.contains(QStringLiteral("다른 창에서 열려 있습니다")),
+                     qPrintable(messages.last().text));
+            QVERIFY(messages.last().text.contains(QString::number(program.pid())));
+            QVERIFY(!second.isTaken());
+        }
+
+        QCOMPARE(runCompanion({QStringLiteral("add"), kBook, QStringLiteral("Name=새사람")}), 3);
+        QCOMPARE(vexal::testing::readFile(kBook), before);
+
+        program.kill();
+        QVERIFY(QFile::exists(kLock)); // a killed program leaves its lock file behind
+        {
+            MessageRecorder messages;
+            vexal::store::BookLock next(vexal::main::bookFileFromSettings());
+            QVERIFY(vexal::main::lockBook(next));
+            QVERIFY(messages.shown().isEmpty());
+            QVERIFY(next.isTaken());
+        }
+        QCOMPARE(runCompanion({QStringLiteral("add"), kBook, QStringLiteral("Name=새사람")}), 0);
+        QCOMPARE(vexal::testing::readFile(kBook).size(), before.size() + vexal::store::kRecordSize);
+    }
+
+    // A folder where no lock file can be made is reported; the program goes on without one.
+    void aLockThatCannotBeMadeIsReported()
+    {
+        QVERIFY(QDir().mkdir(QStringLiteral("shut")));
+        QVERIFY(vexal::testing::writePeople(QStringLiteral("shut/Vexal.DBZ"), 1));
+        QFile::setPermissions(QStringLiteral("shut"), QFile::ReadOwner | QFile::ExeOwner);
+        if (QFile(QStringLiteral("shut/probe")).open(QIODevice::WriteOnly))
+            QSKIP("the superuser writes into any folder: no lock failure to show");
+        MessageRecorder messages;
+        vexal::store::BookLock lock(QStringLiteral("shut/Vexal.DBZ"));
+        QVERIFY(vexal::main::lockBook(lock));
+        QCOMPARE(messages.count(), 1);
+        QVERIFY(messages.last().text.contains(QStringLiteral("잠금 파일을 만들 수 없습니다")));
+        QFile::setPermissions(QStringLiteral("shut"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+QTEST_MAIN(TestStartUp)
+#include "tst_startup.moc"
