@@ -31,6 +31,7 @@ using vexal::ui::Buttons;
 using vexal::ui::Icon;
 using vexal::ui::MessageRecorder;
 using vexal::ui::ShownMessage;
+using vexal::testing::control;
 namespace settings = vexal::settings;
 namespace testing = vexal::testing;
 
@@ -45,14 +46,6 @@ void setPassword(const QString &password)
 {
     settings::IniFile pif = settings::passwordFile();
     QVERIFY(vexal::access::SetPassword(pif, QStringLiteral("user"), password));
-}
-
-template <typename T> T *control(QWidget *window, const char *name)
-{
-    T *widget = window->findChild<T *>(QString::fromLatin1(name));
-    if (!widget)
-        qWarning("no control %s", name);
-    return widget;
 }
 
 // Types into the gate's box as the user does and presses "확 인" (or Enter).

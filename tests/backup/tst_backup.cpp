@@ -35,6 +35,7 @@ using vexal::ui::Buttons;
 using vexal::ui::Icon;
 using vexal::ui::MessageRecorder;
 using vexal::ui::ShownMessage;
+using vexal::testing::control;
 namespace io = vexal::io;
 namespace testing = vexal::testing;
 
@@ -55,14 +56,6 @@ const ShownMessage kAsk{QStringLiteral("백업 복원명령을 실행 하시겠�
                         Buttons::OkCancel};
 const ShownMessage kNoChoice{QStringLiteral("백업파일 선택후 복원명령을 실행하여 주시기 바랍니다."), QStringLiteral("백업 복원"),
                              Icon::Warning, Buttons::Ok};
-
-template <typename T> T *control(QWidget *dialog, const char *name)
-{
-    T *widget = dialog->findChild<T *>(QString::fromLatin1(name));
-    if (!widget)
-        qWarning("no control %s", name);
-    return widget;
-}
 
 vexal::ui::ListView *listOf(MainWindow &form)
 {

@@ -32,6 +32,7 @@ using vexal::ui::Buttons;
 using vexal::ui::Icon;
 using vexal::ui::MessageRecorder;
 using vexal::ui::ShownMessage;
+using vexal::testing::control;
 namespace testing = vexal::testing;
 namespace store = vexal::store;
 
@@ -61,14 +62,6 @@ void commitText(QWidget *widget, const QString &text)
     QInputMethodEvent event;
     event.setCommitString(text);
     QApplication::sendEvent(widget, &event);
-}
-
-template <typename T> T *control(QWidget *form, const char *name)
-{
-    T *widget = form->findChild<T *>(QString::fromLatin1(name));
-    if (!widget)
-        qWarning("no control %s", name);
-    return widget;
 }
 
 void clickSave(QWidget *form)

@@ -39,6 +39,7 @@ using vexal::ui::Buttons;
 using vexal::ui::Icon;
 using vexal::ui::MessageRecorder;
 using vexal::ui::ShownMessage;
+using vexal::testing::control;
 namespace print = vexal::print;
 namespace settings = vexal::settings;
 namespace testing = vexal::testing;
@@ -73,14 +74,6 @@ void selectRow(MainWindow &form, int row)
     auto *list = form.findChild<vexal::ui::ListView *>(QStringLiteral("personList"));
     QVERIFY(list);
     list->setSelectedRow(row);
-}
-
-template <typename T> T *control(QWidget *window, const char *name)
-{
-    T *widget = window->findChild<T *>(QString::fromLatin1(name));
-    if (!widget)
-        qWarning("no control %s", name);
-    return widget;
 }
 
 // The print dialogs as a test answers them, counting what was asked.

@@ -42,6 +42,7 @@ using vexal::ui::Buttons;
 using vexal::ui::Icon;
 using vexal::ui::MessageRecorder;
 using vexal::ui::ShownMessage;
+using vexal::testing::control;
 namespace editing = vexal::editing;
 namespace io = vexal::io;
 namespace store = vexal::store;
@@ -70,14 +71,6 @@ void arm(testing::FaultyFileSystem &fs, const Fault &f)
         fs.failFsyncAt = f.at;
     else
         fs.failWriteAt = f.at;
-}
-
-template <typename T> T *control(QWidget *form, const char *name)
-{
-    T *widget = form->findChild<T *>(QString::fromLatin1(name));
-    if (!widget)
-        qWarning("no control %s", name);
-    return widget;
 }
 
 vexal::ui::ListView *listOf(MainWindow &form)

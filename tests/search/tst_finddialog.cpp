@@ -37,6 +37,7 @@ using vexal::ui::Buttons;
 using vexal::ui::Icon;
 using vexal::ui::MessageRecorder;
 using vexal::ui::ShownMessage;
+using vexal::testing::control;
 namespace search = vexal::search;
 namespace store = vexal::store;
 namespace testing = vexal::testing;
@@ -89,14 +90,6 @@ QString shownName(MainWindow &form)
 {
     QLineEdit *box = detailBox(form, Field::Name);
     return box ? box->text() : QStringLiteral("<no box>");
-}
-
-template <typename T> T *control(QWidget *dialog, const char *name)
-{
-    T *widget = dialog->findChild<T *>(QString::fromLatin1(name));
-    if (!widget)
-        qWarning("no control %s", name);
-    return widget;
 }
 
 struct Dialog {

@@ -38,6 +38,7 @@ using vexal::ui::MessageRecorder;
 using vexal::ui::ShownMessage;
 using vexal::ui::FlatEdit;
 using vexal::ui::FlatMaskEdit;
+using vexal::testing::control;
 namespace testing = vexal::testing;
 namespace ziptest = vexal::ziptest;
 
@@ -51,14 +52,6 @@ const ShownMessage kMissing{QStringLiteral("우편번호 DBZ 파일을 찾을수
 constexpr quint32 kBorder = 0x000000FFu;
 constexpr quint32 kFace = 0x0000FF00u;
 const vexal::settings::Theme kTheme{kBorder, kFace};
-
-template <typename T> T *control(QWidget *form, const char *name)
-{
-    T *widget = form->findChild<T *>(QString::fromLatin1(name));
-    if (!widget)
-        qWarning("no control %s", name);
-    return widget;
-}
 
 QTableWidget *list(QWidget *form)
 {

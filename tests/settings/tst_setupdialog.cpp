@@ -39,6 +39,7 @@ using vexal::ui::Buttons;
 using vexal::ui::Icon;
 using vexal::ui::MessageRecorder;
 using vexal::ui::ShownMessage;
+using vexal::testing::control;
 namespace settings = vexal::settings;
 namespace testing = vexal::testing;
 namespace ui = vexal::ui;
@@ -62,14 +63,6 @@ ShownMessage writeError()
 {
     return ShownMessage{QStringLiteral("Unable to write to ./VexalSet.ini"), QStringLiteral("뮤렌 2000"), Icon::Error,
                         Buttons::Ok};
-}
-
-template <typename T> T *control(QWidget *window, const char *name)
-{
-    T *widget = window->findChild<T *>(QString::fromLatin1(name));
-    if (!widget)
-        qWarning("no control %s", name);
-    return widget;
 }
 
 // The dialog as the main window opens it, with its controls at hand.

@@ -38,6 +38,16 @@ inline void prepareWindowTests()
     main::MainWindow::setScreenWidthOverride(1024);
 }
 
+// The control named `name` among the children of `window`; a warning names it when there is
+// none, so that a failing test says which control it missed.
+template <typename T> T *control(QWidget *window, const char *name)
+{
+    T *widget = window->findChild<T *>(QString::fromLatin1(name));
+    if (!widget)
+        qWarning("no control %s", name);
+    return widget;
+}
+
 // Makes the running test's own folder below `root` (named after the test function and data
 // row) and makes it the working folder, where the program looks for its files.
 // Use: QVERIFY(testing::enterTestFolder(m_dir));
