@@ -13,7 +13,7 @@ export QT_QPA_PLATFORM=offscreen
 if [ "$(id -u)" -eq 0 ]; then
   export QTWEBENGINE_DISABLE_SANDBOX=1
 fi
-ctest --test-dir build --output-on-failure -j2
+ctest --test-dir build --output-on-failure -j2 --timeout 900
 
 [ "${VEXAL_SKIP_SANITIZE:-0}" = 1 ] && exit 0
 
@@ -29,6 +29,9 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 launcher=""
 if command -v ccache >/dev/null 2>&1; then
   launcher="-DCMAKE_CXX_COMPILER_LAUNCHER=ccache"
+  CCACHE_BASEDIR="$top"
+  CCACHE_NOHASHDIR=1
+  export CCACHE_BASEDIR CCACHE_NOHASHDIR
 fi
 # -O1 with line tables: quick to build, fast enough to run, readable reports.
 # shellcheck disable=SC2086
