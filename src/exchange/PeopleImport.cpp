@@ -74,6 +74,47 @@ QList<FieldIssue> inputIssues(const SourcePerson &person)
     return issues;
 }
 
+// The name part of a text as it would be stored: control characters out and, when storing as
+// closely as the book allows, CP949's closest letters cut to the field. Empty when nothing
+// but blanks would be left.
+QString usableName(const QString &candidate, bool closest, int nameBytes)
+{
+    QString name = text::removeControlCharacters(candidate, false);
+    if (closest)
+        name = text::truncateToCp949Bytes(text::closestCp949Text(name), nameBytes);
+    return name.trimmed().isEmpty() ? QString() : name;
+}
+
+// Gives a person without a usable name the first usable one of its organisation, e-mail
+// address and first number, trimmed and cut to the name field. False when none is usable.
+bool chooseName(SourcePerson &person, bool closest, int nameBytes, NameSource *source)
+{
+    *source = NameSource::Given;
+    if (!usableName(person.input.Name, closest, nameBytes).isEmpty())
+        return true;
+    const QString number = !person.firstNumber.isEmpty() ? person.firstNumber
+                         : !person.input.Phone.isEmpty() ? person.input.Phone
+                                                         : person.input.HandPhone;
+    const std::pair<NameSource, QString> others[] = {
+        {NameSource::Organisation, person.organisation},
+        {NameSource::Email, person.input.Email},
+        {NameSource::Number, number},
+    };
+    for (const auto &[kind, text] : others) {
+        QString name = text::removeControlCharacters(text, false).trimmed();
+        if (closest)
+            name = text::closestCp949Text(name);
+        name = text::truncateToCp949Bytes(name, nameBytes).trimmed();
+        if (name.isEmpty())
+            continue;
+        person.input.Name = name;
+        person.lines[static_cast<size_t>(Field::Name)] = 0;
+        *source = kind;
+        return true;
+    }
+    return false;
+}
+
 ImportReport ended(ImportReport report, ImportEnd end, const QString &error = QString())
 {
     report.end = end;
@@ -148,12 +189,13 @@ ImportReport ImportPeople(store::PersonStore &store, const SourceBook &source,
             skip(PersonOutcome::Unreadable);
             continue;
         }
-        if (text::removeControlCharacters(person.input.Name, false).isEmpty()) {
+        SourcePerson named = person;
+        if (!chooseName(named, options.truncate, nameBytes, &r.nameSource)) {
             ++report.noName;
             skip(PersonOutcome::NoName);
             continue;
         }
-        r.issues = inputIssues(person);
+        r.issues = inputIssues(named);
         if (!r.issues.isEmpty() && !options.truncate) {
             bool unencodable = false;
             for (const FieldIssue &issue : r.issues)
@@ -163,7 +205,13 @@ ImportReport ImportPeople(store::PersonStore &store, const SourceBook &source,
             continue;
         }
 
-        store::BuildResult built = store::BuildPersonRecord(person.input, now);
+        if (options.truncate) {
+            for (const store::FieldInfo &info : store::fieldTable()) {
+                if (info.field != Field::Date)
+                    named.input[info.field] = text::closestCp949Text(named.input[info.field]);
+            }
+        }
+        store::BuildResult built = store::BuildPersonRecord(named.input, now);
         QByteArray name = store::plainField(built.record, Field::Name);
         if (name.isEmpty()) { // nothing of it could be stored
             ++report.noName;
@@ -203,6 +251,8 @@ ImportReport ImportPeople(store::PersonStore &store, const SourceBook &source,
         r.shortened = !r.issues.isEmpty();
         if (r.shortened)
             ++report.shortened;
+        if (r.nameSource != NameSource::Given)
+            ++report.namedOtherwise;
         ++report.imported;
         report.people << r;
         added.push_back(built.record);

@@ -304,8 +304,15 @@ void reportPerson(const QString &source, const exchange::PersonReport &p, QIODev
     QString what;
     switch (p.outcome) {
     case PersonOutcome::Imported:
-        if (p.renamed)
+        if (p.nameSource != exchange::NameSource::Given) {
+            const char *from = p.nameSource == exchange::NameSource::Organisation ? "organisation"
+                             : p.nameSource == exchange::NameSource::Email        ? "e-mail address"
+                                                                                  : "number";
+            what = QStringLiteral("no usable name, stored as \"%1\" from its %2")
+                       .arg(p.storedName, QLatin1String(from));
+        } else if (p.renamed) {
             what = QStringLiteral("stored as \"%1\"").arg(p.storedName);
+        }
         if (p.shortened)
             what += (what.isEmpty() ? QString() : QStringLiteral(", ")) + QStringLiteral("stored shortened");
         break;
@@ -319,7 +326,7 @@ void reportPerson(const QString &source, const exchange::PersonReport &p, QIODev
         what = QStringLiteral("skipped (--truncate stores the text that fits)");
         break;
     case PersonOutcome::NoName:
-        what = QStringLiteral("skipped, no name");
+        what = QStringLiteral("skipped, no name, organisation, e-mail address or number");
         break;
     case PersonOutcome::Unreadable:
         what = QStringLiteral("skipped, %1").arg(p.reason);
@@ -385,6 +392,8 @@ int importPeople(const QStringList &args, QIODevice *out, QIODevice *err)
         parts << QStringLiteral("%1 renamed").arg(r.renamed);
     if (r.shortened > 0)
         parts << QStringLiteral("%1 shortened").arg(r.shortened);
+    if (r.namedOtherwise > 0)
+        parts << QStringLiteral("%1 named by organisation, e-mail or number").arg(r.namedOtherwise);
     if (r.duplicates > 0)
         parts << QStringLiteral("%1 skipped for their name").arg(r.duplicates);
     if (r.unencodable > 0)
@@ -434,7 +443,9 @@ QByteArray usageText()
                "already stored or repeated in the file, and text CP949 cannot hold or too long\n"
                "for its field, are reported with their line and the person is skipped; with\n"
                "--rename such a name gets \" (2)\", \" (3)\", ... and with --truncate the text that\n"
-               "fits is stored. The stamp of the last save is kept from the file unless\n"
+               "fits is stored, marked letters CP949 lacks as their base letter (Ñ as N). A\n"
+               "person without a usable name is stored under its organisation, e-mail address\n"
+               "or first number. The stamp of the last save is kept from the file unless\n"
                "--stamp-now. Nothing is written when there is no person to add.\n"
                "\n"
                "Fields for add, in any letter case: %1.\n"
