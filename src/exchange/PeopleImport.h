@@ -106,6 +106,13 @@ struct ImportReport {
     qint64 skipped() const { return found - imported; }
 };
 
+// Makes one person of a file into a record by the rules above (the name chosen, the issues
+// found, the text brought as close as the book allows with `options.truncate`, the stamp
+// kept), filling the report's issues, notes, name source and `shortened`. Whether the name is
+// taken is not looked at. Imported, or the outcome that keeps the person out.
+PersonOutcome BuildImportedRecord(const SourcePerson &person, const ImportOptions &options,
+                                  const QDateTime &now, PersonReport *report, store::PersonRecord *record);
+
 // Adds the people of `source` to the address book `store` names. The names already stored
 // are read once from the whole file before anything is decided. `now` stamps the people
 // without a kept stamp; `pump` runs between people and between records. The store's
