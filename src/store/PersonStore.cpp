@@ -258,6 +258,47 @@ io::Status WholeFileRewrite::copy(const PersonRecord *front, qint64 frontCount, 
     return m_reader.status();
 }
 
+io::Status WholeFileRewrite::copyExcept(const PersonRecord *front, qint64 frontCount,
+                                        const std::function<bool(const PersonRecord &)> &drop,
+                                        qint64 *written, io::Pump *pump)
+{
+    *written = 0;
+    if (frontCount > 0) {
+        if (io::Status s = m_out.write(reinterpret_cast<const char *>(front), frontCount * kRecordSize); !s)
+            return s;
+        *written = frontCount;
+    }
+    if (m_sourceMissing)
+        return io::Status::success();
+    for (;;) {
+        if (pump)
+            (*pump)();
+        qint64 count = 0;
+        const char *data = m_reader.nextRecords(kScanBlock, &count);
+        if (!data)
+            break;
+        // Runs of kept neighbours go out in one write.
+        qint64 runStart = 0;
+        for (qint64 i = 0; i <= count; ++i) {
+            PersonRecord record;
+            bool dropped = false;
+            if (i < count) {
+                std::memcpy(&record, data + i * kRecordSize, kRecordSize);
+                dropped = drop(record);
+            }
+            if (i == count || dropped) {
+                if (i > runStart) {
+                    if (io::Status s = m_out.write(data + runStart * kRecordSize, (i - runStart) * kRecordSize); !s)
+                        return s;
+                    *written += i - runStart;
+                }
+                runStart = i + 1;
+            }
+        }
+    }
+    return m_reader.status();
+}
+
 io::Status WholeFileRewrite::replace()
 {
     m_reader.close();
