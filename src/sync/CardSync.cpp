@@ -240,15 +240,18 @@ bool Sync::fetch(const QStringList &paths, DavResponse *failed)
             *failed = r;
             return false;
         }
+        // A card the answer does not hold (or holds as not found) is gone since it was listed.
+        QSet<QString> missing(some.cbegin(), some.cend());
         for (const DavEntry &e : parseMultistatus(r.body, m_book).entries) {
-            if (e.status == 404 || e.addressData.isEmpty()) {
-                m_remote.remove(e.path); // gone since it was listed
+            if (e.status == 404 || e.addressData.isEmpty())
                 continue;
-            }
+            missing.remove(e.path);
             m_fetched.insert(e.path, makeCard(e.path, e.etag.isEmpty() ? m_remote.value(e.path) : e.etag,
                                               e.addressData));
             m_remote.insert(e.path, m_fetched.value(e.path).etag);
         }
+        for (const QString &path : missing)
+            m_remote.remove(path);
     }
     return true;
 }
@@ -537,7 +540,7 @@ SyncReport Sync::run()
 
     // The day's backup, before the first change the sync makes to the book.
     const bool bookChanges = !front.empty() || !dropped.isEmpty();
-    if (bookChanges) {
+    if (bookChanges && QFileInfo::exists(m_store.DbFileName)) { // a book not made yet needs no copy
         const backup::BackupResult b = backup::MakeBackup(m_store, m_options.workFolder);
         if (b.outcome == backup::BackupOutcome::AlreadyExists) {
             if (io::Status s = backup::OverwriteBackup(m_store, b.name, m_options.workFolder); !s)
@@ -596,6 +599,10 @@ SyncReport Sync::run()
         // Without an ETag in the answer the next sync fetches the card once and finds it equal.
         next.byName.insert(u.name, {u.path, response.etag, u.uid, recordHash(u.record), false, u.name});
     }
+    // The token was taken before this sync's own changes: a card it added and another device
+    // removed meanwhile would never be reported as removed. The next listing is a full one.
+    if (!removals.empty() || !uploads.empty())
+        next.token.clear();
     if (cancelled())
         return m_report.end = SyncEnd::Cancelled, m_report;
 
