@@ -225,8 +225,7 @@ io::Status WholeFileRewrite::copy(const PersonRecord *front, qint64 dropIndex, q
     return copy(front, front ? 1 : 0, dropIndex, written, pump);
 }
 
-io::Status WholeFileRewrite::copy(const PersonRecord *front, qint64 frontCount, qint64 dropIndex,
-                                  qint64 *written, io::Pump *pump)
+io::Status WholeFileRewrite::writeFront(const PersonRecord *front, qint64 frontCount, qint64 *written)
 {
     *written = 0;
     if (frontCount > 0) {
@@ -234,8 +233,14 @@ io::Status WholeFileRewrite::copy(const PersonRecord *front, qint64 frontCount, 
             return s;
         *written = frontCount;
     }
-    if (m_sourceMissing)
-        return io::Status::success();
+    return io::Status::success();
+}
+
+io::Status WholeFileRewrite::copy(const PersonRecord *front, qint64 frontCount, qint64 dropIndex,
+                                  qint64 *written, io::Pump *pump)
+{
+    if (io::Status s = writeFront(front, frontCount, written); !s || m_sourceMissing)
+        return s;
     // Every whole record the file holds now, not only RecordCount of them: records another
     // program appended since the last count are kept. They go over in runs of neighbours, as
     // many at a time as the reader holds, up to the one dropped; the pump is asked once a run
@@ -262,14 +267,8 @@ io::Status WholeFileRewrite::copyExcept(const PersonRecord *front, qint64 frontC
                                         const std::function<bool(const PersonRecord &)> &drop,
                                         qint64 *written, io::Pump *pump)
 {
-    *written = 0;
-    if (frontCount > 0) {
-        if (io::Status s = m_out.write(reinterpret_cast<const char *>(front), frontCount * kRecordSize); !s)
-            return s;
-        *written = frontCount;
-    }
-    if (m_sourceMissing)
-        return io::Status::success();
+    if (io::Status s = writeFront(front, frontCount, written); !s || m_sourceMissing)
+        return s;
     for (;;) {
         if (pump)
             (*pump)();

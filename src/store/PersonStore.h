@@ -110,6 +110,8 @@ public:
     io::Status replace();
 
 private:
+    io::Status writeFront(const PersonRecord *front, qint64 frontCount, qint64 *written);
+
     PersonStore &m_store;
     io::RecordReader m_reader;
     io::AtomicFile m_out;
