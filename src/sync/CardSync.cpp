@@ -8,6 +8,7 @@
 #include "store/Messages.h"
 #include "store/PersonStore.h"
 #include "store/RecordBuilder.h"
+#include "sync/CardMerge.h"
 #include "sync/SyncState.h"
 #include "text/Cp949.h"
 
@@ -18,6 +19,7 @@
 #include <QSet>
 #include <QUuid>
 
+#include <array>
 #include <cstring>
 #include <vector>
 
@@ -43,10 +45,14 @@ struct RemoteCard {
     bool shortened = false;
 };
 
-// A person of the book as the scan found it.
+// A person of the book as the scan found it: where it stands and what its record hashed to.
+// The record itself is read again for the few people the sync sends or keeps aside, so that a
+// book of a million people costs tens of megabytes here, not the book's size.
 struct LocalPerson {
-    QByteArray hash;
-    store::PersonRecord record{};
+    qint64 index = 0;
+    std::array<char, 20> digest{};
+
+    QByteArray hash() const { return QByteArray(digest.data(), qsizetype(digest.size())).toHex(); }
 };
 
 // A record with a changed name (after a rename for a taken name).
@@ -65,19 +71,6 @@ QString uidOf(const exchange::VCard &card, QDateTime *revision)
             *revision = revisionTime(p.value.trimmed());
     }
     return uid;
-}
-
-// The card uploaded for a record: the export's vCard 4.0 with its UID and REV.
-QByteArray cardFor(const store::PersonRecord &record, const QString &uid)
-{
-    QByteArray card = exchange::VCardFromRecord(record);
-    QByteArray extra = exchange::foldVCardLine("UID:" + uid.toUtf8());
-    const QDateTime saved = stampTime(store::fieldText(record, Field::Date));
-    if (saved.isValid())
-        extra += "REV:" + saved.toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'")).toLatin1() + "\r\n";
-    const qsizetype at = card.indexOf("\r\n", card.indexOf("VERSION:")) + 2;
-    card.insert(at, extra);
-    return card;
 }
 
 QString display(const QByteArray &name)
@@ -130,7 +123,8 @@ private:
     io::Status scanBook();
     RemoteCard makeCard(const QString &path, const QByteArray &etag, const QByteArray &data);
     QString keepAside(const QByteArray &vcard, const QByteArray &name);
-    bool remoteIsNewer(const LocalPerson &local, const RemoteCard &card) const;
+    io::Status readPerson(const QByteArray &name, store::PersonRecord *record) const;
+    bool remoteIsNewer(const store::PersonRecord &local, const RemoteCard &card) const;
 
     store::PersonStore &m_store;
     const SyncOptions &m_options;
@@ -262,18 +256,33 @@ io::Status Sync::scanBook()
     bool missing = false;
     if (io::Status s = reader.open(&missing); !s)
         return missing ? io::Status::success() : s;
-    while (const char *data = reader.next()) {
-        LocalPerson person;
-        std::memcpy(&person.record, data, sizeof person.record);
-        const QByteArray name = store::plainField(person.record, Field::Name);
+    store::PersonRecord record;
+    for (qint64 index = 0; const char *data = reader.next(); ++index) {
+        std::memcpy(&record, data, sizeof record);
+        const QByteArray name = store::plainField(record, Field::Name);
         if (m_local.contains(name)) {
             m_duplicates.insert(name);
             continue;
         }
-        person.hash = recordHash(person.record);
+        LocalPerson person;
+        person.index = index;
+        const QByteArray digest = QByteArray::fromHex(recordHash(record));
+        std::memcpy(person.digest.data(), digest.constData(),
+                    qMin<size_t>(person.digest.size(), size_t(digest.size())));
         m_local.insert(name, person);
     }
     return reader.status();
+}
+
+io::Status Sync::readPerson(const QByteArray &name, store::PersonRecord *record) const
+{
+    const LocalPerson person = m_local.value(name);
+    if (io::Status s = m_store.ReadRecord(person.index, record); !s)
+        return s;
+    if (store::plainField(*record, Field::Name) != name || recordHash(*record) != person.hash())
+        return io::Status::failure(
+            QStringLiteral("%1 changed in the address book while the sync ran").arg(display(name)));
+    return io::Status::success();
 }
 
 QString Sync::keepAside(const QByteArray &vcard, const QByteArray &name)
@@ -294,9 +303,9 @@ QString Sync::keepAside(const QByteArray &vcard, const QByteArray &name)
     return path;
 }
 
-bool Sync::remoteIsNewer(const LocalPerson &local, const RemoteCard &card) const
+bool Sync::remoteIsNewer(const store::PersonRecord &local, const RemoteCard &card) const
 {
-    const QDateTime mine = stampTime(store::fieldText(local.record, Field::Date));
+    const QDateTime mine = stampTime(store::fieldText(local, Field::Date));
     if (!card.revision.isValid())
         return false;
     if (!mine.isValid())
@@ -373,7 +382,6 @@ SyncReport Sync::run()
         QString path;
         QString uid;
         QByteArray ifMatch; // empty: a new card (If-None-Match: *)
-        store::PersonRecord record;
     };
     struct Removal {
         QByteArray name;
@@ -387,9 +395,20 @@ SyncReport Sync::run()
     QList<QPair<QByteArray, QByteArray>> asides; // (name, vCard) kept in BackUp
     SyncState next = m_state;
     next.byName.clear();
-    QSet<QByteArray> names; // the names the book will hold
-    for (auto it = m_local.constBegin(); it != m_local.constEnd(); ++it)
-        names.insert(it.key());
+    // The names the book will hold: those it holds now, less those it loses, and those it gets.
+    QSet<QByteArray> gained;
+    const auto nameTaken = [&](const QByteArray &name) {
+        return gained.contains(name) || (m_local.contains(name) && !dropped.contains(name));
+    };
+    // The book's record of a person the decisions look at; a failure ends the sync before
+    // anything is changed.
+    io::Status readFailure = io::Status::success();
+    const auto bookRecord = [&](const QByteArray &name) {
+        store::PersonRecord record{};
+        if (io::Status s = readPerson(name, &record); !s && readFailure)
+            readFailure = s;
+        return record;
+    };
 
     const auto newPath = [this](const QString &uid) {
         QString path = m_book.path(QUrl::FullyDecoded);
@@ -402,9 +421,9 @@ SyncReport Sync::run()
         store::PersonRecord record = card.record;
         QByteArray name = card.name;
         bool shortened = card.shortened;
-        if (names.contains(name)) {
+        if (nameTaken(name)) {
             const int nameBytes = store::fieldInfo(Field::Name).size - 1;
-            name = exchange::numberedName(name, nameBytes, [&names](const QByteArray &n) { return names.contains(n); });
+            name = exchange::numberedName(name, nameBytes, nameTaken);
             if (name.isEmpty()) {
                 m_report.problems << QStringLiteral("%1: no free name for this card; it was left out")
                                          .arg(display(card.name));
@@ -413,24 +432,21 @@ SyncReport Sync::run()
             setName(record, name);
             shortened = true;
         }
-        names.insert(name);
+        gained.insert(name);
         front.push_back(record);
         if (shortened)
             m_report.shortened << QStringLiteral("%1 (%2)").arg(display(name), card.path);
         next.byName.insert(name, {card.path, card.etag, uid.isEmpty() ? card.uid : uid, recordHash(record), shortened, name});
         return true;
     };
-    const auto dropLocal = [&](const QByteArray &name) {
-        dropped.insert(name, m_local.value(name).hash);
-        names.remove(name);
-    };
+    const auto dropLocal = [&](const QByteArray &name) { dropped.insert(name, m_local.value(name).hash()); };
     QSet<QString> handledPaths;
 
     for (const CardLink &link : m_state.byName) {
         handledPaths.insert(link.path);
         const auto local = m_local.constFind(link.name);
         const bool localGone = local == m_local.constEnd() || m_duplicates.contains(link.name);
-        const bool localChanged = !localGone && local->hash != link.hash;
+        const bool localChanged = !localGone && local->hash() != link.hash;
         const bool remoteGone = !m_remote.contains(link.path);
         const auto fetched = m_fetched.constFind(link.path);
         const bool remoteChanged = fetched != m_fetched.constEnd();
@@ -443,7 +459,7 @@ SyncReport Sync::run()
             if (localGone) {
                 removals.push_back({link.name, link.path, link.etag});
             } else if (localChanged) {
-                uploads.push_back({link.name, link.path, link.uid, link.etag, local->record});
+                uploads.push_back({link.name, link.path, link.uid, link.etag});
             } else {
                 next.byName.insert(link.name, link);
             }
@@ -451,7 +467,7 @@ SyncReport Sync::run()
             if (localChanged) {
                 // changed here, removed there: the change stays and goes up again
                 const QString uid = QUuid::createUuid().toString(QUuid::WithoutBraces);
-                uploads.push_back({link.name, newPath(uid), uid, QByteArray(), local->record});
+                uploads.push_back({link.name, newPath(uid), uid, QByteArray()});
             } else if (!localGone) {
                 dropLocal(link.name);
                 ++m_report.removedHere;
@@ -462,19 +478,21 @@ SyncReport Sync::run()
                 // removed here, changed there: the change stays
                 if (takeCard(card, link.uid))
                     ++m_report.addedHere;
-            } else if (localChanged && recordHash(card.record) != local->hash) {
-                if (remoteIsNewer(*local, card)) {
-                    asides << qMakePair(link.name, exchange::VCardFromRecord(local->record));
+            } else if (localChanged && recordHash(card.record) != local->hash()) {
+                const store::PersonRecord mine = bookRecord(link.name);
+                if (remoteIsNewer(mine, card)) {
+                    asides << qMakePair(link.name, exchange::VCardFromRecord(mine));
                     dropLocal(link.name);
                     if (takeCard(card, link.uid))
                         ++m_report.changedHere;
                 } else {
                     asides << qMakePair(link.name, card.vcard);
-                    uploads.push_back({link.name, link.path, link.uid, card.etag, local->record});
+                    uploads.push_back({link.name, link.path, link.uid, card.etag});
                 }
             } else if (localChanged) {
                 // both sides hold the same person already
-                next.byName.insert(link.name, {link.path, card.etag, link.uid, local->hash, false, link.name});
+                next.byName.insert(link.name,
+                                   {link.path, card.etag, link.uid, local->hash(), false, link.name});
             } else {
                 dropLocal(link.name);
                 if (takeCard(card, link.uid))
@@ -505,21 +523,26 @@ SyncReport Sync::run()
                               && !tied.contains(card.name) && !m_duplicates.contains(card.name);
         if (unlinked) {
             tied.insert(card.name);
-            if (recordHash(card.record) == local->hash) {
-                next.byName.insert(card.name, {path, card.etag, card.uid, local->hash, card.shortened, card.name});
-            } else if (remoteIsNewer(*local, card)) {
-                asides << qMakePair(card.name, exchange::VCardFromRecord(local->record));
+            const bool same = recordHash(card.record) == local->hash();
+            const store::PersonRecord mine = same ? store::PersonRecord{} : bookRecord(card.name);
+            if (same) {
+                next.byName.insert(card.name,
+                                   {path, card.etag, card.uid, local->hash(), card.shortened, card.name});
+            } else if (remoteIsNewer(mine, card)) {
+                asides << qMakePair(card.name, exchange::VCardFromRecord(mine));
                 dropLocal(card.name);
                 if (takeCard(card, QString()))
                     ++m_report.changedHere;
             } else if (card.shortened) {
                 // The book's person and a card it cannot hold exactly: both are kept.
                 asides << qMakePair(card.name, card.vcard);
-                next.byName.insert(card.name, {path, card.etag, card.uid, local->hash, true, card.name});
+                next.byName.insert(card.name, {path, card.etag, card.uid, local->hash(), true, card.name});
             } else {
                 asides << qMakePair(card.name, card.vcard);
-                uploads.push_back({card.name, path, card.uid.isEmpty() ? QUuid::createUuid().toString(QUuid::WithoutBraces) : card.uid,
-                                   card.etag, local->record});
+                uploads.push_back(
+                    {card.name, path,
+                     card.uid.isEmpty() ? QUuid::createUuid().toString(QUuid::WithoutBraces) : card.uid,
+                     card.etag});
             }
             continue;
         }
@@ -532,8 +555,10 @@ SyncReport Sync::run()
         if (m_state.byName.contains(it.key()) || tied.contains(it.key()) || m_duplicates.contains(it.key()))
             continue;
         const QString uid = QUuid::createUuid().toString(QUuid::WithoutBraces);
-        uploads.push_back({it.key(), newPath(uid), uid, QByteArray(), it->record});
+        uploads.push_back({it.key(), newPath(uid), uid, QByteArray()});
     }
+    if (!readFailure)
+        return fail(QStringLiteral("%1; nothing was changed").arg(readFailure.message()));
 
     if (cancelled())
         return m_report.end = SyncEnd::Cancelled, m_report;
@@ -578,26 +603,61 @@ SyncReport Sync::run()
             next.byName.insert(r.name, old);
         }
     }
+    // A changed person goes up as the server's card with the book's changes put in (nothing the
+    // book does not hold is lost): the cards not fetched yet are fetched now.
+    QStringList bases;
+    for (const Upload &u : uploads) {
+        if (!u.ifMatch.isEmpty() && !m_fetched.contains(u.path))
+            bases << u.path;
+    }
+    if (!bases.isEmpty()) {
+        DavResponse failed;
+        if (!fetch(bases, &failed))
+            return failOn(failed, QStringLiteral("fetching the cards to change"));
+    }
     for (const Upload &u : uploads) {
         if (++done % 50 == 0 || uploads.size() < 50)
             say(QStringLiteral("sending %1 of %2 people").arg(done).arg(uploads.size()));
+        const auto keepOld = [&] {
+            if (m_state.byName.contains(u.name))
+                next.byName.insert(u.name, m_state.byName.value(u.name));
+        };
+        store::PersonRecord record{};
+        if (io::Status s = readPerson(u.name, &record); !s) {
+            m_report.problems << QStringLiteral("%1; left for the next sync").arg(s.message());
+            keepOld();
+            continue;
+        }
+        QByteArray card;
+        if (u.ifMatch.isEmpty()) {
+            card = newCard(record, u.uid, m_now);
+        } else if (const auto base = m_fetched.constFind(u.path);
+                   base != m_fetched.constEnd() && base->usable) {
+            card = mergedCard(base->vcard, base->record, record, u.uid, m_now);
+        } else {
+            m_report.problems
+                << QStringLiteral(
+                       "%1: the card is gone from the server or cannot be read; left for the next sync")
+                       .arg(display(u.name));
+            keepOld();
+            continue;
+        }
         QList<QPair<QByteArray, QByteArray>> headers{{"Content-Type", "text/vcard; charset=utf-8"}};
         headers << (u.ifMatch.isEmpty() ? qMakePair(QByteArray("If-None-Match"), QByteArray("*"))
                                         : qMakePair(QByteArray("If-Match"), u.ifMatch));
-        const DavResponse response = m_client.send("PUT", cardUrl(u.path), cardFor(u.record, u.uid), headers);
+        const DavResponse response = m_client.send("PUT", cardUrl(u.path), card, headers);
         if (!response.answered() || response.status == 401)
             return failOn(response, QStringLiteral("sending a card"));
         if (!response.ok()) {
             m_report.problems << QStringLiteral("%1: the server did not take the card (%2); left for the next sync")
                                      .arg(display(u.name))
                                      .arg(response.status);
-            if (m_state.byName.contains(u.name))
-                next.byName.insert(u.name, m_state.byName.value(u.name));
+            keepOld();
             continue;
         }
         ++(u.ifMatch.isEmpty() ? m_report.addedThere : m_report.changedThere);
         // Without an ETag in the answer the next sync fetches the card once and finds it equal.
-        next.byName.insert(u.name, {u.path, response.etag, u.uid, recordHash(u.record), false, u.name});
+        next.byName.insert(u.name, {u.path, response.etag, u.uid, recordHash(record), false, u.name});
     }
     // The token was taken before this sync's own changes: a card it added and another device
     // removed meanwhile would never be reported as removed. The next listing is a full one.

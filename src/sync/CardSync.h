@@ -30,7 +30,9 @@ class PersonStore;
 // another card has) is stored as closely as the book allows and listed; that shortened copy
 // is never uploaded over the card unless the user edits the person. A person new in the book
 // gets a UID of its own and its card is created with If-None-Match: *; a change goes up with
-// If-Match, so another device's change is never overwritten blindly.
+// If-Match, so another device's change is never overwritten blindly, and as the server's own
+// card with only the changed fields put in (CardMerge.h), so that nothing of the card the book
+// does not hold (photos, organisations, more numbers, groups) is lost.
 //
 // The server is asked and changed first; the book is changed last, in ONE whole-file rewrite,
 // after the day's backup copy. A cancel, a lost connection or a kill before that leaves the

@@ -312,6 +312,46 @@ TEST_P(SyncServer, ACardTheBookCannotHoldIsStoredCloselyAndNeverUploadedUnlessEd
     EXPECT_EQ(r.changedThere, 1) << "an edited person goes up";
 }
 
+TEST_P(SyncServer, AnEditInTheBookKeepsEverythingElseTheServerCardHolds)
+{
+    const QString a = bookPath("a");
+    ASSERT_EQ(sync(a).end, SyncEnd::Done);
+    CardDavClient client(QStringLiteral("alice"), QStringLiteral("secret"), 10000);
+    const QByteArray card =
+        QStringLiteral("BEGIN:VCARD\r\nVERSION:3.0\r\nUID:phone-2\r\nFN:홍길동\r\nN:홍;길동;;;\r\n"
+                       "ORG:뮤렌 상사;영업부\r\nTEL;TYPE=CELL:010-1111-2222\r\n"
+                       "TEL;TYPE=WORK:02-333-4444\r\nitem1.EMAIL;TYPE=INTERNET:hong@example.com\r\n"
+                       "item1.X-ABLabel:회사\r\nX-SOCIALPROFILE;TYPE=twitter:hong\r\n"
+                       "PHOTO;ENCODING=b;TYPE=JPEG:QUFBQUFB\r\nREV:20190101T000000Z\r\nEND:VCARD\r\n")
+            .toUtf8();
+    QUrl url = m_server->book();
+    url.setPath(url.path() + QStringLiteral("phone-2.vcf"));
+    ASSERT_TRUE(client.send("PUT", url, card, {{"Content-Type", "text/vcard"}, {"If-None-Match", "*"}}).ok());
+    ASSERT_EQ(sync(a).addedHere, 1);
+
+    edit(a, QStringLiteral("홍길동"),
+         {{Field::HandPhone, QStringLiteral("010-9999-8888")}, {Field::Date, kNew}});
+    const SyncReport r = sync(a);
+    ASSERT_EQ(r.end, SyncEnd::Done) << r.error.toStdString();
+    EXPECT_EQ(r.changedThere, 1);
+    const QString there = QString::fromUtf8(client.send("GET", url).body);
+    EXPECT_TRUE(there.contains(QStringLiteral("010-9999-8888"))) << there.toStdString();
+    EXPECT_FALSE(there.contains(QStringLiteral("010-1111-2222")));
+    for (const QString &kept :
+         {QStringLiteral("PHOTO"), QStringLiteral("QUFBQUFB"), QStringLiteral("ORG:뮤렌 상사;영업부"),
+          QStringLiteral("02-333-4444"), QStringLiteral("item1.EMAIL"), QStringLiteral("hong@example.com"),
+          QStringLiteral("item1.X-ABLabel:회사"), QStringLiteral("X-SOCIALPROFILE"),
+          QStringLiteral("UID:phone-2")})
+        EXPECT_TRUE(there.contains(kept, Qt::CaseInsensitive))
+            << kept.toStdString() << " is gone from the card:\n"
+            << there.toStdString();
+    EXPECT_FALSE(there.contains(QStringLiteral("REV:2019"))) << "REV moves on";
+
+    // and the next sync finds both sides in step
+    const SyncReport again = sync(a);
+    EXPECT_EQ(again.addedHere + again.changedHere + again.removedHere + again.changedThere, 0);
+}
+
 TEST_P(SyncServer, AWrongPasswordIsSaidPlainlyAndChangesNothing)
 {
     if (GetParam() != ServerKind::Radicale)
