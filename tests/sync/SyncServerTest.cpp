@@ -142,7 +142,7 @@ protected:
     }
 
     SyncReport sync(const QString &book, const QString &password = QStringLiteral("secret"),
-                    std::function<void(const QString &)> progress = {})
+                    std::function<void(const QString &)> progress = {}, std::function<bool()> cancelled = {})
     {
         vexal::store::PersonStore store;
         store.DbFileName = book;
@@ -154,6 +154,7 @@ protected:
         options.timeoutMs = 10000;
         options.batchSize = 7; // several multigets even for a few people
         options.progress = std::move(progress);
+        options.cancelled = std::move(cancelled);
         return SyncAddressBook(store, options, vexal::testing::fixedTime());
     }
 
@@ -196,6 +197,78 @@ protected:
     QTemporaryDir m_dir;
     std::unique_ptr<DavServer> m_server;
 };
+
+// A small server of Python's own for what the CardDAV servers do not do: "tls" answers every
+// request with an empty multistatus over HTTPS with the given certificate, "redirect" sends
+// every request on to the given address.
+const char kHelperServer[] = R"(
+import http.server, ssl, sys
+mode, port = sys.argv[1], int(sys.argv[2])
+class Handler(http.server.BaseHTTPRequestHandler):
+    def answer(self):
+        length = int(self.headers.get('Content-Length') or 0)
+        if length:
+            self.rfile.read(length)
+        if mode == 'redirect':
+            self.send_response(301)
+            self.send_header('Location', sys.argv[3])
+            self.send_header('Content-Length', '0')
+            self.end_headers()
+            return
+        body = b'<?xml version="1.0"?><d:multistatus xmlns:d="DAV:"/>'
+        self.send_response(207)
+        self.send_header('Content-Length', str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
+    do_GET = do_PROPFIND = do_REPORT = do_PUT = do_DELETE = answer
+    def log_message(self, *args):
+        pass
+server = http.server.HTTPServer(('127.0.0.1', port), Handler)
+if mode == 'tls':
+    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    context.load_cert_chain(sys.argv[3], sys.argv[4])
+    server.socket = context.wrap_socket(server.socket, server_side=True)
+print('listening', flush=True)
+server.serve_forever()
+)";
+
+quint16 freePort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
+// Runs the helper server; false (with why) when it cannot run here.
+bool startHelper(QProcess &process, const QStringList &args, QString *why)
+{
+    const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
+    if (python.isEmpty()) {
+        *why = QStringLiteral("python3 is not installed");
+        return false;
+    }
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(python, QStringList{QStringLiteral("-c"), QLatin1String(kHelperServer)} + args);
+    if (!process.waitForStarted(5000) || !process.waitForReadyRead(10000)
+        || !process.readAll().contains("listening")) {
+        *why = QStringLiteral("the helper server did not start: ") + QString::fromUtf8(process.readAll());
+        return false;
+    }
+    return true;
+}
+
+SyncReport syncWith(const QUrl &url, const QString &book)
+{
+    vexal::store::PersonStore store;
+    store.DbFileName = book;
+    SyncOptions options;
+    options.url = url;
+    options.user = QStringLiteral("alice");
+    options.password = QStringLiteral("secret");
+    options.workFolder = QFileInfo(book).absolutePath();
+    options.timeoutMs = 10000;
+    return SyncAddressBook(store, options, vexal::testing::fixedTime());
+}
 
 } // namespace
 
@@ -390,6 +463,118 @@ TEST_P(SyncServer, AServerStoppedHalfWayLeavesTheBookAsItWas)
     const SyncReport again = sync(a);
     ASSERT_EQ(again.end, SyncEnd::Done) << again.error.toStdString();
     EXPECT_EQ(names(a).size(), 42);
+}
+
+TEST(SyncConnection, ACertificateThatCannotBeTrustedStopsTheSyncAndSaysSo)
+{
+    ensureApplication();
+    QTemporaryDir dir;
+    const QString key = dir.filePath(QStringLiteral("key.pem")),
+                  cert = dir.filePath(QStringLiteral("cert.pem"));
+    if (QStandardPaths::findExecutable(QStringLiteral("openssl")).isEmpty())
+        GTEST_SKIP() << "openssl is not installed to make a certificate";
+    QProcess openssl;
+    openssl.start(QStringLiteral("openssl"),
+                  {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
+                   QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-days"),
+                   QStringLiteral("2"), QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"),
+                   QStringLiteral("-keyout"), key, QStringLiteral("-out"), cert});
+    ASSERT_TRUE(openssl.waitForFinished(60000) && openssl.exitCode() == 0)
+        << openssl.readAllStandardError().toStdString();
+    const quint16 port = freePort();
+    QProcess server;
+    QString why;
+    if (!startHelper(server, {QStringLiteral("tls"), QString::number(port), cert, key}, &why))
+        GTEST_SKIP() << why.toStdString();
+
+    const QString book = dir.filePath(QStringLiteral("VEXAL.DBZ"));
+    const QByteArray before = vexal::testing::bookOf({QStringLiteral("홍길동")});
+    ASSERT_TRUE(vexal::testing::writeFile(book, before));
+    const SyncReport r = syncWith(QUrl(QStringLiteral("https://127.0.0.1:%1/").arg(port)), book);
+    server.kill();
+    server.waitForFinished();
+    EXPECT_EQ(r.end, SyncEnd::Failed);
+    EXPECT_TRUE(r.error.contains(QStringLiteral("certificate of 127.0.0.1 cannot be trusted")))
+        << r.error.toStdString();
+    EXPECT_EQ(vexal::testing::readFile(book), before);
+    EXPECT_FALSE(QFileInfo::exists(syncStatePath(book)));
+}
+
+TEST(SyncConnection, ARedirectToAnotherServerIsNotFollowed)
+{
+    ensureApplication();
+    QTemporaryDir dir;
+    const quint16 port = freePort();
+    const struct {
+        const char *what;
+        QString target;
+    } cases[] = {
+        {"another port", QStringLiteral("http://127.0.0.1:%1/alice/").arg(freePort())},
+        {"another host", QStringLiteral("http://localhost:%1/alice/").arg(port)},
+        {"another scheme", QStringLiteral("https://127.0.0.1:%1/alice/").arg(port)},
+    };
+    for (const auto &c : cases) {
+        QProcess server;
+        QString why;
+        if (!startHelper(server, {QStringLiteral("redirect"), QString::number(port), c.target}, &why))
+            GTEST_SKIP() << why.toStdString();
+        CardDavClient client(QStringLiteral("alice"), QStringLiteral("secret"), 10000);
+        const DavResponse r = client.send("PROPFIND", QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(port)));
+        EXPECT_FALSE(r.answered()) << c.what;
+        EXPECT_TRUE(r.error.contains(QStringLiteral("another server")))
+            << c.what << ": " << r.error.toStdString();
+
+        const QString book = dir.filePath(QStringLiteral("VEXAL.DBZ"));
+        const SyncReport sync = syncWith(QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(port)), book);
+        EXPECT_EQ(sync.end, SyncEnd::Failed) << c.what;
+        EXPECT_TRUE(sync.error.contains(QStringLiteral("it was not followed")))
+            << c.what << ": " << sync.error.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(book));
+        server.kill();
+        server.waitForFinished();
+    }
+}
+
+TEST_P(SyncServer, ACancelBeforeTheBookIsWrittenLeavesItAsItWas)
+{
+    const QString a = bookPath("a"), b = bookPath("b");
+    ASSERT_TRUE(vexal::testing::writeFile(
+        a, vexal::testing::bookOf({QStringLiteral("홍길동"), QStringLiteral("김철수")})));
+    ASSERT_EQ(sync(a).end, SyncEnd::Done);
+    ASSERT_EQ(sync(b).end, SyncEnd::Done);
+    edit(a, QStringLiteral("홍길동"), {{Field::Phone, QStringLiteral("02-777-1234")}, {Field::Date, kNew}});
+    edit(a, QStringLiteral("김철수"), {}, true);
+    ASSERT_EQ(sync(a).end, SyncEnd::Done);
+    // b has a change of its own to send, and two to take from the server
+    ASSERT_TRUE(vexal::testing::writeFile(
+        b,
+        vexal::testing::readFile(b)
+            + vexal::testing::bytesOf(vexal::testing::personNamed(QStringLiteral("박")))));
+    const QByteArray before = vexal::testing::readFile(b);
+    const QByteArray stateBefore = vexal::testing::readFile(syncStatePath(b));
+
+    for (const char *step : {"fetching", "sending", "writing"}) {
+        bool cancel = false;
+        const SyncReport r = sync(
+            b, QStringLiteral("secret"),
+            [&](const QString &what) { cancel = cancel || what.startsWith(QLatin1String(step)); },
+            [&] { return cancel; });
+        if (QLatin1String(step) == QLatin1String("writing")) {
+            // the last step cannot be cancelled: the book is written whole or not at all
+            EXPECT_EQ(r.end, SyncEnd::Done) << r.error.toStdString();
+            break;
+        }
+        EXPECT_TRUE(cancel) << step;
+        EXPECT_EQ(r.end, SyncEnd::Cancelled) << step << ": " << r.error.toStdString();
+        EXPECT_FALSE(r.bookWritten) << step;
+        EXPECT_EQ(vexal::testing::readFile(b), before) << step << ": the book is as it was";
+        EXPECT_EQ(vexal::testing::readFile(syncStatePath(b)), stateBefore) << step;
+    }
+    EXPECT_EQ(names(b), (QStringList{QStringLiteral("박"), QStringLiteral("홍길동")}));
+    EXPECT_EQ(field(b, QStringLiteral("홍길동"), Field::Phone), QStringLiteral("02-777-1234"));
+    const SyncReport r = sync(a);
+    ASSERT_EQ(r.end, SyncEnd::Done) << r.error.toStdString();
+    EXPECT_EQ(names(a), names(b));
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, SyncServer, ::testing::Values(ServerKind::Radicale, ServerKind::Xandikos),
