@@ -576,6 +576,11 @@ SyncReport Sync::run()
             return fail(QStringLiteral("the day's backup could not be made: %1").arg(b.error.message()));
         }
         m_report.backupName = b.name;
+        if (!b.listUpdate)
+            m_report.problems
+                << QStringLiteral(
+                       "the day's backup %1 is made, but the list of backups could not name it: %2")
+                       .arg(b.name, b.listUpdate.message());
     }
     for (const auto &[name, vcard] : asides) {
         const QString path = keepAside(vcard, name);
@@ -669,37 +674,8 @@ SyncReport Sync::run()
     // The book's side: one rewrite, the lock held.
     if (bookChanges) {
         say(QStringLiteral("writing the address book"));
-        if (m_options.bookLock) {
-            if (io::Status s = m_options.bookLock->lock(); !s)
-                return fail(s.message());
-        }
-        const auto unlock = [this] {
-            if (m_options.bookLock)
-                m_options.bookLock->unlock();
-        };
-        if (!m_store.HasRoomForRewrite(qint64(front.size()) * store::kRecordSize)) {
-            unlock();
-            return fail(store::kNoRoomText);
-        }
-        store::WholeFileRewrite rewrite(m_store, kSyncTempName);
-        bool missing = false;
-        io::Status s = rewrite.open(&missing);
-        qint64 written = 0;
-        if (s) {
-            // A record is left out only when it is the one the decisions were made on.
-            s = rewrite.copyExcept(front.data(), qint64(front.size()),
-                                   [&dropped](const store::PersonRecord &scrambled) {
-                                       store::PersonRecord r = scrambled;
-                                       const auto it = dropped.constFind(store::plainField(r, Field::Name));
-                                       return it != dropped.constEnd() && it.value() == recordHash(r);
-                                   },
-                                   &written, nullptr);
-        }
-        if (s)
-            s = rewrite.replace();
-        unlock();
-        if (!s)
-            return fail(QStringLiteral("the address book could not be written (it is as it was): %1").arg(s.message()));
+        if (io::Status s = rewriteSyncedBook(m_store, front, dropped, m_options.bookLock); !s)
+            return fail(s.message());
         m_report.bookWritten = true;
     }
     if (io::Status s = next.save(statePath); !s)
@@ -709,6 +685,44 @@ SyncReport Sync::run()
 }
 
 } // namespace
+
+io::Status rewriteSyncedBook(store::PersonStore &store, const std::vector<store::PersonRecord> &incoming,
+                             const QHash<QByteArray, QByteArray> &leaving, BookLock *lock)
+{
+    if (lock) {
+        if (io::Status s = lock->lock(); !s)
+            return s;
+    }
+    const auto unlock = [lock] {
+        if (lock)
+            lock->unlock();
+    };
+    if (!store.HasRoomForRewrite(qint64(incoming.size()) * store::kRecordSize)) {
+        unlock();
+        return io::Status::failure(store::kNoRoomText);
+    }
+    store::WholeFileRewrite rewrite(store, kSyncTempName);
+    bool missing = false;
+    io::Status s = rewrite.open(&missing);
+    qint64 written = 0;
+    if (s) {
+        // A record is left out only when it is the one the sync decided on.
+        s = rewrite.copyExcept(
+            incoming.data(), qint64(incoming.size()),
+            [&leaving](const store::PersonRecord &scrambled) {
+                const auto it = leaving.constFind(store::plainField(scrambled, Field::Name));
+                return it != leaving.constEnd() && it.value() == recordHash(scrambled);
+            },
+            &written, nullptr);
+    }
+    if (s)
+        s = rewrite.replace();
+    unlock();
+    if (!s)
+        return io::Status::failure(
+            QStringLiteral("the address book could not be written (it is as it was): %1").arg(s.message()));
+    return io::Status::success();
+}
 
 QDateTime stampTime(const QString &stamp)
 {

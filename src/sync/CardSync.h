@@ -3,16 +3,20 @@
 #include "io/Status.h"
 #include "sync/CardDavClient.h"
 
+#include <QByteArray>
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
 
 #include <functional>
+#include <vector>
 
 namespace vexal::store {
 class PersonStore;
+struct PersonRecord;
 }
 
 // Two-way sync of the address book with a CardDAV address book.
@@ -85,6 +89,13 @@ struct SyncReport {
 };
 
 SyncReport SyncAddressBook(store::PersonStore &store, const SyncOptions &options, const QDateTime &now);
+
+// The sync's one change to the book: a whole-file rewrite with `incoming` (the records the
+// server gave, stored form) in front and the records `leaving` names left out (name in CP949
+// -> recordHash of the record as the sync found it; a record changed since is kept), `lock`
+// held (when given). A failure leaves the book as it was.
+io::Status rewriteSyncedBook(store::PersonStore &store, const std::vector<store::PersonRecord> &incoming,
+                             const QHash<QByteArray, QByteArray> &leaving, BookLock *lock);
 
 // The time a record's save stamp ("2000년 8월 5일 14시 3분 9초 ") and a card's REV stand for;
 // invalid when they cannot be read.

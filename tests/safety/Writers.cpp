@@ -1,7 +1,6 @@
 #include "Writers.h"
 
 #include "TestBook.h"
-
 #include "backup/Backup.h"
 #include "editing/DeletePerson.h"
 #include "editing/SortRecords.h"
@@ -14,6 +13,8 @@
 #include "settings/SetupOptions.h"
 #include "store/PersonStore.h"
 #include "store/RecordBuilder.h"
+#include "sync/CardSync.h"
+#include "sync/SyncState.h"
 #include "text/Cp949.h"
 
 #include <QDir>
@@ -157,6 +158,25 @@ WriterRun runRestore()
                : failed(QStringLiteral("outcome %1: %2").arg(int(r.outcome)).arg(r.error.message()));
 }
 
+// The sync's write to the book (what the server side decided is given here): two people the
+// server gave in front, one the server removed left out.
+WriterRun runSync()
+{
+    store::PersonStore s;
+    WriterRun failure;
+    if (!openStore(&s, &failure))
+        return failure;
+    store::PersonRecord removed{};
+    if (io::Status st = s.ReadRecord(3, &removed); !st)
+        return failed(st.message());
+    const std::vector<store::PersonRecord> incoming{testing::personNamed(QStringLiteral("서버 사람")),
+                                                    testing::personNamed(QStringLiteral("전화 사람"))};
+    const QHash<QByteArray, QByteArray> leaving{
+        {store::plainField(removed, store::Field::Name), sync::recordHash(removed)}};
+    const io::Status st = sync::rewriteSyncedBook(s, incoming, leaving, nullptr);
+    return st ? done() : failed(st.message());
+}
+
 // The view-style menu's write.
 WriterRun runSettings()
 {
@@ -286,6 +306,7 @@ const std::vector<Writer> &allWriters()
         {"backup", {kTodaysBackup, kListName}, false, runBackup, nullptr},
         {"overwrite", {kTodaysBackup}, true, runOverwrite, nullptr},
         {"restore", {kDbzName}, false, runRestore, nullptr},
+        {"sync", {kDbzName}, false, runSync, nullptr},
         {"settings", {kSettingsName}, false, runSettings, nullptr},
         {"setup", {kSettingsName}, false, runSetup, setupSteps},
     };

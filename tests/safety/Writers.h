@@ -52,7 +52,7 @@ struct Writer {
     QList<QByteArray> (*steps)();
 };
 
-// add, edit, delete, sort, backup, overwrite, restore, settings, setup.
+// add, edit, delete, sort, backup, overwrite, restore, sync, settings, setup.
 const std::vector<Writer> &allWriters();
 // One of allWriters(), "inplace" or "careless".
 const Writer *writerNamed(const QString &name);
