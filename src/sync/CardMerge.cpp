@@ -148,6 +148,46 @@ QByteArray keptPrefix(const QByteArray &line)
     return prefix;
 }
 
+// A content line of `prefix` (name and parameters) and `value` (escaped as 4.0 escapes it) for
+// a card of `version`. 2.1 knows only "\;" and "\\" as escapes, folds by keeping the blank,
+// reads 8-bit text by its CHARSET and writes line breaks as quoted-printable.
+QByteArray contentLine(const QByteArray &prefix, const QString &value, const QString &version)
+{
+    if (version != QLatin1String("2.1"))
+        return exchange::foldVCardLine(prefix + ':' + value.toUtf8());
+    QString text;
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const QChar c = value.at(i);
+        if (c != QLatin1Char('\\') || i + 1 >= value.size()) {
+            text += c;
+            continue;
+        }
+        const QChar next = value.at(++i);
+        if (next == QLatin1Char('n') || next == QLatin1Char('N'))
+            text += QStringLiteral("\r\n");
+        else if (next == QLatin1Char(';') || next == QLatin1Char('\\'))
+            text += QString(c) + next;
+        else
+            text += next;
+    }
+    const QByteArray bytes = text.toUtf8();
+    bool ascii = true;
+    for (const char b : bytes)
+        ascii = ascii && static_cast<unsigned char>(b) < 0x80;
+    QByteArray line = prefix + (ascii ? "" : ";CHARSET=UTF-8");
+    if (!text.contains(QLatin1Char('\n')))
+        return line + ':' + bytes + "\r\n";
+    line += ";ENCODING=QUOTED-PRINTABLE:";
+    for (const char b : bytes) {
+        const auto u = static_cast<unsigned char>(b);
+        if (u > 32 && u < 127 && b != '=')
+            line += b;
+        else
+            line += '=' + QByteArray::number(u, 16).toUpper().rightJustified(2, '0');
+    }
+    return line + "\r\n";
+}
+
 QByteArray revisionLine(const store::PersonRecord &record, const QDateTime &now)
 {
     QDateTime saved = stampTime(store::fieldText(record, Field::Date));
@@ -217,8 +257,11 @@ QByteArray mergedCard(const QByteArray &serverCard, const store::PersonRecord &s
         if (upper.startsWith("END:VCARD") && --depth == 0) {
             if (!hasUid)
                 out += exchange::foldVCardLine("UID:" + uid.toUtf8());
-            for (const auto &[kind, added] : replacements)
-                out += added.bytes + lineEnd(added.bytes);
+            for (const auto &[kind, added] : replacements) {
+                out += version == QLatin1String("2.1")
+                    ? contentLine(keptPrefix(added.bytes), added.property->value, version)
+                    : added.bytes + lineEnd(added.bytes);
+            }
             replacements.clear();
             out += revisionLine(bookRecord, now);
             out += line.bytes + lineEnd(line.bytes);
@@ -235,19 +278,8 @@ QByteArray mergedCard(const QByteArray &serverCard, const store::PersonRecord &s
                 if (!seenKinds.contains(kind)) {
                     // the property the book read this field from
                     seenKinds.insert(kind);
-                    if (const std::optional<RawLine> mine = takeReplacement(kind)) {
-                        const QByteArray value = mine->property->value.toUtf8();
-                        QByteArray content = keptPrefix(line.bytes);
-                        if (version == QLatin1String("2.1")) {
-                            // 2.1 folds by keeping the blank and reads 8-bit text by its CHARSET
-                            bool ascii = true;
-                            for (const char c : value)
-                                ascii = ascii && static_cast<unsigned char>(c) < 0x80;
-                            out += content + (ascii ? "" : ";CHARSET=UTF-8") + ':' + value + "\r\n";
-                        } else {
-                            out += exchange::foldVCardLine(content + ':' + value);
-                        }
-                    }
+                    if (const std::optional<RawLine> mine = takeReplacement(kind))
+                        out += contentLine(keptPrefix(line.bytes), mine->property->value, version);
                     continue;
                 }
             }

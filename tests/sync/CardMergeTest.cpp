@@ -140,3 +140,24 @@ TEST(CardMerge, AVersion21CardKeepsItsQuotedPrintableLinesAndGetsTheNewValueRead
     EXPECT_EQ(vexal::store::fieldText(again, Field::HandPhone), QStringLiteral("010-2222-3333"));
     EXPECT_EQ(vexal::store::fieldText(again, Field::Name), QStringLiteral("김민수"));
 }
+
+TEST(CardMerge, AVersion21CardGetsItsNewTextWrittenAs21ReadsIt)
+{
+    const QByteArray card = "BEGIN:VCARD\r\nVERSION:2.1\r\nN:Kim;Minsu\r\n"
+                            "NOTE;ENCODING=QUOTED-PRINTABLE:one=0D=0A=\r\ntwo\r\nEND:VCARD\r\n";
+    const PersonRecord server = recordOf(card);
+    PersonRecord book = server;
+    set(book, Field::Memo, QStringLiteral("셋; 넷\r\n다섯, 여섯 \\ 끝"));
+    set(book, Field::Job, QStringLiteral("과장"));
+    const QByteArray merged =
+        mergedCard(card, server, book, QStringLiteral("u"), vexal::testing::fixedTime());
+    EXPECT_FALSE(merged.contains("one=0D=0A")) << merged.constData();
+    EXPECT_TRUE(merged.contains("NOTE;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:")) << merged.constData();
+    EXPECT_TRUE(merged.contains(QStringLiteral("TITLE;CHARSET=UTF-8:과장\r\n").toUtf8()))
+        << merged.constData();
+    const PersonRecord again = recordOf(merged);
+    for (const vexal::store::FieldInfo &info : vexal::store::fieldTable()) {
+        EXPECT_EQ(vexal::store::fieldText(again, info.field), vexal::store::fieldText(book, info.field))
+            << info.name;
+    }
+}
