@@ -30,6 +30,18 @@ PersonRecord recordOf(const QByteArray &card)
     return record;
 }
 
+// The card reads back as the book holds the person, field for field (but `except`).
+void expectReadsBack(const QByteArray &card, const PersonRecord &book, int except = -1)
+{
+    const PersonRecord again = recordOf(card);
+    for (const vexal::store::FieldInfo &info : vexal::store::fieldTable()) {
+        if (static_cast<int>(info.field) != except) {
+            EXPECT_EQ(vexal::store::fieldText(again, info.field), vexal::store::fieldText(book, info.field))
+                << info.name;
+        }
+    }
+}
+
 void set(PersonRecord &record, Field field, const QString &text)
 {
     vexal::store::setPlainField(record, field, vexal::text::toCp949(text));
@@ -92,14 +104,8 @@ TEST(CardMerge, OnlyTheChangedFieldsAreReplacedAndEverythingElseStaysAsTheServer
     EXPECT_TRUE(text.endsWith(QStringLiteral("END:VCARD\r\n")));
 
     // the book reads back what it holds, but for the card's other address, which now comes first
-    const PersonRecord again = recordOf(merged);
-    for (const vexal::store::FieldInfo &info : vexal::store::fieldTable()) {
-        if (info.field != Field::Email) {
-            EXPECT_EQ(vexal::store::fieldText(again, info.field), vexal::store::fieldText(book, info.field))
-                << info.name;
-        }
-    }
-    EXPECT_EQ(vexal::store::fieldText(again, Field::Email), QStringLiteral("gil@example.com"));
+    expectReadsBack(merged, book, static_cast<int>(Field::Email));
+    EXPECT_EQ(vexal::store::fieldText(recordOf(merged), Field::Email), QStringLiteral("gil@example.com"));
 }
 
 TEST(CardMerge, AShortenedFieldTheUserDidNotTouchIsNotSentBackShortened)
@@ -118,46 +124,36 @@ TEST(CardMerge, AShortenedFieldTheUserDidNotTouchIsNotSentBackShortened)
     EXPECT_TRUE(merged.contains("UID:new-uid\r\n")) << "a card without a UID gets one";
 }
 
-TEST(CardMerge, AVersion21CardKeepsItsQuotedPrintableLinesAndGetsTheNewValueReadable)
+TEST(CardMerge, AVersion21CardKeepsItsLinesAndGetsItsNewTextWrittenAs21ReadsIt)
 {
     const QByteArray card =
         "BEGIN:VCARD\r\nVERSION:2.1\r\nN;CHARSET=UTF-8:Kim;Minsu\r\n"
         "NOTE;ENCODING=QUOTED-PRINTABLE:one=0D=0A=\r\ntwo\r\n"
         "TEL;CELL;ENCODING=QUOTED-PRINTABLE:010=2D1111=2D2222\r\nTEL;FAX:02-1\r\nEND:VCARD\r\n";
-    const PersonRecord server = recordOf(card);
-    PersonRecord book = server;
-    set(book, Field::HandPhone, QStringLiteral("010-2222-3333"));
-    set(book, Field::Name, QStringLiteral("김민수"));
-    const QByteArray merged =
-        mergedCard(card, server, book, QStringLiteral("u"), vexal::testing::fixedTime());
-    EXPECT_TRUE(merged.contains("NOTE;ENCODING=QUOTED-PRINTABLE:one=0D=0A=\r\ntwo\r\n"))
-        << merged.constData();
-    EXPECT_TRUE(merged.contains("TEL;FAX:02-1\r\n"));
-    EXPECT_TRUE(merged.contains("TEL;CELL:010-2222-3333\r\n")) << merged.constData();
-    EXPECT_TRUE(merged.contains(QStringLiteral("N;CHARSET=UTF-8:김;민수;;;\r\n").toUtf8()))
-        << merged.constData();
-    const PersonRecord again = recordOf(merged);
-    EXPECT_EQ(vexal::store::fieldText(again, Field::HandPhone), QStringLiteral("010-2222-3333"));
-    EXPECT_EQ(vexal::store::fieldText(again, Field::Name), QStringLiteral("김민수"));
-}
-
-TEST(CardMerge, AVersion21CardGetsItsNewTextWrittenAs21ReadsIt)
-{
-    const QByteArray card = "BEGIN:VCARD\r\nVERSION:2.1\r\nN:Kim;Minsu\r\n"
-                            "NOTE;ENCODING=QUOTED-PRINTABLE:one=0D=0A=\r\ntwo\r\nEND:VCARD\r\n";
-    const PersonRecord server = recordOf(card);
-    PersonRecord book = server;
-    set(book, Field::Memo, QStringLiteral("셋; 넷\r\n다섯, 여섯 \\ 끝"));
-    set(book, Field::Job, QStringLiteral("과장"));
-    const QByteArray merged =
-        mergedCard(card, server, book, QStringLiteral("u"), vexal::testing::fixedTime());
-    EXPECT_FALSE(merged.contains("one=0D=0A")) << merged.constData();
-    EXPECT_TRUE(merged.contains("NOTE;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:")) << merged.constData();
-    EXPECT_TRUE(merged.contains(QStringLiteral("TITLE;CHARSET=UTF-8:과장\r\n").toUtf8()))
-        << merged.constData();
-    const PersonRecord again = recordOf(merged);
-    for (const vexal::store::FieldInfo &info : vexal::store::fieldTable()) {
-        EXPECT_EQ(vexal::store::fieldText(again, info.field), vexal::store::fieldText(book, info.field))
-            << info.name;
+    const struct {
+        std::vector<std::pair<Field, QString>> edits;
+        QList<QByteArray> present;
+        QByteArray gone;
+    } cases[] = {
+        {{{Field::HandPhone, QStringLiteral("010-2222-3333")}, {Field::Name, QStringLiteral("김민수")}},
+         {"NOTE;ENCODING=QUOTED-PRINTABLE:one=0D=0A=\r\ntwo\r\n", "TEL;FAX:02-1\r\n",
+          "TEL;CELL:010-2222-3333\r\n", QStringLiteral("N;CHARSET=UTF-8:김;민수;;;\r\n").toUtf8()},
+         "010=2D1111"},
+        {{{Field::Memo, QStringLiteral("셋; 넷\r\n다섯, 여섯 \\ 끝")}, {Field::Job, QStringLiteral("과장")}},
+         {"NOTE;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:",
+          QStringLiteral("TITLE;CHARSET=UTF-8:과장\r\n").toUtf8()},
+         "one=0D=0A"},
+    };
+    for (const auto &c : cases) {
+        const PersonRecord server = recordOf(card);
+        PersonRecord book = server;
+        for (const auto &[field, text] : c.edits)
+            set(book, field, text);
+        const QByteArray merged =
+            mergedCard(card, server, book, QStringLiteral("u"), vexal::testing::fixedTime());
+        for (const QByteArray &line : c.present)
+            EXPECT_TRUE(merged.contains(line)) << line.constData() << " is not in:\n" << merged.constData();
+        EXPECT_FALSE(merged.contains(c.gone)) << merged.constData();
+        expectReadsBack(merged, book);
     }
 }
