@@ -473,7 +473,7 @@ TEST_P(Faults, EveryFailingSystemCallUnderStraceLeavesTheOldFilesAndIsReported)
 
 INSTANTIATE_TEST_SUITE_P(Writers, Faults,
                          ::testing::Values("add", "edit", "delete", "sort", "backup", "overwrite", "restore",
-                                           "sync", "settings", "setup"),
+                                           "sync", "syncstate", "settings", "setup"),
                          [](const ::testing::TestParamInfo<const char *> &info) {
                              return std::string(info.param);
                          });

@@ -27,6 +27,7 @@ namespace vexal::safety {
 const QString kDbzName = QStringLiteral("Vexal.DBZ");
 const QString kSettingsName = QStringLiteral("VexalSet.ini");
 const QString kListName = QStringLiteral("Backup.DBT");
+const QString kSyncStateName = QStringLiteral("Vexal.SYN");
 const QString kOlderBackup = QStringLiteral("BackUp/2000824.DBX");
 const QString kTodaysBackup = QStringLiteral("BackUp/20000825.DBX");
 
@@ -177,6 +178,19 @@ WriterRun runSync()
     return st ? done() : failed(st.message());
 }
 
+// The sync state file the sync writes last (it does not exist in the fixture).
+WriterRun runSyncState()
+{
+    sync::SyncState state;
+    state.url = QStringLiteral("https://dav.example.org/alice/contacts/");
+    state.token = QStringLiteral("http://radicale.org/ns/sync/1234");
+    state.byName.insert("name",
+                        {QStringLiteral("/alice/contacts/a.vcf"), "\"e1\"", QStringLiteral("uid-1"),
+                         QByteArray(40, 'a'), false, "name"});
+    const io::Status st = state.save(sync::syncStatePath(kDbzName));
+    return st ? done() : failed(st.message());
+}
+
 // The view-style menu's write.
 WriterRun runSettings()
 {
@@ -307,6 +321,7 @@ const std::vector<Writer> &allWriters()
         {"overwrite", {kTodaysBackup}, true, runOverwrite, nullptr},
         {"restore", {kDbzName}, false, runRestore, nullptr},
         {"sync", {kDbzName}, false, runSync, nullptr},
+        {"syncstate", {kSyncStateName}, false, runSyncState, nullptr},
         {"settings", {kSettingsName}, false, runSettings, nullptr},
         {"setup", {kSettingsName}, false, runSetup, setupSteps},
     };
