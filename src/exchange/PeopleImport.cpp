@@ -74,6 +74,47 @@ QList<FieldIssue> inputIssues(const SourcePerson &person)
     return issues;
 }
 
+// The name part of a text as it would be stored: control characters out and, when storing as
+// closely as the book allows, CP949's closest letters cut to the field. Empty when nothing
+// but blanks would be left.
+QString usableName(const QString &candidate, bool closest, int nameBytes)
+{
+    QString name = text::removeControlCharacters(candidate, false);
+    if (closest)
+        name = text::truncateToCp949Bytes(text::closestCp949Text(name), nameBytes);
+    return name.trimmed().isEmpty() ? QString() : name;
+}
+
+// Gives a person without a usable name the first usable one of its organisation, e-mail
+// address and first number, trimmed and cut to the name field. False when none is usable.
+bool chooseName(SourcePerson &person, bool closest, int nameBytes, NameSource *source)
+{
+    *source = NameSource::Given;
+    if (!usableName(person.input.Name, closest, nameBytes).isEmpty())
+        return true;
+    const QString number = !person.firstNumber.isEmpty() ? person.firstNumber
+                         : !person.input.Phone.isEmpty() ? person.input.Phone
+                                                         : person.input.HandPhone;
+    const std::pair<NameSource, QString> others[] = {
+        {NameSource::Organisation, person.organisation},
+        {NameSource::Email, person.input.Email},
+        {NameSource::Number, number},
+    };
+    for (const auto &[kind, text] : others) {
+        QString name = text::removeControlCharacters(text, false).trimmed();
+        if (closest)
+            name = text::closestCp949Text(name);
+        name = text::truncateToCp949Bytes(name, nameBytes).trimmed();
+        if (name.isEmpty())
+            continue;
+        person.input.Name = name;
+        person.lines[static_cast<size_t>(Field::Name)] = 0;
+        *source = kind;
+        return true;
+    }
+    return false;
+}
+
 ImportReport ended(ImportReport report, ImportEnd end, const QString &error = QString())
 {
     report.end = end;
@@ -115,6 +156,49 @@ QByteArray numberedName(const QByteArray &name, int maxBytes,
     }
 }
 
+PersonOutcome BuildImportedRecord(const SourcePerson &person, const ImportOptions &options,
+                                  const QDateTime &now, PersonReport *r, store::PersonRecord *record)
+{
+    if (!person.unreadable.isEmpty()) {
+        r->reason = person.unreadable;
+        return PersonOutcome::Unreadable;
+    }
+    const int nameBytes = store::fieldInfo(Field::Name).size - 1;
+    SourcePerson named = person;
+    if (!chooseName(named, options.truncate, nameBytes, &r->nameSource))
+        return PersonOutcome::NoName;
+    r->issues = inputIssues(named);
+    if (!r->issues.isEmpty() && !options.truncate) {
+        for (const FieldIssue &issue : r->issues) {
+            if (issue.kind == FieldIssue::Unencodable)
+                return PersonOutcome::Unencodable;
+        }
+        return PersonOutcome::TooLong;
+    }
+    if (options.truncate) {
+        for (const store::FieldInfo &info : store::fieldTable()) {
+            if (info.field != Field::Date)
+                named.input[info.field] = text::closestCp949Text(named.input[info.field]);
+        }
+    }
+    *record = store::BuildPersonRecord(named.input, now).record;
+    if (store::plainField(*record, Field::Name).trimmed().isEmpty()) // nothing of it could be stored
+        return PersonOutcome::NoName;
+    if (options.keepDates && !person.input.Date.isEmpty()) {
+        const QString stamp = text::removeControlCharacters(person.input.Date, false);
+        QString bad;
+        const QByteArray bytes = text::toCp949(stamp, &bad);
+        if (bad.isEmpty() && bytes.size() <= kDateBytes && !bytes.isEmpty())
+            store::setPlainField(*record, Field::Date, bytes);
+        else
+            r->notes << QStringLiteral("line %1: the stamp \"%2\" cannot be stored; the time of the import is stored instead")
+                            .arg(person.lineOf(Field::Date))
+                            .arg(person.input.Date);
+    }
+    r->shortened = !r->issues.isEmpty();
+    return PersonOutcome::Imported;
+}
+
 ImportReport ImportPeople(store::PersonStore &store, const SourceBook &source,
                           const ImportOptions &options, const QDateTime &now, io::Pump *pump)
 {
@@ -142,34 +226,19 @@ ImportReport ImportPeople(store::PersonStore &store, const SourceBook &source,
             r.outcome = outcome;
             report.people << r;
         };
-        if (!person.unreadable.isEmpty()) {
-            r.reason = person.unreadable;
-            ++report.unreadable;
-            skip(PersonOutcome::Unreadable);
+        store::PersonRecord record;
+        const PersonOutcome outcome = BuildImportedRecord(person, options, now, &r, &record);
+        if (outcome != PersonOutcome::Imported) {
+            switch (outcome) {
+            case PersonOutcome::Unreadable: ++report.unreadable; break;
+            case PersonOutcome::NoName: ++report.noName; break;
+            case PersonOutcome::Unencodable: ++report.unencodable; break;
+            default: ++report.tooLong; break;
+            }
+            skip(outcome);
             continue;
         }
-        if (text::removeControlCharacters(person.input.Name, false).isEmpty()) {
-            ++report.noName;
-            skip(PersonOutcome::NoName);
-            continue;
-        }
-        r.issues = inputIssues(person);
-        if (!r.issues.isEmpty() && !options.truncate) {
-            bool unencodable = false;
-            for (const FieldIssue &issue : r.issues)
-                unencodable = unencodable || issue.kind == FieldIssue::Unencodable;
-            ++(unencodable ? report.unencodable : report.tooLong);
-            skip(unencodable ? PersonOutcome::Unencodable : PersonOutcome::TooLong);
-            continue;
-        }
-
-        store::BuildResult built = store::BuildPersonRecord(person.input, now);
-        QByteArray name = store::plainField(built.record, Field::Name);
-        if (name.isEmpty()) { // nothing of it could be stored
-            ++report.noName;
-            skip(PersonOutcome::NoName);
-            continue;
-        }
+        QByteArray name = store::plainField(record, Field::Name);
         if (const auto known = taken.constFind(name); known != taken.constEnd()) {
             r.sameNameLine = known.value();
             const QByteArray other = options.rename
@@ -181,31 +250,20 @@ ImportReport ImportPeople(store::PersonStore &store, const SourceBook &source,
                 continue;
             }
             name = other;
-            store::setPlainField(built.record, Field::Name, name);
+            store::setPlainField(record, Field::Name, name);
             r.renamed = true;
             ++report.renamed;
         }
 
-        if (options.keepDates && !person.input.Date.isEmpty()) {
-            const QString stamp = text::removeControlCharacters(person.input.Date, false);
-            QString bad;
-            const QByteArray bytes = text::toCp949(stamp, &bad);
-            if (bad.isEmpty() && bytes.size() <= kDateBytes && !bytes.isEmpty())
-                store::setPlainField(built.record, Field::Date, bytes);
-            else
-                r.notes << QStringLiteral("line %1: the stamp \"%2\" cannot be stored; the time of the import is stored instead")
-                               .arg(person.lineOf(Field::Date))
-                               .arg(person.input.Date);
-        }
-
         taken.insert(name, person.line);
         r.storedName = text::fromCp949(name);
-        r.shortened = !r.issues.isEmpty();
         if (r.shortened)
             ++report.shortened;
+        if (r.nameSource != NameSource::Given)
+            ++report.namedOtherwise;
         ++report.imported;
         report.people << r;
-        added.push_back(built.record);
+        added.push_back(record);
     }
 
     if (added.empty())

@@ -27,8 +27,10 @@ struct ImportOptions {
     // appended, the name shortened so that it still fits its 10 bytes, instead of the person
     // being skipped.
     bool rename = false;
-    // Text CP949 cannot hold is left out and text longer than its field is cut at a character
-    // boundary, instead of the person being skipped. Either is still reported.
+    // Every text is stored as closely as the book allows, instead of the person being
+    // skipped: a letter with a mark CP949 lacks keeps its base letter (Ñ becomes N), any other
+    // character CP949 cannot hold is left out, and text longer than its field is cut at a
+    // character boundary. All of it is still reported.
     bool truncate = false;
     // The stamp the file carries (X-VEXAL-DATE, the CSV's Date column) is kept, so that a
     // round trip keeps it; a person without one, or with one that cannot be stored, gets the
@@ -36,12 +38,17 @@ struct ImportOptions {
     bool keepDates = true;
 };
 
+// Where a stored name came from. A person without a usable name (none given, only blanks, or
+// nothing of it left in CP949) is stored under its organisation, else its e-mail address, else
+// its first number, as phones show such a card; that name is cut to fit the name field.
+enum class NameSource { Given, Organisation, Email, Number };
+
 enum class PersonOutcome {
     Imported,
     Duplicate,   // the name is stored already or was taken by an earlier person of the file
     Unencodable, // an input holds a character CP949 cannot hold
     TooLong,     // an input is longer than its field
-    NoName,      // the name is empty
+    NoName,      // neither the name nor the organisation, e-mail address or number is usable
     Unreadable,  // the reader could not make a person of the entry (see `reason`)
 };
 
@@ -66,6 +73,7 @@ struct PersonReport {
     qint64 sameNameLine = 0;
     bool renamed = false;
     bool shortened = false; // imported with text left out or cut (ImportOptions::truncate)
+    NameSource nameSource = NameSource::Given;
     QList<FieldIssue> issues;
     QString reason;         // Unreadable: why
     QStringList notes;      // what was left out of an imported person (an unreadable birthday,
@@ -91,11 +99,19 @@ struct ImportReport {
     qint64 imported = 0;
     qint64 duplicates = 0, unencodable = 0, tooLong = 0, noName = 0, unreadable = 0;
     qint64 renamed = 0, shortened = 0;
+    qint64 namedOtherwise = 0; // imported under their organisation, e-mail address or number
     qint32 recordCount = 0;   // Written: records in the new file
     int rewrites = 0;         // whole-file rewrites done (0 or 1)
 
     qint64 skipped() const { return found - imported; }
 };
+
+// Makes one person of a file into a record by the rules above (the name chosen, the issues
+// found, the text brought as close as the book allows with `options.truncate`, the stamp
+// kept), filling the report's issues, notes, name source and `shortened`. Whether the name is
+// taken is not looked at. Imported, or the outcome that keeps the person out.
+PersonOutcome BuildImportedRecord(const SourcePerson &person, const ImportOptions &options,
+                                  const QDateTime &now, PersonReport *report, store::PersonRecord *record);
 
 // Adds the people of `source` to the address book `store` names. The names already stored
 // are read once from the whole file before anything is decided. `now` stamps the people

@@ -26,6 +26,10 @@ struct SourcePerson {
     QString unreadable;
     // What the reader left out of an otherwise good person ("BDAY ... is not a date").
     QStringList notes;
+    // What a phone shows for a card without a name: its organisation and its first number
+    // of any kind (the e-mail address is the `Email` input). Empty when the file has none.
+    QString organisation;
+    QString firstNumber;
 
     qint64 lineOf(store::Field field) const;
 };

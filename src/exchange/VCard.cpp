@@ -650,6 +650,8 @@ SourcePerson PersonFromVCard(const VCard &card)
             take(nameFromParts, nameFromN(p.value, version), p.line);
         } else if (name == QLatin1String("TEL")) {
             const QString number = telephone(p, version);
+            if (person.firstNumber.isEmpty())
+                person.firstNumber = number.trimmed();
             if (p.hasType(QStringLiteral("cell"))) {
                 take(slot(standard, Field::HandPhone), number, p.line);
             } else {
@@ -692,6 +694,14 @@ SourcePerson PersonFromVCard(const VCard &card)
             take(slot(standard, Field::ZipCode), component(parts, 5), p.line);
         } else if (name == QLatin1String("TITLE")) {
             take(slot(standard, Field::Job), unescapeVCardText(p.value, version), p.line);
+        } else if (name == QLatin1String("ORG")) {
+            if (person.organisation.isEmpty()) {
+                QStringList units = components(p.value, version);
+                for (QString &unit : units)
+                    unit = unit.trimmed();
+                units.removeAll(QString());
+                person.organisation = units.join(QLatin1Char(' '));
+            }
         } else if (name == QLatin1String("ROLE")) {
             take(role, unescapeVCardText(p.value, version), p.line);
         } else if (name == QLatin1String("NOTE")) {

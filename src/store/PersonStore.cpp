@@ -252,8 +252,7 @@ io::Status WholeFileRewrite::copy(const PersonRecord *front, qint64 dropIndex, q
     return copy(front, front ? 1 : 0, dropIndex, written, pump);
 }
 
-io::Status WholeFileRewrite::copy(const PersonRecord *front, qint64 frontCount, qint64 dropIndex,
-                                  qint64 *written, io::Pump *pump)
+io::Status WholeFileRewrite::writeFront(const PersonRecord *front, qint64 frontCount, qint64 *written)
 {
     *written = 0;
     if (frontCount > 0) {
@@ -261,6 +260,14 @@ io::Status WholeFileRewrite::copy(const PersonRecord *front, qint64 frontCount, 
             return s;
         *written = frontCount;
     }
+    return io::Status::success();
+}
+
+io::Status WholeFileRewrite::copy(const PersonRecord *front, qint64 frontCount, qint64 dropIndex,
+                                  qint64 *written, io::Pump *pump)
+{
+    if (io::Status s = writeFront(front, frontCount, written); !s)
+        return s;
     if (m_sourceMissing)
         return m_checkDropped && dropIndex >= 0 ? droppedChanged(m_store.DbFileName, dropIndex)
                                                 : io::Status::success();
@@ -291,6 +298,41 @@ io::Status WholeFileRewrite::copy(const PersonRecord *front, qint64 frontCount, 
     if (m_checkDropped && dropIndex >= 0 && m_reader.position() <= dropIndex)
         return droppedChanged(m_store.DbFileName, dropIndex); // the file no longer reaches it
     return io::Status::success();
+}
+
+io::Status WholeFileRewrite::copyExcept(const PersonRecord *front, qint64 frontCount,
+                                        const std::function<bool(const PersonRecord &)> &drop,
+                                        qint64 *written, io::Pump *pump)
+{
+    if (io::Status s = writeFront(front, frontCount, written); !s || m_sourceMissing)
+        return s;
+    for (;;) {
+        if (pump)
+            (*pump)();
+        qint64 count = 0;
+        const char *data = m_reader.nextRecords(kScanBlock, &count);
+        if (!data)
+            break;
+        // Runs of kept neighbours go out in one write.
+        qint64 runStart = 0;
+        for (qint64 i = 0; i <= count; ++i) {
+            PersonRecord record;
+            bool dropped = false;
+            if (i < count) {
+                std::memcpy(&record, data + i * kRecordSize, kRecordSize);
+                dropped = drop(record);
+            }
+            if (i == count || dropped) {
+                if (i > runStart) {
+                    if (io::Status s = m_out.write(data + runStart * kRecordSize, (i - runStart) * kRecordSize); !s)
+                        return s;
+                    *written += i - runStart;
+                }
+                runStart = i + 1;
+            }
+        }
+    }
+    return m_reader.status();
 }
 
 io::Status WholeFileRewrite::replace()

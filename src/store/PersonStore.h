@@ -116,9 +116,16 @@ public:
     // The same with `frontCount` records in front, in their order.
     io::Status copy(const PersonRecord *front, qint64 frontCount, qint64 dropIndex, qint64 *written,
                     io::Pump *pump);
+    // The same, every record for which `drop` says true left out (the records go to `drop`
+    // scrambled, as stored).
+    io::Status copyExcept(const PersonRecord *front, qint64 frontCount,
+                          const std::function<bool(const PersonRecord &)> &drop, qint64 *written,
+                          io::Pump *pump);
     io::Status replace();
 
 private:
+    io::Status writeFront(const PersonRecord *front, qint64 frontCount, qint64 *written);
+
     PersonStore &m_store;
     io::RecordReader m_reader;
     io::AtomicFile m_out;

@@ -113,6 +113,39 @@ bool isCp949Encodable(const QString &text, QString *unencodable)
     return bad.isEmpty();
 }
 
+QString closestCp949Text(const QString &text, bool *changed)
+{
+    if (changed)
+        *changed = false;
+    QString bad;
+    if (isCp949Encodable(text, &bad))
+        return text;
+    if (changed)
+        *changed = true;
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        const bool pair = c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate();
+        const QString one = text.mid(i, pair ? 2 : 1);
+        i += pair ? 1 : 0;
+        if (!bad.contains(one)) {
+            out += one;
+            continue;
+        }
+        // The canonical decomposition parts a marked letter into its base letter and marks;
+        // the marks CP949 holds (few) stay, the others go.
+        const QString parts = one.normalized(QString::NormalizationForm_D);
+        if (parts == one)
+            continue;
+        for (const QChar part : parts) {
+            if (!part.isSurrogate() && isCp949Encodable(QString(part)))
+                out += part;
+        }
+    }
+    return out;
+}
+
 QString fromCp949(const QByteArray &bytes)
 {
     bool ascii = true;

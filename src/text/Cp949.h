@@ -15,6 +15,11 @@ QByteArray toCp949(const QString &text, QString *unencodable = nullptr);
 // True when every character of `text` has a CP949 form.
 bool isCp949Encodable(const QString &text, QString *unencodable = nullptr);
 
+// The text as closely as CP949 allows: a letter with a mark CP949 lacks keeps its base letter
+// ("Ñ" becomes "N", "é" becomes "e"), any other character CP949 cannot hold is left out, and
+// everything CP949 holds stays as it is. `changed`, when given, says whether anything had to go.
+QString closestCp949Text(const QString &text, bool *changed = nullptr);
+
 // Decodes CP949 bytes; a byte sequence that is not CP949 becomes U+FFFD.
 QString fromCp949(const QByteArray &bytes);
 

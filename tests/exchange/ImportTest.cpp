@@ -147,10 +147,10 @@ TEST_F(Import, TextThatDoesNotFitIsReportedPerPersonWithTheLine)
     });
     const ImportReport r = importVCards(data);
     ASSERT_EQ(r.end, ImportEnd::Written);
-    EXPECT_EQ(r.imported, 1);
+    EXPECT_EQ(r.imported, 2);
     EXPECT_EQ(r.tooLong, 2);
     EXPECT_EQ(r.unencodable, 1);
-    EXPECT_EQ(r.noName, 1);
+    EXPECT_EQ(r.noName, 0);
     ASSERT_EQ(r.people.size(), 5);
 
     const PersonReport &kim = r.people[0];
@@ -172,9 +172,11 @@ TEST_F(Import, TextThatDoesNotFitIsReportedPerPersonWithTheLine)
 
     EXPECT_EQ(r.people[2].outcome, PersonOutcome::TooLong);
     EXPECT_EQ(r.people[2].issues[0].field, Field::Name);
-    EXPECT_EQ(r.people[3].outcome, PersonOutcome::NoName);
+    // a card without a name comes in under its e-mail address, cut to the name field
+    EXPECT_EQ(r.people[3].outcome, PersonOutcome::Imported);
+    EXPECT_EQ(r.people[3].nameSource, NameSource::Email);
     EXPECT_EQ(r.people[3].line, 16);
-    EXPECT_EQ(namesIn(book()), QStringList{QStringLiteral("박")});
+    EXPECT_EQ(namesIn(book()), (QStringList{QStringLiteral("nobody@exa"), QStringLiteral("박")}));
 }
 
 TEST_F(Import, TruncateStoresWhatFitsAndStillReportsIt)
@@ -389,4 +391,76 @@ TEST_F(Import, ACsvWithDuplicatesAndLongFieldsReportsRowLines)
     EXPECT_EQ(r.people[3].line, 6);
     EXPECT_EQ(r.people[3].sameNameLine, 3);
     EXPECT_EQ(namesIn(book()), (QStringList{QStringLiteral("장영실"), QStringLiteral("허준")}));
+}
+
+// Exports of real phones and mail programs: every card comes in or is reported, stored as
+// closely as the book allows, and a card without a usable name takes its organisation, its
+// e-mail address or its first number.
+struct DeviceExport {
+    const char *file;
+    QStringList stored; // the names stored, in file order
+    int reported;       // cards not stored (each with its outcome)
+};
+
+std::ostream &operator<<(std::ostream &os, const DeviceExport &e)
+{
+    return os << e.file;
+}
+
+class DeviceImport : public Import, public ::testing::WithParamInterface<DeviceExport> {};
+
+TEST_P(DeviceImport, EveryCardComesInOrIsReported)
+{
+    const DeviceExport &e = GetParam();
+    QByteArray data;
+    data = vexal::testing::readFile(vexal::testing::exchangeData(e.file));
+    ASSERT_FALSE(data.isEmpty());
+    const int cards = static_cast<int>(data.count("BEGIN:VCARD"));
+    ImportOptions options;
+    options.truncate = true;
+    const ImportReport r = importVCards(data, options);
+    ASSERT_EQ(r.end, ImportEnd::Written) << r.error.toStdString();
+    EXPECT_EQ(r.found, cards);
+    ASSERT_EQ(r.people.size(), cards);
+    EXPECT_EQ(r.skipped(), e.reported);
+    EXPECT_EQ(namesIn(book()), e.stored);
+    for (const QString &name : namesIn(book()))
+        EXPECT_FALSE(name.trimmed().isEmpty()) << "never an empty or blank name";
+
+    // Without --truncate nothing crashes either, and every card has its outcome.
+    makeBook(QByteArray());
+    const ImportReport strict = importVCards(data);
+    EXPECT_EQ(strict.people.size(), cards);
+    EXPECT_EQ(strict.imported + strict.skipped(), cards);
+}
+
+INSTANTIATE_TEST_SUITE_P(Exports, DeviceImport, ::testing::Values(
+    DeviceExport{"devices/android21.vcf",
+                 {QStringLiteral("홍길동"), QStringLiteral("N N N"), QStringLiteral("010-5555-6")}, 1},
+    DeviceExport{"devices/iphone30.vcf",
+                 {QStringLiteral("Jose Munoz"), QStringLiteral("Nandu Ltd"), QStringLiteral("김영희")}, 0},
+    DeviceExport{"devices/outlook2003.vcf", {QStringLiteral("김철수"), QStringLiteral("대한무역")}, 0},
+    DeviceExport{"devices/gmail.vcf",
+                 {QStringLiteral("Emile Zola"), QStringLiteral("only.mail@"), QStringLiteral("02-321-432")}, 0},
+    DeviceExport{"devices/evolution.vcf", {QStringLiteral("Antonin Dv")}, 1}));
+
+TEST_F(Import, TheClosestFormKeepsEveryFieldsBaseLettersAndTheDetailsOfTheFile)
+{
+    QByteArray data;
+    data = vexal::testing::readFile(vexal::testing::exchangeData("devices/iphone30.vcf"));
+    ASSERT_FALSE(data.isEmpty());
+    ImportOptions options;
+    options.truncate = true;
+    const ImportReport r = importVCards(data, options);
+    ASSERT_EQ(r.end, ImportEnd::Written);
+    EXPECT_EQ(r.people[0].nameSource, NameSource::Given);
+    EXPECT_TRUE(r.people[0].shortened);
+    EXPECT_EQ(r.people[1].nameSource, NameSource::Organisation);
+    EXPECT_EQ(r.namedOtherwise, 1);
+    const std::vector<vexal::store::PersonRecord> records = vexal::testing::recordsIn(book());
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(vexal::store::fieldText(records[0], Field::Email), QStringLiteral("jose@example.com"));
+    EXPECT_EQ(vexal::store::fieldText(records[0], Field::HandPhone), QStringLiteral("+82 10-1111-2222"));
+    EXPECT_EQ(vexal::store::fieldText(records[0], Field::Birth), QStringLiteral("1975년04월01일"));
+    EXPECT_EQ(vexal::store::fieldText(records[1], Field::Phone), QStringLiteral("02-777-8888"));
 }

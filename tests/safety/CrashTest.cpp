@@ -245,8 +245,10 @@ TEST(CrashCheck, SeesAWriterThatWritesIntoTheDbzFile)
 
 INSTANTIATE_TEST_SUITE_P(Writers, Crash,
                          ::testing::Values("add", "edit", "delete", "sort", "backup", "overwrite", "restore",
-                                           "settings", "setup"),
-                         [](const ::testing::TestParamInfo<const char *> &info) { return std::string(info.param); });
+                                           "sync", "syncstate", "settings", "setup"),
+                         [](const ::testing::TestParamInfo<const char *> &info) {
+                             return std::string(info.param);
+                         });
 
 } // namespace
 } // namespace vexal::safety

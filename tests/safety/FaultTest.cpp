@@ -477,8 +477,10 @@ TEST_P(Faults, EveryFailingSystemCallUnderStraceLeavesTheOldFilesAndIsReported)
 
 INSTANTIATE_TEST_SUITE_P(Writers, Faults,
                          ::testing::Values("add", "edit", "delete", "sort", "backup", "overwrite", "restore",
-                                           "settings", "setup"),
-                         [](const ::testing::TestParamInfo<const char *> &info) { return std::string(info.param); });
+                                           "sync", "syncstate", "settings", "setup"),
+                         [](const ::testing::TestParamInfo<const char *> &info) {
+                             return std::string(info.param);
+                         });
 
 } // namespace
 } // namespace vexal::safety

@@ -29,7 +29,8 @@ namespace {
 
 const QStringList kTemporaryNames = {
     QStringLiteral("Temporary.tmp"), QStringLiteral("TempUpdate.tmp"), QStringLiteral("Temporary.wrt"),
-    QStringLiteral("Temporary.srt"), QStringLiteral("Temporary.srw"), QStringLiteral("TempRestore.tmp"),
+    QStringLiteral("Temporary.srt"), QStringLiteral("Temporary.srw"),  QStringLiteral("TempRestore.tmp"),
+    QStringLiteral("TempSync.tmp"),
 };
 
 std::optional<QByteArray> contentOf(const Snapshot &snap, const QString &path)

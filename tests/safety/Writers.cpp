@@ -1,7 +1,6 @@
 #include "Writers.h"
 
 #include "TestBook.h"
-
 #include "backup/Backup.h"
 #include "editing/DeletePerson.h"
 #include "editing/SortRecords.h"
@@ -15,6 +14,8 @@
 #include "store/BookLock.h"
 #include "store/PersonStore.h"
 #include "store/RecordBuilder.h"
+#include "sync/CardSync.h"
+#include "sync/SyncState.h"
 #include "text/Cp949.h"
 
 #include <QDir>
@@ -27,6 +28,7 @@ namespace vexal::safety {
 const QString kDbzName = QStringLiteral("Vexal.DBZ");
 const QString kSettingsName = QStringLiteral("VexalSet.ini");
 const QString kListName = QStringLiteral("Backup.DBT");
+const QString kSyncStateName = QStringLiteral("Vexal.SYN");
 const QString kOlderBackup = QStringLiteral("BackUp/2000824.DBX");
 const QString kTodaysBackup = QStringLiteral("BackUp/20000825.DBX");
 
@@ -176,6 +178,39 @@ WriterRun runRestore()
                : failed(QStringLiteral("outcome %1: %2").arg(int(r.outcome)).arg(r.error.message()));
 }
 
+// The sync's write to the book (what the server side decided is given here): two people the
+// server gave in front, one the server removed left out.
+WriterRun runSync()
+{
+    store::BookLock lock(kDbzName);
+    store::PersonStore s;
+    WriterRun failure;
+    if (!openStore(&s, &lock, &failure))
+        return failure;
+    store::PersonRecord removed{};
+    if (io::Status st = s.ReadRecord(3, &removed); !st)
+        return failed(st.message());
+    const std::vector<store::PersonRecord> incoming{testing::personNamed(QStringLiteral("서버 사람")),
+                                                    testing::personNamed(QStringLiteral("전화 사람"))};
+    const QHash<QByteArray, QByteArray> leaving{
+        {store::plainField(removed, store::Field::Name), sync::recordHash(removed)}};
+    const io::Status st = sync::rewriteSyncedBook(s, incoming, leaving, nullptr);
+    return st ? done() : failed(st.message());
+}
+
+// The sync state file the sync writes last (it does not exist in the fixture).
+WriterRun runSyncState()
+{
+    sync::SyncState state;
+    state.url = QStringLiteral("https://dav.example.org/alice/contacts/");
+    state.token = QStringLiteral("http://radicale.org/ns/sync/1234");
+    state.byName.insert("name",
+                        {QStringLiteral("/alice/contacts/a.vcf"), "\"e1\"", QStringLiteral("uid-1"),
+                         QByteArray(40, 'a'), false, "name"});
+    const io::Status st = state.save(sync::syncStatePath(kDbzName));
+    return st ? done() : failed(st.message());
+}
+
 // The view-style menu's write.
 WriterRun runSettings()
 {
@@ -305,6 +340,8 @@ const std::vector<Writer> &allWriters()
         {"backup", {kTodaysBackup, kListName}, false, runBackup, nullptr},
         {"overwrite", {kTodaysBackup}, true, runOverwrite, nullptr},
         {"restore", {kDbzName}, false, runRestore, nullptr},
+        {"sync", {kDbzName}, false, runSync, nullptr},
+        {"syncstate", {kSyncStateName}, false, runSyncState, nullptr},
         {"settings", {kSettingsName}, false, runSettings, nullptr},
         {"setup", {kSettingsName}, false, runSetup, setupSteps},
     };

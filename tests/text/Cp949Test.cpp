@@ -268,3 +268,41 @@ TEST(ControlCharacters, EveryCodeBelowSpaceAndDeleteIsRemoved)
         EXPECT_EQ(removeControlCharacters(one, true).isEmpty(), control && !lineBreak) << int(u);
     }
 }
+
+// Text as closely as the code page allows: marked letters keep their base letter, the rest of
+// what CP949 cannot hold goes, and what it holds is never touched.
+struct ClosestCase {
+    QString text;
+    QString closest;
+    bool changed;
+};
+
+std::ostream &operator<<(std::ostream &os, const ClosestCase &c)
+{
+    return os << '"' << c.text.toStdString() << '"';
+}
+
+class Cp949Closest : public ::testing::TestWithParam<ClosestCase> {};
+
+TEST_P(Cp949Closest, KeepsBaseLettersAndDropsTheRest)
+{
+    const ClosestCase &c = GetParam();
+    bool changed = !c.changed;
+    const QString closest = closestCp949Text(c.text, &changed);
+    EXPECT_EQ(closest, c.closest);
+    EXPECT_EQ(changed, c.changed);
+    EXPECT_TRUE(isCp949Encodable(closest));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Cp949Closest, ::testing::Values(
+    ClosestCase{QStringLiteral("Ñ Ñ Ñ"), QStringLiteral("N N N"), true},
+    ClosestCase{QStringLiteral("José Müller"), QStringLiteral("Jose Muller"), true},
+    // decomposed input: the lone combining mark goes, the letter stays
+    ClosestCase{QStringLiteral("Jose") + QChar(0x0301), QStringLiteral("Jose"), true},
+    ClosestCase{QStringLiteral("a") + kEmoji + QStringLiteral("b"), QStringLiteral("ab"), true},
+    ClosestCase{QStringLiteral("홍") + kRareHan + QStringLiteral("동"), QStringLiteral("홍동"), true},
+    // Vietnamese stacks two marks on one letter
+    ClosestCase{QStringLiteral("Nguyễn"), QStringLiteral("Nguyen"), true},
+    ClosestCase{QStringLiteral("홍길동 ÷ ø ß"), QStringLiteral("홍길동 ÷ ø ß"), false}, // CP949 holds these
+    ClosestCase{QStringLiteral("Åsa"), QStringLiteral("Asa"), true},
+    ClosestCase{QString(), QString(), false}));

@@ -12,10 +12,16 @@
 #include "store/Messages.h"
 #include "store/PersonStore.h"
 #include "store/RecordBuilder.h"
+#include "sync/CardSync.h"
 
+#include <QFileInfo>
 #include <QIODevice>
+#include <QUrl>
 
 #include <cerrno>
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
 
 namespace vexal::dbztool {
 namespace {
@@ -337,8 +343,15 @@ void reportPerson(const QString &source, const exchange::PersonReport &p, QIODev
     QString what;
     switch (p.outcome) {
     case PersonOutcome::Imported:
-        if (p.renamed)
+        if (p.nameSource != exchange::NameSource::Given) {
+            const char *from = p.nameSource == exchange::NameSource::Organisation ? "organisation"
+                             : p.nameSource == exchange::NameSource::Email        ? "e-mail address"
+                                                                                  : "number";
+            what = QStringLiteral("no usable name, stored as \"%1\" from its %2")
+                       .arg(p.storedName, QLatin1String(from));
+        } else if (p.renamed) {
             what = QStringLiteral("stored as \"%1\"").arg(p.storedName);
+        }
         if (p.shortened)
             what += (what.isEmpty() ? QString() : QStringLiteral(", ")) + QStringLiteral("stored shortened");
         break;
@@ -352,7 +365,7 @@ void reportPerson(const QString &source, const exchange::PersonReport &p, QIODev
         what = QStringLiteral("skipped (--truncate stores the text that fits)");
         break;
     case PersonOutcome::NoName:
-        what = QStringLiteral("skipped, no name");
+        what = QStringLiteral("skipped, no name, organisation, e-mail address or number");
         break;
     case PersonOutcome::Unreadable:
         what = QStringLiteral("skipped, %1").arg(p.reason);
@@ -422,6 +435,8 @@ int importPeople(const QStringList &args, QIODevice *out, QIODevice *err)
         parts << QStringLiteral("%1 renamed").arg(r.renamed);
     if (r.shortened > 0)
         parts << QStringLiteral("%1 shortened").arg(r.shortened);
+    if (r.namedOtherwise > 0)
+        parts << QStringLiteral("%1 named by organisation, e-mail or number").arg(r.namedOtherwise);
     if (r.duplicates > 0)
         parts << QStringLiteral("%1 skipped for their name").arg(r.duplicates);
     if (r.unencodable > 0)
@@ -438,6 +453,94 @@ int importPeople(const QStringList &args, QIODevice *out, QIODevice *err)
     return r.skipped() == 0 ? kExitOk : kExitFailed;
 }
 
+// The password for a sync: VEXAL_SYNC_PASSWORD, else asked on the terminal without echo.
+bool syncPassword(QString *password, QIODevice *err)
+{
+    const QByteArray fromEnvironment = qgetenv("VEXAL_SYNC_PASSWORD");
+    if (!fromEnvironment.isEmpty()) {
+        *password = QString::fromUtf8(fromEnvironment);
+        return true;
+    }
+    const int tty = ::open("/dev/tty", O_RDWR | O_NOCTTY);
+    if (tty < 0) {
+        complain(err, QStringLiteral("no password: set VEXAL_SYNC_PASSWORD or run sync on a terminal"));
+        return false;
+    }
+    termios old{};
+    const bool terminal = ::tcgetattr(tty, &old) == 0;
+    if (terminal) {
+        termios quiet = old;
+        quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+        ::tcsetattr(tty, TCSAFLUSH, &quiet);
+    }
+    const char prompt[] = "Password: ";
+    [[maybe_unused]] ssize_t w = ::write(tty, prompt, sizeof prompt - 1);
+    QByteArray line;
+    char c = 0;
+    while (::read(tty, &c, 1) == 1 && c != '\n')
+        line += c;
+    if (terminal)
+        ::tcsetattr(tty, TCSAFLUSH, &old);
+    w = ::write(tty, "\n", 1);
+    ::close(tty);
+    *password = QString::fromUtf8(line);
+    return true;
+}
+
+int syncBook(const QStringList &args, QIODevice *out, QIODevice *err)
+{
+    QString book, url, user;
+    for (int i = 1; i < args.size(); ++i) {
+        const QString &a = args.at(i);
+        if ((a == QLatin1String("--url") || a == QLatin1String("--user")) && i + 1 < args.size())
+            (a == QLatin1String("--url") ? url : user) = args.at(++i);
+        else if (a.startsWith(QLatin1String("--")) || !book.isEmpty())
+            return usageError(err, QStringLiteral("sync takes FILE --url URL --user NAME"));
+        else
+            book = a;
+    }
+    if (book.isEmpty() || url.isEmpty() || user.isEmpty())
+        return usageError(err, QStringLiteral("sync takes FILE --url URL --user NAME"));
+    const QUrl address = QUrl::fromUserInput(url);
+    if (!address.isValid() || (address.scheme() != QLatin1String("https") && address.scheme() != QLatin1String("http")))
+        return usageError(err, QStringLiteral("\"%1\" is no http or https address").arg(url));
+
+    sync::SyncOptions options;
+    options.url = address;
+    options.user = user;
+    if (!syncPassword(&options.password, err))
+        return kExitFailed;
+    options.workFolder = QFileInfo(book).absolutePath();
+    // The book's lock for the whole sync: nobody writes the book between the sync's reading of
+    // it and its rewrite.
+    store::BookLock lock(book);
+    if (int code = kExitOk; !lockBook(lock, book, err, &code))
+        return code;
+    store::PersonStore store;
+    store.DbFileName = book;
+    const sync::SyncReport r = sync::SyncAddressBook(store, options, io::Clock::now());
+    for (const QString &line : r.keptAside + r.shortened + r.problems)
+        say(err, line);
+    switch (r.end) {
+    case sync::SyncEnd::Done:
+        break;
+    case sync::SyncEnd::ChooseBook:
+        complain(err, r.error);
+        return kExitFailed;
+    case sync::SyncEnd::Cancelled:
+    case sync::SyncEnd::Failed:
+        complain(err, QStringLiteral("%1 (%2 is as it was)").arg(r.error, book));
+        return kExitFailed;
+    }
+    say(out, QStringLiteral("%1 in step with %2: here %3 added, %4 changed, %5 removed; there %6 added, %7 changed, "
+                            "%8 removed; %9 kept aside, %10 stored shortened, %11 left for the next sync")
+                 .arg(book, r.addressBook.toDisplayString())
+                 .arg(r.addedHere).arg(r.changedHere).arg(r.removedHere)
+                 .arg(r.addedThere).arg(r.changedThere).arg(r.removedThere)
+                 .arg(r.keptAside.size()).arg(r.shortened.size()).arg(r.problems.size()));
+    return r.problems.isEmpty() ? kExitOk : kExitFailed;
+}
+
 } // namespace
 
 QByteArray usageText()
@@ -448,6 +551,7 @@ QByteArray usageText()
                "       vexal-dbz zipcode import CSV ZIPDBZ\n"
                "       vexal-dbz export vcard|csv [--cp949] FILE OUT\n"
                "       vexal-dbz import vcard|csv [--rename] [--truncate] [--stamp-now] FILE IN\n"
+               "       vexal-dbz sync FILE --url URL --user NAME\n"
                "\n"
                "  count FILE                print the number of records\n"
                "  dump FILE                 write every record as CSV (UTF-8) to standard output\n"
@@ -465,13 +569,19 @@ QByteArray usageText()
                "  import vcard FILE IN      add the people of a vCard file (2.1, 3.0 or 4.0)\n"
                "  import csv FILE IN        add the people of a CSV file (UTF-8 or CP949) whose\n"
                "                            header names the fields\n"
+               "  sync FILE --url URL --user NAME\n"
+               "                            bring FILE and a CardDAV address book in step both\n"
+               "                            ways (URL the address book or just the server); the\n"
+               "                            password comes from VEXAL_SYNC_PASSWORD or is asked\n"
                "\n"
                "An import adds its people in front of all others, in the file's order, by the\n"
                "rules of the add dialog, in one rewrite of FILE (created when missing). A name\n"
                "already stored or repeated in the file, and text CP949 cannot hold or too long\n"
                "for its field, are reported with their line and the person is skipped; with\n"
                "--rename such a name gets \" (2)\", \" (3)\", ... and with --truncate the text that\n"
-               "fits is stored. The stamp of the last save is kept from the file unless\n"
+               "fits is stored, marked letters CP949 lacks as their base letter (Ñ as N). A\n"
+               "person without a usable name is stored under its organisation, e-mail address\n"
+               "or first number. The stamp of the last save is kept from the file unless\n"
                "--stamp-now. Nothing is written when there is no person to add.\n"
                "\n"
                "Fields for add, in any letter case: %1.\n"
@@ -508,6 +618,8 @@ int runDbzCommand(const QStringList &args, QIODevice *out, QIODevice *err)
         return exportPeople(args, out, err);
     if (command == QLatin1String("import"))
         return importPeople(args, out, err);
+    if (command == QLatin1String("sync"))
+        return syncBook(args, out, err);
     if (command == QLatin1String("find")) {
         if (args.size() != 3)
             return usageError(err, QStringLiteral("find takes FILE and TEXT"));

@@ -1,0 +1,377 @@
+#include "sync/CardDavClient.h"
+
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSslError>
+#include <QTimer>
+#include <QXmlStreamReader>
+
+namespace vexal::sync {
+
+namespace {
+
+constexpr int kMostRedirects = 5;
+constexpr int kCancelPollMs = 50;
+
+const QString kDav = QStringLiteral("DAV:");
+
+bool sameServer(const QUrl &a, const QUrl &b)
+{
+    return a.scheme() == b.scheme() && a.host().compare(b.host(), Qt::CaseInsensitive) == 0
+           && a.port(a.scheme() == QLatin1String("https") ? 443 : 80)
+                  == b.port(b.scheme() == QLatin1String("https") ? 443 : 80);
+}
+
+QString pathOf(const QString &href, const QUrl &base)
+{
+    return base.resolved(QUrl(href.trimmed())).path(QUrl::FullyDecoded);
+}
+
+// The text of the first <href> inside the current element, which is consumed.
+QString hrefInside(QXmlStreamReader &xml)
+{
+    QString href;
+    const QStringView end = xml.name();
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement() && xml.name() == QLatin1String("href") && href.isEmpty())
+            href = xml.readElementText();
+        else if (xml.isEndElement() && xml.name() == end)
+            break;
+    }
+    return href;
+}
+
+int statusCode(const QString &statusLine)
+{
+    // "HTTP/1.1 404 Not Found"
+    const QStringList parts = statusLine.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    return parts.size() >= 2 ? parts.at(1).toInt() : 0;
+}
+
+QByteArray xmlEscape(const QString &text)
+{
+    return text.toHtmlEscaped().toUtf8();
+}
+
+} // namespace
+
+Multistatus parseMultistatus(const QByteArray &body, const QUrl &base)
+{
+    Multistatus result;
+    QXmlStreamReader xml(body);
+    DavEntry entry;
+    bool inResponse = false;
+    int propstatStatus = 200;
+    DavEntry props; // the properties of the current propstat
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement()) {
+            const QStringView name = xml.name();
+            const bool dav = xml.namespaceUri() == kDav;
+            if (dav && name == QLatin1String("multistatus")) {
+                result.valid = true;
+            } else if (dav && name == QLatin1String("response")) {
+                entry = DavEntry();
+                inResponse = true;
+            } else if (dav && name == QLatin1String("sync-token") && !inResponse) {
+                result.syncToken = xml.readElementText().trimmed();
+            } else if (!inResponse) {
+                continue;
+            } else if (dav && name == QLatin1String("href")) {
+                entry.path = pathOf(xml.readElementText(), base);
+            } else if (dav && name == QLatin1String("propstat")) {
+                props = DavEntry();
+                propstatStatus = 200;
+            } else if (dav && name == QLatin1String("status")) {
+                // inside a propstat it is the propstat's, else the response's own
+                const int code = statusCode(xml.readElementText());
+                propstatStatus = code;
+                entry.status = code;
+            } else if (dav && name == QLatin1String("getetag")) {
+                props.etag = xml.readElementText().trimmed().toUtf8();
+            } else if (dav && name == QLatin1String("displayname")) {
+                props.displayName = xml.readElementText().trimmed();
+            } else if (dav && name == QLatin1String("resourcetype")) {
+                while (!xml.atEnd()) {
+                    xml.readNext();
+                    if (xml.isStartElement())
+                        props.types << xml.name().toString();
+                    else if (xml.isEndElement() && xml.name() == QLatin1String("resourcetype"))
+                        break;
+                }
+            } else if (dav && name == QLatin1String("current-user-principal")) {
+                const QString href = hrefInside(xml);
+                if (!href.isEmpty())
+                    props.principal = pathOf(href, base);
+            } else if (name == QLatin1String("addressbook-home-set")) {
+                const QString href = hrefInside(xml);
+                if (!href.isEmpty())
+                    props.home = pathOf(href, base);
+            } else if (name == QLatin1String("address-data")) {
+                props.addressData = xml.readElementText().toUtf8();
+            }
+        } else if (xml.isEndElement() && inResponse) {
+            const bool dav = xml.namespaceUri() == kDav;
+            if (dav && xml.name() == QLatin1String("propstat")) {
+                if (propstatStatus >= 200 && propstatStatus < 300) {
+                    if (!props.etag.isEmpty())
+                        entry.etag = props.etag;
+                    entry.types += props.types;
+                    if (!props.displayName.isEmpty())
+                        entry.displayName = props.displayName;
+                    if (!props.principal.isEmpty())
+                        entry.principal = props.principal;
+                    if (!props.home.isEmpty())
+                        entry.home = props.home;
+                    if (!props.addressData.isEmpty())
+                        entry.addressData = props.addressData;
+                }
+                entry.status = 200; // a propstat's status is not the response's
+            } else if (dav && xml.name() == QLatin1String("response")) {
+                result.entries << entry;
+                inResponse = false;
+            }
+        }
+    }
+    if (xml.hasError())
+        result.valid = false;
+    return result;
+}
+
+CardDavClient::CardDavClient(const QString &user, const QString &password, int timeoutMs)
+    : m_network(std::make_unique<QNetworkAccessManager>()),
+      m_authorization("Basic " + (user + QLatin1Char(':') + password).toUtf8().toBase64()),
+      m_timeoutMs(timeoutMs)
+{
+    // Redirects are looked at here, one by one; no cookie or cache carries anything over.
+    m_network->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+}
+
+CardDavClient::~CardDavClient() = default;
+
+DavResponse CardDavClient::send(const QByteArray &method, const QUrl &url, const QByteArray &body,
+                                const QList<QPair<QByteArray, QByteArray>> &headers)
+{
+    QUrl target = url;
+    for (int hop = 0;; ++hop) {
+        QNetworkRequest request(target);
+        request.setRawHeader("Authorization", m_authorization);
+        request.setRawHeader("User-Agent", "Vexal2000-sync");
+        if (!body.isEmpty() && !request.hasRawHeader("Content-Type"))
+            request.setHeader(QNetworkRequest::ContentTypeHeader, "application/xml; charset=utf-8");
+        for (const auto &[name, value] : headers)
+            request.setRawHeader(name, value);
+        request.setTransferTimeout(m_timeoutMs);
+
+        QNetworkReply *reply = m_network->sendCustomRequest(request, method, body);
+        QString sslProblem;
+        QObject::connect(reply, &QNetworkReply::sslErrors, reply, [&sslProblem](const QList<QSslError> &errors) {
+            QStringList texts;
+            for (const QSslError &e : errors)
+                texts << e.errorString();
+            sslProblem = texts.join(QStringLiteral("; "));
+        });
+        QEventLoop loop;
+        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        QTimer deadline;
+        deadline.setSingleShot(true);
+        bool timedOut = false;
+        QObject::connect(&deadline, &QTimer::timeout, &loop, [&] {
+            timedOut = true;
+            reply->abort();
+        });
+        QTimer poll;
+        bool cancelled = false;
+        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+            if (m_cancelled && m_cancelled()) {
+                cancelled = true;
+                reply->abort();
+            }
+        });
+        deadline.start(m_timeoutMs);
+        poll.start(kCancelPollMs);
+        if (!reply->isFinished())
+            loop.exec();
+        poll.stop();
+        deadline.stop();
+
+        DavResponse response;
+        response.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        response.body = reply->readAll();
+        response.etag = reply->rawHeader("ETag");
+        const QUrl location = reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl();
+        const QNetworkReply::NetworkError error = reply->error();
+        const QString errorText = reply->errorString();
+        reply->deleteLater();
+
+        if (cancelled) {
+            response.cancelled = true;
+            response.error = QStringLiteral("the sync was cancelled");
+            return response;
+        }
+        if (timedOut) {
+            response.error = QStringLiteral("no answer from %1 within %2 seconds")
+                                 .arg(target.host())
+                                 .arg(m_timeoutMs / 1000);
+            return response;
+        }
+        if (!sslProblem.isEmpty() || error == QNetworkReply::SslHandshakeFailedError) {
+            response.error = QStringLiteral("the certificate of %1 cannot be trusted (%2); nothing was exchanged")
+                                 .arg(target.host(), sslProblem.isEmpty() ? errorText : sslProblem);
+            response.status = 0;
+            return response;
+        }
+        if (response.status == 0) {
+            response.error = QStringLiteral("%1 cannot be reached: %2").arg(target.host(), errorText);
+            return response;
+        }
+        if (response.status >= 300 && response.status < 400 && location.isValid()) {
+            const QUrl next = target.resolved(location);
+            if (!sameServer(next, target)) {
+                response.error = QStringLiteral("the server sent the request on to another server (%1); "
+                                                "it was not followed")
+                                     .arg(next.toDisplayString());
+                return response;
+            }
+            if (hop >= kMostRedirects) {
+                response.error = QStringLiteral("the server sent the request on too many times");
+                return response;
+            }
+            target = next;
+            continue;
+        }
+        return response;
+    }
+}
+
+DavResponse CardDavClient::propfind(const QUrl &url, int depth, const QByteArray &props)
+{
+    const QByteArray body = "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
+                            "<d:propfind xmlns:d=\"DAV:\" xmlns:c=\"urn:ietf:params:xml:ns:carddav\"><d:prop>"
+                            + props + "</d:prop></d:propfind>";
+    return send("PROPFIND", url, body, {{"Depth", QByteArray::number(depth)}});
+}
+
+QString CardDavClient::describe(const DavResponse &response, const QString &what)
+{
+    if (!response.answered())
+        return response.error;
+    if (response.status == 401)
+        return QStringLiteral("the server refused the user name or password");
+    if (response.status == 403)
+        return QStringLiteral("the server does not allow %1 (403)").arg(what);
+    if (response.status == 404)
+        return QStringLiteral("%1: the server has no such address (404)").arg(what);
+    return QStringLiteral("%1 failed: the server answered %2").arg(what).arg(response.status);
+}
+
+QUrl CardDavClient::principalFor(const QUrl &start, QString *error)
+{
+    const QByteArray props = "<d:current-user-principal/>";
+    for (const QUrl &url : {start, start.resolved(QUrl(QStringLiteral("/.well-known/carddav")))}) {
+        const DavResponse r = propfind(url, 0, props);
+        if (!r.answered() || r.status == 401) {
+            *error = describe(r, QStringLiteral("finding the address book"));
+            return QUrl();
+        }
+        if (r.status != 207)
+            continue;
+        for (const DavEntry &e : parseMultistatus(r.body, url).entries) {
+            if (!e.principal.isEmpty()) {
+                QUrl principal = start;
+                principal.setPath(e.principal);
+                return principal;
+            }
+        }
+    }
+    *error = QStringLiteral("the server names no user principal at %1 or /.well-known/carddav")
+                 .arg(start.toDisplayString());
+    return QUrl();
+}
+
+QList<AddressBookInfo> CardDavClient::discover(const QUrl &start, QString *error)
+{
+    const QByteArray props = "<d:resourcetype/><d:displayname/><c:addressbook-home-set/>";
+    QList<AddressBookInfo> books;
+    // The starting point may be the address book itself or a home holding address books.
+    const auto collect = [&](const QUrl &url, QString *failure) -> bool {
+        const DavResponse r = propfind(url, 1, props);
+        if (r.status != 207) {
+            *failure = describe(r, QStringLiteral("listing %1").arg(url.toDisplayString()));
+            return false;
+        }
+        const QList<DavEntry> entries = parseMultistatus(r.body, url).entries;
+        const QString own = url.path(QUrl::FullyDecoded);
+        for (const DavEntry &e : entries) {
+            if (!e.types.contains(QLatin1String("addressbook")))
+                continue;
+            QUrl book = url;
+            book.setPath(e.path);
+            if (e.path == own || e.path == own + QLatin1Char('/') || e.path + QLatin1Char('/') == own) {
+                books = {{book, e.displayName}}; // the start is an address book itself
+                return true;
+            }
+            books << AddressBookInfo{book, e.displayName};
+        }
+        return true;
+    };
+    QString failure;
+    if (!collect(start, &failure)) {
+        const DavResponse probe = propfind(start, 0, "<d:resourcetype/>");
+        if (!probe.answered() || probe.status == 401) {
+            *error = describe(probe, QStringLiteral("finding the address book"));
+            return {};
+        }
+    }
+    if (!books.isEmpty())
+        return books;
+
+    const QUrl principal = principalFor(start, error);
+    if (principal.isEmpty())
+        return {};
+    const DavResponse r = propfind(principal, 0, "<c:addressbook-home-set/>");
+    QUrl home;
+    if (r.status == 207) {
+        for (const DavEntry &e : parseMultistatus(r.body, principal).entries) {
+            if (!e.home.isEmpty()) {
+                home = principal;
+                home.setPath(e.home);
+            }
+        }
+    }
+    if (home.isEmpty()) {
+        *error = r.answered() && r.status != 401
+            ? QStringLiteral("the server names no address book home for %1").arg(principal.toDisplayString())
+            : describe(r, QStringLiteral("finding the address book"));
+        return {};
+    }
+    if (!collect(home, error))
+        return {};
+    if (books.isEmpty())
+        *error = QStringLiteral("the server holds no address book at %1").arg(home.toDisplayString());
+    return books;
+}
+
+QByteArray syncCollectionBody(const QString &token)
+{
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
+           "<d:sync-collection xmlns:d=\"DAV:\"><d:sync-token>"
+           + xmlEscape(token)
+           + "</d:sync-token><d:sync-level>1</d:sync-level><d:prop><d:getetag/></d:prop></d:sync-collection>";
+}
+
+QByteArray multigetBody(const QStringList &paths)
+{
+    QByteArray body = "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
+                      "<c:addressbook-multiget xmlns:d=\"DAV:\" xmlns:c=\"urn:ietf:params:xml:ns:carddav\">"
+                      "<d:prop><d:getetag/><c:address-data/></d:prop>";
+    for (const QString &path : paths)
+        body += "<d:href>" + xmlEscape(QString::fromLatin1(QUrl::toPercentEncoding(path, "/"))) + "</d:href>";
+    body += "</c:addressbook-multiget>";
+    return body;
+}
+
+} // namespace vexal::sync

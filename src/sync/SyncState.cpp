@@ -1,0 +1,99 @@
+#include "sync/SyncState.h"
+
+#include "io/AtomicFile.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace vexal::sync {
+
+namespace {
+
+const QByteArray kHeader = "VEXAL-SYNC 1";
+
+QByteArray field(const QByteArray &raw)
+{
+    return raw.toPercentEncoding();
+}
+
+} // namespace
+
+QString syncStatePath(const QString &dbFileName)
+{
+    const QFileInfo info(dbFileName);
+    return info.dir().filePath(info.completeBaseName() + QStringLiteral(".SYN"));
+}
+
+QByteArray recordHash(const store::PersonRecord &record)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    for (const store::FieldInfo &info : store::fieldTable()) {
+        hash.addData(store::plainField(record, info.field));
+        hash.addData(QByteArrayView("\0", 1));
+    }
+    return hash.result().toHex();
+}
+
+io::Status SyncState::load(const QString &path)
+{
+    *this = SyncState();
+    QByteArray data;
+    bool missing = false;
+    if (io::Status s = io::readWholeFile(path, &data, &missing); !s)
+        return s;
+    if (missing)
+        return io::Status::success();
+    const QList<QByteArray> lines = data.split('\n');
+    const auto damaged = [&path](int line) {
+        return io::Status::failure(QStringLiteral("%1:%2: the sync state is damaged; move it away to sync afresh")
+                                       .arg(path)
+                                       .arg(line));
+    };
+    if (lines.value(0) != kHeader)
+        return damaged(1);
+    for (int i = 1; i < lines.size(); ++i) {
+        if (lines.at(i).isEmpty())
+            continue;
+        const QList<QByteArray> parts = lines.at(i).split('\t');
+        const QByteArray &kind = parts.first();
+        if (kind == "url" && parts.size() == 2) {
+            url = QString::fromUtf8(QByteArray::fromPercentEncoding(parts.at(1)));
+        } else if (kind == "token" && parts.size() == 2) {
+            token = QString::fromUtf8(QByteArray::fromPercentEncoding(parts.at(1)));
+        } else if (kind == "card" && parts.size() == 7) {
+            CardLink link;
+            link.path = QString::fromUtf8(QByteArray::fromPercentEncoding(parts.at(1)));
+            link.etag = QByteArray::fromPercentEncoding(parts.at(2));
+            link.uid = QString::fromUtf8(QByteArray::fromPercentEncoding(parts.at(3)));
+            link.hash = parts.at(4);
+            link.shortened = parts.at(5) == "shortened";
+            link.name = QByteArray::fromPercentEncoding(parts.at(6));
+            if (link.path.isEmpty() || link.name.isEmpty())
+                return damaged(i + 1);
+            byName.insert(link.name, link);
+        } else {
+            return damaged(i + 1);
+        }
+    }
+    return io::Status::success();
+}
+
+io::Status SyncState::save(const QString &path) const
+{
+    QByteArray out = kHeader + '\n';
+    out += "url\t" + field(url.toUtf8()) + '\n';
+    out += "token\t" + field(token.toUtf8()) + '\n';
+    QList<QByteArray> names = byName.keys();
+    std::sort(names.begin(), names.end());
+    for (const QByteArray &name : names) {
+        const CardLink &link = byName.value(name);
+        out += "card\t" + field(link.path.toUtf8()) + '\t' + field(link.etag) + '\t' + field(link.uid.toUtf8()) + '\t'
+               + link.hash + '\t' + (link.shortened ? "shortened" : "-") + '\t' + field(link.name) + '\n';
+    }
+    return io::writeFileAtomically(path, out);
+}
+
+} // namespace vexal::sync

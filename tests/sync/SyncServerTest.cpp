@@ -1,0 +1,583 @@
+// Whole syncs against real CardDAV servers, started here on 127.0.0.1 with a free port and a
+// storage folder of their own: Radicale (plain htpasswd login) and Xandikos (no login).
+#include "TestBook.h"
+
+#include "store/PersonRecord.h"
+#include "store/PersonStore.h"
+#include "sync/CardDavClient.h"
+#include "sync/CardSync.h"
+#include "sync/SyncState.h"
+#include "text/Cp949.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QThread>
+
+using namespace vexal::sync;
+using vexal::store::Field;
+using vexal::store::PersonRecord;
+
+namespace {
+
+void ensureApplication()
+{
+    static int argc = 1;
+    static char name[] = "test_sync";
+    static char *argv[] = {name, nullptr};
+    if (!QCoreApplication::instance())
+        new QCoreApplication(argc, argv);
+}
+
+enum class ServerKind { Radicale, Xandikos };
+
+const char *programOf(ServerKind kind)
+{
+    return kind == ServerKind::Radicale ? "radicale" : "xandikos";
+}
+
+// One server with its storage, stopped when the test ends.
+class DavServer {
+public:
+    DavServer(ServerKind kind, const QString &folder) : m_kind(kind), m_folder(folder) {}
+    ~DavServer() { stop(); }
+
+    bool installed() const { return !QStandardPaths::findExecutable(QLatin1String(programOf(m_kind))).isEmpty(); }
+
+    // Starts the server (again, on the same storage and port); false when it does not listen
+    // within ten seconds.
+    bool start()
+    {
+        if (m_port == 0) {
+            QTcpServer probe;
+            probe.listen(QHostAddress::LocalHost, 0);
+            m_port = probe.serverPort();
+        }
+        QStringList args;
+        if (m_kind == ServerKind::Radicale) {
+            const QString books = m_folder + QStringLiteral("/store/collection-root/alice/contacts");
+            QDir().mkpath(books);
+            vexal::testing::writeFile(books + QStringLiteral("/.Radicale.props"), "{\"tag\": \"VADDRESSBOOK\"}");
+            vexal::testing::writeFile(m_folder + QStringLiteral("/users"), "alice:secret\n");
+            args << QStringLiteral("--config") << QString() << QStringLiteral("--server-hosts")
+                 << QStringLiteral("127.0.0.1:%1").arg(m_port) << QStringLiteral("--storage-filesystem-folder")
+                 << m_folder + QStringLiteral("/store") << QStringLiteral("--auth-type") << QStringLiteral("htpasswd")
+                 << QStringLiteral("--auth-htpasswd-filename") << m_folder + QStringLiteral("/users")
+                 << QStringLiteral("--auth-htpasswd-encryption") << QStringLiteral("plain")
+                 << QStringLiteral("--logging-level") << QStringLiteral("warning");
+        } else {
+            args << QStringLiteral("-d") << m_folder + QStringLiteral("/store") << QStringLiteral("--defaults")
+                 << QStringLiteral("-l") << QStringLiteral("127.0.0.1") << QStringLiteral("-p")
+                 << QString::number(m_port);
+        }
+        m_process.setProcessChannelMode(QProcess::MergedChannels);
+        m_process.start(QLatin1String(programOf(m_kind)), args);
+        if (!m_process.waitForStarted(5000))
+            return false;
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 10000) {
+            QTcpSocket socket;
+            socket.connectToHost(QHostAddress::LocalHost, m_port);
+            if (socket.waitForConnected(200))
+                return true;
+            if (m_process.state() != QProcess::Running)
+                return false;
+            QThread::msleep(100);
+        }
+        return false;
+    }
+
+    void stop()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        m_process.terminate();
+        if (!m_process.waitForFinished(5000)) {
+            m_process.kill();
+            m_process.waitForFinished(5000);
+        }
+    }
+
+    QString output() { return QString::fromUtf8(m_process.readAll()); }
+    QUrl root() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(m_port)); }
+    QUrl book() const
+    {
+        return root().resolved(QUrl(m_kind == ServerKind::Radicale ? QStringLiteral("/alice/contacts/")
+                                                                   : QStringLiteral("/user/contacts/addressbook/")));
+    }
+
+private:
+    ServerKind m_kind;
+    QString m_folder;
+    quint16 m_port = 0;
+    QProcess m_process;
+};
+
+class SyncServer : public ::testing::TestWithParam<ServerKind> {
+protected:
+    void SetUp() override
+    {
+        ensureApplication();
+        m_server = std::make_unique<DavServer>(GetParam(), m_dir.filePath(QStringLiteral("server")));
+        if (!m_server->installed())
+            GTEST_SKIP() << programOf(GetParam()) << " is not installed (scripts/install-deps.sh installs it); "
+                         << "the sync tests against it are skipped";
+        ASSERT_TRUE(m_server->start()) << "the server did not start: " << m_server->output().toStdString();
+    }
+
+    // A book in a folder of its own ("a", "b"): the DBZ file, its state file, its BackUp.
+    QString bookPath(const char *who)
+    {
+        const QString folder = m_dir.filePath(QLatin1String(who));
+        QDir().mkpath(folder);
+        return folder + QStringLiteral("/VEXAL.DBZ");
+    }
+
+    SyncReport sync(const QString &book, const QString &password = QStringLiteral("secret"),
+                    std::function<void(const QString &)> progress = {}, std::function<bool()> cancelled = {})
+    {
+        vexal::store::PersonStore store;
+        store.DbFileName = book;
+        SyncOptions options;
+        options.url = m_server->root(); // found from the server's root every time
+        options.user = QStringLiteral("alice");
+        options.password = password;
+        options.workFolder = QFileInfo(book).absolutePath();
+        options.timeoutMs = 10000;
+        options.batchSize = 7; // several multigets even for a few people
+        options.progress = std::move(progress);
+        options.cancelled = std::move(cancelled);
+        return SyncAddressBook(store, options, vexal::testing::fixedTime());
+    }
+
+    static QStringList names(const QString &book)
+    {
+        QStringList list;
+        for (const PersonRecord &r : vexal::testing::recordsIn(vexal::testing::readFile(book)))
+            list << vexal::store::fieldText(r, Field::Name);
+        list.sort();
+        return list;
+    }
+
+    static QString field(const QString &book, const QString &name, Field f)
+    {
+        for (const PersonRecord &r : vexal::testing::recordsIn(vexal::testing::readFile(book))) {
+            if (vexal::store::fieldText(r, Field::Name) == name)
+                return vexal::store::fieldText(r, f);
+        }
+        return QStringLiteral("(missing)");
+    }
+
+    // Changes fields of one person as the edit dialog would (the stamp given), or removes it.
+    static void edit(const QString &book, const QString &name, std::initializer_list<std::pair<Field, QString>> values,
+                     bool remove = false)
+    {
+        std::vector<PersonRecord> records = vexal::testing::recordsIn(vexal::testing::readFile(book));
+        QByteArray out;
+        for (PersonRecord &r : records) {
+            if (vexal::store::fieldText(r, Field::Name) == name) {
+                if (remove)
+                    continue;
+                for (const auto &[f, v] : values)
+                    vexal::store::setPlainField(r, f, vexal::text::toCp949(v));
+            }
+            out += vexal::testing::bytesOf(r);
+        }
+        ASSERT_TRUE(vexal::testing::writeFile(book, out));
+    }
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<DavServer> m_server;
+};
+
+// A small server of Python's own for what the CardDAV servers do not do: "tls" answers every
+// request with an empty multistatus over HTTPS with the given certificate, "redirect" sends
+// every request on to the given address.
+const char kHelperServer[] = R"(
+import http.server, ssl, sys
+mode, port = sys.argv[1], int(sys.argv[2])
+class Handler(http.server.BaseHTTPRequestHandler):
+    def answer(self):
+        length = int(self.headers.get('Content-Length') or 0)
+        if length:
+            self.rfile.read(length)
+        if mode == 'redirect':
+            self.send_response(301)
+            self.send_header('Location', sys.argv[3])
+            self.send_header('Content-Length', '0')
+            self.end_headers()
+            return
+        body = b'<?xml version="1.0"?><d:multistatus xmlns:d="DAV:"/>'
+        self.send_response(207)
+        self.send_header('Content-Length', str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
+    do_GET = do_PROPFIND = do_REPORT = do_PUT = do_DELETE = answer
+    def log_message(self, *args):
+        pass
+server = http.server.HTTPServer(('127.0.0.1', port), Handler)
+if mode == 'tls':
+    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    context.load_cert_chain(sys.argv[3], sys.argv[4])
+    server.socket = context.wrap_socket(server.socket, server_side=True)
+print('listening', flush=True)
+server.serve_forever()
+)";
+
+quint16 freePort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
+// Runs the helper server; false (with why) when it cannot run here.
+bool startHelper(QProcess &process, const QStringList &args, QString *why)
+{
+    const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
+    if (python.isEmpty()) {
+        *why = QStringLiteral("python3 is not installed");
+        return false;
+    }
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(python, QStringList{QStringLiteral("-c"), QLatin1String(kHelperServer)} + args);
+    if (!process.waitForStarted(5000) || !process.waitForReadyRead(10000)
+        || !process.readAll().contains("listening")) {
+        *why = QStringLiteral("the helper server did not start: ") + QString::fromUtf8(process.readAll());
+        return false;
+    }
+    return true;
+}
+
+SyncReport syncWith(const QUrl &url, const QString &book)
+{
+    vexal::store::PersonStore store;
+    store.DbFileName = book;
+    SyncOptions options;
+    options.url = url;
+    options.user = QStringLiteral("alice");
+    options.password = QStringLiteral("secret");
+    options.workFolder = QFileInfo(book).absolutePath();
+    options.timeoutMs = 10000;
+    return SyncAddressBook(store, options, vexal::testing::fixedTime());
+}
+
+} // namespace
+
+const QString kOld = QStringLiteral("2020년 1월 1일 9시 0분 0초 ");
+const QString kNew = QStringLiteral("2021년 6월 1일 9시 0분 0초 ");
+
+TEST_P(SyncServer, FirstSyncsEachWayThenChangesAndRemovalsOnEachSide)
+{
+    const QString a = bookPath("a"), b = bookPath("b");
+    ASSERT_TRUE(vexal::testing::writeFile(a, vexal::testing::bookOf({QStringLiteral("홍길동"), QStringLiteral("김철수"),
+                                                                     QStringLiteral("이영희")})));
+    SyncReport r = sync(a);
+    ASSERT_EQ(r.end, SyncEnd::Done) << r.error.toStdString();
+    EXPECT_EQ(r.addedThere, 3);
+    EXPECT_FALSE(r.bookWritten) << "nothing came down, the book is not rewritten";
+    EXPECT_TRUE(QFileInfo::exists(syncStatePath(a)));
+
+    r = sync(b); // a book not made yet
+    ASSERT_EQ(r.end, SyncEnd::Done) << r.error.toStdString();
+    EXPECT_EQ(r.addedHere, 3);
+    EXPECT_EQ(names(b), names(a));
+    EXPECT_EQ(field(b, QStringLiteral("홍길동"), Field::Date), field(a, QStringLiteral("홍길동"), Field::Date));
+
+    // b: one changed, one removed, one added
+    edit(b, QStringLiteral("홍길동"), {{Field::Phone, QStringLiteral("02-777-1234")}, {Field::Date, kNew}});
+    edit(b, QStringLiteral("김철수"), {}, true);
+    ASSERT_TRUE(vexal::testing::writeFile(b, vexal::testing::readFile(b)
+                                                 + vexal::testing::bytesOf(vexal::testing::personNamed(QStringLiteral("박")))));
+    r = sync(b);
+    ASSERT_EQ(r.end, SyncEnd::Done) << r.error.toStdString();
+    EXPECT_EQ(r.addedThere, 1);
+    EXPECT_EQ(r.changedThere, 1);
+    EXPECT_EQ(r.removedThere, 1);
+
+    r = sync(a);
+    ASSERT_EQ(r.end, SyncEnd::Done) << r.error.toStdString();
+    EXPECT_EQ(r.addedHere, 1);
+    EXPECT_EQ(r.changedHere, 1);
+    EXPECT_EQ(r.removedHere, 1);
+    EXPECT_TRUE(r.bookWritten);
+    EXPECT_FALSE(r.backupName.isEmpty()) << "the day's backup comes before the book changes";
+    EXPECT_EQ(names(a), (QStringList{QStringLiteral("박"), QStringLiteral("이영희"), QStringLiteral("홍길동")}));
+    EXPECT_EQ(field(a, QStringLiteral("홍길동"), Field::Phone), QStringLiteral("02-777-1234"));
+
+    // a: a removal goes the other way; a sync with nothing to do changes nothing
+    edit(a, QStringLiteral("박"), {}, true);
+    ASSERT_EQ(sync(a).removedThere, 1);
+    r = sync(b);
+    EXPECT_EQ(r.removedHere, 1);
+    EXPECT_EQ(names(b), names(a));
+    const QByteArray before = vexal::testing::readFile(b);
+    r = sync(b);
+    ASSERT_EQ(r.end, SyncEnd::Done);
+    EXPECT_EQ(r.addedHere + r.changedHere + r.removedHere + r.addedThere + r.changedThere + r.removedThere, 0);
+    EXPECT_EQ(vexal::testing::readFile(b), before);
+}
+
+TEST_P(SyncServer, AChangeOnBothSidesKeepsTheNewerAndTheOtherInBackUp)
+{
+    const QString a = bookPath("a"), b = bookPath("b");
+    ASSERT_TRUE(vexal::testing::writeFile(a, vexal::testing::bookOf({QStringLiteral("홍길동")})));
+    ASSERT_EQ(sync(a).end, SyncEnd::Done);
+    ASSERT_EQ(sync(b).end, SyncEnd::Done);
+    edit(a, QStringLiteral("홍길동"), {{Field::Phone, QStringLiteral("02-111-1111")}, {Field::Date, kOld}});
+    edit(b, QStringLiteral("홍길동"), {{Field::Phone, QStringLiteral("02-222-2222")}, {Field::Date, kNew}});
+    ASSERT_EQ(sync(a).changedThere, 1);
+
+    SyncReport r = sync(b); // b's change is newer: it wins, a's is kept aside
+    ASSERT_EQ(r.end, SyncEnd::Done) << r.error.toStdString();
+    EXPECT_EQ(r.changedThere, 1);
+    ASSERT_EQ(r.keptAside.size(), 1);
+    const QStringList kept = QDir(QFileInfo(b).absolutePath() + QStringLiteral("/BackUp"))
+                                 .entryList({QStringLiteral("*.vcf")});
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_TRUE(vexal::testing::readFile(QFileInfo(b).absolutePath() + QStringLiteral("/BackUp/") + kept.first())
+                    .contains("02-111-1111"));
+    EXPECT_EQ(field(b, QStringLiteral("홍길동"), Field::Phone), QStringLiteral("02-222-2222"));
+
+    // the older side gives way when it syncs next, its version kept too
+    edit(a, QStringLiteral("홍길동"), {{Field::Memo, QStringLiteral("later")}, {Field::Date, kOld}});
+    r = sync(a);
+    ASSERT_EQ(r.end, SyncEnd::Done) << r.error.toStdString();
+    EXPECT_EQ(r.changedHere, 1);
+    EXPECT_EQ(r.keptAside.size(), 1);
+    EXPECT_EQ(field(a, QStringLiteral("홍길동"), Field::Phone), QStringLiteral("02-222-2222"));
+}
+
+TEST_P(SyncServer, ACardTheBookCannotHoldIsStoredCloselyAndNeverUploadedUnlessEdited)
+{
+    const QString a = bookPath("a");
+    ASSERT_EQ(sync(a).end, SyncEnd::Done);
+    CardDavClient client(QStringLiteral("alice"), QStringLiteral("secret"), 10000);
+    const QByteArray card = QStringLiteral("BEGIN:VCARD\r\nVERSION:3.0\r\nUID:phone-1\r\nFN:Ñoño\r\n"
+                                           "N:Ñoño;;;;\r\nTEL;TYPE=CELL:010-1234-5678\r\nNOTE:\U0001F3B5 song\r\n"
+                                           "PHOTO;ENCODING=b;TYPE=JPEG:AAAA\r\nEND:VCARD\r\n").toUtf8();
+    QUrl url = m_server->book();
+    url.setPath(url.path() + QStringLiteral("phone-1.vcf"));
+    ASSERT_TRUE(client.send("PUT", url, card, {{"Content-Type", "text/vcard"}, {"If-None-Match", "*"}}).ok());
+
+    SyncReport r = sync(a);
+    ASSERT_EQ(r.end, SyncEnd::Done) << r.error.toStdString();
+    EXPECT_EQ(r.addedHere, 1);
+    ASSERT_EQ(r.shortened.size(), 1);
+    EXPECT_EQ(names(a), QStringList{QStringLiteral("Nono")});
+    EXPECT_EQ(field(a, QStringLiteral("Nono"), Field::Memo), QStringLiteral(" song"));
+
+    r = sync(a);
+    EXPECT_EQ(r.changedThere, 0) << "the shortened copy is not sent back";
+    const DavResponse there = client.send("GET", url);
+    EXPECT_TRUE(there.body.contains("PHOTO")) << "the server's card is as it was";
+
+    edit(a, QStringLiteral("Nono"), {{Field::Phone, QStringLiteral("02-000-0000")}, {Field::Date, kNew}});
+    r = sync(a);
+    EXPECT_EQ(r.changedThere, 1) << "an edited person goes up";
+}
+
+TEST_P(SyncServer, AnEditInTheBookKeepsEverythingElseTheServerCardHolds)
+{
+    const QString a = bookPath("a");
+    ASSERT_EQ(sync(a).end, SyncEnd::Done);
+    CardDavClient client(QStringLiteral("alice"), QStringLiteral("secret"), 10000);
+    const QByteArray card =
+        QStringLiteral("BEGIN:VCARD\r\nVERSION:3.0\r\nUID:phone-2\r\nFN:홍길동\r\nN:홍;길동;;;\r\n"
+                       "ORG:뮤렌 상사;영업부\r\nTEL;TYPE=CELL:010-1111-2222\r\n"
+                       "TEL;TYPE=WORK:02-333-4444\r\nitem1.EMAIL;TYPE=INTERNET:hong@example.com\r\n"
+                       "item1.X-ABLabel:회사\r\nX-SOCIALPROFILE;TYPE=twitter:hong\r\n"
+                       "PHOTO;ENCODING=b;TYPE=JPEG:QUFBQUFB\r\nREV:20190101T000000Z\r\nEND:VCARD\r\n")
+            .toUtf8();
+    QUrl url = m_server->book();
+    url.setPath(url.path() + QStringLiteral("phone-2.vcf"));
+    ASSERT_TRUE(client.send("PUT", url, card, {{"Content-Type", "text/vcard"}, {"If-None-Match", "*"}}).ok());
+    ASSERT_EQ(sync(a).addedHere, 1);
+
+    edit(a, QStringLiteral("홍길동"),
+         {{Field::HandPhone, QStringLiteral("010-9999-8888")}, {Field::Date, kNew}});
+    const SyncReport r = sync(a);
+    ASSERT_EQ(r.end, SyncEnd::Done) << r.error.toStdString();
+    EXPECT_EQ(r.changedThere, 1);
+    const QString there = QString::fromUtf8(client.send("GET", url).body);
+    EXPECT_TRUE(there.contains(QStringLiteral("010-9999-8888"))) << there.toStdString();
+    EXPECT_FALSE(there.contains(QStringLiteral("010-1111-2222")));
+    for (const QString &kept :
+         {QStringLiteral("PHOTO"), QStringLiteral("QUFBQUFB"), QStringLiteral("ORG:뮤렌 상사;영업부"),
+          QStringLiteral("02-333-4444"), QStringLiteral("item1.EMAIL"), QStringLiteral("hong@example.com"),
+          QStringLiteral("item1.X-ABLabel:회사"), QStringLiteral("X-SOCIALPROFILE"),
+          QStringLiteral("UID:phone-2")})
+        EXPECT_TRUE(there.contains(kept, Qt::CaseInsensitive))
+            << kept.toStdString() << " is gone from the card:\n"
+            << there.toStdString();
+    EXPECT_FALSE(there.contains(QStringLiteral("REV:2019"))) << "REV moves on";
+
+    // and the next sync finds both sides in step
+    const SyncReport again = sync(a);
+    EXPECT_EQ(again.addedHere + again.changedHere + again.removedHere + again.changedThere, 0);
+}
+
+TEST_P(SyncServer, AWrongPasswordIsSaidPlainlyAndChangesNothing)
+{
+    if (GetParam() != ServerKind::Radicale)
+        GTEST_SKIP() << "Xandikos has no login of its own";
+    const QString a = bookPath("a");
+    const QByteArray book = vexal::testing::bookOf({QStringLiteral("홍길동")});
+    ASSERT_TRUE(vexal::testing::writeFile(a, book));
+    const SyncReport r = sync(a, QStringLiteral("wrong"));
+    EXPECT_EQ(r.end, SyncEnd::Failed);
+    EXPECT_TRUE(r.error.contains(QStringLiteral("user name or password"))) << r.error.toStdString();
+    EXPECT_EQ(vexal::testing::readFile(a), book);
+    EXPECT_FALSE(QFileInfo::exists(syncStatePath(a)));
+}
+
+TEST_P(SyncServer, AServerStoppedHalfWayLeavesTheBookAsItWas)
+{
+    const QString a = bookPath("a"), b = bookPath("b");
+    ASSERT_TRUE(vexal::testing::writeFile(b, vexal::testing::numberedBook(40)));
+    ASSERT_EQ(sync(b).end, SyncEnd::Done);
+    ASSERT_TRUE(vexal::testing::writeFile(a, vexal::testing::bookOf({QStringLiteral("홍길동"), QStringLiteral("김철수")})));
+    const QByteArray before = vexal::testing::readFile(a);
+
+    bool stopped = false;
+    const SyncReport r = sync(a, QStringLiteral("secret"), [&](const QString &what) {
+        if (!stopped && what.startsWith(QLatin1String("fetching cards 8"))) {
+            m_server->stop();
+            stopped = true;
+        }
+    });
+    ASSERT_TRUE(stopped);
+    EXPECT_EQ(r.end, SyncEnd::Failed);
+    EXPECT_FALSE(r.error.isEmpty());
+    EXPECT_EQ(vexal::testing::readFile(a), before) << "the book is as it was";
+
+    ASSERT_TRUE(m_server->start());
+    const SyncReport again = sync(a);
+    ASSERT_EQ(again.end, SyncEnd::Done) << again.error.toStdString();
+    EXPECT_EQ(names(a).size(), 42);
+}
+
+TEST(SyncConnection, ACertificateThatCannotBeTrustedStopsTheSyncAndSaysSo)
+{
+    ensureApplication();
+    QTemporaryDir dir;
+    const QString key = dir.filePath(QStringLiteral("key.pem")),
+                  cert = dir.filePath(QStringLiteral("cert.pem"));
+    if (QStandardPaths::findExecutable(QStringLiteral("openssl")).isEmpty())
+        GTEST_SKIP() << "openssl is not installed to make a certificate";
+    QProcess openssl;
+    openssl.start(QStringLiteral("openssl"),
+                  {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
+                   QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-days"),
+                   QStringLiteral("2"), QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"),
+                   QStringLiteral("-keyout"), key, QStringLiteral("-out"), cert});
+    ASSERT_TRUE(openssl.waitForFinished(60000) && openssl.exitCode() == 0)
+        << openssl.readAllStandardError().toStdString();
+    const quint16 port = freePort();
+    QProcess server;
+    QString why;
+    if (!startHelper(server, {QStringLiteral("tls"), QString::number(port), cert, key}, &why))
+        GTEST_SKIP() << why.toStdString();
+
+    const QString book = dir.filePath(QStringLiteral("VEXAL.DBZ"));
+    const QByteArray before = vexal::testing::bookOf({QStringLiteral("홍길동")});
+    ASSERT_TRUE(vexal::testing::writeFile(book, before));
+    const SyncReport r = syncWith(QUrl(QStringLiteral("https://127.0.0.1:%1/").arg(port)), book);
+    server.kill();
+    server.waitForFinished();
+    EXPECT_EQ(r.end, SyncEnd::Failed);
+    EXPECT_TRUE(r.error.contains(QStringLiteral("certificate of 127.0.0.1 cannot be trusted")))
+        << r.error.toStdString();
+    EXPECT_EQ(vexal::testing::readFile(book), before);
+    EXPECT_FALSE(QFileInfo::exists(syncStatePath(book)));
+}
+
+TEST(SyncConnection, ARedirectToAnotherServerIsNotFollowed)
+{
+    ensureApplication();
+    QTemporaryDir dir;
+    const quint16 port = freePort();
+    const struct {
+        const char *what;
+        QString target;
+    } cases[] = {
+        {"another port", QStringLiteral("http://127.0.0.1:%1/alice/").arg(freePort())},
+        {"another host", QStringLiteral("http://localhost:%1/alice/").arg(port)},
+        {"another scheme", QStringLiteral("https://127.0.0.1:%1/alice/").arg(port)},
+    };
+    for (const auto &c : cases) {
+        QProcess server;
+        QString why;
+        if (!startHelper(server, {QStringLiteral("redirect"), QString::number(port), c.target}, &why))
+            GTEST_SKIP() << why.toStdString();
+        CardDavClient client(QStringLiteral("alice"), QStringLiteral("secret"), 10000);
+        const DavResponse r = client.send("PROPFIND", QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(port)));
+        EXPECT_FALSE(r.answered()) << c.what;
+        EXPECT_TRUE(r.error.contains(QStringLiteral("another server")))
+            << c.what << ": " << r.error.toStdString();
+
+        const QString book = dir.filePath(QStringLiteral("VEXAL.DBZ"));
+        const SyncReport sync = syncWith(QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(port)), book);
+        EXPECT_EQ(sync.end, SyncEnd::Failed) << c.what;
+        EXPECT_TRUE(sync.error.contains(QStringLiteral("it was not followed")))
+            << c.what << ": " << sync.error.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(book));
+        server.kill();
+        server.waitForFinished();
+    }
+}
+
+TEST_P(SyncServer, ACancelBeforeTheBookIsWrittenLeavesItAsItWas)
+{
+    const QString a = bookPath("a"), b = bookPath("b");
+    ASSERT_TRUE(vexal::testing::writeFile(
+        a, vexal::testing::bookOf({QStringLiteral("홍길동"), QStringLiteral("김철수")})));
+    ASSERT_EQ(sync(a).end, SyncEnd::Done);
+    ASSERT_EQ(sync(b).end, SyncEnd::Done);
+    edit(a, QStringLiteral("홍길동"), {{Field::Phone, QStringLiteral("02-777-1234")}, {Field::Date, kNew}});
+    edit(a, QStringLiteral("김철수"), {}, true);
+    ASSERT_EQ(sync(a).end, SyncEnd::Done);
+    // b has a change of its own to send, and two to take from the server
+    ASSERT_TRUE(vexal::testing::writeFile(
+        b,
+        vexal::testing::readFile(b)
+            + vexal::testing::bytesOf(vexal::testing::personNamed(QStringLiteral("박")))));
+    const QByteArray before = vexal::testing::readFile(b);
+    const QByteArray stateBefore = vexal::testing::readFile(syncStatePath(b));
+
+    for (const char *step : {"fetching", "sending", "writing"}) {
+        bool cancel = false;
+        const SyncReport r = sync(
+            b, QStringLiteral("secret"),
+            [&](const QString &what) { cancel = cancel || what.startsWith(QLatin1String(step)); },
+            [&] { return cancel; });
+        if (QLatin1String(step) == QLatin1String("writing")) {
+            // the last step cannot be cancelled: the book is written whole or not at all
+            EXPECT_EQ(r.end, SyncEnd::Done) << r.error.toStdString();
+            break;
+        }
+        EXPECT_TRUE(cancel) << step;
+        EXPECT_EQ(r.end, SyncEnd::Cancelled) << step << ": " << r.error.toStdString();
+        EXPECT_FALSE(r.bookWritten) << step;
+        EXPECT_EQ(vexal::testing::readFile(b), before) << step << ": the book is as it was";
+        EXPECT_EQ(vexal::testing::readFile(syncStatePath(b)), stateBefore) << step;
+    }
+    EXPECT_EQ(names(b), (QStringList{QStringLiteral("박"), QStringLiteral("홍길동")}));
+    EXPECT_EQ(field(b, QStringLiteral("홍길동"), Field::Phone), QStringLiteral("02-777-1234"));
+    const SyncReport r = sync(a);
+    ASSERT_EQ(r.end, SyncEnd::Done) << r.error.toStdString();
+    EXPECT_EQ(names(a), names(b));
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, SyncServer, ::testing::Values(ServerKind::Radicale, ServerKind::Xandikos),
+                         [](const ::testing::TestParamInfo<ServerKind> &info) {
+                             return std::string(info.param == ServerKind::Radicale ? "Radicale" : "Xandikos");
+                         });
