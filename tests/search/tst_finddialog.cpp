@@ -126,9 +126,7 @@ class TestFindForm : public QObject {
 private slots:
     void initTestCase()
     {
-        QGuiApplication::setApplicationDisplayName(QStringLiteral("뮤렌 2000"));
-        vexal::ui::FlatSound::setOutputEnabled(false);
-        MainWindow::setScreenWidthOverride(1024);
+        vexal::testing::prepareWindowTests();
         QVERIFY(m_dir.isValid());
     }
 
