@@ -40,19 +40,47 @@ void PendingInputCommitter::commitPendingInput()
 
 void PendingInputCommitter::commit()
 {
-    // The input method commits its composition itself (into the focused box) and forgets it.
-    QGuiApplication::inputMethod()->commit();
-    if (!m_composing || m_preedit.isEmpty())
+    if (!m_composing || m_preedit.isEmpty()) {
+        QGuiApplication::inputMethod()->commit();
         return;
-    // One that did not (or none at all) left the pre-edit text in the box: commit it there.
+    }
     QPointer<QObject> box = m_composing;
     const QString text = m_preedit;
-    m_composing = nullptr;
-    m_preedit.clear();
-    QInputMethodEvent commit;
-    commit.setCommitString(text);
-    QCoreApplication::sendEvent(box, &commit);
-    QGuiApplication::inputMethod()->reset();
+    // The input method commits its composition itself (into the focused box) and forgets it.
+    QGuiApplication::inputMethod()->commit();
+    if (m_composing == box && m_preedit == text) {
+        // One that did not (or none at all) left the pre-edit text in the box: commit it there.
+        m_composing = nullptr;
+        m_preedit.clear();
+        QInputMethodEvent commit;
+        commit.setCommitString(text);
+        QCoreApplication::sendEvent(box, &commit);
+        QGuiApplication::inputMethod()->reset();
+    }
+    guardAgainstRepeat(text);
+}
+
+void PendingInputCommitter::guardAgainstRepeat(const QString &text)
+{
+    // Asked to commit, some engines (ibus-hangul) also commit their composition once more a
+    // moment later, as they are reset: 홍길동 would become 홍길동동.
+    m_repeatText = text;
+    m_repeatClock.start();
+}
+
+bool PendingInputCommitter::isRepeat(const QInputMethodEvent &event)
+{
+    if (m_repeatText.isEmpty())
+        return false;
+    if (!event.preeditString().isEmpty() || m_repeatClock.elapsed() > kRepeatWindowMs) {
+        m_repeatText.clear(); // typing goes on: whatever comes now is new
+        return false;
+    }
+    if (event.commitString().isEmpty())
+        return false;
+    const bool repeat = event.commitString() == m_repeatText && event.replacementLength() == 0;
+    m_repeatText.clear();
+    return repeat;
 }
 
 bool PendingInputCommitter::insideComposingBox(const QWidget *widget) const
@@ -66,10 +94,14 @@ bool PendingInputCommitter::eventFilter(QObject *watched, QEvent *event)
     switch (event->type()) {
     case QEvent::InputMethod: {
         const auto *input = static_cast<QInputMethodEvent *>(event);
+        if (isRepeat(*input))
+            return true;
         if (!input->preeditString().isEmpty()) {
             m_composing = watched;
             m_preedit = input->preeditString();
         } else if (watched == m_composing) {
+            // The composition ended: committed as a whole (m_finished) or dropped.
+            m_finished = input->commitString() == m_preedit ? m_preedit : QString();
             m_composing = nullptr;
             m_preedit.clear();
         }
@@ -83,9 +115,13 @@ bool PendingInputCommitter::eventFilter(QObject *watched, QEvent *event)
             commit();
         break;
     case QEvent::FocusOut:
-        // Leaving the box ends its composition, also where no input method does it.
+        // Leaving the box ends its composition, also where no input method does it. The
+        // input method may have committed it just before, on the way out.
         if (watched == m_composing)
             commit();
+        else if (!m_finished.isEmpty())
+            guardAgainstRepeat(m_finished);
+        m_finished.clear();
         break;
     case QEvent::Shortcut:
         commit();

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 
 class QCoreApplication;
+class QInputMethodEvent;
 class QWidget;
 
 namespace vexal::ui {
@@ -16,7 +18,9 @@ namespace vexal::ui {
 //
 // Watches the whole application: a mouse press anywhere but in the composing box, every
 // short-cut and leaving the box first commits the pending composition into its box, so that whatever command
-// follows reads the whole text. One per program; setUpApplication() installs it.
+// follows reads the whole text. An engine that commits the same composition once more as it
+// is reset (ibus-hangul does) is not let to repeat it. One per program; setUpApplication()
+// installs it.
 class PendingInputCommitter : public QObject {
     Q_OBJECT
 public:
@@ -35,9 +39,16 @@ private:
     explicit PendingInputCommitter(QObject *parent);
     void commit();
     bool insideComposingBox(const QWidget *widget) const;
+    void guardAgainstRepeat(const QString &text);
+    bool isRepeat(const QInputMethodEvent &event);
+
+    static constexpr int kRepeatWindowMs = 1000;
 
     QPointer<QObject> m_composing; // the box that shows pre-edit text, if any
     QString m_preedit;
+    QString m_finished;   // the composition the input method committed last, whole
+    QString m_repeatText; // a commit of this text, alone and soon, is the engine repeating it
+    QElapsedTimer m_repeatClock;
 };
 
 } // namespace vexal::ui

@@ -18,6 +18,7 @@ Where the machine cannot run a scenario (a missing program, an X server or input
 does not start), it prints one line beginning with SKIP and exits with 77.
 """
 
+import importlib.util
 import os
 import re
 import shutil
@@ -81,12 +82,17 @@ class Desktop:
         return result.stdout
 
     def __enter__(self):
+        try:
+            return self.start()
+        except BaseException:
+            self.__exit__(None, None, None)
+            raise
+
+    def start(self):
         for program in ("Xvfb", "openbox", "xdotool", "xprop", "dbus-launch"):
             self.need(program)
         bus_launcher = self.need("at-spi-bus-launcher")
-        try:
-            import pyatspi  # noqa: F401
-        except ImportError:
+        if importlib.util.find_spec("pyatspi") is None:
             raise Skip("no python3-pyatspi")
         if self.need_ime:
             self.need("ibus-daemon")
@@ -127,7 +133,7 @@ class Desktop:
 
         out = self.run(["dbus-launch", "--sh-syntax"])
         for name in ("DBUS_SESSION_BUS_ADDRESS", "DBUS_SESSION_BUS_PID"):
-            match = re.search(name + r"='([^']*)'", out)
+            match = re.search(name + r"='?([^';\n]*)'?;", out)
             if not match:
                 raise Skip("no D-Bus session")
             self.env[name] = match.group(1)
@@ -135,20 +141,28 @@ class Desktop:
 
         self.spawn(["openbox", "--sm-disable"])
         wait_for("the window manager", lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in
-                 self.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False))
+                 self.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False), timeout=40)
         self.spawn([bus_launcher, "--launch-immediately"])
         wait_for("the accessibility bus", lambda: "unix:" in self.run(
             ["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
              "org.a11y.Bus.GetAddress"], check=False), timeout=10)
 
         if self.need_ime:
-            self.env.update({"QT_IM_MODULE": "ibus", "GTK_IM_MODULE": "ibus", "XMODIFIERS": "@im=ibus"})
+            self.env.update({"QT_IM_MODULE": "ibus", "GTK_IM_MODULE": "ibus", "XMODIFIERS": "@im=ibus",
+                             "GSETTINGS_BACKEND": "keyfile"})
+            # The engine starts in Hangul mode, 2-set keyboard (else hangul_mode() switches).
+            if shutil.which("gsettings"):
+                for key, value in (("initial-input-mode", "hangul"), ("hangul-keyboard", "2")):
+                    self.run(["gsettings", "set", "org.freedesktop.ibus.engine.hangul", key, value],
+                             check=False)
             self.spawn(["ibus-daemon", "--xim", "--panel", "disable", "--replace"])
             try:
                 wait_for("the input method", lambda: self.run(["ibus", "engine", "hangul"], check=False) == ""
                          and "hangul" in self.run(["ibus", "engine"], check=False), timeout=20, interval=0.5)
             except Failure:
                 raise Skip("the ibus Hangul engine did not start")
+        # This process reads the accessibility bus of the new session itself.
+        os.environ.update(self.env)
         return self
 
     def __exit__(self, *exc):
@@ -216,17 +230,23 @@ class Desktop:
 
 # ---- AT-SPI --------------------------------------------------------------------------------
 
-def app_root(name="vexal", timeout=30):
+def app_root(timeout=30):
     import pyatspi
+    seen = set()
 
     def find():
         desktop = pyatspi.Registry.getDesktop(0)
         for i in range(desktop.childCount):
             app = desktop.getChildAtIndex(i)
-            if app is not None and app.name == name:
-                return app
+            if app is not None:
+                seen.add(app.name)
+                if app.name in ("vexal2000", "vexal", "뮤렌 2000"):
+                    return app
         return None
-    return wait_for("the program on the accessibility bus", find, timeout, 0.5)
+    try:
+        return wait_for("the program on the accessibility bus", find, timeout, 0.5)
+    except Failure:
+        raise Failure("the program is not on the accessibility bus (there: %r)" % sorted(seen))
 
 
 def walk(node, depth=0, limit=12):
@@ -260,6 +280,18 @@ def find_node(root, role, name, timeout=10, showing=True):
     return wait_for('%s "%s"' % (role, name), find, timeout, 0.3)
 
 
+def window_node(root, caption, timeout=10):
+    def find():
+        for node in walk(root, limit=2):
+            try:
+                if node.name == caption and node.getRoleName() in ("dialog", "frame", "window"):
+                    return node
+            except Exception:
+                continue
+        return None
+    return wait_for('the window "%s" on the accessibility bus' % caption, find, timeout, 0.3)
+
+
 def centre(node):
     import pyatspi
     box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
@@ -286,20 +318,17 @@ def dump_names(desktop, vexal_dbz, book):
 
 
 def hangul_mode(desktop, box):
-    """Puts the Hangul engine into Hangul mode: typing "gk" gives 하 in `box`."""
-    before = text_of(box)
-    desktop.type_keys("gk")
-    desktop.keys("Return")  # commits the composition; the quick search then reports a miss
-    now = text_of(box)
-    if "하" in now[len(before):] or now.endswith("하"):
-        return
-    desktop.keys("Hangul")
-    desktop.type_keys("gk")
-    if not text_of(box).endswith("하"):
-        desktop.keys("shift+space")
+    """Puts the Hangul engine into Hangul mode. Typed there, "gk" is 하 being composed, which
+    the box's text does not hold yet; in Latin mode the box holds "gk"."""
+    for toggle in (None, "Hangul", "shift+space"):
+        if toggle:
+            desktop.keys(toggle)
         desktop.type_keys("gk")
-        if not text_of(box).endswith("하"):
-            raise Skip("the Hangul engine does not switch to Hangul input")
+        latin = text_of(box).endswith("gk")
+        desktop.keys(*["BackSpace"] * 4)
+        if not latin:
+            return
+    raise Skip("the Hangul engine does not take the keys typed")
 
 
 def scenario_hangul(desktop, vexal, vexal_dbz, folder):
@@ -309,15 +338,11 @@ def scenario_hangul(desktop, vexal, vexal_dbz, folder):
     search_box = find_node(root, "text", "검색")
     desktop.click_at(*centre(search_box))  # the click clears the greeting
     hangul_mode(desktop, search_box)
-    # The quick search reported its miss of 하; close its box.
-    if not desktop.no_window_named("검색 보고"):
-        desktop.keys("Return")
-    desktop.click_at(*centre(search_box))
 
     # Ctrl+A with the focus in the quick search box opens the add dialog.
     desktop.keys("ctrl+a")
     desktop.window_named("뮤렌 추가")
-    dialog_root = app_root()
+    dialog_root = window_node(app_root(), "뮤렌 추가")
     name_box = find_node(dialog_root, "text", "이 름")
     desktop.click_at(*centre(name_box))
     desktop.type_keys(keys)

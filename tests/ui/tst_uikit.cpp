@@ -812,6 +812,20 @@ void UiKitTest::pendingCompositionIsCommittedBeforeTheCommand()
         QCOMPARE(read, QStringLiteral("홍길동"));
         QCOMPARE(box->text(), QStringLiteral("홍길동"));
     }
+    if (finishedFirst)
+        return;
+    // Reset by the commit, an engine (ibus-hangul) commits the same syllable once more: it
+    // does not reach the box. Typing on does.
+    QInputMethodEvent repeat;
+    repeat.setCommitString(QStringLiteral("동"));
+    QCoreApplication::sendEvent(box, &repeat);
+    QCOMPARE(box->text(), QStringLiteral("홍길동"));
+    QInputMethodEvent next(QStringLiteral("ㄱ"), {});
+    QCoreApplication::sendEvent(box, &next);
+    QInputMethodEvent nextDone;
+    nextDone.setCommitString(QStringLiteral("동"));
+    QCoreApplication::sendEvent(box, &nextDone);
+    QCOMPARE(box->text(), QStringLiteral("홍길동동"));
 }
 
 void UiKitTest::messageBoxComesUpInFrontOfTheModalWindow()
