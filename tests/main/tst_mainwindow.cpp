@@ -203,7 +203,7 @@ private slots:
         QCOMPARE(form.book().pageCount(), 601); // the last one empty, as the paging counts
         auto *selector = form.findChild<QComboBox *>(QStringLiteral("pageSelector"));
         QVERIFY(selector->count() <= 200);
-        QCOMPARE(selector->currentIndex(), -1);
+        QCOMPARE(selector->currentText(), QStringLiteral("1"));
         QAccessibleInterface *face = QAccessible::queryAccessibleInterface(selector);
         QCOMPARE(face->text(QAccessible::Name), QStringLiteral("페이지"));
         QCOMPARE(face->childCount(), 0);
