@@ -45,10 +45,13 @@ cmake --build build-asan
 #   through a pointer of another size: AddressSanitizer's new/delete size check would stop it
 #   when the first page is closed;
 # - the safety tests that run a writer under strace: LeakSanitizer cannot work under ptrace.
+# The desktop tests (tests/desktop) drive the program through a real X server, window manager
+# and input method; they ran in the first pass and are left out here.
 webengine='^tst_printwindow$'
 traced='UnderStrace'
+desktop='^desktop_'
 failed=0
-ctest --test-dir build-asan --output-on-failure -j2 --timeout 900 -E "$webengine|$traced" || failed=1
+ctest --test-dir build-asan --output-on-failure -j2 --timeout 900 -E "$webengine|$traced|$desktop" || failed=1
 ASAN_OPTIONS="$ASAN_OPTIONS:new_delete_type_mismatch=0" \
   ctest --test-dir build-asan --output-on-failure --timeout 900 -R "$webengine" || failed=1
 ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0" \

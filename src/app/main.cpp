@@ -41,7 +41,8 @@ int main(int argc, char *argv[])
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     VexalApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("vexal2000"));
-    QApplication::setApplicationDisplayName(QStringLiteral("뮤렌 2000"));
+    // No display name: the platform would append it to every window's and box's caption.
+    // The title "뮤렌 2000" is the main window's caption and MessageBox::applicationTitle().
     QApplication::setApplicationVersion(QStringLiteral("1.3.0.0"));
     QGuiApplication::setDesktopFileName(QStringLiteral(VEXAL_APP_ID));
     vexal::ui::setUpApplication(app);

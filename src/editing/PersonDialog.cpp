@@ -521,14 +521,4 @@ void PersonDialog::showEvent(QShowEvent *event)
     }
 }
 
-void PersonDialog::keyPressEvent(QKeyEvent *event)
-{
-    // No close box: the dialog closes only by its buttons, not by Esc.
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
-
 } // namespace vexal::editing

@@ -64,7 +64,6 @@ protected:
                  bool detailsButton, QWidget *parent);
 
     void showEvent(QShowEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
 
     // Runs once, when the dialog is first shown.
     virtual void firstShown() = 0;

@@ -4,6 +4,7 @@
 
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -22,11 +23,31 @@ mode_t modeFor(const QString &target)
     return 0600; // an address book is personal data
 }
 
+// The file a symbolic link leads to, through every link on the way; `path` itself when it is
+// no link. A link that leads nowhere yet gives the path it names.
+QString followLinks(const QString &path)
+{
+    QString current = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        const QFileInfo info(current);
+        if (!info.isSymLink())
+            return current;
+        current = info.symLinkTarget();
+    }
+    return current; // a loop of links: opening it fails and is reported
+}
+
 } // namespace
 
 AtomicFile::AtomicFile(const QString &target, const QString &tempPath)
-    : m_target(target), m_tempPath(tempPath.isEmpty() ? target + QStringLiteral(".new") : tempPath)
+    : m_target(followLinks(target)),
+      m_tempPath(tempPath.isEmpty() ? m_target + QStringLiteral(".new") : tempPath)
 {
+    // A target that is a link (into a synchronised folder, say) stays a link: the file it
+    // leads to is replaced, by a temporary file beside that file so that the rename stays
+    // within one file system.
+    if (m_target != target && !tempPath.isEmpty())
+        m_tempPath = folderOf(m_target) + QLatin1Char('/') + QFileInfo(tempPath).fileName();
 }
 
 AtomicFile::~AtomicFile()

@@ -14,7 +14,8 @@ namespace vexal::io {
 // Writes a complete new version of a file beside it and puts it in place in one step:
 // the data goes to a temporary file in the same folder, is flushed to disk, renamed over the
 // target, and the folder is synced. Until commit() succeeds the target is untouched; a
-// failure at any step leaves it as it was and removes the temporary file.
+// failure at any step leaves it as it was and removes the temporary file. A target that is a
+// symbolic link stays one: the file it leads to is replaced, from a temporary file beside it.
 class AtomicFile {
 public:
     // `tempPath` defaults to the target's name with ".new" appended.

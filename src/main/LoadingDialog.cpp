@@ -10,6 +10,9 @@ LoadingDialog::LoadingDialog(store::AddressBook &book, QWidget *parent)
     : ui::ProgressDialog(parent), m_book(book)
 {
     setObjectName(QStringLiteral("loadingDialog"));
+    // The loading window stays on top of every window, as it always has; its own message box
+    // belongs to it and comes up in front of it.
+    setWindowFlag(Qt::WindowStaysOnTopHint);
     setWindowTitle(QStringLiteral("데이타 로딩..."));
     setContents(ui::loadingPicture(64), QStringLiteral("데이타 정리중...\n잠시만 기다려 주시기 바랍니다."));
 }

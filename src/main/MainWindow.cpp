@@ -25,6 +25,7 @@
 #include "ui/MessageBox.h"
 #include "ui/Shell.h"
 #include "ui/ListView.h"
+#include "ui/PageNumberModel.h"
 #include "ui/PaintingPump.h"
 #include "main/InfoDialog.h"
 #include "main/LoadingDialog.h"
@@ -242,14 +243,9 @@ void MainWindow::fillPage(bool firstLoad)
         return;
     }
     m_book.updatePageCount();
-    QStringList pages;
-    pages.reserve(m_book.pageCount());
-    for (int i = 1; i <= m_book.pageCount(); ++i)
-        pages << QString::number(i);
-    m_pageSelector->clear();
-    m_pageSelector->addItems(pages);
+    m_pageNumbers->setPageCount(m_book.pageCount());
     // The selector shows the page on view, so that "이동" right after a load stays there.
-    m_pageSelector->setCurrentIndex(m_book.pageIndex());
+    showChosenPageNumber();
     showRecords(page, firstLoad);
     if (!read)
         showUnexpectedError();
@@ -331,6 +327,11 @@ void MainWindow::showPersonInDetail(const store::PersonRecord &record, bool empt
     QLineEdit *mobile = m_detailBoxes[static_cast<int>(store::Field::HandPhone)];
     if (emptyMobileAsNone && mobile->text().isEmpty())
         mobile->setText(QStringLiteral("[없음]"));
+    // A text longer than its box shows from its start (the date stamp begins with the date).
+    for (QLineEdit *box : std::as_const(m_detailBoxes)) {
+        if (box)
+            box->setCursorPosition(0);
+    }
     QString memo = store::fieldText(record, store::Field::Memo);
     memo.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     m_memoBox->setPlainText(memo);
@@ -713,7 +714,7 @@ void MainWindow::nextPage()
     if (m_book.recordCount() == 0)
         return;
     m_book.setPageIndex(qMin(m_book.pageIndex() + 1, m_book.pageCount() - 1));
-    m_pageSelector->setCurrentIndex(m_book.pageIndex());
+    showChosenPageNumber();
     showPage();
 }
 
@@ -723,8 +724,14 @@ void MainWindow::previousPage()
     if (m_book.recordCount() == 0)
         return;
     m_book.setPageIndex(qMax(m_book.pageIndex() - 1, 0));
-    m_pageSelector->setCurrentIndex(m_book.pageIndex());
+    showChosenPageNumber();
     showPage();
+}
+
+void MainWindow::showChosenPageNumber()
+{
+    m_pageNumbers->revealThrough(m_book.pageIndex());
+    m_pageSelector->setCurrentIndex(m_book.pageIndex());
 }
 
 void MainWindow::goToChosenPage()

@@ -21,6 +21,7 @@ class ColorStrip;
 class FlatSound;
 class HintRouter;
 class ListView;
+class PageNumberModel;
 }
 
 namespace vexal::main {
@@ -149,6 +150,7 @@ private:
     void chooseViewStyle(int tag);
     void chooseUnderline(int flag, QAction *entry);
     void restoreFromTray();
+    void showChosenPageNumber();
 
     store::AddressBook &m_book;
     settings::Theme m_theme;
@@ -161,6 +163,7 @@ private:
     QTimer *m_clock = nullptr;
     ui::ListView *m_list = nullptr;
     QComboBox *m_pageSelector = nullptr;
+    ui::PageNumberModel *m_pageNumbers = nullptr;
     QLineEdit *m_quickSearchEdit = nullptr;
     QPlainTextEdit *m_memoBox = nullptr;
     ui::ColorStrip *m_memoStrip = nullptr;

@@ -7,6 +7,8 @@
 #include "ui/FlatControls.h"
 #include "ui/Hints.h"
 #include "ui/ListView.h"
+#include "ui/PageNumberModel.h"
+#include "ui/WindowShortcuts.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -297,13 +299,19 @@ QWidget *MainWindow::buildNavigationBar()
     makeButton("nextPageButton", QString(), ui::ToolIcon::Next, "다음 페이지|다음 페이지를 보여줍니다.",
                &MainWindow::nextPage);
 
-    m_pageSelector = new QComboBox(bar);
+    m_pageSelector = new ui::FlatComboBox(bar);
     m_pageSelector->setObjectName(QStringLiteral("pageSelector"));
     m_pageSelector->setAccessibleName(QStringLiteral("페이지"));
     m_pageSelector->setMinimumWidth(70);
-    // A million people make tens of thousands of pages: size the box without measuring them.
+    // A million people make tens of thousands of pages: the numbers come a block at a time,
+    // and the box is sized without measuring them.
+    m_pageNumbers = new ui::PageNumberModel(m_pageSelector);
+    m_pageSelector->setModel(m_pageNumbers);
     m_pageSelector->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_pageSelector->setMinimumContentsLength(6);
+    // Moving through the numbers by key brings the next block in before the end is reached.
+    connect(m_pageSelector, &QComboBox::currentIndexChanged, m_pageNumbers,
+            &ui::PageNumberModel::revealThrough);
     ui::setHint(m_pageSelector, QStringLiteral("페이지 선택|보고 싶은 페이지를 고릅니다."));
     // Choosing a page jumps at once.
     connect(m_pageSelector, &QComboBox::activated, this, &MainWindow::goToChosenPage);
@@ -318,6 +326,7 @@ QWidget *MainWindow::buildNavigationBar()
     connect(findEdit, &ui::FlatEdit::clicked, this, &MainWindow::clearQuickSearch);
     connect(m_quickSearchEdit, &QLineEdit::returnPressed, this, &MainWindow::quickSearch);
     m_quickSearchEdit->setAccessibleName(QStringLiteral("검색"));
+    ui::giveWindowShortcutsPrecedence(m_quickSearchEdit);
     m_quickSearchEdit->setText(search::kQuickStartText);
     m_quickSearchEdit->setFixedWidth(150);
     ui::setHint(m_quickSearchEdit, QStringLiteral("이름 검색|찾을 이름을 입력합니다."));
@@ -357,6 +366,7 @@ QWidget *MainWindow::buildDetailPanel()
         grid->addWidget(label, row, column * 2);
         grid->addWidget(edit, row, column * 2 + 1);
         m_detailBoxes[index] = edit;
+        ui::giveWindowShortcutsPrecedence(edit);
         if (d.field == store::Field::Email)
             connect(edit, &ui::FlatEdit::clicked, this, &MainWindow::mailShownPerson);
         else if (d.field == store::Field::Url)
@@ -394,6 +404,7 @@ QWidget *MainWindow::buildDetailPanel()
     m_memoBox->setObjectName(QStringLiteral("detailMemo"));
     m_memoBox->setReadOnly(true);
     m_memoBox->setAccessibleName(strip->text());
+    ui::giveWindowShortcutsPrecedence(m_memoBox);
     memoColumn->addWidget(m_memoBox, 1);
     outer->addLayout(memoColumn, 1);
     return panel;
@@ -414,12 +425,16 @@ void MainWindow::buildStatusBar()
         bar->addWidget(label, width > 0 ? 0 : 1);
         return label;
     };
-    m_countPanel = makePanel("countPanel", 110);
+    // Wide enough for a million people and more.
+    const int countWidth = bar->fontMetrics().horizontalAdvance(QStringLiteral("총 데이타: 99999999")) + 12;
+    m_countPanel = makePanel("countPanel", qMax(110, countWidth));
     m_clockPanel = makePanel("clockPanel", 100);
     m_hintPanel = makePanel("hintPanel", 0);
-    m_countPanel->setAccessibleName(QStringLiteral("총 데이타"));
-    m_clockPanel->setAccessibleName(QStringLiteral("현재 시각"));
-    m_hintPanel->setAccessibleName(QStringLiteral("도움말"));
+    // A panel's text is what a screen reader reads ("총 데이타: 16", the time), so it is left
+    // as the accessible name; what the panel is goes in the description.
+    m_countPanel->setAccessibleDescription(QStringLiteral("총 데이타"));
+    m_clockPanel->setAccessibleDescription(QStringLiteral("현재 시각"));
+    m_hintPanel->setAccessibleDescription(QStringLiteral("도움말"));
     m_hintPanel->setText(kGreeting);
 }
 

@@ -1,5 +1,8 @@
 #include "ui/Accessible.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QComboBox>
 #include <QLabel>
 #include <QWidget>
 
@@ -32,6 +35,72 @@ void setBuddyLabel(QLabel *label, QWidget *widget)
         return;
     label->setBuddy(widget);
     setAccessibleLabel(widget, label->text());
+}
+
+} // namespace vexal::ui
+
+namespace vexal::ui {
+
+namespace {
+
+class NamedComboBox : public QAccessibleWidget {
+public:
+    explicit NamedComboBox(QComboBox *box) : QAccessibleWidget(box, QAccessible::ComboBox) {}
+
+    QComboBox *comboBox() const { return static_cast<QComboBox *>(widget()); }
+
+    QString text(QAccessible::Text t) const override
+    {
+        switch (t) {
+        case QAccessible::Name:
+            if (!comboBox()->accessibleName().isEmpty())
+                return comboBox()->accessibleName();
+            return comboBox()->currentText();
+        case QAccessible::Value:
+            return comboBox()->currentText();
+        default:
+            return QAccessibleWidget::text(t);
+        }
+    }
+
+    // Its entries are read in the list it opens, not as children of the closed box: the page
+    // selector of a large book would otherwise hand over tens of thousands of them.
+    int childCount() const override { return 0; }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+
+    QStringList actionNames() const override
+    {
+        return QStringList{showMenuAction()} + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString &action) override
+    {
+        if (action == showMenuAction() || action == pressAction())
+            comboBox()->showPopup();
+        else
+            QAccessibleWidget::doAction(action);
+    }
+};
+
+QAccessibleInterface *namedComboBoxFactory(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("QComboBox") && object && object->isWidgetType()) {
+        auto *box = static_cast<QComboBox *>(object);
+        if (!box->isEditable())
+            return new NamedComboBox(box);
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void useNamedComboBoxes()
+{
+    static bool installed = false;
+    if (installed)
+        return;
+    installed = true;
+    QAccessible::installFactory(namedComboBoxFactory);
 }
 
 } // namespace vexal::ui

@@ -16,4 +16,10 @@ void setBuddyLabel(QLabel *label, QWidget *widget);
 // The label text as read: "&&" becomes "&", a single "&" goes.
 QString withoutMnemonic(const QString &text);
 
+// A combo box is read by its own accessible name (its label) with the entry on show as its
+// value. Qt's own description on Linux names a combo box by the entry it shows instead (a
+// colour picker would be called "검정"). Called by the combo boxes of the UI kit when they are
+// made; once is enough.
+void useNamedComboBoxes();
+
 } // namespace vexal::ui

@@ -1,5 +1,7 @@
 #include "ui/AppSetup.h"
 
+#include "ui/PendingInput.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFont>
@@ -81,6 +83,7 @@ void setUpApplication(QApplication &app)
     installKoreanTranslations(app);
     applyFusionStyle(app);
     applyKoreanFont(app);
+    PendingInputCommitter::install(app);
 }
 
 } // namespace vexal::ui

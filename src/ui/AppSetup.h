@@ -20,7 +20,8 @@ void applyKoreanFont(QApplication &app);
 // The Fusion style, on every platform alike.
 void applyFusionStyle(QApplication &app);
 
-// All of the above, in the order the program needs them.
+// All of the above, in the order the program needs them, and the committer of pending input
+// (PendingInput.h).
 void setUpApplication(QApplication &app);
 
 } // namespace vexal::ui

@@ -1,5 +1,7 @@
 #include "ui/FlatColorComboBox.h"
 
+#include "ui/Accessible.h"
+
 #include <QEvent>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
@@ -19,6 +21,7 @@ namespace vexal::ui {
 
 FlatColorComboBox::FlatColorComboBox(QWidget *parent) : QComboBox(parent)
 {
+    useNamedComboBoxes();
     setIconSize(QSize(24, 12));
     connect(this, qOverload<int>(&QComboBox::currentIndexChanged), this,
             [this](int) { emit colorChanged(colorValue()); });

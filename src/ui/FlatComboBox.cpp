@@ -1,5 +1,7 @@
 #include "ui/FlatComboBox.h"
 
+#include "ui/Accessible.h"
+
 #include <QEvent>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
@@ -17,7 +19,10 @@
 
 namespace vexal::ui {
 
-FlatComboBox::FlatComboBox(QWidget *parent) : QComboBox(parent) {}
+FlatComboBox::FlatComboBox(QWidget *parent) : QComboBox(parent)
+{
+    useNamedComboBoxes();
+}
 
 void FlatComboBox::paintEvent(QPaintEvent *event)
 {

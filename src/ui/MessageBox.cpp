@@ -1,9 +1,10 @@
 #include "ui/MessageBox.h"
 
+#include <QApplication>
 #include <QFileDialog>
-#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPointer>
+#include <QTimer>
 
 namespace vexal::ui {
 
@@ -51,9 +52,23 @@ Answer escapeAnswer(Buttons buttons)
 
 } // namespace
 
+QWidget *MessageBox::ownerFor(QWidget *parent)
+{
+    // A box that belongs to a window behind the modal one on show (a progress window, a
+    // dialog) would open underneath it, where nobody sees it and it cannot take the keyboard.
+    QWidget *modal = QApplication::activeModalWidget();
+    if (!modal || modal == parent)
+        return parent;
+    for (QWidget *w = parent; w; w = w->parentWidget()) {
+        if (w == modal)
+            return parent; // already in front, inside the modal window
+    }
+    return modal;
+}
+
 std::unique_ptr<QMessageBox> MessageBox::createBox(QWidget *parent, const ShownMessage &message)
 {
-    auto box = std::make_unique<QMessageBox>(parent);
+    auto box = std::make_unique<QMessageBox>(ownerFor(parent));
     box->setWindowTitle(message.caption);
     // Texts are the program's own or come from the user's data; never read them as markup.
     box->setTextFormat(Qt::PlainText);
@@ -105,6 +120,11 @@ Answer MessageBox::show(QWidget *parent, const QString &text, const QString &cap
 
     std::unique_ptr<QMessageBox> box = createBox(parent, message);
     QPointer<QMessageBox> alive(box.get());
+    // Once on show, the box comes to the front and takes the keyboard.
+    QTimer::singleShot(0, box.get(), [box = box.get()] {
+        box->raise();
+        box->activateWindow();
+    });
     const int result = box->exec();
     if (!alive) {
         // The parent went away while the box was up and took the box with it.
@@ -133,7 +153,8 @@ MessageBox::Responder MessageBox::setResponder(Responder responder)
 
 QString MessageBox::applicationTitle()
 {
-    return QGuiApplication::applicationDisplayName();
+    // Not the application's display name: the platform would append that to every caption.
+    return QStringLiteral("뮤렌 2000");
 }
 
 QString FileDialogs::getSaveFileName(QWidget *parent, const QString &caption, const QString &dir,

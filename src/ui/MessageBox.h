@@ -48,6 +48,11 @@ public:
     // responder that was in place before.
     static Responder setResponder(Responder responder);
 
+    // The window a box for `parent` belongs to: `parent`, or the modal window on show (a
+    // progress window) when `parent` is behind it, so that the box comes up in front and
+    // takes the keyboard.
+    static QWidget *ownerFor(QWidget *parent);
+
     // The real box as show() would run it, built but not shown.
     static std::unique_ptr<QMessageBox> createBox(QWidget *parent, const ShownMessage &message);
 
@@ -55,7 +60,7 @@ public:
     // other way) the box's escape answer.
     static Answer answerFor(int standardButton, Buttons buttons);
 
-    // The application's title: the caption of plain and standard error boxes.
+    // The application's title "뮤렌 2000": the caption of plain and standard error boxes.
     static QString applicationTitle();
 };
 

@@ -15,8 +15,7 @@
 namespace vexal::ui {
 
 ProgressDialog::ProgressDialog(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                          | Qt::WindowStaysOnTopHint),
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       m_pump([] { QCoreApplication::processEvents(); })
 {
     setModal(true);

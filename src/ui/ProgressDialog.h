@@ -15,7 +15,9 @@ class FlatProgressBar;
 
 // The common shape of the program's progress windows (loading, deleting, sorting).
 //
-// A dialog frame without title-bar buttons, always on top, centred on its parent window. The
+// A dialog frame without title-bar buttons, modal and kept above its parent window (not above
+// other programs), centred on it. A message box shown meanwhile comes up in front of it
+// (MessageBox::ownerFor). The
 // work starts once, right after the window has been shown and painted, and runs inside the
 // window: doWork() calls pump() in its long loops so that the window repaints and its timer
 // ticks. Every 100 ms the timer moves the bar by one step of 10 and starts it again from 0 at

@@ -22,6 +22,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <memory>
+
 using vexal::editing::PersonDialog;
 using vexal::editing::AddPersonDialog;
 using vexal::editing::EditPersonDialog;
@@ -180,6 +182,39 @@ private slots:
         };
         for (const auto &e : expected)
             QCOMPARE(stored(file, 0, e.field), QString::fromUtf8(e.text));
+    }
+
+    // Typed with a Korean input method, the last syllable is still being composed when "저장"
+    // (a button that never takes the focus) is clicked: it is stored all the same.
+    void saveCommitsTheSyllableBeingComposed_data()
+    {
+        QTest::addColumn<bool>("edit");
+        QTest::newRow("add") << false;
+        QTest::newRow("edit") << true;
+    }
+    void saveCommitsTheSyllableBeingComposed()
+    {
+        QFETCH(bool, edit);
+        QVERIFY(testing::writeFile(kDbz, testing::numberedBook(edit ? 2 : 0)));
+        MessageRecorder messages;
+        vexal::testing::TestMainWindow main;
+        std::unique_ptr<vexal::editing::PersonDialog> dialog;
+        if (edit)
+            dialog = std::make_unique<EditPersonDialog>(main.book(), main.theme(), 1, &main);
+        else
+            dialog = std::make_unique<AddPersonDialog>(main.book(), main.theme(), &main);
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
+        auto *name = control<QLineEdit>(dialog.get(), "nameEdit");
+        name->setFocus();
+        name->clear();
+        name->insert(QStringLiteral("홍길"));
+        QInputMethodEvent composing(QStringLiteral("동"), {}); // 2-set keys "ehd"
+        QCoreApplication::sendEvent(name, &composing);
+        QCOMPARE(name->text(), QStringLiteral("홍길"));
+        clickSave(dialog.get());
+        QVERIFY2(messages.shown().isEmpty(), qPrintable(vexal::ui::describe(messages.last())));
+        QCOMPARE(stored(fileBytes(), 0, Field::Name), QStringLiteral("홍길동"));
     }
 
     // Each input typed into the dialog and stored by its rule: thresholds in CP949 bytes,

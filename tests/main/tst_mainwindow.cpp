@@ -14,8 +14,13 @@
 #include "settings/Settings.h"
 #include "ui/Shell.h"
 
+#include <QAccessible>
 #include <QAction>
+#include <QApplication>
+#include <QInputMethodEvent>
+#include <QTimer>
 #include <QComboBox>
+#include <QDialog>
 #include <QFile>
 #include <QLabel>
 #include <QMenuBar>
@@ -40,6 +45,35 @@ QStringList names(const vexal::ui::ListView *list)
     return out;
 }
 
+// Answers the next modal dialog the main window opens: presses Esc in it (or, with `escape`
+// false, only notes it and closes it) and tells which dialog it was and whether Esc closed it.
+struct DialogWatch {
+    QString name;
+    bool closedByEscape = false;
+
+    explicit DialogWatch(bool escape = true)
+    {
+        auto *timer = new QTimer;
+        timer->setInterval(20);
+        QObject::connect(timer, &QTimer::timeout, timer, [this, timer, escape] {
+            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            timer->stop();
+            timer->deleteLater();
+            name = dialog->objectName();
+            if (escape) {
+                QWidget *focus = QApplication::focusWidget();
+                QTest::keyClick(focus && dialog->isAncestorOf(focus) ? focus : dialog, Qt::Key_Escape);
+                closedByEscape = !dialog->isVisible();
+            }
+            if (dialog->isVisible())
+                dialog->reject();
+        });
+        timer->start();
+    }
+};
+
 } // namespace
 
 class TestMainForm : public QObject {
@@ -47,6 +81,165 @@ class TestMainForm : public QObject {
 
 private slots:
     void initTestCase() { vexal::testing::prepareWindowTests(); }
+
+    // ---- on a real desktop ----------------------------------------------------------------
+
+    // Typing 홍길동 with a Korean input method leaves 동 as pre-edit text until something
+    // commits it; the button that never takes the focus must search for the whole name.
+    void quickSearchCommitsTheSyllableBeingComposed()
+    {
+        QVERIFY(writeFile(QStringLiteral("Vexal.DBZ"),
+                          vexal::testing::bytesOf(vexal::testing::numberedPerson(1))
+                              + vexal::testing::bytesOf(vexal::testing::personNamed(QStringLiteral("홍길동")))));
+        MessageRecorder messages;
+        vexal::testing::TestMainWindow form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        auto *box = form.findChild<QLineEdit *>(QStringLiteral("quickSearchEdit"));
+        QTest::mouseClick(box, Qt::LeftButton); // clears the greeting text
+        QCOMPARE(box->text(), QString());
+        box->insert(QStringLiteral("홍길"));
+        QInputMethodEvent composing(QStringLiteral("동"), {});
+        QCoreApplication::sendEvent(box, &composing);
+        QTest::mouseClick(form.findChild<QWidget *>(QStringLiteral("quickSearchButton")), Qt::LeftButton);
+        QVERIFY2(messages.shown().isEmpty(), qPrintable(vexal::ui::describe(messages.last())));
+        QCOMPARE(form.findChild<QLineEdit *>(QStringLiteral("detailName"))->text(), QStringLiteral("홍길동"));
+    }
+
+    // The menus' short-cuts work wherever the focus is in the window, the text boxes too.
+    void shortcutsWorkFromEveryBox_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("dialog");
+        QTest::newRow("Ctrl+A in the quick search box") << "quickSearchEdit" << int(Qt::Key_A) << "addPersonDialog";
+        QTest::newRow("Ctrl+U in the quick search box") << "quickSearchEdit" << int(Qt::Key_U) << "editPersonDialog";
+        QTest::newRow("Ctrl+A in a detail box") << "detailName" << int(Qt::Key_A) << "addPersonDialog";
+        QTest::newRow("Ctrl+U in the memo") << "detailMemo" << int(Qt::Key_U) << "editPersonDialog";
+    }
+
+    void shortcutsWorkFromEveryBox()
+    {
+        QFETCH(QString, box);
+        QFETCH(int, key);
+        QFETCH(QString, dialog);
+        QVERIFY(writePeople(QStringLiteral("Vexal.DBZ"), 3));
+        MessageRecorder messages;
+        vexal::testing::TestMainWindow form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        form.findChild<vexal::ui::ListView *>(QStringLiteral("personList"))->setSelectedRow(0);
+        auto *focus = form.findChild<QWidget *>(box);
+        focus->setFocus();
+        QCOMPARE(QApplication::focusWidget(), focus);
+        DialogWatch watch(false);
+        QTest::keyClick(focus, Qt::Key(key), Qt::ControlModifier);
+        QCOMPARE(watch.name, dialog);
+        QVERIFY(messages.shown().isEmpty());
+    }
+
+    // Esc closes every dialog that has a cancel or close button, as that button would.
+    void escapeClosesEveryDialog_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("dialog");
+        QTest::newRow("add") << "addPerson" << "addPersonDialog";
+        QTest::newRow("edit") << "editPerson" << "editPersonDialog";
+        QTest::newRow("find") << "findPerson" << "findDialog";
+        QTest::newRow("postal code") << "lookUpPostalCode" << "postalCodeDialog";
+        QTest::newRow("restore") << "restoreBook" << "restoreDialog";
+        QTest::newRow("setup") << "openSetup" << "setupDialog";
+        QTest::newRow("information") << "showInformation" << "infoDialog";
+    }
+
+    void escapeClosesEveryDialog()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, dialog);
+        QVERIFY(writePeople(QStringLiteral("Vexal.DBZ"), 3));
+        const QByteArray before = readFile(QStringLiteral("Vexal.DBZ"));
+        MessageRecorder messages;
+        vexal::testing::TestMainWindow form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        form.findChild<vexal::ui::ListView *>(QStringLiteral("personList"))->setSelectedRow(0);
+        DialogWatch watch;
+        QVERIFY(QMetaObject::invokeMethod(&form, command.toLatin1().constData()));
+        QCOMPARE(watch.name, dialog);
+        QVERIFY(watch.closedByEscape);
+        QVERIFY(messages.shown().isEmpty());
+        QCOMPARE(readFile(QStringLiteral("Vexal.DBZ")), before);
+    }
+
+    // What a screen reader reads in the status bar is the panels' text.
+    void statusPanelsAreReadWithTheirText()
+    {
+        QVERIFY(writePeople(QStringLiteral("Vexal.DBZ"), 16));
+        MessageRecorder messages;
+        vexal::testing::TestMainWindow form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QTRY_VERIFY(!form.findChild<QLabel *>(QStringLiteral("clockPanel"))->text().isEmpty());
+        for (const char *name : {"countPanel", "clockPanel"}) {
+            auto *panel = form.findChild<QLabel *>(QLatin1String(name));
+            QAccessibleInterface *face = QAccessible::queryAccessibleInterface(panel);
+            QVERIFY(face);
+            QCOMPARE(face->text(QAccessible::Name), panel->text());
+            QVERIFY(!face->text(QAccessible::Description).isEmpty());
+        }
+        QCOMPARE(QAccessible::queryAccessibleInterface(form.findChild<QLabel *>(QStringLiteral("countPanel")))
+                     ->text(QAccessible::Name),
+                 QStringLiteral("총 데이타: 16"));
+    }
+
+    // The page selector hands assistive tools no entry per page, and holds only the page
+    // numbers up to a little past the one chosen.
+    void pageSelectorExposesNoEntryPerPage()
+    {
+        QVERIFY(writePeople(QStringLiteral("Vexal.DBZ"), 600));
+        QVERIFY(writeFile(QStringLiteral("VexalSet.ini"), "[SETUP]\r\nDataNum=1\r\n"));
+        MessageRecorder messages;
+        vexal::testing::TestMainWindow form;
+        QCOMPARE(form.book().pageCount(), 601); // the last one empty, as the paging counts
+        auto *selector = form.findChild<QComboBox *>(QStringLiteral("pageSelector"));
+        QVERIFY(selector->count() <= 200);
+        QCOMPARE(selector->currentText(), QStringLiteral("1"));
+        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(selector);
+        QCOMPARE(face->text(QAccessible::Name), QStringLiteral("페이지"));
+        QCOMPARE(face->childCount(), 0);
+        // Paging on past the numbers held brings the next ones in.
+        for (int i = 0; i < 150; ++i)
+            form.nextPage();
+        QCOMPARE(selector->currentText(), QStringLiteral("151"));
+        QVERIFY(selector->count() <= 300);
+        QCOMPARE(form.findChild<vexal::ui::ListView *>(QStringLiteral("personList"))->text(0, 0),
+                 QStringLiteral("사람151"));
+    }
+
+    // The count panel fits a million people; the detail boxes show the start of their text.
+    void panelsShowWholeTextsAndStarts()
+    {
+        vexal::store::PersonRecord record = vexal::testing::personNamed(QStringLiteral("홍길동"));
+        vexal::store::setPlainField(record, vexal::store::Field::Date,
+                                    QByteArrayLiteral("2024-05-17 \xbf\xc0\xc8\xc4 3:04:05 and more text to make it long"));
+        QVERIFY(writeFile(QStringLiteral("Vexal.DBZ"), vexal::testing::bytesOf(record)));
+        MessageRecorder messages;
+        vexal::testing::TestMainWindow form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.findChild<vexal::ui::ListView *>(QStringLiteral("personList"))->setSelectedRow(0);
+        form.listClicked();
+        auto *date = form.findChild<QLineEdit *>(QStringLiteral("detailDate"));
+        QVERIFY(date->text().startsWith(QStringLiteral("2024-05-17")));
+        QCOMPARE(date->cursorPosition(), 0);
+
+        form.book().store().RecordCount = 1000000;
+        form.updateCountPanel();
+        auto *count = form.findChild<QLabel *>(QStringLiteral("countPanel"));
+        QCOMPARE(count->text(), QStringLiteral("총 데이타: 1000000"));
+        QVERIFY2(count->minimumSizeHint().width() <= count->width(),
+                 qPrintable(QStringLiteral("%1 > %2").arg(count->minimumSizeHint().width()).arg(count->width())));
+    }
 
     void init()
     {

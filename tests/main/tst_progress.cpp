@@ -135,13 +135,15 @@ private slots:
 
     // ---- the progress window pattern --------------------------------------------------------
 
-    void progressWindowHasNoTitleButtonsAndStaysOnTop()
+    void progressWindowHasNoTitleButtonsAndStaysAboveItsOwnerOnly()
     {
         ProbeForm form(false);
         const Qt::WindowFlags flags = form.windowFlags();
         QCOMPARE(flags & Qt::WindowType_Mask, Qt::Dialog);
         QVERIFY(flags.testFlag(Qt::CustomizeWindowHint));
-        QVERIFY(flags.testFlag(Qt::WindowStaysOnTopHint));
+        // Modal above its owner; not above other programs, and never above its own boxes.
+        QVERIFY(form.isModal());
+        QVERIFY(!flags.testFlag(Qt::WindowStaysOnTopHint));
         QVERIFY(!flags.testFlag(Qt::WindowCloseButtonHint));
         QVERIFY(!flags.testFlag(Qt::WindowContextHelpButtonHint));
         QVERIFY(!flags.testFlag(Qt::WindowSystemMenuHint));

@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -126,9 +127,7 @@ class TestFindForm : public QObject {
 private slots:
     void initTestCase()
     {
-        QGuiApplication::setApplicationDisplayName(QStringLiteral("뮤렌 2000"));
-        vexal::ui::FlatSound::setOutputEnabled(false);
-        MainWindow::setScreenWidthOverride(1024);
+        vexal::testing::prepareWindowTests();
         QVERIFY(m_dir.isValid());
     }
 
@@ -216,6 +215,25 @@ private slots:
         QCOMPARE(shownName(form), chosen == Field::Name ? text : QStringLiteral("정답"));
         QCOMPARE(detailBox(form, chosen)->text(), text);
         QVERIFY(d.find->isVisible());
+    }
+
+    // The name typed with a Korean input method ends in a syllable still being composed when
+    // "검색 시작" is clicked: the whole name is searched.
+    void searchCommitsTheSyllableBeingComposed()
+    {
+        writeBook({person({{Field::Name, QStringLiteral("홍길")}}), person({{Field::Name, QStringLiteral("홍길동")}})});
+        MessageRecorder messages;
+        vexal::testing::TestMainWindow form;
+        Dialog d(form);
+        QVERIFY(QTest::qWaitForWindowActive(d.find.get()));
+        d.field->setCurrentIndex(0);
+        QTest::mouseClick(d.edit, Qt::LeftButton);
+        d.edit->insert(QStringLiteral("홍길"));
+        QInputMethodEvent composing(QStringLiteral("동"), {});
+        QCoreApplication::sendEvent(d.edit, &composing);
+        QTest::mouseClick(d.button, Qt::LeftButton);
+        QCOMPARE(messages.shown(), QList<ShownMessage>{kHit});
+        QCOMPARE(shownName(form), QStringLiteral("홍길동"));
     }
 
     void hitLeavesListPageAndSelection()

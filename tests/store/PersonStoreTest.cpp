@@ -9,10 +9,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cstdio>
 #include <ostream>
+
+#include <unistd.h>
 
 using namespace vexal::store;
 using namespace vexal::testing;
@@ -374,4 +378,46 @@ TEST_F(StoreTest, RewriteTruncatesALeftoverTemporaryFile)
     ASSERT_TRUE(store.Rewrite(QStringLiteral("Temporary.tmp"), &front, -1, nullptr, &count).ok());
     EXPECT_EQ(book(), bytesOf(front) + numberedBook(1));
     EXPECT_EQ(filesIn(dir.path()), QStringList{QStringLiteral("VEXAL.DBZ")});
+}
+
+// A DBZ file that is a symbolic link (into a synchronised folder, say) stays one: the rewrite
+// replaces the file it leads to, with its temporary file beside that file, and leaves no
+// temporary file in either folder.
+TEST_F(StoreTest, RewriteThroughASymbolicLinkKeepsTheLink)
+{
+    struct LinkCase {
+        const char *name;
+        QString linkText; // what the link says, relative to the link's folder or absolute
+    };
+    const QString synced = dir.filePath(QStringLiteral("Synced"));
+    ASSERT_TRUE(QDir().mkpath(synced));
+    const QString real = synced + QStringLiteral("/Real.DBZ");
+    const LinkCase cases[] = {
+        {"absolute", real},
+        {"relative", QStringLiteral("Synced/Real.DBZ")},
+        {"chain", QStringLiteral("Middle.lnk")},
+    };
+    ASSERT_TRUE(QFile::link(QStringLiteral("Synced/Real.DBZ"), dir.filePath(QStringLiteral("Middle.lnk"))));
+    for (const LinkCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(store.DbFileName);
+        ASSERT_EQ(::symlink(QFile::encodeName(c.linkText).constData(),
+                            QFile::encodeName(store.DbFileName).constData()), 0);
+        ASSERT_TRUE(writeFile(real, numberedBook(2)));
+        store.RecordCount = store.CountRecords().count;
+        ASSERT_EQ(store.RecordCount, 2);
+
+        const PersonRecord front = personNamed(QStringLiteral("홍길동"));
+        qint32 count = 0;
+        ASSERT_TRUE(store.Rewrite(QStringLiteral("Temporary.tmp"), &front, 0, nullptr, &count).ok());
+        EXPECT_EQ(count, 2);
+        EXPECT_TRUE(QFileInfo(store.DbFileName).isSymLink());
+        char said[4096] = {};
+        ASSERT_GT(::readlink(QFile::encodeName(store.DbFileName).constData(), said, sizeof said - 1), 0);
+        EXPECT_EQ(QFile::decodeName(said), c.linkText) << "the link itself is unchanged";
+        EXPECT_EQ(readFile(real), bytesOf(front) + numberedBook(2).mid(kRecordSize));
+        EXPECT_EQ(filesIn(synced), QStringList{QStringLiteral("Real.DBZ")});
+        EXPECT_EQ(filesIn(dir.path()),
+                  (QStringList{QStringLiteral("Middle.lnk"), QStringLiteral("VEXAL.DBZ")}));
+    }
 }

@@ -5,6 +5,7 @@
 
 #include "main/MainWindow.h"
 #include "ui/FlatSound.h"
+#include "ui/PendingInput.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -29,11 +30,12 @@ public:
     const settings::Theme &theme() const { return main::MainWindow::theme(); }
 };
 
-// Once per program: the application name the message boxes show as their caption, no sound
-// output, and a screen wide enough for the main window.
+// Once per program: as the program runs, pending input committed before commands; no sound
+// output, and a screen wide enough for the main window. No display name is set, as the program
+// sets none: the platform would append it to every caption.
 inline void prepareWindowTests()
 {
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("뮤렌 2000"));
+    ui::PendingInputCommitter::install(*QCoreApplication::instance());
     ui::FlatSound::setOutputEnabled(false);
     main::MainWindow::setScreenWidthOverride(1024);
 }

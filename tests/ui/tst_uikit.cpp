@@ -8,8 +8,14 @@
 #include "ui/FlatSound.h"
 #include "ui/Hints.h"
 #include "ui/MessageBox.h"
+#include "ui/PageNumberModel.h"
+#include "ui/PendingInput.h"
+#include "ui/WindowShortcuts.h"
 
+#include <QAccessible>
+#include <QAction>
 #include <QApplication>
+#include <QInputMethodEvent>
 #include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QLabel>
@@ -91,14 +97,21 @@ private slots:
     void koreanTranslationsGiveKoreanButtons();
     void koreanFontFamilyIsChosenInOrder();
     void accessibleNameIsTheLabelText();
+    void comboBoxIsReadByItsLabel();
+
+    void pendingCompositionIsCommittedBeforeTheCommand_data();
+    void pendingCompositionIsCommittedBeforeTheCommand();
+    void messageBoxComesUpInFrontOfTheModalWindow();
+    void windowShortcutsWinInATextBox();
+    void pageNumbersComeABlockAtATime();
 };
 
 void UiKitTest::initTestCase()
 {
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("뮤렌 2000"));
     QVERIFY(installKoreanTranslations(*qApp));
     applyFusionStyle(*qApp);
     applyKoreanFont(*qApp);
+    PendingInputCommitter::install(*qApp);
 }
 
 // --- message boxes ---------------------------------------------------------------------------
@@ -717,6 +730,181 @@ void UiKitTest::accessibleNameIsTheLabelText()
     setAccessibleLabel(edit, QStringLiteral("이 름"));
     QCOMPARE(edit->accessibleName(), QStringLiteral("이 름"));
     QCOMPARE(withoutMnemonic(QStringLiteral("A && B")), QStringLiteral("A & B"));
+}
+
+void UiKitTest::comboBoxIsReadByItsLabel()
+{
+    QWidget window;
+    auto *label = new QLabel(QStringLiteral("테두리 색상 변경:"), &window);
+    auto *picker = new FlatColorComboBox(&window);
+    picker->setColors({{QStringLiteral("검정"), 0x000000u}, {QStringLiteral("흰색"), 0xFFFFFFu}});
+    setBuddyLabel(label, picker);
+    picker->setCurrentIndex(1);
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(picker);
+    QVERIFY(face);
+    QCOMPARE(face->role(), QAccessible::ComboBox);
+    QCOMPARE(face->text(QAccessible::Name), QStringLiteral("테두리 색상 변경:"));
+    QCOMPARE(face->text(QAccessible::Value), picker->currentText());
+    // The entries are not children of the closed box.
+    QCOMPARE(face->childCount(), 0);
+}
+
+// A syllable still being composed (pre-edit text) reaches the box before any command reads
+// it, however the command is started.
+void UiKitTest::pendingCompositionIsCommittedBeforeTheCommand_data()
+{
+    QTest::addColumn<QString>("trigger");
+    QTest::addColumn<bool>("finishedFirst");
+    QTest::newRow("flat tool button") << "flatTool" << false;
+    QTest::newRow("tool button without focus") << "tool" << false;
+    QTest::newRow("flat button") << "flat" << false;
+    QTest::newRow("short-cut") << "shortcut" << false;
+    QTest::newRow("composition the input method finished") << "flatTool" << true;
+}
+
+void UiKitTest::pendingCompositionIsCommittedBeforeTheCommand()
+{
+    QFETCH(QString, trigger);
+    QFETCH(bool, finishedFirst);
+    QWidget window;
+    auto *box = new FlatEdit(&window);
+    box->setGeometry(10, 10, 150, 22);
+    QString read;
+    auto *command = new QAction(&window);
+    command->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    window.addAction(command);
+    QObject::connect(command, &QAction::triggered, &window, [&] { read = box->text(); });
+    QAbstractButton *button = nullptr;
+    if (trigger == QLatin1String("flatTool"))
+        button = new FlatToolButton(QIcon(), QStringLiteral("검색"), &window);
+    else if (trigger == QLatin1String("tool")) {
+        auto *tool = new QToolButton(&window);
+        tool->setFocusPolicy(Qt::NoFocus);
+        button = tool;
+    } else if (trigger == QLatin1String("flat"))
+        button = new FlatButton(QStringLiteral("저장"), &window);
+    if (button) {
+        button->setGeometry(170, 10, 60, 22);
+        QObject::connect(button, &QAbstractButton::clicked, command, &QAction::trigger);
+    }
+    window.resize(240, 50);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    box->setFocus();
+    box->setText(QStringLiteral("홍길"));
+
+    // 2-set keys "ehd" are being composed into 동.
+    QInputMethodEvent composing(QStringLiteral("동"), {});
+    QCoreApplication::sendEvent(box, &composing);
+    QCOMPARE(box->text(), QStringLiteral("홍길"));
+    if (finishedFirst) {
+        QInputMethodEvent finished;
+        finished.setCommitString(QStringLiteral("동"));
+        QCoreApplication::sendEvent(box, &finished);
+    }
+
+    for (int time = 0; time < 2; ++time) { // the second time finds nothing pending
+        read.clear();
+        if (button)
+            QTest::mouseClick(button, Qt::LeftButton);
+        else
+            QTest::keyClick(box, Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(read, QStringLiteral("홍길동"));
+        QCOMPARE(box->text(), QStringLiteral("홍길동"));
+    }
+    if (finishedFirst)
+        return;
+    // Reset by the commit, an engine (ibus-hangul) commits the same syllable once more: it
+    // does not reach the box. Typing on does.
+    QInputMethodEvent repeat;
+    repeat.setCommitString(QStringLiteral("동"));
+    QCoreApplication::sendEvent(box, &repeat);
+    QCOMPARE(box->text(), QStringLiteral("홍길동"));
+    QInputMethodEvent next(QStringLiteral("ㄱ"), {});
+    QCoreApplication::sendEvent(box, &next);
+    QInputMethodEvent nextDone;
+    nextDone.setCommitString(QStringLiteral("동"));
+    QCoreApplication::sendEvent(box, &nextDone);
+    QCOMPARE(box->text(), QStringLiteral("홍길동동"));
+}
+
+void UiKitTest::messageBoxComesUpInFrontOfTheModalWindow()
+{
+    QWidget main;
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    QCOMPARE(MessageBox::ownerFor(&main), &main);
+    QCOMPARE(MessageBox::ownerFor(nullptr), nullptr);
+
+    // A progress window is up: a box for the main window belongs to it.
+    QDialog progress(&main);
+    progress.setModal(true);
+    auto *inside = new QLabel(&progress);
+    progress.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&progress));
+    QCOMPARE(QApplication::activeModalWidget(), &progress);
+    QCOMPARE(MessageBox::ownerFor(&main), &progress);
+    QCOMPARE(MessageBox::ownerFor(nullptr), &progress);
+    QCOMPARE(MessageBox::ownerFor(inside), inside);
+    QCOMPARE(MessageBox::ownerFor(&progress), &progress);
+    const std::unique_ptr<QMessageBox> box =
+        MessageBox::createBox(&main, {QStringLiteral("파일 삭제명령에 문제가 있습니다."),
+                                      QStringLiteral("예외 표시기"), Icon::Information, Buttons::Ok});
+    QCOMPARE(box->parentWidget(), &progress);
+    QCOMPARE(box->windowTitle(), QStringLiteral("예외 표시기"));
+    QCOMPARE(MessageBox::applicationTitle(), QStringLiteral("뮤렌 2000"));
+}
+
+void UiKitTest::windowShortcutsWinInATextBox()
+{
+    QWidget window;
+    auto *box = new FlatEdit(&window);
+    giveWindowShortcutsPrecedence(box);
+    int added = 0;
+    auto *add = new QAction(&window);
+    add->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
+    window.addAction(add);
+    QObject::connect(add, &QAction::triggered, &window, [&] { ++added; });
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    box->setFocus();
+    box->setText(QStringLiteral("홍길동"));
+    box->setCursorPosition(3);
+
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(added, 1);
+    QVERIFY(!box->hasSelectedText());
+    // Keys that are no short-cut of the window stay the box's.
+    QTest::keyClick(box, Qt::Key_Home, Qt::ShiftModifier);
+    QCOMPARE(box->selectedText(), QStringLiteral("홍길동"));
+    QTest::keyClick(box, Qt::Key_Backspace);
+    QCOMPARE(box->text(), QString());
+}
+
+void UiKitTest::pageNumbersComeABlockAtATime()
+{
+    PageNumberModel pages;
+    pages.setPageCount(66667);
+    QCOMPARE(pages.rowCount(), PageNumberModel::kBlock);
+    QCOMPARE(pages.data(pages.index(0)).toString(), QStringLiteral("1"));
+    QCOMPARE(pages.data(pages.index(99)).toString(), QStringLiteral("100"));
+    QVERIFY(pages.canFetchMore(QModelIndex()));
+    pages.fetchMore(QModelIndex());
+    QCOMPARE(pages.rowCount(), 2 * PageNumberModel::kBlock);
+    // Choosing a later page brings its number and a block after it.
+    pages.revealThrough(4999);
+    QCOMPARE(pages.rowCount(), 5000 + PageNumberModel::kBlock);
+    QCOMPARE(pages.data(pages.index(4999)).toString(), QStringLiteral("5000"));
+    pages.revealThrough(66666);
+    QCOMPARE(pages.rowCount(), 66667);
+    QVERIFY(!pages.canFetchMore(QModelIndex()));
+    QCOMPARE(pages.data(pages.index(66666)).toString(), QStringLiteral("66667"));
+    // A small book has all its pages at once.
+    pages.setPageCount(2);
+    QCOMPARE(pages.rowCount(), 2);
+    QVERIFY(!pages.canFetchMore(QModelIndex()));
+    pages.setPageCount(0);
+    QCOMPARE(pages.rowCount(), 0);
 }
 
 QTEST_MAIN(UiKitTest)

@@ -1,0 +1,471 @@
+#!/usr/bin/python3
+"""The program on a real desktop: an X server (Xvfb), a window manager (openbox), a D-Bus
+session with the accessibility bus (AT-SPI) and the ibus input method with its Hangul engine.
+
+    desktop_test.py SCENARIO VEXAL VEXAL_DBZ
+
+Scenarios:
+  hangul    types 2-set keys (ghdrlfehd = 홍길동) with the real input method into the add
+            dialog's name box and the quick search box and clicks the buttons with the mouse;
+            the stored name and the person found must be 홍길동, not 홍길
+  stacking  a message box shown while the delete progress window is up must be above it and
+            have the keyboard (_NET_CLIENT_LIST_STACKING, _NET_ACTIVE_WINDOW); captions are
+            exactly the program's texts
+  atspi     what a screen reader reads: the status panels' texts, the inputs' names, and no
+            entry per page in the page selector
+
+Where the machine cannot run a scenario (a missing program, an X server or input method that
+does not start), it prints one line beginning with SKIP and exits with 77.
+"""
+
+import importlib.util
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+SKIP = 77
+TIME_LIMIT = 150  # seconds for a whole scenario
+
+
+class Skip(Exception):
+    pass
+
+
+class Failure(Exception):
+    pass
+
+
+def log(text):
+    print(text, flush=True)
+
+
+def wait_for(what, check, timeout=15.0, interval=0.1):
+    end = time.monotonic() + timeout
+    while True:
+        value = check()
+        if value:
+            return value
+        if time.monotonic() > end:
+            raise Failure("timed out waiting for " + what)
+        time.sleep(interval)
+
+
+class Desktop:
+    """Xvfb, openbox, a D-Bus session, AT-SPI and ibus, ended in reverse order."""
+
+    def __init__(self, need_ime):
+        self.need_ime = need_ime
+        self.processes = []
+        self.home = tempfile.mkdtemp(prefix="vexal-desktop-")
+        self.env = dict(os.environ)
+
+    def need(self, program):
+        if not shutil.which(program, path=self.env.get("PATH", "") + ":/usr/libexec:/usr/lib/at-spi2-core"):
+            raise Skip("no " + program)
+        return shutil.which(program, path=self.env.get("PATH", "") + ":/usr/libexec:/usr/lib/at-spi2-core")
+
+    def spawn(self, args, **kwargs):
+        process = subprocess.Popen(args, env=self.env, stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.DEVNULL, start_new_session=True, **kwargs)
+        self.processes.append(process)
+        return process
+
+    def run(self, args, timeout=10, check=True):
+        result = subprocess.run(args, env=self.env, capture_output=True, text=True, timeout=timeout)
+        if check and result.returncode != 0:
+            raise Failure("%s failed: %s" % (" ".join(args), result.stderr.strip()))
+        return result.stdout
+
+    def __enter__(self):
+        try:
+            return self.start()
+        except BaseException:
+            self.__exit__(None, None, None)
+            raise
+
+    def start(self):
+        for program in ("Xvfb", "openbox", "xdotool", "xprop", "dbus-launch"):
+            self.need(program)
+        bus_launcher = self.need("at-spi-bus-launcher")
+        if importlib.util.find_spec("pyatspi") is None:
+            raise Skip("no python3-pyatspi")
+        if self.need_ime:
+            self.need("ibus-daemon")
+            self.need("ibus")
+            if not os.path.exists("/usr/share/ibus/component/hangul.xml"):
+                raise Skip("no ibus-hangul")
+
+        runtime = os.path.join(self.home, "runtime")
+        os.mkdir(runtime, 0o700)
+        self.env.update({
+            "HOME": self.home, "XDG_RUNTIME_DIR": runtime,
+            "XDG_CONFIG_HOME": os.path.join(self.home, "config"),
+            "XDG_CACHE_HOME": os.path.join(self.home, "cache"),
+            "LANG": "C.UTF-8", "LC_ALL": "C.UTF-8",
+            "QT_QPA_PLATFORM": "xcb", "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1", "QT_ACCESSIBILITY": "1",
+            "QTWEBENGINE_DISABLE_SANDBOX": "1", "NO_AT_BRIDGE": "0",
+        })
+        self.env.pop("WAYLAND_DISPLAY", None)
+
+        # The X server picks a free display and tells it on a pipe.
+        read_end, write_end = os.pipe()
+        xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24",
+                                 "-nolisten", "tcp"], pass_fds=(write_end,), env=self.env,
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
+        self.processes.append(xvfb)
+        os.close(write_end)
+        number = b""
+        end = time.monotonic() + 15
+        while not number.endswith(b"\n") and time.monotonic() < end:
+            chunk = os.read(read_end, 16)
+            if not chunk:
+                break
+            number += chunk
+        os.close(read_end)
+        if not number.strip().isdigit():
+            raise Skip("the X server (Xvfb) did not start")
+        self.env["DISPLAY"] = ":" + number.decode().strip()
+
+        out = self.run(["dbus-launch", "--sh-syntax"])
+        for name in ("DBUS_SESSION_BUS_ADDRESS", "DBUS_SESSION_BUS_PID"):
+            match = re.search(name + r"='?([^';\n]*)'?;", out)
+            if not match:
+                raise Skip("no D-Bus session")
+            self.env[name] = match.group(1)
+        self.dbus_pid = int(self.env["DBUS_SESSION_BUS_PID"])
+
+        self.spawn(["openbox", "--sm-disable"])
+        wait_for("the window manager", lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in
+                 self.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False), timeout=40)
+        self.spawn([bus_launcher, "--launch-immediately"])
+        wait_for("the accessibility bus", lambda: "unix:" in self.run(
+            ["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
+             "org.a11y.Bus.GetAddress"], check=False), timeout=10)
+
+        if self.need_ime:
+            self.env.update({"QT_IM_MODULE": "ibus", "GTK_IM_MODULE": "ibus", "XMODIFIERS": "@im=ibus",
+                             "GSETTINGS_BACKEND": "keyfile"})
+            # The engine starts in Hangul mode, 2-set keyboard (else hangul_mode() switches).
+            if shutil.which("gsettings"):
+                for key, value in (("initial-input-mode", "hangul"), ("hangul-keyboard", "2")):
+                    self.run(["gsettings", "set", "org.freedesktop.ibus.engine.hangul", key, value],
+                             check=False)
+            self.spawn(["ibus-daemon", "--xim", "--panel", "disable", "--replace"])
+            try:
+                wait_for("the input method", lambda: self.run(["ibus", "engine", "hangul"], check=False) == ""
+                         and "hangul" in self.run(["ibus", "engine"], check=False), timeout=20, interval=0.5)
+            except Failure:
+                raise Skip("the ibus Hangul engine did not start")
+        # This process reads the accessibility bus of the new session itself.
+        os.environ.update(self.env)
+        return self
+
+    def __exit__(self, *exc):
+        for process in reversed(self.processes):
+            try:
+                os.killpg(process.pid, signal.SIGTERM)
+            except ProcessLookupError:
+                pass
+        for process in reversed(self.processes):
+            try:
+                process.wait(timeout=5)
+            except subprocess.TimeoutExpired:
+                os.killpg(process.pid, signal.SIGKILL)
+        if getattr(self, "dbus_pid", 0):
+            try:
+                os.kill(self.dbus_pid, signal.SIGTERM)
+            except ProcessLookupError:
+                pass
+        shutil.rmtree(self.home, ignore_errors=True)
+
+    # ---- windows --------------------------------------------------------------------------
+
+    def window_name(self, window):
+        out = self.run(["xprop", "-id", str(window), "_NET_WM_NAME"], check=False)
+        match = re.search(r'= "(.*)"$', out.strip())
+        return match.group(1).encode("latin-1", "backslashreplace").decode("unicode_escape").encode(
+            "latin-1").decode("utf-8") if match and "\\" in match.group(1) else (match.group(1) if match else None)
+
+    def stacking(self):
+        """Client windows bottom to top, each as (id, caption)."""
+        out = self.run(["xprop", "-root", "_NET_CLIENT_LIST_STACKING"], check=False)
+        ids = [int(w, 16) for w in re.findall(r"0x[0-9a-fA-F]+", out)]
+        return [(w, self.window_name(w)) for w in ids]
+
+    def active_window(self):
+        out = self.run(["xprop", "-root", "_NET_ACTIVE_WINDOW"], check=False)
+        match = re.search(r"0x[0-9a-fA-F]+", out)
+        return int(match.group(0), 16) if match else 0
+
+    def window_named(self, caption, timeout=20):
+        return wait_for('the window "%s"' % caption,
+                        lambda: next((w for w, name in self.stacking() if name == caption), None), timeout)
+
+    def no_window_named(self, caption):
+        return all(name != caption for _, name in self.stacking())
+
+    # ---- keyboard and mouse ---------------------------------------------------------------
+
+    def click_at(self, x, y):
+        self.run(["xdotool", "mousemove", "--sync", str(x), str(y)])
+        time.sleep(0.2)
+        self.run(["xdotool", "click", "1"])
+        time.sleep(0.4)
+
+    def keys(self, *keys):
+        self.run(["xdotool", "key", "--clearmodifiers", "--delay", "80"] + list(keys))
+        time.sleep(0.4)
+
+    def type_keys(self, text):
+        for key in text:
+            self.run(["xdotool", "key", "--delay", "60", key])
+            time.sleep(0.08)
+        time.sleep(0.5)
+
+
+# ---- AT-SPI --------------------------------------------------------------------------------
+
+def app_root(timeout=30):
+    import pyatspi
+    seen = set()
+
+    def find():
+        desktop = pyatspi.Registry.getDesktop(0)
+        for i in range(desktop.childCount):
+            app = desktop.getChildAtIndex(i)
+            if app is not None:
+                seen.add(app.name)
+                if app.name in ("vexal2000", "vexal", "뮤렌 2000"):
+                    return app
+        return None
+    try:
+        return wait_for("the program on the accessibility bus", find, timeout, 0.5)
+    except Failure:
+        raise Failure("the program is not on the accessibility bus (there: %r)" % sorted(seen))
+
+
+def walk(node, depth=0, limit=12):
+    if node is None or depth > limit:
+        return
+    yield node
+    try:
+        count = node.childCount
+    except Exception:
+        return
+    for i in range(count):
+        try:
+            child = node.getChildAtIndex(i)
+        except Exception:
+            continue
+        yield from walk(child, depth + 1, limit)
+
+
+def find_node(root, role, name, timeout=10, showing=True):
+    import pyatspi
+
+    def find():
+        for node in walk(root):
+            try:
+                if node.getRoleName() == role and node.name == name:
+                    if not showing or node.getState().contains(pyatspi.STATE_SHOWING):
+                        return node
+            except Exception:
+                continue
+        return None
+    return wait_for('%s "%s"' % (role, name), find, timeout, 0.3)
+
+
+def window_node(root, caption, timeout=10):
+    def find():
+        for node in walk(root, limit=2):
+            try:
+                if node.name == caption and node.getRoleName() in ("dialog", "frame", "window"):
+                    return node
+            except Exception:
+                continue
+        return None
+    return wait_for('the window "%s" on the accessibility bus' % caption, find, timeout, 0.3)
+
+
+def centre(node):
+    import pyatspi
+    box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    return box.x + box.width // 2, box.y + box.height // 2
+
+
+def text_of(node):
+    text = node.queryText()
+    return text.getText(0, text.characterCount)
+
+
+# ---- the scenarios -------------------------------------------------------------------------
+
+def start_program(desktop, vexal, folder):
+    program = desktop.spawn([vexal], cwd=folder)
+    desktop.window_named("뮤렌 2000", timeout=40)
+    time.sleep(1.0)
+    return program
+
+
+def dump_names(desktop, vexal_dbz, book):
+    out = subprocess.run([vexal_dbz, "dump", book], capture_output=True, text=True, timeout=20).stdout
+    return [line.split(",")[0].strip('"') for line in out.splitlines()[1:]]
+
+
+def hangul_mode(desktop, box):
+    """Puts the Hangul engine into Hangul mode. Typed there, "gk" is 하 being composed, which
+    the box's text does not hold yet; in Latin mode the box holds "gk"."""
+    for toggle in (None, "Hangul", "shift+space"):
+        if toggle:
+            desktop.keys(toggle)
+        desktop.type_keys("gk")
+        latin = text_of(box).endswith("gk")
+        desktop.keys(*["BackSpace"] * 4)
+        if not latin:
+            return
+    raise Skip("the Hangul engine does not take the keys typed")
+
+
+def scenario_hangul(desktop, vexal, vexal_dbz, folder):
+    # Keys 2-set: ghd 홍, rlf 길, ehd 동.
+    keys = list("ghdrlfehd")
+    root = app_root()
+    search_box = find_node(root, "text", "검색")
+    desktop.click_at(*centre(search_box))  # the click clears the greeting
+    hangul_mode(desktop, search_box)
+
+    # Ctrl+A with the focus in the quick search box opens the add dialog.
+    desktop.keys("ctrl+a")
+    desktop.window_named("뮤렌 추가")
+    dialog_root = window_node(app_root(), "뮤렌 추가")
+    name_box = find_node(dialog_root, "text", "이 름")
+    desktop.click_at(*centre(name_box))
+    desktop.type_keys(keys)
+    shown = text_of(name_box)
+    log("add dialog: the name box holds %r before the click (the last syllable is being composed)" % shown)
+    save = find_node(dialog_root, "push button", "저장")
+    desktop.click_at(*centre(save))
+    wait_for("the add dialog to close", lambda: desktop.no_window_named("뮤렌 추가"), 15)
+    time.sleep(1.5)  # the book is counted again and page 1 shown
+
+    search_box = find_node(app_root(), "text", "검색")
+    desktop.click_at(*centre(search_box))
+    desktop.type_keys(keys)
+    log("quick search: the box holds %r before the click" % text_of(search_box))
+    desktop.click_at(*centre(find_node(app_root(), "push button", "검색")))
+    time.sleep(1.0)
+    found = text_of(find_node(app_root(), "text", "이 름"))
+    missed = not desktop.no_window_named("검색 보고")
+    desktop.keys("alt+x")  # 프로그램 종료
+    time.sleep(1.0)
+    names = dump_names(desktop, vexal_dbz, os.path.join(folder, "Vexal.DBZ"))
+    log("stored names: %r; detail panel after the quick search: %r" % (names, found))
+    if names[:1] != ["홍길동"]:
+        raise Failure("the add dialog stored %r instead of 홍길동" % names[:1])
+    if missed or found != "홍길동":
+        raise Failure("the quick search did not find 홍길동 (shown: %r, not-found box: %s)" % (found, missed))
+
+
+def scenario_stacking(desktop, vexal, vexal_dbz, folder):
+    main = desktop.window_named("뮤렌 2000")
+    # Delete with no row chosen: the progress window is up when the box comes.
+    desktop.run(["xdotool", "windowactivate", "--sync", str(main)], check=False)
+    desktop.keys("ctrl+d")
+    box = desktop.window_named("예외 표시기")
+    progress = desktop.window_named("데이타 삭제중...")
+    time.sleep(1.0)
+    order = [w for w, _ in desktop.stacking()]
+    log("stacking, bottom to top: %r" % desktop.stacking())
+    if order.index(box) < order.index(progress):
+        raise Failure("the message box is below the progress window")
+    if desktop.active_window() != box:
+        raise Failure("the message box does not have the keyboard (active: %#x)" % desktop.active_window())
+    captions = [name for _, name in desktop.stacking()]
+    for caption in captions:
+        if caption and "—" in caption:
+            raise Failure("a caption carries an appended name: %r" % caption)
+    desktop.keys("Return")
+    wait_for("the progress window to close", lambda: desktop.no_window_named("데이타 삭제중..."), 15)
+    if desktop.no_window_named("뮤렌 2000"):
+        raise Failure("the main window went away")
+
+
+def scenario_atspi(desktop, vexal, vexal_dbz, folder):
+    root = app_root()
+    labels = {}
+    for node in walk(root):
+        try:
+            if node.getRoleName() == "label":
+                labels[node.name] = node
+        except Exception:
+            continue
+    log("labels: %r" % sorted(labels))
+    if "총 데이타: 16" not in labels:
+        raise Failure("no label reads 총 데이타: 16")
+    if not any(re.search(r"\d+:\d\d:\d\d", name or "") for name in labels):
+        raise Failure("no label reads the time")
+    selector = find_node(root, "combo box", "페이지")
+    if selector.childCount > 0:
+        raise Failure("the page selector exposes %d children" % selector.childCount)
+    desktop.keys("ctrl+p")
+    desktop.window_named("환경 설정")
+    setup = app_root()
+    names = set()
+    for node in walk(setup):
+        try:
+            if node.getRoleName() == "combo box":
+                names.add(node.name)
+        except Exception:
+            continue
+    log("combo boxes: %r" % sorted(names))
+    for wanted in ("테두리 색상 변경:", "배경 색상 변경:"):
+        if wanted not in names:
+            raise Failure("no colour picker is named %r" % wanted)
+
+
+SCENARIOS = {"hangul": scenario_hangul, "stacking": scenario_stacking, "atspi": scenario_atspi}
+
+
+def make_book(vexal_dbz, folder, scenario):
+    book = os.path.join(folder, "Vexal.DBZ")
+    if scenario == "hangul":
+        open(book, "wb").close()
+        return
+    for i in range(16):
+        subprocess.run([vexal_dbz, "add", book, "Name=사람%d" % (i + 1)], check=True,
+                       capture_output=True, timeout=20)
+
+
+def main(argv):
+    if len(argv) != 4 or argv[1] not in SCENARIOS:
+        print(__doc__)
+        return 2
+    scenario, vexal, vexal_dbz = argv[1], argv[2], argv[3]
+    signal.signal(signal.SIGALRM, lambda *_: (_ for _ in ()).throw(Failure("time limit reached")))
+    signal.alarm(TIME_LIMIT)
+    try:
+        with Desktop(need_ime=scenario == "hangul") as desktop:
+            folder = os.path.join(desktop.home, "work")
+            os.mkdir(folder)
+            make_book(vexal_dbz, folder, scenario)
+            program = start_program(desktop, vexal, folder)
+            SCENARIOS[scenario](desktop, vexal, vexal_dbz, folder)
+            if program.poll() is None:
+                program.terminate()
+    except Skip as reason:
+        print("SKIP desktop %s: %s" % (scenario, reason), flush=True)
+        return SKIP
+    except Failure as failure:
+        print("FAIL desktop %s: %s" % (scenario, failure), flush=True)
+        return 1
+    print("PASS desktop %s" % scenario, flush=True)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
