@@ -13,7 +13,7 @@ export QT_QPA_PLATFORM=offscreen
 if [ "$(id -u)" -eq 0 ]; then
   export QTWEBENGINE_DISABLE_SANDBOX=1
 fi
-ctest --test-dir build --output-on-failure -j2
+ctest --test-dir build --output-on-failure -j2 --timeout 900
 
 [ "${VEXAL_SKIP_SANITIZE:-0}" = 1 ] && exit 0
 
