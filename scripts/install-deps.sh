@@ -5,7 +5,7 @@ set -eu
 
 PACKAGES="build-essential cmake ninja-build pkg-config git
 qt6-base-dev qt6-base-dev-tools qt6-webengine-dev qt6-multimedia-dev qt6-translations-l10n
-libsodium-dev libgtest-dev libgl-dev fonts-nanum strace desktop-file-utils appstream"
+libsodium-dev libgtest-dev libgl-dev fonts-nanum strace desktop-file-utils appstream pulseaudio"
 
 missing=""
 for p in $PACKAGES; do
