@@ -454,15 +454,22 @@ std::string describe(const PowerLossResult &r)
         .toStdString();
 }
 
+// Cuts the power under `writer` at every point and prints what the cuts left.
+void cutPowerUnder(const Writer &writer, PowerLossResult *r)
+{
+    QTemporaryDir root(temporaryTemplate());
+    ASSERT_TRUE(root.isValid());
+    *r = cutPower(writer, root.path());
+    ASSERT_TRUE(r->error.isEmpty()) << r->error.toStdString();
+    std::cout << "[ power    ] " << writer.name << ": " << describe(*r) << '\n';
+}
+
 class PowerLoss : public ::testing::TestWithParam<Writer> {};
 
 TEST_P(PowerLoss, EveryCutLeavesTheOldOrTheNewFiles)
 {
-    QTemporaryDir root(temporaryTemplate());
-    ASSERT_TRUE(root.isValid());
-    const PowerLossResult r = cutPower(GetParam(), root.path());
-    ASSERT_TRUE(r.error.isEmpty()) << r.error.toStdString();
-    std::cout << "[ power    ] " << GetParam().name << ": " << describe(r) << '\n';
+    PowerLossResult r;
+    ASSERT_NO_FATAL_FAILURE(cutPowerUnder(GetParam(), &r));
     EXPECT_EQ(r.faultCount, 0) << r.faults.join(QStringLiteral("\n")).toStdString();
     EXPECT_GT(r.complete, 0);
 }
@@ -470,29 +477,20 @@ TEST_P(PowerLoss, EveryCutLeavesTheOldOrTheNewFiles)
 INSTANTIATE_TEST_SUITE_P(Writers, PowerLoss, ::testing::ValuesIn(allWriters()),
                          [](const ::testing::TestParamInfo<Writer> &info) { return std::string(info.param.name); });
 
-// The check's own proof: a sort that skips the fsync of its new file, or the sync of the folder
-// after the rename, survives every kill but not every power cut.
-TEST(PowerLossCheck, SeesAWriterThatDoesNotFlush)
+// The check's own proof: a sort that skips the fsync of its new file ("unflushed"), or the sync
+// of the folder after the rename ("unsynced"), leaves states a kill never shows.
+class PowerLossCheck : public ::testing::TestWithParam<Writer> {};
+
+TEST_P(PowerLossCheck, SeesAWriterThatCutsACorner)
 {
-    QTemporaryDir root(temporaryTemplate());
-    ASSERT_TRUE(root.isValid());
-    const PowerLossResult r = cutPower(unflushedWriter(), root.path());
-    ASSERT_TRUE(r.error.isEmpty()) << r.error.toStdString();
-    std::cout << "[ power    ] unflushed: " << describe(r) << '\n'
-              << r.faults.join(QStringLiteral("\n")).toStdString() << '\n';
+    PowerLossResult r;
+    ASSERT_NO_FATAL_FAILURE(cutPowerUnder(GetParam(), &r));
+    std::cout << r.faults.join(QStringLiteral("\n")).toStdString() << '\n';
     EXPECT_GT(r.faultCount, 0);
 }
 
-TEST(PowerLossCheck, SeesAWriterThatDoesNotSyncTheFolder)
-{
-    QTemporaryDir root(temporaryTemplate());
-    ASSERT_TRUE(root.isValid());
-    const PowerLossResult r = cutPower(unsyncedWriter(), root.path());
-    ASSERT_TRUE(r.error.isEmpty()) << r.error.toStdString();
-    std::cout << "[ power    ] unsynced: " << describe(r) << '\n'
-              << r.faults.join(QStringLiteral("\n")).toStdString() << '\n';
-    EXPECT_GT(r.faultCount, 0);
-}
+INSTANTIATE_TEST_SUITE_P(BrokenWriters, PowerLossCheck, ::testing::Values(unflushedWriter(), unsyncedWriter()),
+                         [](const ::testing::TestParamInfo<Writer> &info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace vexal::safety
