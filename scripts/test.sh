@@ -18,10 +18,9 @@ ctest --test-dir build --output-on-failure -j2 --timeout 900
 [ "${VEXAL_SKIP_SANITIZE:-0}" = 1 ] && exit 0
 
 # ---- the same tests under the sanitizers ------------------------------------------------------
-# A report aborts the program, so the test fails. Leaks are reported at exit; the suppression
-# file names only leaks inside Qt's plugins and the system libraries under them (fonts, GL),
-# never the program's own code. The settings are exported before the build, since discovering
-# the GoogleTest cases runs the test programs.
+# A report aborts the program, so the test fails. Leaks are reported at exit; no leak is
+# suppressed except in the print window's tests (below). The settings are exported before the
+# build, since discovering the GoogleTest cases runs the test programs.
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:halt_on_error=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1"
 export LSAN_OPTIONS="suppressions=$top/fuzz/sanitizers/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
@@ -43,17 +42,21 @@ cmake --build build-asan
 # other check stays on for them (see fuzz/sanitizers/README.md):
 # - the print window embeds Chromium (Qt WebEngine), whose own code deletes some objects
 #   through a pointer of another size: AddressSanitizer's new/delete size check would stop it
-#   when the first page is closed;
+#   when the first page is closed; and Chromium keeps objects until the process ends: these
+#   tests alone use lsan-webengine.supp, with short allocation stacks so that the suppressions
+#   match only what the library allocated itself (browser_callback_leak checks that a leak in
+#   a browser callback is still reported), and the log lists the suppressions that matched;
 # - the safety tests that run a writer under strace: LeakSanitizer cannot work under ptrace.
 # The desktop tests (tests/desktop) drive the program through a real X server, window manager
 # and input method; they ran in the first pass and are left out here.
-webengine='^tst_printwindow$'
+webengine='^(tst_printwindow|browser_callback_leak)$'
 traced='UnderStrace'
 desktop='^desktop_'
 failed=0
 ctest --test-dir build-asan --output-on-failure -j2 --timeout 900 -E "$webengine|$traced|$desktop" || failed=1
-ASAN_OPTIONS="$ASAN_OPTIONS:new_delete_type_mismatch=0" \
-  ctest --test-dir build-asan --output-on-failure --timeout 900 -R "$webengine" || failed=1
+ASAN_OPTIONS="$ASAN_OPTIONS:new_delete_type_mismatch=0:malloc_context_size=3" \
+  LSAN_OPTIONS="suppressions=$top/fuzz/sanitizers/lsan-webengine.supp:print_suppressions=1" \
+  ctest --test-dir build-asan -V --timeout 900 -R "$webengine" || failed=1
 ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0" \
   ctest --test-dir build-asan --output-on-failure -j2 --timeout 900 -R "$traced" || failed=1
 exit "$failed"

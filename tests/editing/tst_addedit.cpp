@@ -457,6 +457,61 @@ private slots:
         QCOMPARE(edit->text(), after);
     }
 
+    // Every line input reaches its own limit in CP949 bytes and no more, typed or pasted: Latin
+    // letters (one byte), Hangul (two, never split) and both after one Latin letter. The limits
+    // are written out here, not taken from the dialog, so a changed limit is seen.
+    void everyInputKeepsToItsLimit_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("after");
+        const std::pair<const char *, int> limits[] = {
+            {"nameEdit", 10},     {"ageEdit", 3},       {"phoneEdit", 20},          {"mobileEdit", 20},
+            {"emailEdit", 50},    {"livesInEdit", 20},  {"nicknameEdit", 20},       {"jobEdit", 20},
+            {"homePageEdit", 60}, {"bloodTypeEdit", 2}, {"hobbyEdit", 40},          {"addressEdit", 100},
+            {"respectedPersonEdit", 10},
+        };
+        const QString hangul = QStringLiteral("가");
+        for (const auto &[name, bytes] : limits) {
+            const struct {
+                const char *what;
+                QString text;  // one byte or one character over the limit
+                QString after; // the limit reached
+            } cases[] = {
+                {"Latin", QString(bytes + 1, QLatin1Char('x')), QString(bytes, QLatin1Char('x'))},
+                {"Hangul", hangul.repeated(bytes / 2 + 1), hangul.repeated(bytes / 2)},
+                {"Latin then Hangul", QStringLiteral("a") + hangul.repeated(bytes / 2 + 1),
+                 QStringLiteral("a") + hangul.repeated((bytes - 1) / 2)},
+            };
+            for (const auto &c : cases) {
+                for (const char *how : {"typed", "pasted"}) {
+                    QTest::addRow("%s: %s %s", name, c.what, how)
+                        << QString::fromLatin1(name) << QString::fromLatin1(how) << c.text << c.after;
+                }
+            }
+        }
+    }
+    void everyInputKeepsToItsLimit()
+    {
+        QFETCH(QString, control);
+        QFETCH(QString, how);
+        QFETCH(QString, text);
+        QFETCH(QString, after);
+        QVERIFY(testing::writeFile(kDbz, QByteArray()));
+        MessageRecorder messages;
+        vexal::testing::TestMainWindow main;
+        AddPersonDialog dialog(main.book(), main.theme(), &main);
+        dialog.show();
+        auto *edit = ::control<QLineEdit>(&dialog, control.toLatin1().constData());
+        QVERIFY(edit);
+        if (how == QLatin1String("typed"))
+            typeText(edit, text);
+        else
+            edit->insert(text); // what a paste puts in
+        QCOMPARE(edit->text(), after);
+    }
+
     // The memo holds 300 bytes as stored, a line break counting two (CR LF).
     void memoKeepsToItsBytes()
     {

@@ -283,7 +283,15 @@ WriterRun runInPlace()
     return ok ? done() : failed(QStringLiteral("write"));
 }
 
-WriterRun runCareless()
+// How a sort through a temporary file cuts a corner of the safe replace.
+enum class Shortcut {
+    UncheckedFsync, // renames the new file into place even when its fsync failed
+    NoFsync,        // never flushes the new file before the rename
+    NoFolderSync,   // never syncs the folder after the rename
+};
+
+// Sorts the DBZ file in reverse through a temporary file, with one corner cut.
+WriterRun reverseThroughTemporary(Shortcut shortcut)
 {
     io::FileSystem &fs = io::FileSystem::current();
     QByteArray bytes;
@@ -305,12 +313,34 @@ WriterRun runCareless()
         }
         at += n;
     }
-    fs.fsync(fd); // the fault: what it says is not looked at
+    if (shortcut == Shortcut::UncheckedFsync) {
+        fs.fsync(fd); // what it says is not looked at
+    } else if (shortcut != Shortcut::NoFsync && !fs.fsync(fd)) {
+        fs.close(fd);
+        fs.remove(temp);
+        return failed(QStringLiteral("fsync"));
+    }
     fs.close(fd);
     if (!fs.rename(temp, kDbzName))
         return failed(QStringLiteral("rename"));
-    fs.syncFolder(QStringLiteral("."));
+    if (shortcut != Shortcut::NoFolderSync)
+        fs.syncFolder(QStringLiteral("."));
     return done();
+}
+
+WriterRun runCareless()
+{
+    return reverseThroughTemporary(Shortcut::UncheckedFsync);
+}
+
+WriterRun runUnflushed()
+{
+    return reverseThroughTemporary(Shortcut::NoFsync);
+}
+
+WriterRun runUnsynced()
+{
+    return reverseThroughTemporary(Shortcut::NoFolderSync);
 }
 
 } // namespace
@@ -360,12 +390,24 @@ const Writer &carelessWriter()
     return writer;
 }
 
+const Writer &unflushedWriter()
+{
+    static const Writer writer{"unflushed", {kDbzName}, false, runUnflushed, nullptr};
+    return writer;
+}
+
+const Writer &unsyncedWriter()
+{
+    static const Writer writer{"unsynced", {kDbzName}, false, runUnsynced, nullptr};
+    return writer;
+}
+
 const Writer *writerNamed(const QString &name)
 {
-    if (name == QLatin1String(inPlaceWriter().name))
-        return &inPlaceWriter();
-    if (name == QLatin1String(carelessWriter().name))
-        return &carelessWriter();
+    for (const Writer *w : {&inPlaceWriter(), &carelessWriter(), &unflushedWriter(), &unsyncedWriter()}) {
+        if (name == QLatin1String(w->name))
+            return w;
+    }
     for (const Writer &w : allWriters()) {
         if (name == QLatin1String(w.name))
             return &w;

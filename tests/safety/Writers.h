@@ -55,7 +55,7 @@ struct Writer {
 
 // add, edit, delete, sort, backup, overwrite, restore, sync, syncstate, settings, setup.
 const std::vector<Writer> &allWriters();
-// One of allWriters(), "inplace" or "careless".
+// One of allWriters(), "inplace", "careless", "unflushed" or "unsynced".
 const Writer *writerNamed(const QString &name);
 
 // "inplace": a writer as it must not be, for the tests to show they see one: it sorts the DBZ
@@ -64,6 +64,12 @@ const Writer &inPlaceWriter();
 // "careless": sorts the DBZ file in reverse through a temporary file, but renames it into place
 // even when its fsync failed.
 const Writer &carelessWriter();
+// "unflushed": the same sort through a temporary file without its fsync: it survives a kill but
+// not a power cut.
+const Writer &unflushedWriter();
+// "unsynced": the same sort without the sync of the folder after the rename: after a power cut
+// the book may be the old one although the sort said it was done.
+const Writer &unsyncedWriter();
 
 // Fills the empty folder `folder` with the fixture for `writer`: a DBZ file of `records` people
 // in no order of names, a settings file with three sections, the folder BackUp with an older
