@@ -172,9 +172,9 @@ QStringList choicesOf(Field field)
     return {QStringLiteral("있다"), QStringLiteral("없다")};
 }
 
-bool isDetailInput(const InputSpec &spec)
+bool isDetailInput(const InputSpec &entry)
 {
-    return spec.row >= 6;
+    return entry.row >= 6;
 }
 
 QString chosenText(const QComboBox *box)
@@ -210,56 +210,56 @@ PersonDialog::PersonDialog(store::AddressBook &book, const settings::Theme &them
 void PersonDialog::buildInputs()
 {
     QWidget *previous = nullptr;
-    for (const InputSpec &spec : kInputs) {
+    for (const InputSpec &entry : kInputs) {
         QWidget *input = nullptr;
-        switch (spec.kind) {
+        switch (entry.kind) {
         case InputKind::Line: {
             auto *edit = new ui::FlatEdit(this);
-            edit->setMaxLength(spec.maxBytes);
-            edit->setValidator(new ByteLimit(spec.maxBytes, edit));
+            edit->setMaxLength(entry.maxBytes);
+            edit->setValidator(new ByteLimit(entry.maxBytes, edit));
             input = edit;
             break;
         }
         case InputKind::Masked: {
             auto *edit = new ui::FlatMaskEdit(this);
-            edit->setEditMask(QString::fromUtf8(spec.mask));
+            edit->setEditMask(QString::fromUtf8(entry.mask));
             input = edit;
             break;
         }
         case InputKind::Choice: {
             auto *box = new ui::FlatComboBox(this);
-            box->addItems(choicesOf(spec.field));
+            box->addItems(choicesOf(entry.field));
             box->setPlaceholderText(QStringLiteral("선택하세요"));
             input = box;
             break;
         }
         case InputKind::Memo: {
             auto *memo = new ui::FlatMemo(this);
-            memo->setMaxLength(spec.maxBytes);
+            memo->setMaxLength(entry.maxBytes);
             memo->setTabChangesFocus(true);
             memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
             input = memo;
             break;
         }
         }
-        input->setObjectName(QString::fromLatin1(spec.name));
-        m_inputs[static_cast<size_t>(spec.field)] = input;
+        input->setObjectName(QString::fromLatin1(entry.name));
+        m_inputs[static_cast<size_t>(entry.field)] = input;
         if (previous)
             setTabOrder(previous, input);
         previous = input;
-        if (isDetailInput(spec)) {
+        if (isDetailInput(entry)) {
             m_detailInputs << input;
             m_detailPolicies << input->focusPolicy();
         }
-        if (spec.kind == InputKind::Memo)
+        if (entry.kind == InputKind::Memo)
             continue; // the memo has a banner of its own, below
-        auto *label = new QLabel(inputLabel(spec.field), this);
-        label->setObjectName(QString::fromLatin1(spec.name) + QStringLiteral("Label"));
+        auto *label = new QLabel(inputLabel(entry.field), this);
+        label->setObjectName(QString::fromLatin1(entry.name) + QStringLiteral("Label"));
         ui::setBuddyLabel(label, input);
-        const int y = rowY(spec.row);
-        label->setGeometry(kLabelX[spec.column], y, kLabelWidth, kRowHeight);
+        const int y = rowY(entry.row);
+        label->setGeometry(kLabelX[entry.column], y, kLabelWidth, kRowHeight);
         label->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
-        input->setGeometry(kInputX[spec.column], y, spec.wide ? kWideWidth : kInputWidth[spec.column],
+        input->setGeometry(kInputX[entry.column], y, entry.wide ? kWideWidth : kInputWidth[entry.column],
                            kRowHeight);
     }
     // The postal code leaves room for the lookup button beside it.
@@ -375,10 +375,10 @@ void PersonDialog::fitMemo()
 store::PersonInput PersonDialog::input() const
 {
     store::PersonInput in;
-    for (const InputSpec &spec : kInputs) {
-        const QWidget *input = m_inputs[static_cast<size_t>(spec.field)];
-        QString &text = in[spec.field];
-        switch (spec.kind) {
+    for (const InputSpec &entry : kInputs) {
+        const QWidget *input = m_inputs[static_cast<size_t>(entry.field)];
+        QString &text = in[entry.field];
+        switch (entry.kind) {
         case InputKind::Line: text = static_cast<const QLineEdit *>(input)->text(); break;
         case InputKind::Masked: text = static_cast<const ui::FlatMaskEdit *>(input)->text(); break;
         case InputKind::Choice: text = chosenText(static_cast<const QComboBox *>(input)); break;
@@ -390,10 +390,10 @@ store::PersonInput PersonDialog::input() const
 
 void PersonDialog::putRecord(const store::PersonRecord &record)
 {
-    for (const InputSpec &spec : kInputs) {
-        QWidget *input = m_inputs[static_cast<size_t>(spec.field)];
-        QString text = store::fieldText(record, spec.field);
-        switch (spec.kind) {
+    for (const InputSpec &entry : kInputs) {
+        QWidget *input = m_inputs[static_cast<size_t>(entry.field)];
+        QString text = store::fieldText(record, entry.field);
+        switch (entry.kind) {
         case InputKind::Line: static_cast<QLineEdit *>(input)->setText(text); break;
         case InputKind::Masked: static_cast<ui::FlatMaskEdit *>(input)->setText(text); break;
         case InputKind::Choice: {
@@ -463,9 +463,9 @@ bool PersonDialog::saveAndAnswer(const std::function<SaveResult()> &save, SaveOu
 
 void PersonDialog::applyTheme()
 {
-    for (const InputSpec &spec : kInputs) {
-        QWidget *input = m_inputs[static_cast<size_t>(spec.field)];
-        switch (spec.kind) {
+    for (const InputSpec &entry : kInputs) {
+        QWidget *input = m_inputs[static_cast<size_t>(entry.field)];
+        switch (entry.kind) {
         case InputKind::Line:
         case InputKind::Masked:
         case InputKind::Memo: {
