@@ -18,10 +18,9 @@ SortProgressDialog::SortProgressDialog(store::AddressBook &book, QWidget *parent
     setFixedSize(340, 255);
 }
 
-SortOutcome SortProgressDialog::sortByName(store::AddressBook &book, QWidget *parent, io::Pump *pump,
-                                           std::vector<quint32> *order)
+SortOutcome SortProgressDialog::sortByName(store::AddressBook &book, QWidget *parent, io::Pump *pump)
 {
-    const SortResult result = SortAllRecords(book.store(), pump, order);
+    const SortResult result = SortAllRecords(book.store(), pump);
     switch (result.outcome) {
     case SortOutcome::Sorted:
         break;
@@ -53,7 +52,7 @@ SortOutcome SortProgressDialog::sortByName(store::AddressBook &book, QWidget *pa
 
 void SortProgressDialog::doWork()
 {
-    m_outcome = sortByName(m_book, parentWidget(), &pump(), &m_order);
+    m_outcome = sortByName(m_book, parentWidget(), &pump());
 }
 
 } // namespace vexal::editing

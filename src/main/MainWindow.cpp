@@ -220,6 +220,15 @@ void MainWindow::loadList()
     fillPage(true);
 }
 
+void MainWindow::showBookAgain(bool changedElsewhere)
+{
+    // A book another program changed is counted again before page 1 is shown.
+    if (changedElsewhere)
+        loadList();
+    else
+        reloadList();
+}
+
 void MainWindow::reloadList()
 {
     m_book.setPageIndex(0);
@@ -587,24 +596,17 @@ void MainWindow::deletePerson()
             != ui::Answer::Yes)
             return;
     }
-    // The book changed behind the window: it is counted again before page 1 is shown.
     if (m_hideWorkWindow) {
         io::Pump pump = ui::paintingPump();
         const editing::DeleteOutcome outcome =
             editing::DeleteProgressDialog::deletePerson(m_book, index, chosen, this, &pump);
-        if (outcome == editing::DeleteOutcome::Changed)
-            loadList();
-        else if (outcome == editing::DeleteOutcome::Deleted)
-            reloadList();
+        if (outcome == editing::DeleteOutcome::Changed || outcome == editing::DeleteOutcome::Deleted)
+            showBookAgain(outcome == editing::DeleteOutcome::Changed);
         return;
     }
     editing::DeleteProgressDialog work(m_book, index, chosen, this);
-    connect(&work, &editing::DeleteProgressDialog::workFinished, this, [&] {
-        if (work.outcome() == editing::DeleteOutcome::Changed)
-            loadList();
-        else
-            reloadList();
-    });
+    connect(&work, &editing::DeleteProgressDialog::workFinished, this,
+            [&] { showBookAgain(work.outcome() == editing::DeleteOutcome::Changed); });
     work.exec();
 }
 
@@ -672,19 +674,13 @@ void MainWindow::sortByName()
     playClickSound();
     if (m_hideWorkWindow) {
         io::Pump pump = ui::paintingPump();
-        if (editing::SortProgressDialog::sortByName(m_book, this, &pump) == editing::SortOutcome::Changed)
-            loadList();
-        else
-            reloadList();
+        const editing::SortOutcome outcome = editing::SortProgressDialog::sortByName(m_book, this, &pump);
+        showBookAgain(outcome == editing::SortOutcome::Changed);
         return;
     }
     editing::SortProgressDialog work(m_book, this);
-    connect(&work, &editing::SortProgressDialog::workFinished, this, [&] {
-        if (work.outcome() == editing::SortOutcome::Changed)
-            loadList();
-        else
-            reloadList();
-    });
+    connect(&work, &editing::SortProgressDialog::workFinished, this,
+            [&] { showBookAgain(work.outcome() == editing::SortOutcome::Changed); });
     work.exec();
 }
 

@@ -57,6 +57,8 @@ public:
     void loadList();
     void reloadList();
     void showPage();
+    // After a writer: page 1 again, counted first when another program changed the book.
+    void showBookAgain(bool changedElsewhere);
     // The detail panel: the person of the selected row, or any person (the searches show
     // their hit this way; an empty mobile number shows as "[없음]" when asked).
     void showSelectedPerson();
