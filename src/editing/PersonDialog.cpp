@@ -437,6 +437,10 @@ bool PersonDialog::saveAndAnswer(const std::function<SaveResult()> &save, SaveOu
         MessageBox::show(this, unencodableText(result.field, result.characters),
                          store::kErrorCaption, Icon::Warning, Buttons::Ok);
         return true;
+    case SaveOutcome::TooLong:
+        MessageBox::show(this, tooLongText(result.field, result.bytes, result.limit),
+                         store::kErrorCaption, Icon::Warning, Buttons::Ok);
+        return true;
     case SaveOutcome::ReplaceFailed:
         // Never silent: the user must not believe the change was stored. The DBZ file is the
         // old one, or (when only the last sync failed) already the new one: showing the book

@@ -42,12 +42,16 @@ SaveResult outcome(SaveOutcome what, const QString &error = QString())
     return result;
 }
 
-// The first checks of both saves, before anything is opened: the inputs' characters, then the
-// free space. False, with the refusal in *refusal, when the save must not go on.
+// The first checks of both saves, before anything is opened: the inputs' characters and
+// lengths (nothing is ever stored cut short without the user knowing), then the free space. False, with the refusal in *refusal, when the save must not go on.
 bool mayStart(store::PersonStore &store, const store::PersonInput &input, SaveResult *refusal)
 {
     if (findUnencodable(input, &refusal->field, &refusal->characters)) {
         refusal->outcome = SaveOutcome::Unencodable;
+        return false;
+    }
+    if (findTooLong(input, &refusal->field, &refusal->bytes, &refusal->limit)) {
+        refusal->outcome = SaveOutcome::TooLong;
         return false;
     }
     if (!store.HasRoomForRewrite()) {
@@ -121,6 +125,28 @@ bool findUnencodable(const store::PersonInput &input, Field *field, QString *cha
         if (!text::isCp949Encodable(input[f], &bad)) {
             *field = f;
             *characters = bad;
+            return true;
+        }
+    }
+    return false;
+}
+
+QString tooLongText(Field field, int bytes, int limit)
+{
+    return QStringLiteral("\"%1\" 항목이 너무 깁니다: %2바이트 중 %3바이트까지만 저장할 수 있습니다.\n"
+                          "내용을 줄인 후 다시 저장하시기 바랍니다.")
+        .arg(inputLabel(field)).arg(bytes).arg(limit);
+}
+
+bool findTooLong(const store::PersonInput &input, Field *field, int *bytes, int *limit)
+{
+    for (const Field f : kInputOrder) {
+        const int stored = store::StoredByteCount(f, input[f]);
+        const int room = store::fieldInfo(f).size - 1;
+        if (stored > room) {
+            *field = f;
+            *bytes = stored;
+            *limit = room;
             return true;
         }
     }

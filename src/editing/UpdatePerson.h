@@ -27,6 +27,8 @@ enum class SaveOutcome {
     Saved,
     NoRoom,        // too little free space for the rewrite; nothing written
     Unencodable,   // an input holds a character CP949 cannot hold; nothing written
+    TooLong,       // an input holds more than its field can keep (text put in past the
+                   // dialog's limits, by an accessibility tool for example); nothing written
     OpenFailed,    // the DBZ file or the temporary file could not be opened; nothing written
     EmptyName,     // add: the name is empty; the temporary file is removed again
     KnownName,     // add: the name is already stored; the temporary file is removed again
@@ -44,8 +46,11 @@ struct SaveResult {
     // OpenFailed, Failed, ReplaceFailed: what went wrong, with the system's reason.
     QString error;
     // Unencodable: the first input (in the dialogs' input order) and its characters.
+    // TooLong: the first input and the bytes it would take against the bytes its field keeps.
     store::Field field = store::Field::Name;
     QString characters;
+    int bytes = 0;
+    int limit = 0;
     // Saved: the number of records in the new file.
     qint32 recordCount = 0;
 };
@@ -60,13 +65,20 @@ QString unencodableText(store::Field field, const QString &characters);
 // False when every input can be stored.
 bool findUnencodable(const store::PersonInput &input, store::Field *field, QString *characters);
 
-// The add dialog's save, in its order: the inputs' characters, the free space, opening the
+// The report for an input longer than its field, naming the input and both sizes in bytes.
+QString tooLongText(store::Field field, int bytes, int limit);
+
+// Finds the first input, in the dialogs' order, that would take more bytes once stored than
+// its field keeps, with those bytes and the field's limit. False when every input fits.
+bool findTooLong(const store::PersonInput &input, store::Field *field, int *bytes, int *limit);
+
+// The add dialog's save, in its order: the inputs' characters, their lengths, the free space, opening the
 // DBZ file and creating "Temporary.tmp", an empty name (refused), a name already stored
 // (refused, exact byte comparison), then the new record first and every old record behind it.
 SaveResult SaveNewPerson(store::PersonStore &store, const store::PersonInput &input,
                          const QDateTime &now, io::Pump *pump = nullptr);
 
-// The edit dialog's save: the inputs' characters, the free space, then the record at `index`
+// The edit dialog's save: the inputs' characters and lengths, the free space, then the record at `index`
 // (0 .. RecordCount - 1) rebuilt from `input` by the same rules as an added one, written
 // first through "TempUpdate.tmp", followed by every other record in its order. `opened` is the
 // record as the dialog read it when it opened: when the file holds another record at `index`

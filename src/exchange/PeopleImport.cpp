@@ -58,9 +58,7 @@ QList<FieldIssue> inputIssues(const SourcePerson &person)
             issue.characters = bad;
             issues << issue;
         }
-        const bool memo = info.field == Field::Memo;
-        const QString stored = store::StoredText(info.field, text::removeControlCharacters(input, memo));
-        const int bytes = static_cast<int>(text::toCp949(stored).size());
+        const int bytes = store::StoredByteCount(info.field, input);
         if (bytes > info.size - 1) {
             FieldIssue issue;
             issue.kind = FieldIssue::TooLong;

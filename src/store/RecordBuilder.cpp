@@ -104,6 +104,12 @@ QString StoredText(Field field, const QString &input)
     }
 }
 
+int StoredByteCount(Field field, const QString &input)
+{
+    const QString clean = text::removeControlCharacters(input, field == Field::Memo);
+    return static_cast<int>(text::toCp949(StoredText(field, clean)).size());
+}
+
 BuildResult BuildPersonRecord(const PersonInput &input, const QDateTime &now)
 {
     BuildResult result{emptyRecord(), {}};

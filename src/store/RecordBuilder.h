@@ -46,4 +46,9 @@ BuildResult BuildPersonRecord(const PersonInput &input, const QDateTime &now);
 // The text each input is stored as (before scrambling), by the same rules.
 QString StoredText(Field field, const QString &input);
 
+// The CP949 bytes `input` takes once stored by the same rules (control characters out, the
+// placeholder of a short input, the memo's line breaks as CR LF). More than the field holds
+// (fieldInfo(field).size - 1) means the builder has to shorten it.
+int StoredByteCount(Field field, const QString &input);
+
 } // namespace vexal::store

@@ -283,6 +283,55 @@ TEST_F(Saves, UnencodableInputIsNamedInInputOrder)
     EXPECT_EQ(files(), QStringList{QStringLiteral("Vexal.DBZ")});
 }
 
+// Text beyond a field's room (put in past the dialogs' limits, by an accessibility tool for
+// example) is refused by both saves with the input and both sizes named, never stored cut.
+TEST_F(Saves, InputLongerThanItsFieldIsRefusedNotCut)
+{
+    const auto room = [](Field f) { return store::fieldInfo(f).size - 1; };
+    struct LengthCase {
+        Field field;
+        QString text;
+        int bytes; // 0: fits
+    };
+    const QString hangul = QStringLiteral("가");
+    const std::vector<LengthCase> cases = {
+        {Field::Email, QString(room(Field::Email), QLatin1Char('a')), 0},
+        {Field::Email, QString(room(Field::Email) + 1, QLatin1Char('a')), room(Field::Email) + 1},
+        {Field::Address, hangul.repeated(room(Field::Address) / 2), 0},
+        {Field::Address, hangul.repeated(room(Field::Address) / 2 + 1), (room(Field::Address) / 2 + 1) * 2},
+        // A line break is stored as CR LF: two bytes.
+        {Field::Memo, QString(room(Field::Memo) - 2, QLatin1Char('a')) + QLatin1Char('\n'), 0},
+        {Field::Memo, QString(room(Field::Memo) - 1, QLatin1Char('a')) + QLatin1Char('\n'), room(Field::Memo) + 1},
+    };
+    for (const LengthCase &c : cases) {
+        SCOPED_TRACE(store::fieldInfo(c.field).name);
+        SCOPED_TRACE(c.bytes);
+        store::PersonInput input = named(QStringLiteral("라"));
+        input[c.field] = c.text;
+        const SaveResult update = editing::UpdatePerson(m_store, 0, opened(0), input, vt::fixedTime());
+        if (c.bytes == 0) {
+            EXPECT_EQ(update.outcome, SaveOutcome::Saved);
+            m_store.RecordCount = update.recordCount;
+            EXPECT_EQ(store::plainField(opened(0), c.field).size(), room(c.field));
+            continue;
+        }
+        const QByteArray before = file();
+        for (const SaveResult &result : {editing::SaveNewPerson(m_store, input, vt::fixedTime()), update}) {
+            EXPECT_EQ(result.outcome, SaveOutcome::TooLong);
+            EXPECT_EQ(result.field, c.field);
+            EXPECT_EQ(result.bytes, c.bytes);
+            EXPECT_EQ(result.limit, room(c.field));
+        }
+        EXPECT_EQ(file(), before);
+    }
+    // Several too long: the first in the dialogs' order is named.
+    store::PersonInput input = named(QStringLiteral("라"));
+    input.Memo = QString(room(Field::Memo) + 1, QLatin1Char('m'));
+    input.Age = QString(room(Field::Age) + 1, QLatin1Char('9'));
+    EXPECT_EQ(editing::SaveNewPerson(m_store, input, vt::fixedTime()).field, Field::Age);
+    EXPECT_TRUE(editing::tooLongText(Field::Age, 9, 3).contains(QStringLiteral("\"나 이\"")));
+}
+
 // Whatever step fails, the DBZ file is the old one, the report names the step and the
 // system's reason, no temporary file is left behind and nothing stands in the way of the
 // next attempt.

@@ -462,6 +462,7 @@ private slots:
     // are written out here, not taken from the dialog, so a changed limit is seen.
     void everyInputKeepsToItsLimit_data()
     {
+        QTest::addColumn<bool>("edit");
         QTest::addColumn<QString>("control");
         QTest::addColumn<QString>("how");
         QTest::addColumn<QString>("text");
@@ -486,30 +487,41 @@ private slots:
             };
             for (const auto &c : cases) {
                 for (const char *how : {"typed", "pasted"}) {
-                    QTest::addRow("%s: %s %s", name, c.what, how)
-                        << QString::fromLatin1(name) << QString::fromLatin1(how) << c.text << c.after;
+                    for (const bool edit : {false, true}) {
+                        QTest::addRow("%s %s: %s %s", edit ? "edit" : "add", name, c.what, how)
+                            << edit << QString::fromLatin1(name) << QString::fromLatin1(how) << c.text << c.after;
+                    }
                 }
             }
         }
     }
     void everyInputKeepsToItsLimit()
     {
+        QFETCH(bool, edit);
         QFETCH(QString, control);
         QFETCH(QString, how);
         QFETCH(QString, text);
         QFETCH(QString, after);
-        QVERIFY(testing::writeFile(kDbz, QByteArray()));
+        // The edit dialog opens on a person with every field filled in; the input is emptied
+        // first, as a user would.
+        QVERIFY(testing::writeFile(kDbz, edit ? testing::bytesOf(fullRecord(QStringLiteral("홍길동")))
+                                              : QByteArray()));
         MessageRecorder messages;
         vexal::testing::TestMainWindow main;
-        AddPersonDialog dialog(main.book(), main.theme(), &main);
-        dialog.show();
-        auto *edit = ::control<QLineEdit>(&dialog, control.toLatin1().constData());
-        QVERIFY(edit);
-        if (how == QLatin1String("typed"))
-            typeText(edit, text);
+        std::unique_ptr<vexal::editing::PersonDialog> dialog;
+        if (edit)
+            dialog = std::make_unique<EditPersonDialog>(main.book(), main.theme(), 0, &main);
         else
-            edit->insert(text); // what a paste puts in
-        QCOMPARE(edit->text(), after);
+            dialog = std::make_unique<AddPersonDialog>(main.book(), main.theme(), &main);
+        dialog->show();
+        auto *input = ::control<QLineEdit>(dialog.get(), control.toLatin1().constData());
+        QVERIFY(input);
+        input->clear();
+        if (how == QLatin1String("typed"))
+            typeText(input, text);
+        else
+            input->insert(text); // what a paste puts in
+        QCOMPARE(input->text(), after);
     }
 
     // The memo holds 300 bytes as stored, a line break counting two (CR LF).
@@ -534,6 +546,46 @@ private slots:
         clickSave(&dialog);
         QVERIFY(messages.shown().isEmpty());
         QCOMPARE(stored(fileBytes(), 0, Field::Memo), line + QStringLiteral("\r\n나"));
+    }
+
+    // Text beyond a field's room that got past the input's limit somehow is refused on saving
+    // with the input named, never stored cut.
+    void refusesTextBeyondItsField_data()
+    {
+        QTest::addColumn<bool>("edit");
+        QTest::newRow("add") << false;
+        QTest::newRow("edit") << true;
+    }
+    void refusesTextBeyondItsField()
+    {
+        QFETCH(bool, edit);
+        const QByteArray old = testing::bytesOf(fullRecord(QStringLiteral("홍길동")));
+        QVERIFY(testing::writeFile(kDbz, old));
+        MessageRecorder messages;
+        vexal::testing::TestMainWindow main;
+        std::unique_ptr<vexal::editing::PersonDialog> dialog;
+        if (edit)
+            dialog = std::make_unique<EditPersonDialog>(main.book(), main.theme(), 0, &main);
+        else
+            dialog = std::make_unique<AddPersonDialog>(main.book(), main.theme(), &main);
+        dialog->show();
+        if (!edit)
+            typeText(control<QWidget>(dialog.get(), "nameEdit"), QStringLiteral("이몽룡"));
+        // The input's own limit is out of the way, as for text some other program puts in.
+        auto *email = control<QLineEdit>(dialog.get(), "emailEdit");
+        email->setValidator(nullptr);
+        email->setMaxLength(32767);
+        email->setText(QString(51, QLatin1Char('m')));
+        clickSave(dialog.get());
+
+        QCOMPARE(messages.count(), 1);
+        QCOMPARE(messages.last().caption, QStringLiteral("에러 보고"));
+        QCOMPARE(messages.last().icon, Icon::Warning);
+        QVERIFY2(messages.last().text.contains(QStringLiteral("\"전자 메일 주소\"")), qPrintable(messages.last().text));
+        QVERIFY2(messages.last().text.contains(QStringLiteral("51바이트 중 50바이트")), qPrintable(messages.last().text));
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(fileBytes(), old);
+        QCOMPARE(testing::filesIn(QStringLiteral(".")), QStringList{kDbz});
     }
 
     // A character CP949 cannot hold is refused with the input named; nothing is written.

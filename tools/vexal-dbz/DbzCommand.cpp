@@ -220,6 +220,9 @@ int add(const QString &file, const QStringList &assignments, QIODevice *err)
     case editing::SaveOutcome::Unencodable:
         complain(err, editing::unencodableText(r.field, r.characters));
         return kExitFailed;
+    case editing::SaveOutcome::TooLong:
+        complain(err, editing::tooLongText(r.field, r.bytes, r.limit));
+        return kExitFailed;
     case editing::SaveOutcome::EmptyName:
         complain(err, store::kNoNameText);
         return kExitFailed;
