@@ -22,10 +22,17 @@ command -v ccache >/dev/null 2>&1 && launcher="-DCMAKE_CXX_COMPILER_LAUNCHER=cca
 # shellcheck disable=SC2086
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVEXAL_BUILD_BENCH=ON \
   -DBUILD_TESTING=OFF $launcher >/dev/null
-cmake --build build-bench --target vexal-bench vexal-bench-op
+cmake --build build-bench --target vexal-bench vexal-bench-op vexal
 
 zip=""
 [ -f "$top/../shared/data/zipcode.csv" ] && zip="$(cd "$top/../shared/data" && pwd)/zipcode.csv"
+
+dir="/tmp/vexal-bench"
+prev=""
+for a in "$@"; do
+  [ "$prev" = "--dir" ] && dir="$a"
+  prev="$a"
+done
 
 table="$(mktemp)"
 load_before="$(cut -d ' ' -f 1 /proc/loadavg)"
@@ -34,6 +41,15 @@ if [ -n "$zip" ]; then
   build-bench/bin/vexal-bench --zip "$zip" "$@" >"$table"
 else
   build-bench/bin/vexal-bench "$@" >"$table"
+fi
+# What a screen reader's listing of the main window costs at the largest book against a book
+# of 100 people (its first 100), on a desktop of its own; left out where none can be started.
+largest="$(ls -S "$dir"/people-*-seed*.dbz 2>/dev/null | head -n 1)"
+if [ -n "$largest" ] && [ -x /usr/bin/python3 ]; then
+  head -c $((100 * 792)) "$largest" >"$dir/people-100.dbz"
+  /usr/bin/python3 bench/atspi_listing.py build-bench/bin/vexal "$dir/people-100.dbz" "$largest" \
+    | grep '^|' >>"$table" || true
+  rm -f "$dir/people-100.dbz"
 fi
 cat "$table"
 load_after="$(cut -d ' ' -f 1 /proc/loadavg)"
@@ -44,12 +60,6 @@ cpu="$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n 1)"
 [ -n "$cpu" ] || cpu="$(uname -m)"
 cores="$(nproc)"
 memory="$(awk '/^MemTotal:/ { printf "%.1f GB", $2 / 1048576 }' /proc/meminfo)"
-dir="/tmp/vexal-bench"
-prev=""
-for a in "$@"; do
-  [ "$prev" = "--dir" ] && dir="$a"
-  prev="$a"
-done
 disk="unknown"
 device="$(df -P "$dir" 2>/dev/null | awk 'NR == 2 { print $1 }')"
 filesystem="$(df -PT "$dir" 2>/dev/null | awk 'NR == 2 { print $2 }')"
@@ -127,6 +137,10 @@ command -v systemd-detect-virt >/dev/null 2>&1 && container="$(systemd-detect-vi
   in the page cache; then operation and floor take turns, 7 times by default (three times as
   often for the reads, whose times jump between two levels on a shared machine). The ratio is
   the operation's median over the floor's median.
+- The accessibility listing (`bench/atspi_listing.py`) brings up Xvfb, openbox and the AT-SPI
+  bus, starts the program on the book and walks its whole accessible tree as a screen reader
+  or a test tool does (name, role, state and children of every object): median of 5 walks
+  after one untimed walk, against the same walk with a book of 100 people.
 - Targets: rewrites and scans within 1.5 × their floor, the sort within 2 × its floor, a page
   change under 5 ms, peak memory under 64 MB. A row that misses one says so.
 EOF
