@@ -23,9 +23,9 @@ mode_t modeFor(const QString &target)
     return 0600; // an address book is personal data
 }
 
-// The file a symbolic link leads to, through every link on the way; `path` itself when it is
-// no link. A link that leads nowhere yet gives the path it names.
-QString followLinks(const QString &path)
+} // namespace
+
+QString linkTarget(const QString &path)
 {
     QString current = path;
     for (int hops = 0; hops < 40; ++hops) {
@@ -37,10 +37,8 @@ QString followLinks(const QString &path)
     return current; // a loop of links: opening it fails and is reported
 }
 
-} // namespace
-
 AtomicFile::AtomicFile(const QString &target, const QString &tempPath)
-    : m_target(followLinks(target)),
+    : m_target(linkTarget(target)),
       m_tempPath(tempPath.isEmpty() ? m_target + QStringLiteral(".new") : tempPath)
 {
     // A target that is a link (into a synchronised folder, say) stays a link: the file it

@@ -58,6 +58,11 @@ private:
 // Replaces `path` by `data` through an AtomicFile.
 Status writeFileAtomically(const QString &path, const QByteArray &data);
 
+// The file a symbolic link leads to, through every link on the way; `path` itself when it is
+// no link. A link that leads nowhere yet gives the path it names. This is the file an
+// AtomicFile of `path` replaces.
+QString linkTarget(const QString &path);
+
 // Reads a whole small file. A missing file gives an empty result with `*missing` set.
 Status readWholeFile(const QString &path, QByteArray *data, bool *missing = nullptr);
 

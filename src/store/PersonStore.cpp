@@ -1,5 +1,6 @@
 #include "store/PersonStore.h"
 
+#include "io/AtomicFile.h"
 #include "io/FileSystem.h"
 #include "io/RecordReader.h"
 #include "store/Scramble.h"
@@ -178,7 +179,8 @@ bool PersonStore::HasRoomForRewrite(qint64 addedBytes) const
     qint64 size = fs.fileSize(DbFileName);
     if (size < 0)
         size = 0; // a missing file needs no room
-    const qint64 free = fs.freeBytes(io::folderOf(DbFileName));
+    // The rewrite's temporary file goes beside the file a linked book leads to.
+    const qint64 free = fs.freeBytes(io::folderOf(io::linkTarget(DbFileName)));
     if (free < 0)
         return true; // unknown: the rewrite itself still fails safely when the disk fills
     return 2 * size + addedBytes < free;

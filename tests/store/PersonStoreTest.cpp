@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <cstdio>
 #include <ostream>
@@ -266,6 +267,22 @@ INSTANTIATE_TEST_SUITE_P(Table, Room, ::testing::Values(
     RoomCase{0, 0, false},
     RoomCase{-1, 1, true},
     RoomCase{1000, -1, true})); // free space unknown: the rewrite still fails safely when full
+
+// A linked book is rewritten beside the file it leads to: that folder's free space counts.
+TEST_F(StoreTest, RoomOfALinkedBookIsAskedWhereItLeads)
+{
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    const QString real = elsewhere.filePath(QStringLiteral("Real.DBZ"));
+    ASSERT_TRUE(writeFile(real, numberedBook(2)));
+    QFile::remove(store.DbFileName);
+    ASSERT_TRUE(QFile::link(real, store.DbFileName));
+    FaultyFileSystem fs;
+    fs.free = 10 * kRecordSize;
+    ScopedFileSystem scoped(&fs);
+    EXPECT_TRUE(store.HasRoomForRewrite());
+    EXPECT_EQ(QDir(fs.freeAskedFor).canonicalPath(), QDir(elsewhere.path()).canonicalPath());
+}
 
 // ---- Rewrite ---------------------------------------------------------------------------------
 
