@@ -141,7 +141,12 @@ MainWindow::MainWindow(store::AddressBook &book, QWidget *parent) : QMainWindow(
     tickClock();
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow()
+{
+    // The box's drop-down goes first: the box may still commit a syllable as the window's
+    // widgets are taken down, and nothing must look people up in an index that is gone.
+    delete m_dropDown;
+}
 
 
 bool MainWindow::event(QEvent *event)

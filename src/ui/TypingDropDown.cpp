@@ -114,7 +114,7 @@ void TypingDropDown::place()
     // the window.
     const int rows = m_list->count();
     const int frame = 2 * m_list->frameWidth();
-    int width = qMax(m_box->width(), m_list->sizeHintForColumn(0) + frame + 8);
+    int width = qMax(m_box->width(), m_list->sizeHintForColumn(0) + frame + 16);
     width = qMin(width, m_host->width());
     const int height = qMin(rows * m_list->sizeHintForRow(0) + frame, m_host->height());
     QPoint at = m_box->mapTo(m_host.data(), QPoint(0, m_box->height()));
