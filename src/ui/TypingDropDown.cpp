@@ -1,5 +1,6 @@
 #include "ui/TypingDropDown.h"
 
+#include <QAccessible>
 #include <QEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -106,6 +107,13 @@ void TypingDropDown::moveTo(int row)
     }
     m_list->setCurrentRow(row, QItemSelectionModel::ClearAndSelect);
     m_list->scrollToItem(m_list->currentItem());
+    // The focus stays in the box, yet a screen reader reads the entry the arrows reached, as
+    // if it had the focus (the list would tell it only when focused itself).
+    if (QAccessible::isActive()) {
+        QAccessibleEvent reached(m_list.data(), QAccessible::Focus);
+        reached.setChild(row);
+        QAccessible::updateAccessibility(&reached);
+    }
 }
 
 void TypingDropDown::place()
@@ -167,7 +175,8 @@ bool TypingDropDown::eventFilter(QObject *watched, QEvent *event)
         // While the list is open, its keys are the box's and no short-cut's (Esc closes the
         // list and nothing else).
         const auto *key = static_cast<QKeyEvent *>(event);
-        if (isOpen() && key->modifiers() == Qt::NoModifier && isListKey(key->key())) {
+        const Qt::KeyboardModifiers plain = key->modifiers() & ~Qt::KeypadModifier;
+        if (isOpen() && plain == Qt::NoModifier && isListKey(key->key())) {
             event->accept();
             return true;
         }

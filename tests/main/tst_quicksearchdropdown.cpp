@@ -351,6 +351,45 @@ private slots:
         QCOMPARE(list->text(QAccessible::Name), QStringLiteral("검색 후보"));
         QCOMPARE(list->childCount(), 1);
         QCOMPARE(list->child(0)->text(QAccessible::Name), kHongEntry);
+        QCOMPARE(QApplication::focusWidget(), window.box);
+    }
+
+    // The window's short-cuts work from the box while the list is open: the syllable being
+    // composed is committed first, and the dialog that opens takes the list away.
+    void windowShortcutsWorkWithTheListOpen_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("dialog");
+        QTest::newRow("Ctrl+A") << int(Qt::Key_A) << "addPersonDialog";
+        QTest::newRow("Ctrl+U") << int(Qt::Key_U) << "editPersonDialog";
+    }
+
+    void windowShortcutsWorkWithTheListOpen()
+    {
+        QFETCH(int, key);
+        QFETCH(QString, dialog);
+        QVERIFY(writeBookWithHongAt(2));
+        MessageRecorder messages;
+        Window window;
+        QVERIFY(window.open());
+        vexal::testing::control<vexal::ui::ListView>(&window.form, "personList")->setSelectedRow(0);
+        window.box->insert(QStringLiteral("홍길"));
+        compose(window.box, QStringLiteral("동"));
+        QVERIFY(window.list->isVisible());
+        QString opened;
+        bool listOpenMeanwhile = true;
+        QTimer::singleShot(50, [&] {
+            if (auto *modal = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+                opened = modal->objectName();
+                listOpenMeanwhile = window.list->isVisible();
+                modal->reject();
+            }
+        });
+        QTest::keyClick(window.box, Qt::Key(key), Qt::ControlModifier);
+        QCOMPARE(opened, dialog);
+        QVERIFY(!listOpenMeanwhile);
+        QCOMPARE(window.box->text(), QStringLiteral("홍길동"));
+        QVERIFY(messages.shown().isEmpty());
     }
 
     // After every writer the main window runs, its index is what a fresh count of the file
