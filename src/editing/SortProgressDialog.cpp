@@ -18,9 +18,10 @@ SortProgressDialog::SortProgressDialog(store::AddressBook &book, QWidget *parent
     setFixedSize(340, 255);
 }
 
-SortOutcome SortProgressDialog::sortByName(store::AddressBook &book, QWidget *parent, io::Pump *pump)
+SortOutcome SortProgressDialog::sortByName(store::AddressBook &book, QWidget *parent, io::Pump *pump,
+                                           std::vector<quint32> *order)
 {
-    const SortResult result = SortAllRecords(book.store(), pump);
+    const SortResult result = SortAllRecords(book.store(), pump, order);
     switch (result.outcome) {
     case SortOutcome::Sorted:
         break;
@@ -52,7 +53,7 @@ SortOutcome SortProgressDialog::sortByName(store::AddressBook &book, QWidget *pa
 
 void SortProgressDialog::doWork()
 {
-    m_outcome = sortByName(m_book, parentWidget(), &pump());
+    m_outcome = sortByName(m_book, parentWidget(), &pump(), &m_order);
 }
 
 } // namespace vexal::editing

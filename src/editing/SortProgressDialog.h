@@ -20,11 +20,15 @@ public:
 
     // The sort work, the same with and without the window: sorts every record the file holds
     // and reports any refusal or failure in boxes over `parent`. Changed means another program
-    // changed the book and it must be counted again.
-    static SortOutcome sortByName(store::AddressBook &book, QWidget *parent, io::Pump *pump);
+    // changed the book and it must be counted again. `order` (when given) receives the new
+    // order of the records once the file is rewritten (see SortRecords); the opener keeps its
+    // search index in step with it.
+    static SortOutcome sortByName(store::AddressBook &book, QWidget *parent, io::Pump *pump,
+                                  std::vector<quint32> *order = nullptr);
 
-    // How the work ended (Failed until it has run).
+    // How the work ended (Failed until it has run), and the order it wrote.
     SortOutcome outcome() const { return m_outcome; }
+    const std::vector<quint32> &order() const { return m_order; }
 
 protected:
     void doWork() override;
@@ -32,6 +36,7 @@ protected:
 private:
     store::AddressBook &m_book;
     SortOutcome m_outcome = SortOutcome::Failed;
+    std::vector<quint32> m_order;
 };
 
 } // namespace vexal::editing

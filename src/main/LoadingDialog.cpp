@@ -1,13 +1,14 @@
 #include "main/LoadingDialog.h"
 
+#include "search/PersonIndex.h"
 #include "store/AddressBook.h"
 #include "ui/Icons.h"
 #include "ui/MessageBox.h"
 
 namespace vexal::main {
 
-LoadingDialog::LoadingDialog(store::AddressBook &book, QWidget *parent)
-    : ui::ProgressDialog(parent), m_book(book)
+LoadingDialog::LoadingDialog(store::AddressBook &book, search::PersonIndex &index, QWidget *parent)
+    : ui::ProgressDialog(parent), m_book(book), m_index(index)
 {
     setObjectName(QStringLiteral("loadingDialog"));
     // The loading window stays on top of every window, as it always has; its own message box
@@ -20,7 +21,7 @@ LoadingDialog::LoadingDialog(store::AddressBook &book, QWidget *parent)
 void LoadingDialog::doWork()
 {
     store::PersonStore &store = m_book.store();
-    const store::CountResult counted = store.CountRecords(&pump(), false);
+    const store::CountResult counted = search::CountAndIndex(store, m_index, &pump(), false);
     qint32 count = counted.count;
     if (counted.outcome == store::CountOutcome::Missing
         || counted.outcome == store::CountOutcome::Unreadable) {

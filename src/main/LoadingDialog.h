@@ -2,6 +2,10 @@
 
 #include "ui/ProgressDialog.h"
 
+namespace vexal::search {
+class PersonIndex;
+}
+
 namespace vexal::store {
 class AddressBook;
 }
@@ -9,19 +13,21 @@ class AddressBook;
 namespace vexal::main {
 
 // The loading window of the refresh command "데이타 로딩...": counts the DBZ file again into
-// the book's record count while its bar moves; the opener then shows page 1. A missing or
-// unreadable file is reported and counts 0; it is not created here.
+// the book's record count while its bar moves, building the search index from the records it
+// reads; the opener then shows page 1. A missing or unreadable file is reported and counts 0;
+// it is not created here.
 class LoadingDialog : public ui::ProgressDialog {
     Q_OBJECT
 
 public:
-    LoadingDialog(store::AddressBook &book, QWidget *parent);
+    LoadingDialog(store::AddressBook &book, search::PersonIndex &index, QWidget *parent);
 
 protected:
     void doWork() override;
 
 private:
     store::AddressBook &m_book;
+    search::PersonIndex &m_index;
 };
 
 } // namespace vexal::main

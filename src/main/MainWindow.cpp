@@ -27,6 +27,7 @@
 #include "ui/ListView.h"
 #include "ui/PageNumberModel.h"
 #include "ui/PaintingPump.h"
+#include "ui/TypingDropDown.h"
 #include "main/InfoDialog.h"
 #include "main/LoadingDialog.h"
 #include "main/StartUp.h"
@@ -88,6 +89,13 @@ MainWindow::MainWindow(store::AddressBook &book, QWidget *parent) : QMainWindow(
     setCentralWidget(central);
     buildStatusBar();
 
+    // The drop-down of the quick search box lies over the window, right under the box.
+    m_dropDown = new ui::TypingDropDown(m_quickSearchEdit, this,
+                                        m_quickSearchEdit->accessibleName() + QStringLiteral(" 후보"));
+    m_dropDown->list()->setObjectName(QStringLiteral("quickSearchSuggestions"));
+    connect(m_dropDown, &ui::TypingDropDown::typed, this, &MainWindow::suggestPeople);
+    connect(m_dropDown, &ui::TypingDropDown::chosen, this, &MainWindow::showSuggestion);
+
     // The long hint of the control under the mouse pointer goes to status panel 2.
     m_hints = new ui::HintRouter(this);
     connect(m_hints, &ui::HintRouter::longHintChanged, m_hintPanel, &QLabel::setText);
@@ -133,7 +141,12 @@ MainWindow::MainWindow(store::AddressBook &book, QWidget *parent) : QMainWindow(
     tickClock();
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow()
+{
+    // The box's drop-down goes first: the box may still commit a syllable as the window's
+    // widgets are taken down, and nothing must look people up in an index that is gone.
+    delete m_dropDown;
+}
 
 
 bool MainWindow::event(QEvent *event)
@@ -206,10 +219,18 @@ void MainWindow::updateCountPanel()
 store::CountResult MainWindow::countRecords(bool createIfMissing)
 {
     io::Pump pump = ui::paintingPump();
-    const store::CountResult counted = m_book.store().CountRecords(&pump, createIfMissing);
+    // The count reads every record anyway: the search index is built from what it reads.
+    const store::CountResult counted =
+        search::CountAndIndex(m_book.store(), m_personIndex, &pump, createIfMissing);
     if (counted.outcome == store::CountOutcome::Created || counted.outcome == store::CountOutcome::CreateFailed)
         ui::MessageBox::plain(this, QStringLiteral("                    DBZ File Initialize...                  "));
     return counted;
+}
+
+void MainWindow::indexBookAgain()
+{
+    io::Pump pump = ui::paintingPump();
+    search::CountAndIndex(m_book.store(), m_personIndex, &pump, false);
 }
 
 void MainWindow::loadList()
@@ -231,6 +252,10 @@ void MainWindow::showBookAgain(bool changedElsewhere)
 
 void MainWindow::reloadList()
 {
+    // An index that does not hold as many people as the book (a count that came from
+    // elsewhere) is built again: it must never point at the wrong person.
+    if (m_personIndex.size() != m_book.recordCount())
+        indexBookAgain();
     m_book.setPageIndex(0);
     updateCountPanel();
     fillPage(false);
@@ -238,6 +263,9 @@ void MainWindow::reloadList()
 
 void MainWindow::fillPage(bool firstLoad)
 {
+    // The entries of an open drop-down stand for places in the book as it was.
+    m_dropDown->close();
+    m_suggestions.clear();
     std::vector<store::PersonRecord> page;
     bool opened = false;
     const io::Status read = m_book.store().ReadRecords(0, m_book.recordCount() > 0 ? m_book.pageSize() : 0, &page, &opened);
@@ -552,7 +580,7 @@ void MainWindow::refresh()
         reloadList();
         return;
     }
-    LoadingDialog loading(m_book, this);
+    LoadingDialog loading(m_book, m_personIndex, this);
     connect(&loading, &LoadingDialog::workFinished, this, &MainWindow::reloadList);
     loading.exec();
 }
@@ -601,13 +629,20 @@ void MainWindow::deletePerson()
         const editing::DeleteOutcome outcome =
             editing::DeleteProgressDialog::deletePerson(m_book, index, chosen, this, &pump);
         if (outcome == editing::DeleteOutcome::Changed || outcome == editing::DeleteOutcome::Deleted)
-            showBookAgain(outcome == editing::DeleteOutcome::Changed);
+            showBookAfterDelete(outcome, index);
         return;
     }
     editing::DeleteProgressDialog work(m_book, index, chosen, this);
     connect(&work, &editing::DeleteProgressDialog::workFinished, this,
-            [&] { showBookAgain(work.outcome() == editing::DeleteOutcome::Changed); });
+            [&] { showBookAfterDelete(work.outcome(), index); });
     work.exec();
+}
+
+void MainWindow::showBookAfterDelete(editing::DeleteOutcome outcome, qint64 position)
+{
+    if (outcome == editing::DeleteOutcome::Deleted)
+        m_personIndex.remove(position);
+    showBookAgain(outcome == editing::DeleteOutcome::Changed);
 }
 
 void MainWindow::findPerson()
@@ -647,6 +682,29 @@ void MainWindow::quickSearch()
                          ui::Icon::Warning, ui::Buttons::Ok);
 }
 
+void MainWindow::suggestPeople(const QString &typed)
+{
+    m_suggestions = search::SuggestPeople(m_book.store(), m_personIndex, typed);
+    QStringList entries;
+    for (const search::PersonSuggestion &suggestion : m_suggestions)
+        entries << suggestion.text;
+    m_dropDown->setEntries(entries);
+}
+
+void MainWindow::showSuggestion(int entry)
+{
+    if (entry < 0 || entry >= static_cast<int>(m_suggestions.size()))
+        return;
+    const search::PersonSuggestion chosen = m_suggestions[static_cast<size_t>(entry)];
+    // As a quick search hit: the sound, the person in the detail panel, "[없음]" for an empty
+    // mobile number. A person on the page on view is selected there too.
+    playEnterSound();
+    showPersonInDetail(chosen.record, true);
+    const qint64 first = qint64(m_book.pageIndex()) * m_book.pageSize();
+    if (chosen.position >= first && chosen.position < first + static_cast<qint64>(m_page.size()))
+        m_list->setSelectedRow(static_cast<int>(chosen.position - first));
+}
+
 void MainWindow::backUpBook()
 {
     backup::backUpBook(m_book.store(), this);
@@ -661,7 +719,11 @@ void MainWindow::restoreBook()
 
 void MainWindow::importVCard()
 {
-    exchange::importVCardFile(m_book.store(), this, [this] { reloadList(); });
+    // The import counts the book again but hands back no records: the index is read again too.
+    exchange::importVCardFile(m_book.store(), this, [this] {
+        indexBookAgain();
+        reloadList();
+    });
 }
 
 void MainWindow::exportVCard()
@@ -674,14 +736,26 @@ void MainWindow::sortByName()
     playClickSound();
     if (m_hideWorkWindow) {
         io::Pump pump = ui::paintingPump();
-        const editing::SortOutcome outcome = editing::SortProgressDialog::sortByName(m_book, this, &pump);
-        showBookAgain(outcome == editing::SortOutcome::Changed);
+        std::vector<quint32> order;
+        const editing::SortOutcome outcome =
+            editing::SortProgressDialog::sortByName(m_book, this, &pump, &order);
+        showBookAfterSort(outcome, order);
         return;
     }
     editing::SortProgressDialog work(m_book, this);
     connect(&work, &editing::SortProgressDialog::workFinished, this,
-            [&] { showBookAgain(work.outcome() == editing::SortOutcome::Changed); });
+            [&] { showBookAfterSort(work.outcome(), work.order()); });
     work.exec();
+}
+
+void MainWindow::showBookAfterSort(editing::SortOutcome outcome, const std::vector<quint32> &order)
+{
+    // A sort that rewrote the file tells where every person went; one that left the file as
+    // it was hands no order. An order that does not fit the index means the book was not
+    // what the index held: it is read again.
+    if (outcome == editing::SortOutcome::Sorted && !order.empty() && !m_personIndex.reorder(0, order))
+        indexBookAgain();
+    showBookAgain(outcome == editing::SortOutcome::Changed);
 }
 
 void MainWindow::printPerson()

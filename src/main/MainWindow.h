@@ -1,5 +1,9 @@
 #pragma once
 
+#include "editing/DeletePerson.h"
+#include "editing/SortRecords.h"
+#include "search/PersonIndex.h"
+#include "search/PersonSuggestions.h"
 #include "settings/Theme.h"
 #include "store/AddressBook.h"
 
@@ -22,6 +26,7 @@ class FlatSound;
 class HintRouter;
 class ListView;
 class PageNumberModel;
+class TypingDropDown;
 }
 
 namespace vexal::main {
@@ -75,6 +80,10 @@ public:
     ui::FlatSound *enterSound() const { return m_enterSound; }
     ui::FlatSound *clickSound() const { return m_clickSound; }
 
+    // What the drop-down under the quick search box looks through: every person of the book,
+    // built by the count and kept in step by every writer the window runs.
+    const search::PersonIndex &personIndex() const { return m_personIndex; }
+
     // The status bar's panels; tests read them.
     QString statusHintText() const;
     QString statusCountText() const;
@@ -112,6 +121,10 @@ public slots:
     void mailShownPerson();
     void clearQuickSearch();
     void quickSearch();
+    // The drop-down under the quick search box: the people matching the text typed so far, and
+    // the one the user took from it, shown as a quick search hit is.
+    void suggestPeople(const QString &typed);
+    void showSuggestion(int entry);
     // A click on the detail panel's home page box opens it.
     void openShownHomePage();
     // View styles of the list.
@@ -149,6 +162,10 @@ private:
     void showRecords(const std::vector<store::PersonRecord> &records, bool firstLoad);
     void clearDetail();
     store::CountResult countRecords(bool createIfMissing);
+    // Builds the search index again from the file, leaving the record count as it is.
+    void indexBookAgain();
+    void showBookAfterDelete(editing::DeleteOutcome outcome, qint64 position);
+    void showBookAfterSort(editing::SortOutcome outcome, const std::vector<quint32> &order);
     void chooseViewStyle(int tag);
     void chooseUnderline(int flag, QAction *entry);
     void restoreFromTray();
@@ -167,6 +184,10 @@ private:
     QComboBox *m_pageSelector = nullptr;
     ui::PageNumberModel *m_pageNumbers = nullptr;
     QLineEdit *m_quickSearchEdit = nullptr;
+    ui::TypingDropDown *m_dropDown = nullptr;
+    search::PersonIndex m_personIndex;
+    // The people the drop-down shows, entry by entry.
+    std::vector<search::PersonSuggestion> m_suggestions;
     QPlainTextEdit *m_memoBox = nullptr;
     ui::ColorStrip *m_memoStrip = nullptr;
     ui::HintRouter *m_hints = nullptr;

@@ -8,6 +8,7 @@
 #include "main/MainWindow.h"
 #include "main/SplashWindow.h"
 #include "main/LoadingDialog.h"
+#include "search/PersonIndex.h"
 #include "settings/IniFile.h"
 #include "settings/Settings.h"
 #include "ui/FlatControls.h"
@@ -279,7 +280,8 @@ private slots:
         // The file changed behind the main window's back.
         QVERIFY(writePeople(QStringLiteral("Vexal.DBZ"), 17));
 
-        LoadingDialog wait(main.book(), &main);
+        vexal::search::PersonIndex index;
+        LoadingDialog wait(main.book(), index, &main);
         QObject::connect(&wait, &LoadingDialog::workFinished, &main, &vexal::main::MainWindow::reloadList);
         QCOMPARE(wait.windowTitle(), QStringLiteral("데이타 로딩..."));
         auto *text = wait.findChild<QLabel *>(QStringLiteral("message"));
@@ -321,7 +323,8 @@ private slots:
         if (asFolder)
             QVERIFY(QDir().mkdir(QStringLiteral("Vexal.DBZ"))); // opens, but cannot be read
 
-        LoadingDialog wait(main.book(), &main);
+        vexal::search::PersonIndex index;
+        LoadingDialog wait(main.book(), index, &main);
         QObject::connect(&wait, &LoadingDialog::workFinished, &main, &vexal::main::MainWindow::reloadList);
         // While the warning is up the work has not returned: the window must stay.
         QList<ShownMessage> shown;

@@ -1,0 +1,37 @@
+#include "search/PersonSuggestions.h"
+
+#include <QStringList>
+
+namespace vexal::search {
+
+QString SuggestionText(const store::PersonRecord &record)
+{
+    QStringList parts;
+    for (store::Field field : {store::Field::Name, store::Field::HandPhone, store::Field::Email}) {
+        const QString text = store::fieldText(record, field).trimmed();
+        if (!text.isEmpty())
+            parts << text;
+    }
+    return parts.join(QStringLiteral("   "));
+}
+
+std::vector<PersonSuggestion> SuggestPeople(const store::PersonStore &store, const PersonIndex &index,
+                                            const QString &typed)
+{
+    std::vector<PersonSuggestion> out;
+    if (typed.isEmpty())
+        return out;
+    const std::vector<IndexMatch> matches = index.find(typed);
+    out.reserve(matches.size());
+    for (const IndexMatch &match : matches) {
+        PersonSuggestion suggestion;
+        suggestion.position = match.index;
+        if (!store.ReadRecord(match.index, &suggestion.record))
+            break;
+        suggestion.text = SuggestionText(suggestion.record);
+        out.push_back(std::move(suggestion));
+    }
+    return out;
+}
+
+} // namespace vexal::search

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "search/PersonIndex.h"
+#include "store/PersonRecord.h"
+#include "store/PersonStore.h"
+
+#include <QString>
+
+#include <vector>
+
+namespace vexal::search {
+
+// One entry of the drop-down under the quick search box: the person's record as read from its
+// place in the file, and the line the entry shows.
+struct PersonSuggestion {
+    qint64 position = -1; // the record's place in the file
+    store::PersonRecord record{};
+    QString text; // name, mobile number and e-mail address
+};
+
+// The entries for the typed text (which may end in a syllable still being composed): the best
+// people the index finds, best first, each read from the file by its place. An empty text gives
+// none. A record that cannot be read ends the list there: the entries shown are always the
+// file's own.
+std::vector<PersonSuggestion> SuggestPeople(const store::PersonStore &store, const PersonIndex &index,
+                                            const QString &typed);
+
+// The entry's line for a record: "name  mobile  e-mail", the placeholders as stored.
+QString SuggestionText(const store::PersonRecord &record);
+
+} // namespace vexal::search

@@ -1,0 +1,216 @@
+#include "ui/TypingDropDown.h"
+
+#include <QAccessible>
+#include <QEvent>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+
+namespace vexal::ui {
+
+namespace {
+
+bool isListKey(int key)
+{
+    return key == Qt::Key_Down || key == Qt::Key_Up || key == Qt::Key_Return || key == Qt::Key_Enter
+        || key == Qt::Key_Escape;
+}
+
+} // namespace
+
+TypingDropDown::TypingDropDown(QLineEdit *box, QWidget *host, const QString &accessibleName)
+    : QObject(box), m_box(box), m_host(host)
+{
+    m_list = new QListWidget(host);
+    m_list->setAccessibleName(accessibleName);
+    // The box keeps the focus: the list is driven from the box's keys and by the mouse.
+    m_list->setFocusPolicy(Qt::NoFocus);
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_list->setUniformItemSizes(true);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_list->setFrameShape(QFrame::Box);
+    m_list->hide();
+    connect(m_list, &QListWidget::clicked, this, [this](const QModelIndex &index) { take(index.row()); });
+
+    connect(m_box, &QLineEdit::textChanged, this, &TypingDropDown::textChanged);
+    m_box->installEventFilter(this);
+}
+
+TypingDropDown::~TypingDropDown()
+{
+    // The list belongs to the window, which may outlive the box.
+    delete m_list.data();
+}
+
+QString TypingDropDown::typedText() const
+{
+    QString text = m_box->text();
+    if (!m_preedit.isEmpty())
+        text.insert(qBound(0, m_box->cursorPosition(), static_cast<int>(text.size())), m_preedit);
+    return text;
+}
+
+void TypingDropDown::textChanged()
+{
+    if (m_inInputMethod)
+        return; // told once the input method's whole change is in
+    const QString text = typedText();
+    if (text.isEmpty())
+        close();
+    if (text == m_lastTyped)
+        return;
+    m_lastTyped = text;
+    emit typed(text);
+}
+
+void TypingDropDown::setEntries(const QStringList &entries)
+{
+    if (entries.isEmpty() || !m_box->hasFocus() || !m_host) {
+        close();
+        return;
+    }
+    m_list->clear();
+    m_list->addItems(entries);
+    moveTo(-1);
+    place();
+    m_list->show();
+    m_list->raise();
+}
+
+void TypingDropDown::close()
+{
+    if (!m_list)
+        return;
+    m_list->hide();
+    m_list->clear();
+}
+
+bool TypingDropDown::isOpen() const
+{
+    return m_list && m_list->isVisible();
+}
+
+int TypingDropDown::currentRow() const
+{
+    return isOpen() && m_list->currentItem() && m_list->currentItem()->isSelected() ? m_list->currentRow()
+                                                                                    : -1;
+}
+
+void TypingDropDown::moveTo(int row)
+{
+    if (row < 0) {
+        m_list->setCurrentRow(-1);
+        m_list->clearSelection();
+        return;
+    }
+    m_list->setCurrentRow(row, QItemSelectionModel::ClearAndSelect);
+    m_list->scrollToItem(m_list->currentItem());
+    // The focus stays in the box, yet a screen reader reads the entry the arrows reached, as
+    // if it had the focus (the list would tell it only when focused itself).
+    if (QAccessible::isActive()) {
+        QAccessibleEvent reached(m_list.data(), QAccessible::Focus);
+        reached.setChild(row);
+        QAccessible::updateAccessibility(&reached);
+    }
+}
+
+void TypingDropDown::place()
+{
+    // Right under the box, at least as wide as the box and wide enough for the entries, inside
+    // the window.
+    const int rows = m_list->count();
+    const int frame = 2 * m_list->frameWidth();
+    int width = qMax(m_box->width(), m_list->sizeHintForColumn(0) + frame + 16);
+    width = qMin(width, m_host->width());
+    const int height = qMin(rows * m_list->sizeHintForRow(0) + frame, m_host->height());
+    QPoint at = m_box->mapTo(m_host.data(), QPoint(0, m_box->height()));
+    at.setX(qBound(0, at.x(), m_host->width() - width));
+    if (at.y() + height > m_host->height())
+        at.setY(qMax(0, m_box->mapTo(m_host.data(), QPoint(0, 0)).y() - height));
+    m_list->setGeometry(at.x(), at.y(), width, height);
+}
+
+void TypingDropDown::take(int row)
+{
+    if (row < 0 || row >= m_list->count())
+        return;
+    close();
+    emit chosen(row);
+}
+
+bool TypingDropDown::handleKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Down:
+        moveTo(qMin(currentRow() + 1, m_list->count() - 1));
+        return true;
+    case Qt::Key_Up:
+        moveTo(currentRow() - 1);
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (currentRow() >= 0) {
+            take(currentRow());
+            return true;
+        }
+        // No entry chosen: the box's own Enter.
+        close();
+        return false;
+    case Qt::Key_Escape:
+        close();
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool TypingDropDown::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_box)
+        return QObject::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::ShortcutOverride: {
+        // While the list is open, its keys are the box's and no short-cut's (Esc closes the
+        // list and nothing else).
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const Qt::KeyboardModifiers plain = key->modifiers() & ~Qt::KeypadModifier;
+        if (isOpen() && plain == Qt::NoModifier && isListKey(key->key())) {
+            event->accept();
+            return true;
+        }
+        break;
+    }
+    case QEvent::KeyPress: {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const Qt::KeyboardModifiers plain = key->modifiers() & ~Qt::KeypadModifier;
+        if (isOpen() && plain == Qt::NoModifier && isListKey(key->key()))
+            return handleKey(key->key());
+        break;
+    }
+    case QEvent::InputMethod: {
+        // The box takes the event first; then the text counts with its new pre-edit text.
+        const auto *input = static_cast<QInputMethodEvent *>(event);
+        m_preedit = input->preeditString();
+        m_inInputMethod = true;
+        const bool handled = static_cast<QObject *>(m_box)->event(event);
+        m_inInputMethod = false;
+        textChanged();
+        return handled;
+    }
+    case QEvent::FocusOut:
+        close();
+        break;
+    case QEvent::Resize:
+    case QEvent::Move:
+        if (isOpen())
+            place();
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace vexal::ui

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+class QLineEdit;
+class QListWidget;
+
+namespace vexal::ui {
+
+// A list of choices that drops down under a one-line text box while the user types in it.
+// The text counts as typed with the syllable an input method is still composing, at the
+// cursor, so the choices follow every keystroke of Korean typing and not only whole
+// syllables. The focus never leaves the box: Down and Up move through the list (Up from the
+// first entry chooses none again), Enter takes the entry chosen, Esc closes the list, and a
+// click takes the entry clicked. Enter with no entry chosen, and every other key, stay the
+// box's own. The list closes when the box is emptied or loses the focus.
+//
+// The list is a plain list control laid over `host` (the box's window) right under the box, so
+// that a screen reader finds it in the window with its entries, and no second window takes
+// the focus or the keyboard away from the box.
+class TypingDropDown : public QObject {
+    Q_OBJECT
+
+public:
+    TypingDropDown(QLineEdit *box, QWidget *host, const QString &accessibleName);
+    ~TypingDropDown() override;
+
+    // The box's text with the pre-edit text of the input method at the cursor.
+    QString typedText() const;
+
+    // Shows these entries under the box, none of them chosen; no entries close the list. The
+    // list opens only while the box has the focus.
+    void setEntries(const QStringList &entries);
+    void close();
+    bool isOpen() const;
+    // The entry chosen with the arrow keys; -1 when none.
+    int currentRow() const;
+    QListWidget *list() const { return m_list; }
+
+signals:
+    // The typed text changed (a key, a paste, the composition of a syllable); it may be empty.
+    void typed(const QString &text);
+    // The user took entry `row` by Enter or a click; the list has been closed.
+    void chosen(int row);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void textChanged();
+    bool handleKey(int key);
+    void moveTo(int row);
+    void place();
+    void take(int row);
+
+    QLineEdit *m_box;
+    QPointer<QWidget> m_host;
+    QPointer<QListWidget> m_list;
+    QString m_preedit;   // the input method's composition, shown at the cursor
+    QString m_lastTyped; // what `typed` told last
+    bool m_inInputMethod = false;
+};
+
+} // namespace vexal::ui
