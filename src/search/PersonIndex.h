@@ -93,6 +93,7 @@ public:
     QByteArray packed() const;
 
 private:
+    friend store::CountResult CountAndIndex(store::PersonStore &, PersonIndex &, io::Pump *, bool);
     struct Columns;
     Columns *m_columns;
 };
