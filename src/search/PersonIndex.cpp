@@ -6,11 +6,12 @@
 
 #include <algorithm>
 #include <array>
-#include <memory>
-#include <cstring>
 #include <condition_variable>
+#include <cstddef>
+#include <cstring>
 #include <deque>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <thread>
@@ -151,9 +152,10 @@ private:
 
     void reallocate(size_t wanted)
     {
-        // Large pages from a few of them on: a large page is cleared whole when first touched, and
-        // at a million people the names and initials would otherwise cost some 2,600 page faults.
-        const size_t unit = wanted >= 2 * kLargePage ? kLargePage : kPage;
+        // Large pages from half of one on: a large page is cleared whole when first touched, but
+        // far faster than its 512 small pages fault in one by one (at a million people the names
+        // and initials alone would cost some 2,600 faults).
+        const size_t unit = wanted >= kLargePage / 2 ? kLargePage : kPage;
         const size_t capacity = (wanted + unit - 1) / unit * unit;
         void *p = m_data ? ::mremap(m_data, m_capacity, capacity, MREMAP_MAYMOVE)
                          : ::mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -830,6 +832,12 @@ struct SearchedFields {
     char HandPhone[sizeof(store::PersonRecord::HandPhone)];
 };
 
+constexpr size_t kLeadingFields = sizeof(SearchedFields::Name) + sizeof(SearchedFields::Phone) + sizeof(SearchedFields::Email);
+static_assert(offsetof(SearchedFields, Email) + sizeof(SearchedFields::Email) == kLeadingFields
+                  && offsetof(store::PersonRecord, Name) == 0 && offsetof(store::PersonRecord, Phone) == sizeof(store::PersonRecord::Name)
+                  && offsetof(store::PersonRecord, Email) + sizeof(store::PersonRecord::Email) == kLeadingFields,
+              "the name, telephone and e-mail lie one after another in both");
+
 // Builds the columns on a second thread while the count reads on: the count's thread only
 // copies the four fields of each record into a batch and hands full batches over. A few
 // batches go round, so the memory stays the same whatever the size of the file; when the
@@ -838,7 +846,7 @@ struct SearchedFields {
 template <typename Columns>
 class BackgroundBuild {
 public:
-    static constexpr int kBatchSize = 1024; // people a batch
+    static constexpr int kBatchSize = 256; // people a batch
     static constexpr int kBatches = 8;
     // The builder sleeps until this many batches wait for it (or the count has ended), so that
     // it is not woken for every batch; fewer than kBatches, so the count never waits for a
@@ -859,9 +867,7 @@ public:
         if (!m_filling)
             m_filling = takeFree();
         SearchedFields &f = m_filling->people[m_filling->count++];
-        std::memcpy(f.Name, r.Name, sizeof f.Name);
-        std::memcpy(f.Phone, r.Phone, sizeof f.Phone);
-        std::memcpy(f.Email, r.Email, sizeof f.Email);
+        std::memcpy(static_cast<void *>(&f), &r, kLeadingFields); // the name, telephone and e-mail
         std::memcpy(f.HandPhone, r.HandPhone, sizeof f.HandPhone);
         if (m_filling->count == kBatchSize)
             handOver();
@@ -914,14 +920,14 @@ private:
     void run()
     {
         // Fresh memory costs a page fault when first written: this thread takes them, not the count.
-        {
-            for (Batch &b : m_batches)
-                std::memset(b.people.get(), 0, kBatchSize * sizeof(SearchedFields));
-            const std::lock_guard<std::mutex> lock(m_mutex);
-            for (Batch &b : m_batches)
+        for (Batch &b : m_batches) {
+            std::memset(b.people.get(), 0, kBatchSize * sizeof(SearchedFields));
+            {
+                const std::lock_guard<std::mutex> lock(m_mutex);
                 m_free.push_back(&b);
+            }
+            m_freeReady.notify_one();
         }
-        m_freeReady.notify_one();
         for (;;) {
             Batch *b = nullptr;
             {
@@ -964,7 +970,7 @@ private:
 };
 
 // Below this many people a second thread costs more than it saves.
-constexpr qint64 kBuildAlongsideFrom = 4096;
+constexpr qint64 kBuildAlongsideFrom = 32768;
 
 } // namespace
 

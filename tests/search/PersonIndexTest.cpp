@@ -418,12 +418,13 @@ TEST_F(IndexUpkeep, ACountThatFailsLeavesNoIndex)
     EXPECT_EQ(index.size(), 0);
 }
 
-// Enough people for the count to hand them to a second thread, batch after batch.
+// Enough people (some 32 MB) for the count to hand them to a second thread, batch after batch.
 TEST_F(IndexUpkeep, ALargeBookIsBuiltAlongsideTheCount)
 {
-    constexpr int kMany = 10000;
+    constexpr int kMany = 40000;
     PersonIndex oneByOne;
     QByteArray bytes;
+    bytes.reserve(kMany * vexal::store::kRecordSize);
     for (int i = 0; i < kMany; ++i) {
         const PersonRecord r = made(i);
         oneByOne.append(r);
@@ -434,12 +435,12 @@ TEST_F(IndexUpkeep, ALargeBookIsBuiltAlongsideTheCount)
     EXPECT_EQ(index.size(), kMany);
     EXPECT_TRUE(index.packed() == oneByOne.packed());
     EXPECT_EQ(index.bytes(), oneByOne.bytes());
-    for (const char *typed : {"김", "ㄱㄷ", "user9999", "1037"})
+    for (const char *typed : {"김", "ㄱㄷ", "user39999", "1037"})
         EXPECT_EQ(index.find(QString::fromUtf8(typed), 1000), oneByOne.find(QString::fromUtf8(typed), 1000)) << typed;
 
     // A read that fails halfway leaves no index, and the count does not wait for the builder.
     FaultyFileSystem faulty;
-    faulty.failReadAt = 30;
+    faulty.failReadAt = 100;
     faulty.failErrno = EIO;
     vexal::io::ScopedFileSystem scoped(&faulty);
     EXPECT_EQ(CountAndIndex(store, index).outcome, vexal::store::CountOutcome::Unreadable);
