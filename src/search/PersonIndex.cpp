@@ -55,45 +55,52 @@ constexpr std::array<quint16, 19> kExtendedFirst = {
     0x9AF0, 0x9DD0, 0x9FE8, 0xA441, 0xAA43, 0xAF87, 0xB56A, 0xBB4E, 0xC099,
 };
 
-bool isLatinTrail(unsigned t)
+constexpr bool isLatinTrail(unsigned t)
 {
     return (t >= 0x41 && t <= 0x5A) || (t >= 0x61 && t <= 0x7A);
 }
 
-int initialInRun(const std::array<quint16, 19> &first, unsigned code)
+// The consonant of `code` along a run, from `reached`, the consonant of a smaller code of it.
+constexpr int initialInRun(const std::array<quint16, 19> &first, unsigned code, size_t &reached)
 {
-    return static_cast<int>(std::upper_bound(first.begin(), first.end(), code) - first.begin()) - 1;
+    while (reached + 1 < first.size() && first[reached + 1] <= code)
+        ++reached;
+    return static_cast<int>(reached);
 }
 
-int computeInitial(unsigned lead, unsigned trail)
+// The initials column's byte of every CP949 double-byte code, the codes visited in order so
+// that each run's consonant is only ever moved on. Made when the program is built: a table made
+// at run time would cost the start-up its page faults.
+constexpr std::array<unsigned char, 65536> makeInitialBytes()
 {
-    const unsigned code = (lead << 8) | trail;
-    if (lead >= 0xB0 && lead <= 0xC8 && trail >= 0xA1 && trail <= 0xFE)
-        return initialInRun(kKsFirst, code);
-    if (lead == 0xA4 && trail >= 0xA1 && trail <= 0xBE)
-        return kCompatibilityInitial[trail - 0xA1];
-    const bool extended = (lead >= 0x81 && lead <= 0xA0 && (isLatinTrail(trail) || (trail >= 0x81 && trail <= 0xFE)))
-                          || (lead >= 0xA1 && lead <= 0xC6 && (isLatinTrail(trail) || (trail >= 0x81 && trail <= 0xA0))
-                              && code <= 0xC652);
-    return extended ? initialInRun(kExtendedFirst, code) : -1;
+    std::array<unsigned char, 65536> t{};
+    for (size_t code = 0; code < t.size(); ++code)
+        t[code] = static_cast<unsigned char>(kOther);
+    size_t ks = 0;
+    size_t extended = 0;
+    for (unsigned lead = 0x81; lead <= 0xC8; ++lead) {
+        for (unsigned trail = 0x41; trail <= 0xFE; ++trail) {
+            const unsigned code = (lead << 8) | trail;
+            int initial = -1;
+            if (lead >= 0xB0 && trail >= 0xA1 && trail <= 0xFE)
+                initial = initialInRun(kKsFirst, code, ks);
+            else if (lead == 0xA4 && trail >= 0xA1 && trail <= 0xBE)
+                initial = kCompatibilityInitial[trail - 0xA1];
+            else if ((lead <= 0xA0 && (isLatinTrail(trail) || trail >= 0x81))
+                     || (lead >= 0xA1 && lead <= 0xC6 && (isLatinTrail(trail) || (trail >= 0x81 && trail <= 0xA0))
+                         && code <= 0xC652))
+                initial = initialInRun(kExtendedFirst, code, extended);
+            if (initial >= 0)
+                t[code] = static_cast<unsigned char>(kFirstInitial + initial);
+        }
+    }
+    return t;
 }
+constexpr std::array<unsigned char, 65536> kInitialBytes = makeInitialBytes();
 
-// The initials column's byte of every CP949 double-byte code.
 const std::array<unsigned char, 65536> &initialBytes()
 {
-    static const std::array<unsigned char, 65536> table = [] {
-        std::array<unsigned char, 65536> t;
-        t.fill(static_cast<unsigned char>(kOther));
-        for (unsigned lead = 0x81; lead <= 0xC8; ++lead) {
-            for (unsigned trail = 0x41; trail <= 0xFE; ++trail) {
-                const int initial = computeInitial(lead, trail);
-                if (initial >= 0)
-                    t[(lead << 8) | trail] = static_cast<unsigned char>(kFirstInitial + initial);
-            }
-        }
-        return t;
-    }();
-    return table;
+    return kInitialBytes;
 }
 
 bool isTrail(unsigned t)

@@ -148,7 +148,7 @@ TEST(PersonIndex, EqualRanksKeepTheFileOrderUpToTheLimit)
     EXPECT_EQ(index.find(QStringLiteral("이")).size(), 8u);
 }
 
-TEST(PersonIndex, InitialsOfEveryCp949HangulSyllable)
+TEST(PersonIndex, InitialsOfEveryCp949Character)
 {
     for (char16_t u = 0xAC00; u <= 0xD7A3; ++u) {
         const QByteArray bytes = vexal::text::toCp949(QString(QChar(u)));
@@ -158,6 +158,16 @@ TEST(PersonIndex, InitialsOfEveryCp949HangulSyllable)
     for (char16_t u = 0x3131; u <= 0x314E; ++u) {
         const QByteArray bytes = vexal::text::toCp949(QString(QChar(u)));
         EXPECT_EQ(initialOfCp949(bytes[0], bytes[1]), initialOf(QChar(u))) << int(u);
+    }
+    // Every other double-byte code: what it decodes to tells.
+    for (unsigned lead = 0x81; lead <= 0xFE; ++lead) {
+        for (unsigned trail = 0x41; trail <= 0xFE; ++trail) {
+            const char pair[] = {static_cast<char>(lead), static_cast<char>(trail)};
+            const QString decoded = vexal::text::fromCp949(QByteArray(pair, 2));
+            const int want = decoded.size() == 1 ? initialOf(decoded.at(0)) : -1;
+            ASSERT_EQ(initialOfCp949(static_cast<unsigned char>(lead), static_cast<unsigned char>(trail)), want)
+                << std::hex << lead << ' ' << trail;
+        }
     }
     EXPECT_EQ(initialOf(QChar(u'ㄳ')), -1);
     EXPECT_EQ(initialOf(QChar(u'ㅏ')), -1);
