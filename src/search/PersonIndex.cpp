@@ -846,15 +846,16 @@ static_assert(offsetof(SearchedFields, Email) + sizeof(SearchedFields::Email) ==
               "the name, telephone and e-mail lie one after another in both");
 
 // Builds the columns on a second thread while the count reads on: the count's thread only
-// copies the four fields of each record into a batch and hands full batches over. A few
-// batches go round, so the memory stays the same whatever the size of the file; when the
-// builder falls behind the count waits for it. Nothing else touches the columns until
-// finish() has returned.
+// copies the four fields of each record into a batch and hands full batches over. Sixteen
+// batches (1.6 MB in one large page) go round, so the memory stays the same whatever the size
+// of the file and a builder held up for a moment does not hold up the count; when it falls
+// further behind the count waits for it. Nothing else touches the columns until finish() has
+// returned.
 template <typename Columns>
 class BackgroundBuild {
 public:
-    static constexpr int kBatchSize = 256; // people a batch
-    static constexpr int kBatches = 8;
+    static constexpr int kBatchSize = 1024; // people a batch
+    static constexpr int kBatches = 16;     // together within one large page
     // The builder sleeps until this many batches wait for it (or the count has ended), so that
     // it is not woken for every batch; fewer than kBatches, so the count never waits for a
     // builder that sleeps.
@@ -863,6 +864,9 @@ public:
     // Throws when there is no memory or no thread to be had; nothing has started then.
     explicit BackgroundBuild(Columns &columns) : m_columns(columns), m_batches(kBatches)
     {
+        m_storage.reserve(kBatches * kBatchSize * sizeof(SearchedFields));
+        for (int k = 0; k < kBatches; ++k)
+            m_batches[static_cast<size_t>(k)].people = reinterpret_cast<SearchedFields *>(m_storage.data()) + k * kBatchSize;
         m_thread = std::thread([this] { run(); });
     }
     ~BackgroundBuild() { finish(); }
@@ -899,7 +903,7 @@ public:
 
 private:
     struct Batch {
-        std::unique_ptr<SearchedFields[]> people{new SearchedFields[kBatchSize]}; // left as it comes
+        SearchedFields *people = nullptr; // kBatchSize of them in m_storage
         int count = 0;
     };
 
@@ -928,7 +932,7 @@ private:
     {
         // Fresh memory costs a page fault when first written: this thread takes them, not the count.
         for (Batch &b : m_batches) {
-            std::memset(b.people.get(), 0, kBatchSize * sizeof(SearchedFields));
+            std::memset(static_cast<void *>(b.people), 0, kBatchSize * sizeof(SearchedFields));
             {
                 const std::lock_guard<std::mutex> lock(m_mutex);
                 m_free.push_back(&b);
@@ -964,6 +968,7 @@ private:
     }
 
     Columns &m_columns;
+    Bytes m_storage;
     std::vector<Batch> m_batches;
     std::mutex m_mutex;
     std::condition_variable m_fullReady; // the builder waits on it
