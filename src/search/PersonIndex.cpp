@@ -6,9 +6,20 @@
 
 #include <algorithm>
 #include <array>
+#include <condition_variable>
+#include <cstddef>
 #include <cstring>
+#include <deque>
+#include <exception>
+#include <memory>
+#include <mutex>
 #include <new>
+#include <thread>
 #include <sys/mman.h>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace vexal::search {
 namespace {
@@ -44,45 +55,52 @@ constexpr std::array<quint16, 19> kExtendedFirst = {
     0x9AF0, 0x9DD0, 0x9FE8, 0xA441, 0xAA43, 0xAF87, 0xB56A, 0xBB4E, 0xC099,
 };
 
-bool isLatinTrail(unsigned t)
+constexpr bool isLatinTrail(unsigned t)
 {
     return (t >= 0x41 && t <= 0x5A) || (t >= 0x61 && t <= 0x7A);
 }
 
-int initialInRun(const std::array<quint16, 19> &first, unsigned code)
+// The consonant of `code` along a run, from `reached`, the consonant of a smaller code of it.
+constexpr int initialInRun(const std::array<quint16, 19> &first, unsigned code, size_t &reached)
 {
-    return static_cast<int>(std::upper_bound(first.begin(), first.end(), code) - first.begin()) - 1;
+    while (reached + 1 < first.size() && first[reached + 1] <= code)
+        ++reached;
+    return static_cast<int>(reached);
 }
 
-int computeInitial(unsigned lead, unsigned trail)
+// The initials column's byte of every CP949 double-byte code, the codes visited in order so
+// that each run's consonant is only ever moved on. Made when the program is built: a table made
+// at run time would cost the start-up its page faults.
+constexpr std::array<unsigned char, 65536> makeInitialBytes()
 {
-    const unsigned code = (lead << 8) | trail;
-    if (lead >= 0xB0 && lead <= 0xC8 && trail >= 0xA1 && trail <= 0xFE)
-        return initialInRun(kKsFirst, code);
-    if (lead == 0xA4 && trail >= 0xA1 && trail <= 0xBE)
-        return kCompatibilityInitial[trail - 0xA1];
-    const bool extended = (lead >= 0x81 && lead <= 0xA0 && (isLatinTrail(trail) || (trail >= 0x81 && trail <= 0xFE)))
-                          || (lead >= 0xA1 && lead <= 0xC6 && (isLatinTrail(trail) || (trail >= 0x81 && trail <= 0xA0))
-                              && code <= 0xC652);
-    return extended ? initialInRun(kExtendedFirst, code) : -1;
+    std::array<unsigned char, 65536> t{};
+    for (size_t code = 0; code < t.size(); ++code)
+        t[code] = static_cast<unsigned char>(kOther);
+    size_t ks = 0;
+    size_t extended = 0;
+    for (unsigned lead = 0x81; lead <= 0xC8; ++lead) {
+        for (unsigned trail = 0x41; trail <= 0xFE; ++trail) {
+            const unsigned code = (lead << 8) | trail;
+            int initial = -1;
+            if (lead >= 0xB0 && trail >= 0xA1 && trail <= 0xFE)
+                initial = initialInRun(kKsFirst, code, ks);
+            else if (lead == 0xA4 && trail >= 0xA1 && trail <= 0xBE)
+                initial = kCompatibilityInitial[trail - 0xA1];
+            else if ((lead <= 0xA0 && (isLatinTrail(trail) || trail >= 0x81))
+                     || (lead >= 0xA1 && lead <= 0xC6 && (isLatinTrail(trail) || (trail >= 0x81 && trail <= 0xA0))
+                         && code <= 0xC652))
+                initial = initialInRun(kExtendedFirst, code, extended);
+            if (initial >= 0)
+                t[code] = static_cast<unsigned char>(kFirstInitial + initial);
+        }
+    }
+    return t;
 }
+constexpr std::array<unsigned char, 65536> kInitialBytes = makeInitialBytes();
 
-// The initials column's byte of every CP949 double-byte code.
 const std::array<unsigned char, 65536> &initialBytes()
 {
-    static const std::array<unsigned char, 65536> table = [] {
-        std::array<unsigned char, 65536> t;
-        t.fill(static_cast<unsigned char>(kOther));
-        for (unsigned lead = 0x81; lead <= 0xC8; ++lead) {
-            for (unsigned trail = 0x41; trail <= 0xFE; ++trail) {
-                const int initial = computeInitial(lead, trail);
-                if (initial >= 0)
-                    t[(lead << 8) | trail] = static_cast<unsigned char>(kFirstInitial + initial);
-            }
-        }
-        return t;
-    }();
-    return table;
+    return kInitialBytes;
 }
 
 bool isTrail(unsigned t)
@@ -141,8 +159,10 @@ private:
 
     void reallocate(size_t wanted)
     {
-        // Large pages only for a large column: a large page is cleared whole when first touched.
-        const size_t unit = wanted >= 8 * kLargePage ? kLargePage : kPage;
+        // Large pages from half of one on: a large page is cleared whole when first touched, but
+        // far faster than its 512 small pages fault in one by one (at a million people the names
+        // and initials alone would cost some 2,600 faults).
+        const size_t unit = wanted >= kLargePage / 2 ? kLargePage : kPage;
         const size_t capacity = (wanted + unit - 1) / unit * unit;
         void *p = m_data ? ::mremap(m_data, m_capacity, capacity, MREMAP_MAYMOVE)
                          : ::mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -161,6 +181,48 @@ private:
     size_t m_capacity = 0;
 };
 
+// A stored (scrambled) byte as the columns keep a single-byte character: Latin capitals as
+// small letters, bytes below 32 as kOther; 0 for a byte that starts a double-byte character
+// (0x80 and up once unscrambled). The stored NUL that ends a text is looked at before.
+const std::array<unsigned char, 256> &singleBytes()
+{
+    static const std::array<unsigned char, 256> table = [] {
+        std::array<unsigned char, 256> t{};
+        for (unsigned stored = 0; stored < 256; ++stored) {
+            const unsigned b = stored ^ kScrambleByte;
+            t[stored] = static_cast<unsigned char>(b >= 0x80 ? 0
+                                                   : b < 0x20 ? kOther
+                                                   : (b >= 'A' && b <= 'Z') ? b + 32 : b);
+        }
+        return t;
+    }();
+    return table;
+}
+
+#ifdef __SSE2__
+// The same 16 stored bytes at a time, as long as they are all single-byte characters: writes
+// 16 bytes to `out` (room the text of `size` bytes has anyway: nothing folds longer) and
+// returns how many of them are the text's, or -1 when a double-byte character comes before
+// the text's end. `ended` tells whether the NUL is among them.
+int foldSingleBytes16(const char *field, char *out, bool *ended)
+{
+    const __m128i stored = _mm_loadu_si128(reinterpret_cast<const __m128i *>(field));
+    const unsigned nul = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(stored, _mm_setzero_si128())));
+    const unsigned text = nul ? (nul & (0u - nul)) - 1 : 0xFFFFu; // the bytes before the NUL
+    __m128i b = _mm_xor_si128(stored, _mm_set1_epi8(static_cast<char>(kScrambleByte)));
+    if (static_cast<unsigned>(_mm_movemask_epi8(b)) & text)
+        return -1;
+    // Every byte of the text is below 0x80 now, so signed comparisons are plain ones.
+    const __m128i capital = _mm_and_si128(_mm_cmpgt_epi8(b, _mm_set1_epi8('A' - 1)), _mm_cmplt_epi8(b, _mm_set1_epi8('Z' + 1)));
+    b = _mm_add_epi8(b, _mm_and_si128(capital, _mm_set1_epi8(32)));
+    const __m128i control = _mm_cmplt_epi8(b, _mm_set1_epi8(0x20));
+    b = _mm_or_si128(_mm_andnot_si128(control, b), _mm_and_si128(control, _mm_set1_epi8(kOther)));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(out), b);
+    *ended = nul != 0;
+    return nul ? __builtin_ctz(nul) : 16;
+}
+#endif
+
 // Latin capitals to small letters, bytes below 32 to kOther, in a CP949 text that ends at a
 // NUL or after `size` bytes, read from its scrambled form. A double-byte character is copied
 // whole (its second byte may look like a Latin letter); a byte that starts one without a fit
@@ -168,17 +230,36 @@ private:
 // Returns the end of what was written to `out`.
 char *foldField(const char *field, int size, char *out, char **initials)
 {
-    const auto &initialTable = initialBytes();
     int i = 0;
+#ifdef __SSE2__
+    // Mostly e-mail addresses: Latin letters, digits and signs, 16 at a time.
+    while (i + 16 <= size) {
+        bool ended = false;
+        const int n = foldSingleBytes16(field + i, out, &ended);
+        if (n < 0)
+            break;
+        out += n;
+        if (initials) {
+            std::memset(*initials, kOther, static_cast<size_t>(n));
+            *initials += n;
+        }
+        if (ended)
+            return out;
+        i += n;
+    }
+#endif
+    const auto &single = singleBytes();
+    const auto &initialTable = initialBytes();
     while (i < size && field[i] != '\0') {
-        const unsigned b = static_cast<unsigned char>(field[i]) ^ kScrambleByte;
-        if (b < 0x80) {
-            *out++ = b < 0x20 ? kOther : (b >= 'A' && b <= 'Z') ? static_cast<char>(b + 32) : static_cast<char>(b);
+        const unsigned char c = single[static_cast<unsigned char>(field[i])];
+        if (c != 0) {
+            *out++ = static_cast<char>(c);
             if (initials)
                 *(*initials)++ = kOther;
             ++i;
             continue;
         }
+        const unsigned b = static_cast<unsigned char>(field[i]) ^ kScrambleByte;
         const unsigned t = i + 1 < size && field[i + 1] != '\0'
                                ? static_cast<unsigned char>(field[i + 1]) ^ kScrambleByte : 0;
         if (b >= 0x81 && b <= 0xFE && isTrail(t)) {
@@ -197,12 +278,13 @@ char *foldField(const char *field, int size, char *out, char **initials)
     return out;
 }
 
+// The digits of a text, nothing else; without a branch for what each byte is.
 char *digitsOf(const char *field, int size, char *out)
 {
     for (int i = 0; i < size && field[i] != '\0'; ++i) {
         const unsigned b = static_cast<unsigned char>(field[i]) ^ kScrambleByte;
-        if (b - '0' < 10u)
-            *out++ = static_cast<char>(b);
+        *out = static_cast<char>(b);
+        out += b - '0' < 10u;
     }
     return out;
 }
@@ -372,7 +454,9 @@ struct PersonIndex::Columns {
     std::array<IndexColumn *, 4> all() { return {&names, &initials, &numbers, &emails}; }
     std::array<const IndexColumn *, 4> all() const { return {&names, &initials, &numbers, &emails}; }
 
-    void append(const store::PersonRecord &r)
+    // A person from a record or from the same four fields copied out of one.
+    template <typename Fields>
+    void append(const Fields &r)
     {
         char *initialsOut = initials.begin(sizeof r.Name);
         names.finish(foldField(r.Name, sizeof r.Name, names.begin(sizeof r.Name), &initialsOut));
@@ -744,15 +828,190 @@ std::vector<IndexMatch> PersonIndex::find(const QString &typed, int limit) const
     return matches;
 }
 
+namespace {
+
+// The four fields the index keeps, copied out of a record as the count reads it (a ninth of
+// the record), so that the count can read on into the same buffer.
+struct SearchedFields {
+    char Name[sizeof(store::PersonRecord::Name)];
+    char Phone[sizeof(store::PersonRecord::Phone)];
+    char Email[sizeof(store::PersonRecord::Email)];
+    char HandPhone[sizeof(store::PersonRecord::HandPhone)];
+};
+
+constexpr size_t kLeadingFields = sizeof(SearchedFields::Name) + sizeof(SearchedFields::Phone) + sizeof(SearchedFields::Email);
+static_assert(offsetof(SearchedFields, Email) + sizeof(SearchedFields::Email) == kLeadingFields
+                  && offsetof(store::PersonRecord, Name) == 0 && offsetof(store::PersonRecord, Phone) == sizeof(store::PersonRecord::Name)
+                  && offsetof(store::PersonRecord, Email) + sizeof(store::PersonRecord::Email) == kLeadingFields,
+              "the name, telephone and e-mail lie one after another in both");
+
+// Builds the columns on a second thread while the count reads on: the count's thread only
+// copies the four fields of each record into a batch and hands full batches over. Sixteen
+// batches (1.6 MB in one large page) go round, so the memory stays the same whatever the size
+// of the file and a builder held up for a moment does not hold up the count; when it falls
+// further behind the count waits for it. Nothing else touches the columns until finish() has
+// returned.
+template <typename Columns>
+class BackgroundBuild {
+public:
+    static constexpr int kBatchSize = 1024; // people a batch
+    static constexpr int kBatches = 16;     // together within one large page
+    // The builder sleeps until this many batches wait for it (or the count has ended), so that
+    // it is not woken for every batch; fewer than kBatches, so the count never waits for a
+    // builder that sleeps.
+    static constexpr size_t kWakeAt = kBatches / 2;
+
+    // Throws when there is no memory or no thread to be had; nothing has started then.
+    explicit BackgroundBuild(Columns &columns) : m_columns(columns), m_batches(kBatches)
+    {
+        m_storage.reserve(kBatches * kBatchSize * sizeof(SearchedFields));
+        for (int k = 0; k < kBatches; ++k)
+            m_batches[static_cast<size_t>(k)].people = reinterpret_cast<SearchedFields *>(m_storage.data()) + k * kBatchSize;
+        m_thread = std::thread([this] { run(); });
+    }
+    ~BackgroundBuild() { finish(); }
+    BackgroundBuild(const BackgroundBuild &) = delete;
+    BackgroundBuild &operator=(const BackgroundBuild &) = delete;
+
+    void add(const store::PersonRecord &r)
+    {
+        if (!m_filling)
+            m_filling = takeFree();
+        SearchedFields &f = m_filling->people[m_filling->count++];
+        std::memcpy(static_cast<void *>(&f), &r, kLeadingFields); // the name, telephone and e-mail
+        std::memcpy(f.HandPhone, r.HandPhone, sizeof f.HandPhone);
+        if (m_filling->count == kBatchSize)
+            handOver();
+    }
+
+    // Hands the last batch over and waits until every person is in the columns. False when
+    // the builder failed (out of memory): the columns are then incomplete.
+    bool finish()
+    {
+        if (!m_thread.joinable())
+            return !m_failed;
+        if (m_filling)
+            handOver();
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_done = true;
+        }
+        m_fullReady.notify_one();
+        m_thread.join();
+        return !m_failed;
+    }
+
+private:
+    struct Batch {
+        SearchedFields *people = nullptr; // kBatchSize of them in m_storage
+        int count = 0;
+    };
+
+    Batch *takeFree()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_freeReady.wait(lock, [this] { return !m_free.empty(); });
+        Batch *b = m_free.front();
+        m_free.pop_front();
+        return b;
+    }
+    void handOver()
+    {
+        bool wake = false;
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_full.push_back(m_filling);
+            wake = m_full.size() == kWakeAt;
+        }
+        m_filling = nullptr;
+        if (wake)
+            m_fullReady.notify_one();
+    }
+
+    void run()
+    {
+        // Fresh memory costs a page fault when first written: this thread takes them, not the count.
+        for (Batch &b : m_batches) {
+            std::memset(static_cast<void *>(b.people), 0, kBatchSize * sizeof(SearchedFields));
+            {
+                const std::lock_guard<std::mutex> lock(m_mutex);
+                m_free.push_back(&b);
+            }
+            m_freeReady.notify_one();
+        }
+        for (;;) {
+            Batch *b = nullptr;
+            {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                if (m_full.empty())
+                    m_fullReady.wait(lock, [this] { return m_full.size() >= kWakeAt || m_done; });
+                if (m_full.empty())
+                    return; // done, and every batch built
+                b = m_full.front();
+                m_full.pop_front();
+            }
+            if (!m_failed) {
+                try {
+                    for (int i = 0; i < b->count; ++i)
+                        m_columns.append(b->people[i]);
+                } catch (const std::bad_alloc &) {
+                    m_failed = true; // the batches still go round, so the count never waits in vain
+                }
+            }
+            b->count = 0;
+            {
+                const std::lock_guard<std::mutex> lock(m_mutex);
+                m_free.push_back(b);
+            }
+            m_freeReady.notify_one();
+        }
+    }
+
+    Columns &m_columns;
+    Bytes m_storage;
+    std::vector<Batch> m_batches;
+    std::mutex m_mutex;
+    std::condition_variable m_fullReady; // the builder waits on it
+    std::condition_variable m_freeReady; // the count waits on it
+    std::deque<Batch *> m_free;   // guarded by m_mutex
+    std::deque<Batch *> m_full;   // guarded by m_mutex
+    bool m_done = false;          // guarded by m_mutex
+    bool m_failed = false;        // the builder's own until it is joined
+    Batch *m_filling = nullptr;   // the count's own
+    std::thread m_thread;
+};
+
+// Below this many people a second thread costs more than it saves.
+constexpr qint64 kBuildAlongsideFrom = 32768;
+
+} // namespace
+
 store::CountResult CountAndIndex(store::PersonStore &store, PersonIndex &index, io::Pump *pump, bool createIfMissing)
 {
     index.clear();
     const qint64 size = io::FileSystem::current().fileSize(store.DbFileName);
-    if (size > 0)
-        index.reserve(size / store::kRecordSize);
-    const store::RecordVisitor visit = index.appender();
-    store::CountResult result = store.CountRecords(pump, createIfMissing, &visit);
-    if (result.outcome != store::CountOutcome::Counted || index.size() != result.count)
+    const qint64 people = size > 0 ? size / store::kRecordSize : 0;
+    if (people > 0)
+        index.reserve(people);
+    store::CountResult result;
+    bool built = true;
+    std::unique_ptr<BackgroundBuild<PersonIndex::Columns>> alongside;
+    if (people >= kBuildAlongsideFrom) {
+        try {
+            alongside = std::make_unique<BackgroundBuild<PersonIndex::Columns>>(*index.m_columns);
+        } catch (const std::exception &) {
+            // No second thread to be had: the count builds the index itself.
+        }
+    }
+    if (alongside) {
+        const store::RecordVisitor visit = [&alongside](const store::PersonRecord &r) { alongside->add(r); };
+        result = store.CountRecords(pump, createIfMissing, &visit);
+        built = alongside->finish();
+    } else {
+        const store::RecordVisitor visit = index.appender();
+        result = store.CountRecords(pump, createIfMissing, &visit);
+    }
+    if (!built || result.outcome != store::CountOutcome::Counted || index.size() != result.count)
         index.clear();
     return result;
 }

@@ -93,13 +93,16 @@ public:
     QByteArray packed() const;
 
 private:
+    friend store::CountResult CountAndIndex(store::PersonStore &, PersonIndex &, io::Pump *, bool);
     struct Columns;
     Columns *m_columns;
 };
 
 // Counts the DBZ file as at start-up (PersonStore::CountRecords with the same arguments) and
-// builds `index` from the records the count reads. When the count does not end Counted the
-// index is left empty.
+// builds `index` from the records the count reads, with no second read of the file. When the
+// count does not end Counted the index is left empty. For a large file the index is built on a
+// second thread while the count reads on: nothing may look at or change `index` before this
+// returns, the events `pump` handles included (a keystroke then must wait for the index).
 store::CountResult CountAndIndex(store::PersonStore &store, PersonIndex &index, io::Pump *pump = nullptr,
                                  bool createIfMissing = true);
 

@@ -5,12 +5,14 @@
 #include "editing/SortRecords.h"
 #include "search/PersonIndex.h"
 #include "store/PersonStore.h"
+#include "store/Scramble.h"
 #include "text/Cp949.h"
 
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
 
+#include <cstring>
 #include <initializer_list>
 #include <utility>
 
@@ -146,7 +148,7 @@ TEST(PersonIndex, EqualRanksKeepTheFileOrderUpToTheLimit)
     EXPECT_EQ(index.find(QStringLiteral("이")).size(), 8u);
 }
 
-TEST(PersonIndex, InitialsOfEveryCp949HangulSyllable)
+TEST(PersonIndex, InitialsOfEveryCp949Character)
 {
     for (char16_t u = 0xAC00; u <= 0xD7A3; ++u) {
         const QByteArray bytes = vexal::text::toCp949(QString(QChar(u)));
@@ -157,10 +159,87 @@ TEST(PersonIndex, InitialsOfEveryCp949HangulSyllable)
         const QByteArray bytes = vexal::text::toCp949(QString(QChar(u)));
         EXPECT_EQ(initialOfCp949(bytes[0], bytes[1]), initialOf(QChar(u))) << int(u);
     }
+    // Every other double-byte code: what it decodes to tells.
+    for (unsigned lead = 0x81; lead <= 0xFE; ++lead) {
+        for (unsigned trail = 0x41; trail <= 0xFE; ++trail) {
+            const char pair[] = {static_cast<char>(lead), static_cast<char>(trail)};
+            const QString decoded = vexal::text::fromCp949(QByteArray(pair, 2));
+            const int want = decoded.size() == 1 ? initialOf(decoded.at(0)) : -1;
+            ASSERT_EQ(initialOfCp949(static_cast<unsigned char>(lead), static_cast<unsigned char>(trail)), want)
+                << std::hex << lead << ' ' << trail;
+        }
+    }
     EXPECT_EQ(initialOf(QChar(u'ㄳ')), -1);
     EXPECT_EQ(initialOf(QChar(u'ㅏ')), -1);
     const QByteArray hanja = vexal::text::toCp949(QStringLiteral("金"));
     EXPECT_EQ(initialOfCp949(hanja[0], hanja[1]), -1);
+}
+
+// How the stored fields come out in the columns: Latin letters in lower case, a double-byte
+// character whole (also where its second byte looks like a capital), bytes below 32 and broken
+// characters as 31, digits only for the numbers. Long texts go through the index 16 bytes at a
+// time, so the cases sit on and around those steps.
+struct ColumnCase {
+    QByteArray email; // plain CP949
+    QByteArray emailColumn;
+    QByteArray phone = "";
+    QByteArray mobile = "";
+    QByteArray numbersColumn = "\x02";
+};
+
+void PrintTo(const ColumnCase &c, std::ostream *os)
+{
+    *os << '"' << c.email.toPercentEncoding().constData() << "\" \"" << c.phone.constData() << "\" \""
+        << c.mobile.constData() << '"';
+}
+
+class StoredAsColumns : public ::testing::TestWithParam<ColumnCase> {};
+
+TEST_P(StoredAsColumns, FoldedByteForByte)
+{
+    const ColumnCase &c = GetParam();
+    PersonRecord record = vexal::store::emptyRecord();
+    vexal::store::setPlainField(record, Field::Name, "a");
+    vexal::store::setPlainField(record, Field::Email, c.email);
+    vexal::store::setPlainField(record, Field::Phone, c.phone);
+    vexal::store::setPlainField(record, Field::HandPhone, c.mobile);
+    PersonIndex index;
+    index.append(record);
+    // name "a", its initials byte 31, the numbers, the e-mail; each ended by a byte 1
+    EXPECT_EQ(index.packed(), QByteArray("a\x01\x1f\x01") + c.numbersColumn + "\x01" + c.emailColumn + "\x01");
+}
+
+const QByteArray kHong = vexal::text::toCp949(QStringLiteral("홍")); // 0xC8 0xAB
+const QByteArray kGak = vexal::text::toCp949(QStringLiteral("갂"));  // 0x81 0x41: a capital A after a lead
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StoredAsColumns,
+    ::testing::Values(
+        ColumnCase{"Kim@Example.COM", "kim@example.com"},
+        ColumnCase{"ABCDEFGHIJKLMNOP", "abcdefghijklmnop"},
+        ColumnCase{"ABCDEFGHIJKLMNOPQRSTUVWXYZ@ABCDEFGHIJKLMNOPQRSTUVW", "abcdefghijklmnopqrstuvwxyz@abcdefghijklmnopqrstuvw"},
+        ColumnCase{"ABCDEFGHIJKLMNO" + kHong + "X", "abcdefghijklmno" + kHong + "x"},
+        ColumnCase{"ABCDEFGHIJKLMNOPQ" + kGak + "Z", "abcdefghijklmnopq" + kGak + "z"},
+        ColumnCase{kGak + "ABCDEFGHIJKLMNOPQRS", kGak + "abcdefghijklmnopqrs"},
+        ColumnCase{"abc\x05" "def\x1fghijklmnop\tq", "abc\x1f" "def\x1fghijklmnop\x1fq"},
+        ColumnCase{"abcdefghijklmnop\xb0", "abcdefghijklmnop\x1f"},
+        ColumnCase{"abcdefghijklmnop\xb0\x20x", "abcdefghijklmnop\x1f x"},
+        ColumnCase{vexal::text::toCp949(QStringLiteral("[없음]")), ""},
+        ColumnCase{"", "", "02-555-1234", "010-9876-5432", "025551234\x02" "01098765432"},
+        ColumnCase{"", "", "(02) 5a5-x", "", "0255\x02"},
+        ColumnCase{"", "", "", "0123456789-0123456789", "\x02" "0123456789012345678"}));
+
+TEST(PersonIndex, AFieldWithoutItsNulEndsWithTheField)
+{
+    // A damaged record: no NUL in the e-mail field, which holds 51 capitals.
+    PersonRecord record = vexal::store::emptyRecord();
+    vexal::store::setPlainField(record, Field::Name, "a");
+    QByteArray capitals(sizeof record.Email, 'Q');
+    vexal::store::ScrambleField(capitals.data(), static_cast<int>(capitals.size()));
+    std::memcpy(record.Email, capitals.constData(), sizeof record.Email);
+    PersonIndex index;
+    index.append(record);
+    EXPECT_EQ(index.packed(), QByteArray("a\x01\x1f\x01\x02\x01") + QByteArray(sizeof record.Email, 'q') + "\x01");
 }
 
 // ---- kept current by the writers ----------------------------------------------------------------
@@ -346,6 +425,35 @@ TEST_F(IndexUpkeep, ACountThatFailsLeavesNoIndex)
     vexal::io::ScopedFileSystem scoped(&faulty);
     const vexal::store::CountResult counted = CountAndIndex(store, index);
     EXPECT_EQ(counted.outcome, vexal::store::CountOutcome::Unreadable);
+    EXPECT_EQ(index.size(), 0);
+}
+
+// Enough people (some 32 MB) for the count to hand them to a second thread, batch after batch.
+TEST_F(IndexUpkeep, ALargeBookIsBuiltAlongsideTheCount)
+{
+    constexpr int kMany = 40000;
+    PersonIndex oneByOne;
+    QByteArray bytes;
+    bytes.reserve(kMany * vexal::store::kRecordSize);
+    for (int i = 0; i < kMany; ++i) {
+        const PersonRecord r = made(i);
+        oneByOne.append(r);
+        bytes += bytesOf(r);
+    }
+    ASSERT_TRUE(writeFile(store.DbFileName, bytes + QByteArray(500, 'x')));
+    recount();
+    EXPECT_EQ(index.size(), kMany);
+    EXPECT_TRUE(index.packed() == oneByOne.packed());
+    EXPECT_EQ(index.bytes(), oneByOne.bytes());
+    for (const char *typed : {"김", "ㄱㄷ", "user39999", "1037"})
+        EXPECT_EQ(index.find(QString::fromUtf8(typed), 1000), oneByOne.find(QString::fromUtf8(typed), 1000)) << typed;
+
+    // A read that fails halfway leaves no index, and the count does not wait for the builder.
+    FaultyFileSystem faulty;
+    faulty.failReadAt = 100;
+    faulty.failErrno = EIO;
+    vexal::io::ScopedFileSystem scoped(&faulty);
+    EXPECT_EQ(CountAndIndex(store, index).outcome, vexal::store::CountOutcome::Unreadable);
     EXPECT_EQ(index.size(), 0);
 }
 
