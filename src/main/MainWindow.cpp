@@ -43,6 +43,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QStatusBar>
 #include <QSystemTrayIcon>
@@ -220,6 +221,7 @@ store::CountResult MainWindow::countRecords(bool createIfMissing)
 {
     io::Pump pump = ui::paintingPump();
     // The count reads every record anyway: the search index is built from what it reads.
+    const QScopedValueRollback<bool> building(m_indexBuilding, true);
     const store::CountResult counted =
         search::CountAndIndex(m_book.store(), m_personIndex, &pump, createIfMissing);
     if (counted.outcome == store::CountOutcome::Created || counted.outcome == store::CountOutcome::CreateFailed)
@@ -230,6 +232,7 @@ store::CountResult MainWindow::countRecords(bool createIfMissing)
 void MainWindow::indexBookAgain()
 {
     io::Pump pump = ui::paintingPump();
+    const QScopedValueRollback<bool> building(m_indexBuilding, true);
     search::CountAndIndex(m_book.store(), m_personIndex, &pump, false);
 }
 
@@ -581,7 +584,11 @@ void MainWindow::refresh()
         return;
     }
     LoadingDialog loading(m_book, m_personIndex, this);
-    connect(&loading, &LoadingDialog::workFinished, this, &MainWindow::reloadList);
+    connect(&loading, &LoadingDialog::workFinished, this, [this] {
+        m_indexBuilding = false;
+        reloadList();
+    });
+    const QScopedValueRollback<bool> building(m_indexBuilding, true);
     loading.exec();
 }
 
@@ -684,6 +691,12 @@ void MainWindow::quickSearch()
 
 void MainWindow::suggestPeople(const QString &typed)
 {
+    // The index may be built on a second thread while the count serves events: it is not
+    // looked at before the count is done.
+    if (m_indexBuilding) {
+        m_dropDown->close();
+        return;
+    }
     m_suggestions = search::SuggestPeople(m_book.store(), m_personIndex, typed);
     QStringList entries;
     for (const search::PersonSuggestion &suggestion : m_suggestions)

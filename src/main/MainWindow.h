@@ -186,6 +186,7 @@ private:
     QLineEdit *m_quickSearchEdit = nullptr;
     ui::TypingDropDown *m_dropDown = nullptr;
     search::PersonIndex m_personIndex;
+    bool m_indexBuilding = false; // a count is building m_personIndex right now
     // The people the drop-down shows, entry by entry.
     std::vector<search::PersonSuggestion> m_suggestions;
     QPlainTextEdit *m_memoBox = nullptr;
