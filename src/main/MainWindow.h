@@ -92,6 +92,7 @@ public slots:
     void restoreBook();
     void importVCard();
     void exportVCard();
+    void syncAddressBook();
     void sortByName();
     void printPerson();
     void openSetup();
