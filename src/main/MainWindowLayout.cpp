@@ -121,6 +121,7 @@ void MainWindow::buildMenus()
     exchangeEntry(QStringLiteral("vCard 내보내기…"),
                   QStringLiteral("vCard 내보내기|주소록의 모든 사람을 vCard 파일로 저장합니다."), "exportVCardAction",
                   &MainWindow::exportVCard);
+    manage->addSeparator();
     addCommand(manage, QStringLiteral("주소록 동기화…"), QKeySequence(), &MainWindow::syncAddressBook)
         ->setObjectName(QStringLiteral("syncAction"));
     manage->addSeparator();

@@ -18,11 +18,14 @@
 #include "ui/FlatControls.h"
 #include "ui/MessageBox.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QStandardPaths>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -104,6 +107,7 @@ private slots:
     void withoutSecretStoreAsksEachTime();
     void cancelLeavesBookAsItWas();
     void severalBooksAskWhichOne();
+    void mainWindowMenuOpensIt();
 
 private:
     // A sync window on the book of the test's folder, with the fake secret store.
@@ -331,6 +335,28 @@ void TestSyncDialog::severalBooksAskWhichOne()
     control<vexal::ui::FlatEdit>(dialog.get(), "urlEdit")->setText(m_server->root().toString());
     clickSync(*dialog);
     QVERIFY2(boxes.last().text.startsWith(QStringLiteral("서버의 주소록을 고르지 않아")), qPrintable(boxes.last().text));
+}
+
+void TestSyncDialog::mainWindowMenuOpensIt()
+{
+    QVERIFY(testing::writeFile(kDbz, testing::bookOf({QStringLiteral("가")})));
+    MessageRecorder boxes;
+    testing::TestMainWindow form;
+    auto *action = form.findChild<QAction *>(QStringLiteral("syncAction"));
+    QVERIFY(action);
+    QCOMPARE(action->text(), QStringLiteral("주소록 동기화…"));
+    // The entry sits in a group of its own in "뮤렌 관리", after the vCard entries.
+    QMenu *manage = nullptr;
+    for (QAction *a : form.menuBar()->actions()) {
+        if (a->text() == QStringLiteral("뮤렌 관리"))
+            manage = a->menu();
+    }
+    QVERIFY(manage);
+    const QList<QAction *> entries = manage->actions();
+    const qsizetype at = entries.indexOf(action);
+    QVERIFY(at > 0 && at + 1 < entries.size());
+    QVERIFY(entries.at(at - 1)->isSeparator());
+    QVERIFY(entries.at(at + 1)->isSeparator());
 }
 
 QTEST_MAIN(TestSyncDialog)
