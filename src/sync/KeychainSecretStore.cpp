@@ -47,6 +47,29 @@ std::shared_ptr<JobEnd> runJob(QKeychain::Job *job)
     return end;
 }
 
+// Why the store could not be used, in words a user can act on: the store's own text is often
+// only "Unknown error".
+QString whyNot(const JobEnd &end)
+{
+    QString why;
+    switch (end.error) {
+    case QKeychain::NoBackendAvailable:
+    case QKeychain::NotImplemented:
+        why = QStringLiteral("no secret store runs on this desktop");
+        break;
+    case QKeychain::AccessDenied:
+    case QKeychain::AccessDeniedByUser:
+        why = QStringLiteral("the secret store refused access");
+        break;
+    default:
+        why = QStringLiteral("the secret store cannot be used");
+        break;
+    }
+    if (!end.errorText.isEmpty() && end.errorText != QLatin1String("Unknown error"))
+        why += QStringLiteral(": ") + end.errorText;
+    return why;
+}
+
 } // namespace
 
 SecretStore::Answer KeychainSecretStore::readPassword(const QString &account)
@@ -59,7 +82,7 @@ SecretStore::Answer KeychainSecretStore::readPassword(const QString &account)
         answer.available = true;
         answer.password = end->error == QKeychain::NoError ? end->password : QString();
     } else {
-        answer.error = end->errorText.isEmpty() ? QStringLiteral("no secret store answers") : end->errorText;
+        answer.error = whyNot(*end);
     }
     return answer;
 }
@@ -71,7 +94,7 @@ io::Status KeychainSecretStore::writePassword(const QString &account, const QStr
     job->setTextData(password);
     const std::shared_ptr<JobEnd> end = runJob(job);
     if (end->error != QKeychain::NoError)
-        return io::Status::failure(end->errorText.isEmpty() ? QStringLiteral("no secret store answers") : end->errorText);
+        return io::Status::failure(whyNot(*end));
     return io::Status::success();
 }
 

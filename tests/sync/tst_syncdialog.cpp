@@ -11,6 +11,7 @@
 #include "store/PersonRecord.h"
 #include "store/PersonStore.h"
 #include "sync/CardSync.h"
+#include "sync/KeychainSecretStore.h"
 #include "sync/SyncAccount.h"
 #include "sync/SyncDialog.h"
 #include "sync/SyncProgressDialog.h"
@@ -21,6 +22,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QStandardPaths>
 #include <QFileInfo>
 #include <QLabel>
@@ -108,6 +110,7 @@ private slots:
     void cancelLeavesBookAsItWas();
     void severalBooksAskWhichOne();
     void mainWindowMenuOpensIt();
+    void desktopStoreAnswersOrSaysWhy();
 
 private:
     // A sync window on the book of the test's folder, with the fake secret store.
@@ -357,6 +360,19 @@ void TestSyncDialog::mainWindowMenuOpensIt()
     QVERIFY(at > 0 && at + 1 < entries.size());
     QVERIFY(entries.at(at - 1)->isSeparator());
     QVERIFY(entries.at(at + 1)->isSeparator());
+}
+
+void TestSyncDialog::desktopStoreAnswersOrSaysWhy()
+{
+    // Whatever the desktop runs (a keyring, none at all), the store answers within its time
+    // limit, and a store that cannot be used says why: the window shows that reason.
+    sync::KeychainSecretStore store;
+    QElapsedTimer waited;
+    waited.start();
+    const SecretStore::Answer answer = store.readPassword(QStringLiteral("nobody@http://127.0.0.1:9/"));
+    QVERIFY(waited.elapsed() < 10000);
+    QVERIFY2(answer.available != !answer.error.isEmpty(), qPrintable(answer.error));
+    QVERIFY(answer.password.isEmpty());
 }
 
 QTEST_MAIN(TestSyncDialog)
