@@ -144,6 +144,11 @@ command -v systemd-detect-virt >/dev/null 2>&1 && container="$(systemd-detect-vi
 - Targets: rewrites and scans within 1.5 × their floor, the sort within 2 × its floor, a page
   change under 5 ms, peak memory under 64 MB. A row that misses one says so.
 EOF
+  # The sync rows come from their own run (bench/BenchSync.cpp): kept as they stand.
+  if [ -f "$top/bench/RESULTS.md" ] && grep -q '^## CardDAV sync' "$top/bench/RESULTS.md"; then
+    echo
+    awk '/^## CardDAV sync/ { keep = 1 } keep' "$top/bench/RESULTS.md"
+  fi
 } >"$top/bench/RESULTS.md.new"
 mv "$top/bench/RESULTS.md.new" "$top/bench/RESULTS.md"
 echo "Written to bench/RESULTS.md"

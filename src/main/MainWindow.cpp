@@ -12,6 +12,7 @@
 #include "search/PersonSearch.h"
 #include "search/FindDialog.h"
 #include "search/PostalCodeDialog.h"
+#include "sync/SyncDialog.h"
 #include "ui/Icons.h"
 #include "settings/IniFile.h"
 #include "settings/Settings.h"
@@ -742,6 +743,13 @@ void MainWindow::importVCard()
 void MainWindow::exportVCard()
 {
     exchange::exportVCardFile(m_book.store(), this);
+}
+
+void MainWindow::syncAddressBook()
+{
+    sync::SyncDialog dialog(m_book, m_theme, this);
+    connect(&dialog, &sync::SyncDialog::bookWritten, this, &MainWindow::loadList);
+    dialog.exec();
 }
 
 void MainWindow::sortByName()

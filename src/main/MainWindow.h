@@ -101,6 +101,7 @@ public slots:
     void restoreBook();
     void importVCard();
     void exportVCard();
+    void syncAddressBook();
     void sortByName();
     void printPerson();
     void openSetup();

@@ -122,6 +122,9 @@ void MainWindow::buildMenus()
                   QStringLiteral("vCard 내보내기|주소록의 모든 사람을 vCard 파일로 저장합니다."), "exportVCardAction",
                   &MainWindow::exportVCard);
     manage->addSeparator();
+    addCommand(manage, QStringLiteral("주소록 동기화…"), QKeySequence(), &MainWindow::syncAddressBook)
+        ->setObjectName(QStringLiteral("syncAction"));
+    manage->addSeparator();
     // Ctrl+T is shown here too, but the key belongs to "트레이로 숨기기", the first in menu order.
     addCommand(manage, QStringLiteral("뮤렌 검색\tCtrl+T"), QKeySequence(), &MainWindow::findPerson)
         ->setObjectName(QStringLiteral("findPersonAction"));

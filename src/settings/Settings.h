@@ -61,6 +61,11 @@ constexpr IntegerKey kFormTop{"FORM", "TOP", 70};
 constexpr TextKey kBorderColor{"USER", "BorderColor", "0x007ACB69"};
 constexpr TextKey kColorFlat{"USER", "ColorFlat", "0x00D0F0F0"};
 
+// Section Sync: the CardDAV account of the sync window (the password is kept by the desktop's
+// secret store, never here).
+constexpr TextKey kSyncUrl{"Sync", "Url", ""};   // the server or address book address
+constexpr TextKey kSyncUser{"Sync", "User", ""}; // the user name on the server
+
 // The password file (see passwordFilePath()).
 constexpr BoolKey kSecret{"PROGMAN", "SECRET", false};                // password switched on
 constexpr TextKey kSecretPassword{"PROGMAN", "SECRETPASSWORD", ""};  // Argon2id hash of the password

@@ -1,5 +1,6 @@
 // Whole syncs against real CardDAV servers, started here on 127.0.0.1 with a free port and a
 // storage folder of their own: Radicale (plain htpasswd login) and Xandikos (no login).
+#include "DavServer.h"
 #include "TestBook.h"
 
 #include "store/PersonRecord.h"
@@ -13,15 +14,15 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
-#include <QThread>
 
 using namespace vexal::sync;
+using vexal::testing::DavServer;
+using vexal::testing::ServerKind;
+using vexal::testing::programOf;
 using vexal::store::Field;
 using vexal::store::PersonRecord;
 
@@ -35,91 +36,6 @@ void ensureApplication()
     if (!QCoreApplication::instance())
         new QCoreApplication(argc, argv);
 }
-
-enum class ServerKind { Radicale, Xandikos };
-
-const char *programOf(ServerKind kind)
-{
-    return kind == ServerKind::Radicale ? "radicale" : "xandikos";
-}
-
-// One server with its storage, stopped when the test ends.
-class DavServer {
-public:
-    DavServer(ServerKind kind, const QString &folder) : m_kind(kind), m_folder(folder) {}
-    ~DavServer() { stop(); }
-
-    bool installed() const { return !QStandardPaths::findExecutable(QLatin1String(programOf(m_kind))).isEmpty(); }
-
-    // Starts the server (again, on the same storage and port); false when it does not listen
-    // within ten seconds.
-    bool start()
-    {
-        if (m_port == 0) {
-            QTcpServer probe;
-            probe.listen(QHostAddress::LocalHost, 0);
-            m_port = probe.serverPort();
-        }
-        QStringList args;
-        if (m_kind == ServerKind::Radicale) {
-            const QString books = m_folder + QStringLiteral("/store/collection-root/alice/contacts");
-            QDir().mkpath(books);
-            vexal::testing::writeFile(books + QStringLiteral("/.Radicale.props"), "{\"tag\": \"VADDRESSBOOK\"}");
-            vexal::testing::writeFile(m_folder + QStringLiteral("/users"), "alice:secret\n");
-            args << QStringLiteral("--config") << QString() << QStringLiteral("--server-hosts")
-                 << QStringLiteral("127.0.0.1:%1").arg(m_port) << QStringLiteral("--storage-filesystem-folder")
-                 << m_folder + QStringLiteral("/store") << QStringLiteral("--auth-type") << QStringLiteral("htpasswd")
-                 << QStringLiteral("--auth-htpasswd-filename") << m_folder + QStringLiteral("/users")
-                 << QStringLiteral("--auth-htpasswd-encryption") << QStringLiteral("plain")
-                 << QStringLiteral("--logging-level") << QStringLiteral("warning");
-        } else {
-            args << QStringLiteral("-d") << m_folder + QStringLiteral("/store") << QStringLiteral("--defaults")
-                 << QStringLiteral("-l") << QStringLiteral("127.0.0.1") << QStringLiteral("-p")
-                 << QString::number(m_port);
-        }
-        m_process.setProcessChannelMode(QProcess::MergedChannels);
-        m_process.start(QLatin1String(programOf(m_kind)), args);
-        if (!m_process.waitForStarted(5000))
-            return false;
-        QElapsedTimer waited;
-        waited.start();
-        while (waited.elapsed() < 10000) {
-            QTcpSocket socket;
-            socket.connectToHost(QHostAddress::LocalHost, m_port);
-            if (socket.waitForConnected(200))
-                return true;
-            if (m_process.state() != QProcess::Running)
-                return false;
-            QThread::msleep(100);
-        }
-        return false;
-    }
-
-    void stop()
-    {
-        if (m_process.state() == QProcess::NotRunning)
-            return;
-        m_process.terminate();
-        if (!m_process.waitForFinished(5000)) {
-            m_process.kill();
-            m_process.waitForFinished(5000);
-        }
-    }
-
-    QString output() { return QString::fromUtf8(m_process.readAll()); }
-    QUrl root() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(m_port)); }
-    QUrl book() const
-    {
-        return root().resolved(QUrl(m_kind == ServerKind::Radicale ? QStringLiteral("/alice/contacts/")
-                                                                   : QStringLiteral("/user/contacts/addressbook/")));
-    }
-
-private:
-    ServerKind m_kind;
-    QString m_folder;
-    quint16 m_port = 0;
-    QProcess m_process;
-};
 
 class SyncServer : public ::testing::TestWithParam<ServerKind> {
 protected:

@@ -1,0 +1,365 @@
+// vexal-bench-sync: times a first CardDAV sync of a generated address book against a Radicale
+// started here on 127.0.0.1, both ways, beside the time Radicale itself takes to serve and to
+// take the same cards through a plain curl.
+//
+//   vexal-bench-sync [--people 10000] [--up-people 1000] [--runs 3] [--seed 2000] [--batch 100]
+//                    [--dir /tmp/vexal-bench-sync]
+//
+// Rows (Markdown) go to standard output, progress to standard error. The people are the
+// benchmark's generated ones with the names made unique (a book's names are), the first ones of
+// the generator. Every run syncs into an address book of its own:
+//   - sync up: a book of --up-people people -> a new, empty address book (PROPFIND listing,
+//     one PUT with If-None-Match: * per person, the state file). Radicale's own time for a PUT
+//     grows with the cards the address book holds, so the upload is timed on fewer people;
+//   - sync down: a new, empty book <- an address book of --people cards (listing, multigets of
+//     --batch cards, one rewrite of the book, the state file). The cards are the ones the sync
+//     makes for these people, written into Radicale's storage folder before it is started and
+//     read once by a PROPFIND before the runs, so that every run finds Radicale's cache filled;
+//   - sync down: an empty book <- the address book of N cards (listing, multigets of --batch
+//     cards, the day's backup is not needed, one rewrite of the book, the state file);
+//   - curl PUT: the same N cards put by one curl process over one connection (--next);
+//   - curl listing: one PROPFIND (Depth 1, getetag) of the address book, and one sync-collection
+//     REPORT without a token (what the sync lists the address book with where it is offered);
+//   - curl multiget, one REPORT: every href in one addressbook-multiget;
+//   - curl multiget, batches: the same in REPORTs of --batch hrefs, one curl process.
+
+#include "PeopleGenerator.h"
+
+#include "io/AtomicFile.h"
+#include "store/PersonStore.h"
+#include "store/PersonRecord.h"
+#include "sync/CardDavClient.h"
+#include "sync/CardMerge.h"
+#include "sync/CardSync.h"
+#include "sync/SyncState.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QSet>
+#include <QThread>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+using namespace vexal;
+
+namespace {
+
+// The server while it runs, stopped by fail() too: std::exit runs no destructor of main's.
+QProcess *g_server = nullptr;
+
+[[noreturn]] void fail(const QString &why)
+{
+    if (g_server) {
+        g_server->kill();
+        g_server->waitForFinished(5000);
+    }
+    std::fprintf(stderr, "vexal-bench-sync: %s\n", why.toLocal8Bit().constData());
+    std::exit(1);
+}
+
+void say(const QString &text)
+{
+    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+    std::fflush(stderr);
+}
+
+bool writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
+// Radicale on a free port of 127.0.0.1 with plain htpasswd login (alice / secret).
+class Radicale {
+public:
+    explicit Radicale(const QString &folder) : m_folder(folder) {}
+    ~Radicale()
+    {
+        g_server = nullptr;
+        m_process.terminate();
+        if (!m_process.waitForFinished(5000))
+            m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+
+    void start()
+    {
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost, 0);
+        m_port = probe.serverPort();
+        probe.close();
+        QDir().mkpath(m_folder + QStringLiteral("/store/collection-root/alice"));
+        writeBytes(m_folder + QStringLiteral("/users"), "alice:secret\n");
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start(QStringLiteral("radicale"),
+                        {QStringLiteral("--config"), QString(), QStringLiteral("--server-hosts"),
+                         QStringLiteral("127.0.0.1:%1").arg(m_port), QStringLiteral("--storage-filesystem-folder"),
+                         m_folder + QStringLiteral("/store"), QStringLiteral("--auth-type"), QStringLiteral("htpasswd"),
+                         QStringLiteral("--auth-htpasswd-filename"), m_folder + QStringLiteral("/users"),
+                         QStringLiteral("--auth-htpasswd-encryption"), QStringLiteral("plain"),
+                         QStringLiteral("--logging-level"), QStringLiteral("warning")});
+        g_server = &m_process;
+        if (!m_process.waitForStarted(5000))
+            fail(QStringLiteral("radicale does not start (scripts/install-deps.sh installs it)"));
+        for (int i = 0; i < 100; ++i) {
+            QTcpSocket socket;
+            socket.connectToHost(QHostAddress::LocalHost, m_port);
+            if (socket.waitForConnected(200))
+                return;
+            QThread::msleep(100);
+        }
+        fail(QStringLiteral("radicale does not listen"));
+    }
+
+    // A new, empty address book named `name`.
+    QUrl makeBook(const QString &name)
+    {
+        const QString folder = m_folder + QStringLiteral("/store/collection-root/alice/") + name;
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder);
+        writeBytes(folder + QStringLiteral("/.Radicale.props"), "{\"tag\": \"VADDRESSBOOK\"}");
+        return bookUrl(name);
+    }
+    QUrl bookUrl(const QString &name) const
+    {
+        return QUrl(QStringLiteral("http://127.0.0.1:%1/alice/%2/").arg(m_port).arg(name));
+    }
+
+private:
+    QString m_folder;
+    quint16 m_port = 0;
+    QProcess m_process;
+};
+
+// Runs curl with the options of `config` (one per line, "next" between requests); the wall
+// time in ms.
+double timeCurl(const QString &configPath)
+{
+    QProcess curl;
+    curl.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QElapsedTimer t;
+    t.start();
+    curl.start(QStringLiteral("curl"), {QStringLiteral("-sS"), QStringLiteral("-K"), configPath});
+    if (!curl.waitForStarted(5000) || !curl.waitForFinished(600000) || curl.exitCode() != 0)
+        fail(QStringLiteral("curl failed: %1").arg(QString::fromLocal8Bit(curl.readAll())));
+    const double ms = t.nsecsElapsed() / 1e6;
+    curl.readAll();
+    return ms;
+}
+
+QString quoted(const QString &text)
+{
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
+QString curlRequest(const QString &method, const QUrl &url, const QString &bodyFile, const QStringList &headers)
+{
+    QString s = QStringLiteral("user = \"alice:secret\"\nrequest = %1\nurl = %2\noutput = /dev/null\n")
+                    .arg(method, quoted(url.toString()));
+    for (const QString &h : headers)
+        s += QStringLiteral("header = %1\n").arg(quoted(h));
+    if (!bodyFile.isEmpty())
+        s += QStringLiteral("data-binary = \"@%1\"\n").arg(bodyFile);
+    return s;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+QString formatMs(double ms)
+{
+    return ms >= 1000 ? QStringLiteral("%1 s").arg(ms / 1000, 0, 'f', 2) : QStringLiteral("%1 ms").arg(ms, 0, 'f', 0);
+}
+
+sync::SyncReport runSync(const QString &book, const QUrl &url, int batch)
+{
+    store::PersonStore store;
+    store.DbFileName = book;
+    sync::SyncOptions options;
+    options.url = url;
+    options.user = QStringLiteral("alice");
+    options.password = QStringLiteral("secret");
+    options.workFolder = QFileInfo(book).absolutePath();
+    options.timeoutMs = 600000;
+    options.batchSize = batch;
+    return sync::SyncAddressBook(store, options, QDateTime::currentDateTime());
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    int people = 10000, upPeople = 1000, runs = 3, batch = 100;
+    quint64 seed = 2000;
+    QString dir = QStringLiteral("/tmp/vexal-bench-sync");
+    const QStringList args = app.arguments();
+    for (int i = 1; i + 1 < args.size(); i += 2) {
+        const QString &a = args.at(i), &v = args.at(i + 1);
+        if (a == QLatin1String("--people"))
+            people = v.toInt();
+        else if (a == QLatin1String("--up-people"))
+            upPeople = v.toInt();
+        else if (a == QLatin1String("--runs"))
+            runs = v.toInt();
+        else if (a == QLatin1String("--seed"))
+            seed = v.toULongLong();
+        else if (a == QLatin1String("--batch"))
+            batch = v.toInt();
+        else if (a == QLatin1String("--dir"))
+            dir = v;
+        else
+            fail(QStringLiteral("unknown option %1").arg(a));
+    }
+    if (people < 1 || upPeople < 1 || runs < 1 || batch < 1)
+        fail(QStringLiteral("--people, --up-people, --runs and --batch take positive numbers"));
+    QDir(dir).removeRecursively();
+    QDir().mkpath(dir);
+
+    // The first people of the generator whose names have not come before.
+    std::vector<store::PersonRecord> generated;
+    {
+        const bench::PeopleGenerator generator(seed);
+        QSet<QString> names;
+        for (qint64 i = 0; int(generated.size()) < std::max(people, upPeople); ++i) {
+            const store::PersonRecord record = generator.record(i);
+            if (!names.contains(store::fieldText(record, store::Field::Name))) {
+                names.insert(store::fieldText(record, store::Field::Name));
+                generated.push_back(record);
+            }
+        }
+    }
+    // The book to upload.
+    const QString source = dir + QStringLiteral("/source/Vexal.DBZ");
+    QDir().mkpath(QFileInfo(source).absolutePath());
+    {
+        io::AtomicFile file(source);
+        if (io::Status s = file.open(); !s)
+            fail(s.message());
+        for (int i = 0; i < upPeople; ++i) {
+            if (io::Status s = file.write(reinterpret_cast<const char *>(&generated[i]), sizeof generated[i]); !s)
+                fail(s.message());
+        }
+        if (io::Status s = file.commit(); !s)
+            fail(s.message());
+    }
+    // The address book to download, as the sync would have made its cards.
+    const QString filledFolder = dir + QStringLiteral("/server/store/collection-root/alice/filled");
+    QDir().mkpath(filledFolder);
+    writeBytes(filledFolder + QStringLiteral("/.Radicale.props"), "{\"tag\": \"VADDRESSBOOK\"}");
+    const QDateTime made = QDateTime::currentDateTime();
+    for (int i = 0; i < people; ++i) {
+        const QString uid = QStringLiteral("bench-%1").arg(i);
+        writeBytes(filledFolder + QLatin1Char('/') + uid + QStringLiteral(".vcf"), sync::newCard(generated[i], uid, made));
+    }
+
+    Radicale server(dir + QStringLiteral("/server"));
+    server.start();
+    std::vector<double> up, down, curlPut, curlList, curlChanges, curlOne, curlBatches;
+    const QUrl filled = server.bookUrl(QStringLiteral("filled"));
+    for (int run = 0; run < runs; ++run) {
+        // Up: a fresh copy of the book without its state, into a new address book.
+        const QString book = dir + QStringLiteral("/up%1/Vexal.DBZ").arg(run);
+        QDir().mkpath(QFileInfo(book).absolutePath());
+        QFile::copy(source, book);
+        const QUrl target = server.makeBook(QStringLiteral("up%1").arg(run));
+        say(QStringLiteral("run %1: sync up").arg(run + 1));
+        QElapsedTimer t;
+        t.start();
+        const sync::SyncReport r = runSync(book, target, batch);
+        up.push_back(t.nsecsElapsed() / 1e6);
+        if (r.end != sync::SyncEnd::Done || r.addedThere != upPeople)
+            fail(QStringLiteral("sync up: %1 (%2 added)").arg(r.error).arg(r.addedThere));
+    }
+
+    // The cards the sync put up, for curl's PUT; the filled address book's, for its multiget.
+    const QString cardFolder = dir + QStringLiteral("/server/store/collection-root/alice/up0");
+    const QStringList cards = QDir(cardFolder).entryList({QStringLiteral("*.vcf")}, QDir::Files, QDir::Name);
+    if (cards.size() != upPeople)
+        fail(QStringLiteral("the server holds %1 cards, not %2").arg(cards.size()).arg(upPeople));
+    QStringList paths;
+    for (const QString &c : QDir(filledFolder).entryList({QStringLiteral("*.vcf")}, QDir::Files, QDir::Name))
+        paths << filled.path() + c;
+    const QString work = dir + QStringLiteral("/curl");
+    QDir().mkpath(work);
+    const QStringList reportHeaders{QStringLiteral("Depth: 1"), QStringLiteral("Content-Type: application/xml; charset=utf-8")};
+    writeBytes(work + QStringLiteral("/all.xml"), sync::multigetBody(paths));
+    writeBytes(work + QStringLiteral("/one.conf"),
+               curlRequest(QStringLiteral("REPORT"), filled, work + QStringLiteral("/all.xml"), reportHeaders).toUtf8());
+    QStringList batches;
+    for (int from = 0, n = 0; from < paths.size(); from += batch, ++n) {
+        const QString body = work + QStringLiteral("/batch%1.xml").arg(n);
+        writeBytes(body, sync::multigetBody(paths.mid(from, batch)));
+        batches << curlRequest(QStringLiteral("REPORT"), filled, body, reportHeaders);
+    }
+    writeBytes(work + QStringLiteral("/batches.conf"), batches.join(QStringLiteral("next\n")).toUtf8());
+    writeBytes(work + QStringLiteral("/list.xml"),
+               "<?xml version=\"1.0\" encoding=\"utf-8\"?><d:propfind xmlns:d=\"DAV:\"><d:prop><d:getetag/>"
+               "</d:prop></d:propfind>");
+    writeBytes(work + QStringLiteral("/changes.xml"), sync::syncCollectionBody(QString()));
+    writeBytes(work + QStringLiteral("/changes.conf"),
+               curlRequest(QStringLiteral("REPORT"), filled, work + QStringLiteral("/changes.xml"),
+                           {QStringLiteral("Depth: 0"), QStringLiteral("Content-Type: application/xml; charset=utf-8")})
+                   .toUtf8());
+    writeBytes(work + QStringLiteral("/list.conf"),
+               curlRequest(QStringLiteral("PROPFIND"), filled, work + QStringLiteral("/list.xml"), reportHeaders).toUtf8());
+
+    say(QStringLiteral("Radicale reads the %1 cards once").arg(people));
+    timeCurl(work + QStringLiteral("/list.conf"));
+    for (int run = 0; run < runs; ++run) {
+        const QString book = dir + QStringLiteral("/down%1/Vexal.DBZ").arg(run);
+        QDir().mkpath(QFileInfo(book).absolutePath());
+        say(QStringLiteral("run %1: sync down, curl").arg(run + 1));
+        QElapsedTimer t;
+        t.start();
+        const sync::SyncReport r = runSync(book, filled, batch);
+        down.push_back(t.nsecsElapsed() / 1e6);
+        if (r.end != sync::SyncEnd::Done || r.addedHere != people)
+            fail(QStringLiteral("sync down: %1 (%2 added)").arg(r.error).arg(r.addedHere));
+        curlList.push_back(timeCurl(work + QStringLiteral("/list.conf")));
+        curlChanges.push_back(timeCurl(work + QStringLiteral("/changes.conf")));
+        curlOne.push_back(timeCurl(work + QStringLiteral("/one.conf")));
+        curlBatches.push_back(timeCurl(work + QStringLiteral("/batches.conf")));
+
+        // The same cards put into a new address book by curl, one connection.
+        const QUrl target = server.makeBook(QStringLiteral("curl%1").arg(run));
+        QStringList puts;
+        for (const QString &c : cards)
+            puts << curlRequest(QStringLiteral("PUT"), target.resolved(QUrl(c)), cardFolder + QLatin1Char('/') + c,
+                                {QStringLiteral("If-None-Match: *"), QStringLiteral("Content-Type: text/vcard; charset=utf-8")});
+        writeBytes(work + QStringLiteral("/put.conf"), puts.join(QStringLiteral("next\n")).toUtf8());
+        curlPut.push_back(timeCurl(work + QStringLiteral("/put.conf")));
+        const int put = int(QDir(dir + QStringLiteral("/server/store/collection-root/alice/curl%1").arg(run))
+                                .entryList({QStringLiteral("*.vcf")}, QDir::Files).size());
+        if (put != upPeople)
+            fail(QStringLiteral("curl put %1 cards, not %2").arg(put).arg(upPeople));
+    }
+
+    const auto row = [&](const QString &what, int count, const std::vector<double> &times) {
+        std::printf("| %s | %d | %s | %s – %s |\n", what.toUtf8().constData(), count,
+                    formatMs(median(times)).toUtf8().constData(),
+                    formatMs(*std::min_element(times.begin(), times.end())).toUtf8().constData(),
+                    formatMs(*std::max_element(times.begin(), times.end())).toUtf8().constData());
+    };
+    std::printf("| step | people | median of %d | fastest – slowest |\n|---|---:|---:|---:|\n", runs);
+    row(QStringLiteral("first sync up: book → empty address book"), upPeople, up);
+    row(QStringLiteral("curl: the same cards PUT, one connection"), upPeople, curlPut);
+    row(QStringLiteral("first sync down: address book → empty book (multigets of %1)").arg(batch), people, down);
+    row(QStringLiteral("curl: PROPFIND listing (getetag)"), people, curlList);
+    row(QStringLiteral("curl: sync-collection REPORT without a token (the sync's listing)"), people, curlChanges);
+    row(QStringLiteral("curl: addressbook-multiget, one REPORT of all hrefs"), people, curlOne);
+    row(QStringLiteral("curl: addressbook-multiget, REPORTs of %1 hrefs, one connection").arg(batch), people, curlBatches);
+    return 0;
+}

@@ -1,0 +1,101 @@
+#include "sync/KeychainSecretStore.h"
+
+#include <qt6keychain/keychain.h>
+
+#include <QEventLoop>
+#include <QTimer>
+
+#include <memory>
+
+namespace vexal::sync {
+
+namespace {
+
+const QString kService = QStringLiteral("vexal2000-sync");
+constexpr int kAnswerWaitMs = 5000;
+
+struct JobEnd {
+    bool finished = false;
+    QKeychain::Error error = QKeychain::NoError;
+    QString errorText;
+    QString password;
+};
+
+// Runs `job` (which deletes itself when it ends) and waits for its end or the time limit. The
+// answer outlives the wait, so a store that answers late writes into it harmlessly.
+std::shared_ptr<JobEnd> runJob(QKeychain::Job *job)
+{
+    auto end = std::make_shared<JobEnd>();
+    QEventLoop loop;
+    job->setAutoDelete(true);
+    QObject::connect(job, &QKeychain::Job::finished, job, [end](QKeychain::Job *done) {
+        end->finished = true;
+        end->error = done->error();
+        end->errorText = done->errorString();
+        if (auto *read = qobject_cast<QKeychain::ReadPasswordJob *>(done))
+            end->password = read->textData();
+    });
+    QObject::connect(job, &QKeychain::Job::finished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(kAnswerWaitMs, &loop, &QEventLoop::quit);
+    job->start();
+    if (!end->finished)
+        loop.exec();
+    if (!end->finished) {
+        end->error = QKeychain::OtherError;
+        end->errorText = QStringLiteral("the secret store did not answer within %1 seconds").arg(kAnswerWaitMs / 1000);
+    }
+    return end;
+}
+
+// Why the store could not be used, in words a user can act on: the store's own text is often
+// only "Unknown error".
+QString whyNot(const JobEnd &end)
+{
+    QString why;
+    switch (end.error) {
+    case QKeychain::NoBackendAvailable:
+    case QKeychain::NotImplemented:
+        why = QStringLiteral("no secret store runs on this desktop");
+        break;
+    case QKeychain::AccessDenied:
+    case QKeychain::AccessDeniedByUser:
+        why = QStringLiteral("the secret store refused access");
+        break;
+    default:
+        why = QStringLiteral("the secret store cannot be used");
+        break;
+    }
+    if (!end.errorText.isEmpty() && end.errorText != QLatin1String("Unknown error"))
+        why += QStringLiteral(": ") + end.errorText;
+    return why;
+}
+
+} // namespace
+
+SecretStore::Answer KeychainSecretStore::readPassword(const QString &account)
+{
+    auto *job = new QKeychain::ReadPasswordJob(kService);
+    job->setKey(account);
+    const std::shared_ptr<JobEnd> end = runJob(job);
+    Answer answer;
+    if (end->error == QKeychain::NoError || end->error == QKeychain::EntryNotFound) {
+        answer.available = true;
+        answer.password = end->error == QKeychain::NoError ? end->password : QString();
+    } else {
+        answer.error = whyNot(*end);
+    }
+    return answer;
+}
+
+io::Status KeychainSecretStore::writePassword(const QString &account, const QString &password)
+{
+    auto *job = new QKeychain::WritePasswordJob(kService);
+    job->setKey(account);
+    job->setTextData(password);
+    const std::shared_ptr<JobEnd> end = runJob(job);
+    if (end->error != QKeychain::NoError)
+        return io::Status::failure(whyNot(*end));
+    return io::Status::success();
+}
+
+} // namespace vexal::sync
