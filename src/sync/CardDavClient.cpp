@@ -318,15 +318,24 @@ QList<AddressBookInfo> CardDavClient::discover(const QUrl &start, QString *error
         }
         return true;
     };
-    QString failure;
-    if (!collect(start, &failure)) {
-        const DavResponse probe = propfind(start, 0, "<d:resourcetype/>");
-        if (!probe.answered() || probe.status == 401) {
-            *error = describe(probe, QStringLiteral("finding the address book"));
-            return {};
+    // The start itself first, with Depth 0: when it is the address book, a listing of its
+    // children would name every card (minutes for a large book on some servers).
+    const DavResponse self = propfind(start, 0, props);
+    if (!self.answered() || self.status == 401) {
+        *error = describe(self, QStringLiteral("finding the address book"));
+        return {};
+    }
+    if (self.status == 207) {
+        for (const DavEntry &e : parseMultistatus(self.body, start).entries) {
+            if (e.types.contains(QLatin1String("addressbook"))) {
+                QUrl book = start;
+                book.setPath(e.path);
+                return {{book, e.displayName}};
+            }
         }
     }
-    if (!books.isEmpty())
+    QString failure;
+    if (collect(start, &failure) && !books.isEmpty())
         return books;
 
     const QUrl principal = principalFor(start, error);
