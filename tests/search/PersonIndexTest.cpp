@@ -84,18 +84,21 @@ void PrintTo(const FindCase &c, std::ostream *os)
     *os << '"' << c.typed << '"';
 }
 
+// Person and rank of each match, as a failure prints them.
+std::vector<std::pair<qint64, int>> printable(const std::vector<IndexMatch> &matches)
+{
+    std::vector<std::pair<qint64, int>> out;
+    for (const IndexMatch &m : matches)
+        out.emplace_back(m.index, static_cast<int>(m.rank));
+    return out;
+}
+
 class WhatMatches : public ::testing::TestWithParam<FindCase> {};
 
 TEST_P(WhatMatches, InRankThenFileOrder)
 {
     const PersonIndex index = indexOf(kBook, std::size(kBook));
-    const std::vector<IndexMatch> found = index.find(QString::fromUtf8(GetParam().typed));
-    std::vector<std::pair<qint64, int>> got, want;
-    for (const IndexMatch &m : found)
-        got.emplace_back(m.index, static_cast<int>(m.rank));
-    for (const IndexMatch &m : GetParam().found)
-        want.emplace_back(m.index, static_cast<int>(m.rank));
-    EXPECT_EQ(got, want);
+    EXPECT_EQ(printable(index.find(QString::fromUtf8(GetParam().typed))), printable(GetParam().found));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -167,14 +170,8 @@ class WhileComposing : public ::testing::TestWithParam<ComposingCase> {};
 TEST_P(WhileComposing, MatchesWhatTheSyllableCanBecome)
 {
     const PersonIndex index = indexOf(kComposingBook, std::size(kComposingBook));
-    const std::vector<IndexMatch> found =
-        index.find(QString::fromUtf8(GetParam().committed), QString::fromUtf8(GetParam().composing));
-    std::vector<std::pair<qint64, int>> got, want;
-    for (const IndexMatch &m : found)
-        got.emplace_back(m.index, static_cast<int>(m.rank));
-    for (const IndexMatch &m : GetParam().found)
-        want.emplace_back(m.index, static_cast<int>(m.rank));
-    EXPECT_EQ(got, want);
+    EXPECT_EQ(printable(index.find(QString::fromUtf8(GetParam().committed), QString::fromUtf8(GetParam().composing))),
+              printable(GetParam().found));
 }
 
 INSTANTIATE_TEST_SUITE_P(
