@@ -94,7 +94,9 @@ public:
     // from it, with any final (호 혹 홍 화 횡 ...); with a final (간) itself, the compound finals
     // grown from it (갅 갆), and the syllable without the final followed by a syllable that
     // begins with it (가나); a compound final (갉) splits at its second part (갈 then ㄱ..).
-    // Only the names are searched then. Otherwise it is find(committed + composing).
+    // Only the names are searched then: memmem for the text before the syllable and a look at
+    // the character after each hit or, with nothing before it, a pass over the names for the
+    // bytes that begin the syllable's CP949 codes. Otherwise it is find(committed + composing).
     std::vector<IndexMatch> find(const QString &committed, const QString &composing,
                                  int limit = kDropDownLimit) const;
 
