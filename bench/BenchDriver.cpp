@@ -510,6 +510,12 @@ void Bench::measureSize(long long people)
         const ChildRun r = op({"run", "keystrokefloor", "0"}, folder);
         return Sample{r.reportedNs, r.maxRssKb};
     });
+    row.operation = "keystroke while composing (호, 간, 김+미 ...)";
+    row.floorName = "memmem of the same texts";
+    measure(row, operation("composing"), [this, folder]() {
+        const ChildRun r = op({"run", "composingfloor", "0"}, folder);
+        return Sample{r.reportedNs, r.maxRssKb};
+    });
     row.bytesPerPerson = 0;
     if (m_o.indexOnly) {
         forget(folder, names, {});

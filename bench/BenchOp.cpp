@@ -15,7 +15,8 @@
 // nanoseconds, and exits with 0; a result other than the expected one (a search that finds
 // what is absent, a save that fails) exits with 1 and says why.
 //
-//   run startup | startupindex | keystroke | keystrokefloor | lastpage | quick | email |
+//   run startup | startupindex | keystroke | keystrokefloor | composing | composingfloor |
+//       lastpage | quick | email |
 //       add N | edit N | delete | sort UNSORTED | town TEXT | readonce FILE [cold] | readpage
 
 #include "PeopleGenerator.h"
@@ -44,6 +45,7 @@
 #include <functional>
 #include <memory>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 using namespace vexal;
@@ -315,15 +317,37 @@ Timed keystroke(int)
     return {ns, indexInfo(index)};
 }
 
+// Keystrokes while a syllable is still being composed: alone (호 on its way to 홍, 간 on its
+// way to 가나), after committed syllables, and one that no name continues with.
+const std::pair<const char *, const char *> kComposingKeystrokes[] = {
+    {"", "호"}, {"", "가"}, {"", "간"}, {"김", "미"}, {"홍길", "도"}, {"없는사", "라"},
+};
+constexpr int kComposingKeystrokeCount = static_cast<int>(std::size(kComposingKeystrokes));
+
+Timed composingKeystroke(int)
+{
+    const search::PersonIndex &index = startUpIndex();
+    std::vector<std::pair<QString, QString>> texts;
+    for (const auto &[committed, composing] : kComposingKeystrokes)
+        texts.emplace_back(QString::fromUtf8(committed), QString::fromUtf8(composing));
+    size_t found = 0;
+    const Stopwatch clock;
+    for (const auto &[committed, composing] : texts)
+        found += index.find(committed, composing).size();
+    const long long ns = clock.ns() / kComposingKeystrokeCount;
+    if (found == 0)
+        fail(QStringLiteral("the keystrokes found nobody"));
+    return {ns, indexInfo(index)};
+}
+
 // The floor of a keystroke: memmem over one packed buffer of the index's bytes, every
 // occurrence of the text's bytes (initials as the initials column holds them) counted.
-Timed keystrokeFloor(int)
+Timed memmemFloor(const std::vector<QString> &texts)
 {
     const search::PersonIndex &index = startUpIndex();
     static const QByteArray packed = index.packed();
     std::vector<QByteArray> needles;
-    for (const char *t : kKeystrokes) {
-        const QString text = QString::fromUtf8(t);
+    for (const QString &text : texts) {
         // What the search looks for: trailing lone consonants as initials bytes, alone, or
         // after the syllables (which alone are looked for then); else the CP949 text.
         qsizetype split = text.size();
@@ -347,8 +371,25 @@ Timed keystrokeFloor(int)
             p = static_cast<const char *>(hit) + 1;
         }
     }
-    const long long ns = clock.ns() / kKeystrokeCount;
+    const long long ns = clock.ns() / static_cast<long long>(texts.size());
     return {ns, QStringLiteral("%1 hits").arg(hits)};
+}
+
+Timed keystrokeFloor(int)
+{
+    std::vector<QString> texts;
+    for (const char *t : kKeystrokes)
+        texts.push_back(QString::fromUtf8(t));
+    return memmemFloor(texts);
+}
+
+// The same for the composing keystrokes, each text taken as it stands.
+Timed composingKeystrokeFloor(int)
+{
+    std::vector<QString> texts;
+    for (const auto &[committed, composing] : kComposingKeystrokes)
+        texts.push_back(QString::fromUtf8(committed) + QString::fromUtf8(composing));
+    return memmemFloor(texts);
 }
 
 Timed lastPage(int)
@@ -595,6 +636,10 @@ int run(const QStringList &args)
         return twice(keystroke, number);
     if (op == QLatin1String("keystrokefloor"))
         return twice(keystrokeFloor, number);
+    if (op == QLatin1String("composing"))
+        return twice(composingKeystroke, number);
+    if (op == QLatin1String("composingfloor"))
+        return twice(composingKeystrokeFloor, number);
     if (op == QLatin1String("lastpage"))
         return twice(lastPage, number);
     if (op == QLatin1String("add"))

@@ -690,7 +690,7 @@ void MainWindow::quickSearch()
                          ui::Icon::Warning, ui::Buttons::Ok);
 }
 
-void MainWindow::suggestPeople(const QString &typed)
+void MainWindow::suggestPeople(const QString &typed, const QString &composing)
 {
     // The index may be built on a second thread while the count serves events: it is not
     // looked at before the count is done.
@@ -698,7 +698,7 @@ void MainWindow::suggestPeople(const QString &typed)
         m_dropDown->close();
         return;
     }
-    m_suggestions = search::SuggestPeople(m_book.store(), m_personIndex, typed);
+    m_suggestions = search::SuggestPeople(m_book.store(), m_personIndex, typed, composing);
     QStringList entries;
     for (const search::PersonSuggestion &suggestion : m_suggestions)
         entries << suggestion.text;

@@ -124,7 +124,7 @@ public slots:
     void quickSearch();
     // The drop-down under the quick search box: the people matching the text typed so far, and
     // the one the user took from it, shown as a quick search hit is.
-    void suggestPeople(const QString &typed);
+    void suggestPeople(const QString &typed, const QString &composing);
     void showSuggestion(int entry);
     // A click on the detail panel's home page box opens it.
     void openShownHomePage();

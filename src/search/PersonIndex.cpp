@@ -625,12 +625,13 @@ bool isLoneConsonant(QChar c)
     return ((u >= 0x3131 && u <= 0x314E) || (u >= 0x1100 && u <= 0x1112)) && initialOf(c) >= 0;
 }
 
-Query parse(const QString &typed)
+// The typed text as the columns keep it: without control characters, the initial consonants of
+// the Hangul Jamo block as the compatibility consonants CP949 has, Latin letters in lower case.
+QString normalized(const QString &typed, bool *ascii)
 {
-    Query q;
     QString text;
     text.reserve(typed.size());
-    bool ascii = true;
+    *ascii = true;
     for (QChar c : typed) {
         const char16_t u = c.unicode();
         if (u < 0x20 || u == 0x7F)
@@ -640,9 +641,17 @@ Query parse(const QString &typed)
                                - kCompatibilityInitial.begin()));
         else if (u >= 'A' && u <= 'Z')
             c = QChar(char16_t(u + 32));
-        ascii = ascii && u < 0x80;
+        *ascii = *ascii && u < 0x80;
         text += c;
     }
+    return text;
+}
+
+Query parse(const QString &typed)
+{
+    Query q;
+    bool ascii = true;
+    const QString text = normalized(typed, &ascii);
     if (text.isEmpty())
         return q;
 
@@ -783,6 +792,188 @@ void scanPlain(const IndexColumn &column, const QByteArray &needle, bool atStart
     }
 }
 
+
+// ---- a syllable still being composed -------------------------------------------------------------
+
+constexpr char16_t kFirstSyllable = 0xAC00;
+constexpr char16_t kLastSyllable = 0xD7A3;
+constexpr int kVowels = 21;
+constexpr int kFinals = 28; // 0: none
+
+constexpr char16_t syllableOf(int initial, int vowel, int final)
+{
+    return static_cast<char16_t>(kFirstSyllable + (initial * kVowels + vowel) * kFinals + final);
+}
+
+// What the next key can make of a syllable's last part, as Korean input methods compose: a
+// vowel grows into the compound vowels that start with it (ㅗ ㅜ ㅡ), a final into the compound
+// finals that start with it (ㄱ ㄴ ㄹ ㅂ); a vowel after a final takes the final (or the second
+// part of a compound one) away as the initial of a new syllable.
+struct FinalSplit {
+    signed char rest;    // the final left behind
+    signed char initial; // the initial consonant the next syllable gets
+};
+// Indexed by the final 1 .. 27: ㄱ ㄲ ㄳ ㄴ ㄵ ㄶ ㄷ ㄹ ㄺ ㄻ ㄼ ㄽ ㄾ ㄿ ㅀ ㅁ ㅂ ㅄ ㅅ ㅆ ㅇ ㅈ ㅊ ㅋ ㅌ ㅍ ㅎ.
+constexpr std::array<FinalSplit, kFinals> kFinalSplits = {{
+    {0, -1}, {0, 0}, {0, 1}, {1, 9}, {0, 2}, {4, 12}, {4, 18}, {0, 3}, {0, 5}, {8, 0}, {8, 6}, {8, 7}, {8, 9}, {8, 16},
+    {8, 17}, {8, 18}, {0, 6}, {0, 7}, {17, 9}, {0, 9}, {0, 10}, {0, 11}, {0, 12}, {0, 14}, {0, 15}, {0, 16}, {0, 17}, {0, 18},
+}};
+
+std::vector<int> grownVowels(int vowel)
+{
+    switch (vowel) {
+    case 8: return {8, 9, 10, 11};  // ㅗ ㅘ ㅙ ㅚ
+    case 13: return {13, 14, 15, 16}; // ㅜ ㅝ ㅞ ㅟ
+    case 18: return {18, 19};       // ㅡ ㅢ
+    default: return {vowel};
+    }
+}
+
+std::vector<int> grownFinals(int final)
+{
+    switch (final) {
+    case 1: return {1, 3};                          // ㄱ ㄳ
+    case 4: return {4, 5, 6};                       // ㄴ ㄵ ㄶ
+    case 8: return {8, 9, 10, 11, 12, 13, 14, 15}; // ㄹ ㄺ .. ㅀ
+    case 17: return {17, 18};                       // ㅂ ㅄ
+    default: return {final};
+    }
+}
+
+// The CP949 characters a syllable being composed can still become: any of `accepted`, or
+// `split` followed by a character with the initial consonant `splitInitial`.
+class Composed {
+public:
+    explicit Composed(QChar syllable)
+    {
+        const int s = syllable.unicode() - kFirstSyllable;
+        const int initial = s / (kVowels * kFinals);
+        const int vowel = s / kFinals % kVowels;
+        const int final = s % kFinals;
+        QString syllables;
+        if (final == 0) {
+            for (int v : grownVowels(vowel))
+                for (int t = 0; t < kFinals; ++t)
+                    syllables += QChar(syllableOf(initial, v, t));
+        } else {
+            for (int t : grownFinals(final))
+                syllables += QChar(syllableOf(initial, vowel, t));
+            syllables += QChar(syllableOf(initial, vowel, kFinalSplits[static_cast<size_t>(final)].rest));
+            m_splitInitial = static_cast<char>(kFirstInitial + kFinalSplits[static_cast<size_t>(final)].initial);
+        }
+        // Every Hangul syllable is one double-byte character of CP949: the codes come in order.
+        const QByteArray codes = text::toCp949(syllables);
+        for (qsizetype i = 0; i + 1 < codes.size(); i += 2) {
+            const quint16 code = static_cast<quint16>((static_cast<unsigned char>(codes[i]) << 8)
+                                                      | static_cast<unsigned char>(codes[i + 1]));
+            if (final != 0 && i + 2 == codes.size())
+                m_split = code;
+            else
+                m_accepted[code / 64] |= quint64(1) << (code % 64);
+            const unsigned char lead = static_cast<unsigned char>(codes[i]);
+            if (std::find(m_leads.begin(), m_leads.end(), lead) == m_leads.end())
+                m_leads.push_back(lead);
+        }
+    }
+
+    // The end of what the character at `c` of a name ending at `end` may become, or null.
+    const char *match(const char *c, const char *end) const
+    {
+        if (c + 1 >= end)
+            return nullptr;
+        const unsigned code = (static_cast<unsigned>(static_cast<unsigned char>(c[0])) << 8) | static_cast<unsigned char>(c[1]);
+        if (accepts(code))
+            return c + 2;
+        if (m_split != 0 && code == m_split && c + 3 < end
+            && static_cast<char>(initialBytes()[(static_cast<unsigned>(static_cast<unsigned char>(c[2])) << 8)
+                                                | static_cast<unsigned char>(c[3])]) == m_splitInitial)
+            return c + 4;
+        return nullptr;
+    }
+
+    // Where from `from` on (before `to`) a character may start that match() takes: a byte that
+    // leads one of the codes, followed by a byte that makes a code of them.
+    const char *next(const char *from, const char *to) const
+    {
+        const char *p = from;
+#ifdef __SSE2__
+        if (m_leads.size() <= 8) {
+            __m128i leads[8];
+            for (size_t k = 0; k < m_leads.size(); ++k)
+                leads[k] = _mm_set1_epi8(static_cast<char>(m_leads[k]));
+            for (; p + 16 <= to; p += 16) {
+                const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+                __m128i hit = _mm_setzero_si128();
+                for (size_t k = 0; k < m_leads.size(); ++k)
+                    hit = _mm_or_si128(hit, _mm_cmpeq_epi8(b, leads[k]));
+                unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hit));
+                for (; mask != 0; mask &= mask - 1) {
+                    const char *c = p + __builtin_ctz(mask);
+                    if (c + 1 < to && startsCode(c))
+                        return c;
+                }
+            }
+        }
+#endif
+        for (; p + 1 < to; ++p) {
+            if (startsCode(p))
+                return p;
+        }
+        return nullptr;
+    }
+
+private:
+    bool accepts(unsigned code) const { return (m_accepted[code / 64] >> (code % 64)) & 1; }
+    bool startsCode(const char *c) const
+    {
+        const unsigned code = (static_cast<unsigned>(static_cast<unsigned char>(c[0])) << 8) | static_cast<unsigned char>(c[1]);
+        return accepts(code) || (m_split != 0 && code == m_split);
+    }
+
+    std::array<quint64, 65536 / 64> m_accepted{};
+    quint16 m_split = 0;
+    char m_splitInitial = kOther;
+    std::vector<unsigned char> m_leads;
+};
+
+bool isSyllable(QChar c)
+{
+    return c.unicode() >= kFirstSyllable && c.unicode() <= kLastSyllable;
+}
+
+// Names holding `prefix` followed by what the syllable being composed may become; with no
+// prefix, names holding what it may become.
+void scanComposing(const IndexColumn &column, const QByteArray &prefix, const Composed &composed, Best &best)
+{
+    const Scanner s{column.bytes.data(), column.bytes.size()};
+    const size_t length = static_cast<size_t>(prefix.size());
+    const char *columnEnd = s.base + s.size;
+    const char *from = s.base;
+    while (best.cutoff() > 0) {
+        const char *p = length > 0 ? s.find(from, prefix) : composed.next(from, columnEnd);
+        if (!p)
+            break;
+        const char *start = s.startOf(p);
+        const char *end = Scanner::endOf(p + length);
+        const int cutoff = best.cutoff();
+        if (p != start && cutoff <= static_cast<int>(MatchRank::NameInside)) {
+            from = end + 1; // only a start could still count, and this name has none
+            continue;
+        }
+        const char *after = Scanner::aligned(start, p) ? composed.match(p + length, end) : nullptr;
+        if (!after) {
+            from = p + 1;
+            continue;
+        }
+        const int rank = p != start ? static_cast<int>(MatchRank::NameInside)
+                         : after == end ? static_cast<int>(MatchRank::ExactName)
+                                        : static_cast<int>(MatchRank::NameStart);
+        if (rank < cutoff)
+            best.offer(rank, column.personAt(static_cast<size_t>(p - s.base)));
+        from = end + 1;
+    }
+}
+
 } // namespace
 
 std::vector<IndexMatch> PersonIndex::find(const QString &typed, int limit) const
@@ -825,6 +1016,26 @@ std::vector<IndexMatch> PersonIndex::find(const QString &typed, int limit) const
         taken.push_back(c.person);
         matches.push_back(IndexMatch{c.person, static_cast<MatchRank>(c.rank)});
     }
+    return matches;
+}
+
+std::vector<IndexMatch> PersonIndex::find(const QString &committed, const QString &composing, int limit) const
+{
+    const QString typed = committed + composing;
+    if (composing.isEmpty() || !isSyllable(typed.back()))
+        return find(typed, limit); // a lone consonant is an initial as it stands
+    std::vector<IndexMatch> matches;
+    if (limit <= 0 || size() == 0)
+        return matches;
+    bool ascii = true;
+    QString bad;
+    const QByteArray prefix = text::toCp949(normalized(typed.chopped(1), &ascii), &bad);
+    if (!bad.isEmpty())
+        return matches;
+    Best best(limit);
+    scanComposing(m_columns->names, prefix, Composed(typed.back()), best);
+    for (const Candidate &c : best.list())
+        matches.push_back(IndexMatch{c.person, static_cast<MatchRank>(c.rank)});
     return matches;
 }
 

@@ -88,6 +88,17 @@ public:
     // The best `limit` people for the typed text (which may end in a syllable being composed
     // or a lone consonant), best rank first, equal ranks in file order, each person once.
     std::vector<IndexMatch> find(const QString &typed, int limit = kDropDownLimit) const;
+    // The same for `committed` followed by `composing`, the input method's text still being
+    // composed. When it ends in a Hangul syllable, that syllable stands for everything it can
+    // still become: without a final (호) the same initial and vowel, or a compound vowel grown
+    // from it, with any final (호 혹 홍 화 횡 ...); with a final (간) itself, the compound finals
+    // grown from it (갅 갆), and the syllable without the final followed by a syllable that
+    // begins with it (가나); a compound final (갉) splits at its second part (갈 then ㄱ..).
+    // Only the names are searched then: memmem for the text before the syllable and a look at
+    // the character after each hit or, with nothing before it, a pass over the names for the
+    // bytes that begin the syllable's CP949 codes. Otherwise it is find(committed + composing).
+    std::vector<IndexMatch> find(const QString &committed, const QString &composing,
+                                 int limit = kDropDownLimit) const;
 
     // The columns one after another, as one buffer (for the benchmark's floor).
     QByteArray packed() const;

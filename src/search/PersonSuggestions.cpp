@@ -16,12 +16,14 @@ QString SuggestionText(const store::PersonRecord &record)
 }
 
 std::vector<PersonSuggestion> SuggestPeople(const store::PersonStore &store, const PersonIndex &index,
-                                            const QString &typed)
+                                            const QString &typed, const QString &composing)
 {
     std::vector<PersonSuggestion> out;
     if (typed.isEmpty())
         return out;
-    const std::vector<IndexMatch> matches = index.find(typed);
+    const std::vector<IndexMatch> matches = typed.endsWith(composing)
+                                                ? index.find(typed.chopped(composing.size()), composing)
+                                                : index.find(typed);
     out.reserve(matches.size());
     for (const IndexMatch &match : matches) {
         PersonSuggestion suggestion;

@@ -18,12 +18,12 @@ struct PersonSuggestion {
     QString text; // name, mobile number and e-mail address
 };
 
-// The entries for the typed text (which may end in a syllable still being composed): the best
-// people the index finds, best first, each read from the file by its place. An empty text gives
-// none. A record that cannot be read ends the list there: the entries shown are always the
-// file's own.
+// The entries for the typed text, whose end `composing` the input method may still be composing
+// (PersonIndex::find): the best people the index finds, best first, each read from the file by
+// its place. An empty text gives none. A record that cannot be read ends the list there: the
+// entries shown are always the file's own.
 std::vector<PersonSuggestion> SuggestPeople(const store::PersonStore &store, const PersonIndex &index,
-                                            const QString &typed);
+                                            const QString &typed, const QString &composing = QString());
 
 // The entry's line for a record: "name  mobile  e-mail", the placeholders as stored.
 QString SuggestionText(const store::PersonRecord &record);

@@ -52,17 +52,24 @@ QString TypingDropDown::typedText() const
     return text;
 }
 
+QString TypingDropDown::composingText() const
+{
+    return m_box->cursorPosition() >= m_box->text().size() ? m_preedit : QString();
+}
+
 void TypingDropDown::textChanged()
 {
     if (m_inInputMethod)
         return; // told once the input method's whole change is in
     const QString text = typedText();
+    const QString composing = composingText();
     if (text.isEmpty())
         close();
-    if (text == m_lastTyped)
+    if (text == m_lastTyped && composing == m_lastComposing)
         return;
     m_lastTyped = text;
-    emit typed(text);
+    m_lastComposing = composing;
+    emit typed(text, composing);
 }
 
 void TypingDropDown::setEntries(const QStringList &entries)

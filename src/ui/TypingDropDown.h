@@ -30,6 +30,9 @@ public:
 
     // The box's text with the pre-edit text of the input method at the cursor.
     QString typedText() const;
+    // The pre-edit text when it ends the typed text (the cursor at the end of the box); empty
+    // when nothing is being composed there.
+    QString composingText() const;
 
     // Shows these entries under the box, none of them chosen; no entries close the list. The
     // list opens only while the box has the focus.
@@ -42,7 +45,8 @@ public:
 
 signals:
     // The typed text changed (a key, a paste, the composition of a syllable); it may be empty.
-    void typed(const QString &text);
+    // `composing` is its end the input method is still composing (composingText()).
+    void typed(const QString &text, const QString &composing);
     // The user took entry `row` by Enter or a click; the list has been closed.
     void chosen(int row);
 
@@ -61,6 +65,7 @@ private:
     QPointer<QListWidget> m_list;
     QString m_preedit;   // the input method's composition, shown at the cursor
     QString m_lastTyped; // what `typed` told last
+    QString m_lastComposing;
     bool m_inInputMethod = false;
 };
 

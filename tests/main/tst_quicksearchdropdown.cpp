@@ -226,6 +226,21 @@ private slots:
         compose(window.box, QStringLiteral("ㄱ"));
     }
 
+    // 호 on its way to 홍 already finds 홍길동; committed as it stands, it finds nobody.
+    void aSyllableBeingComposedMatchesWhatItCanBecome()
+    {
+        QVERIFY(writeBookWithHongAt(2));
+        Window window;
+        QVERIFY(window.open());
+        compose(window.box, QStringLiteral("호"));
+        QCOMPARE(entries(window.list), QStringList{kHongEntry});
+        QInputMethodEvent commit;
+        commit.setCommitString(QStringLiteral("호"));
+        QCoreApplication::sendEvent(window.box, &commit);
+        QCOMPARE(window.box->text(), QStringLiteral("호"));
+        QVERIFY(!window.list->isVisible());
+    }
+
     // Down and Enter show the person as a quick search hit does, and select their row when
     // they are on the page on view.
     void downAndEnterShowThePerson_data()

@@ -12,8 +12,10 @@
 
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstring>
 #include <initializer_list>
+#include <string>
 #include <utility>
 
 using namespace vexal::search;
@@ -82,18 +84,21 @@ void PrintTo(const FindCase &c, std::ostream *os)
     *os << '"' << c.typed << '"';
 }
 
+// Person and rank of each match, as a failure prints them.
+std::vector<std::pair<qint64, int>> printable(const std::vector<IndexMatch> &matches)
+{
+    std::vector<std::pair<qint64, int>> out;
+    for (const IndexMatch &m : matches)
+        out.emplace_back(m.index, static_cast<int>(m.rank));
+    return out;
+}
+
 class WhatMatches : public ::testing::TestWithParam<FindCase> {};
 
 TEST_P(WhatMatches, InRankThenFileOrder)
 {
     const PersonIndex index = indexOf(kBook, std::size(kBook));
-    const std::vector<IndexMatch> found = index.find(QString::fromUtf8(GetParam().typed));
-    std::vector<std::pair<qint64, int>> got, want;
-    for (const IndexMatch &m : found)
-        got.emplace_back(m.index, static_cast<int>(m.rank));
-    for (const IndexMatch &m : GetParam().found)
-        want.emplace_back(m.index, static_cast<int>(m.rank));
-    EXPECT_EQ(got, want);
+    EXPECT_EQ(printable(index.find(QString::fromUtf8(GetParam().typed))), printable(GetParam().found));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -132,6 +137,159 @@ INSTANTIATE_TEST_SUITE_P(
         FindCase{"\u3015", {}},
         FindCase{"", {}},
         FindCase{"없는사람", {}}));
+
+// A syllable still being composed stands for what the next keys can make of it.
+const Person kComposingBook[] = {
+    {"홍길동"}, // 0
+    {"호수"},   // 1
+    {"가나다"}, // 2
+    {"간호사"}, // 3
+    {"과자"},   // 4
+    {"갉"},     // 5
+    {"허준"},   // 6
+    {"가방"},   // 7
+    {"박홍도"}, // 8
+    {"Kim"},    // 9
+    {"갈비"},   // 10
+    {"똠방"},   // 11: 똠 lies beyond the 2,350 syllables of KS X 1001
+};
+
+struct ComposingCase {
+    const char *committed; // UTF-8
+    const char *composing;
+    std::vector<IndexMatch> found;
+};
+
+void PrintTo(const ComposingCase &c, std::ostream *os)
+{
+    *os << '"' << c.committed << "\" + \"" << c.composing << '"';
+}
+
+class WhileComposing : public ::testing::TestWithParam<ComposingCase> {};
+
+TEST_P(WhileComposing, MatchesWhatTheSyllableCanBecome)
+{
+    const PersonIndex index = indexOf(kComposingBook, std::size(kComposingBook));
+    EXPECT_EQ(printable(index.find(QString::fromUtf8(GetParam().committed), QString::fromUtf8(GetParam().composing))),
+              printable(GetParam().found));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WhileComposing,
+    ::testing::Values(
+        // without a final: any final, and the compound vowels the vowel grows into
+        ComposingCase{"", "호", {{0, S}, {1, S}, {3, I}, {8, I}}},
+        ComposingCase{"", "고", {{4, S}}},
+        ComposingCase{"", "가", {{5, E}, {2, S}, {3, S}, {7, S}, {10, S}}},
+        ComposingCase{"", "또", {{11, S}}},
+        ComposingCase{"", "하", {}},
+        // with a final: itself, the compound finals it grows into, or the final taken away
+        // by the next syllable
+        ComposingCase{"", "간", {{2, S}, {3, S}}},
+        ComposingCase{"", "갈", {{5, E}, {10, S}}},
+        ComposingCase{"", "갉", {{5, E}}},
+        ComposingCase{"", "각", {}},
+        // after committed text, at the start of the name or inside it
+        ComposingCase{"박", "호", {{8, S}}},
+        ComposingCase{"홍길", "도", {{0, E}}},
+        ComposingCase{"간호", "사", {{3, E}}},
+        ComposingCase{"길", "도", {{0, I}}},
+        // committed text is taken as it stands
+        ComposingCase{"호", "", {{1, S}, {3, I}}},
+        ComposingCase{"가나", "", {{2, S}}},
+        // a lone consonant is an initial, as always; Latin letters are what they are
+        ComposingCase{"홍", "ㄱ", {{0, C}}},
+        ComposingCase{"", "ㅎ", {{0, C}, {1, C}, {3, C}, {6, C}, {8, C}}},
+        ComposingCase{"k", "i", {{9, S}}}));
+
+// The same rule read from the Unicode syllables of the names, for a book of many names made
+// of syllables from both runs of CP949 and Latin letters: the index, which looks at CP949 bytes
+// many at a time, must find the same people in the same order.
+int composedEnd(const QString &name, qsizetype at, QChar syllable)
+{
+    const auto parts = [](QChar c, int *l, int *v, int *t) {
+        const int s = c.unicode() - 0xAC00;
+        if (s < 0 || s >= 11172)
+            return false;
+        *l = s / 588;
+        *v = s / 28 % 21;
+        *t = s % 28;
+        return true;
+    };
+    int l = 0, v = 0, t = 0, nl = 0, nv = 0, nt = 0;
+    parts(syllable, &l, &v, &t);
+    if (at >= name.size() || !parts(name.at(at), &nl, &nv, &nt) || nl != l)
+        return -1;
+    if (t == 0) {
+        const std::vector<int> vowels = v == 8 ? std::vector<int>{8, 9, 10, 11}
+                                        : v == 13 ? std::vector<int>{13, 14, 15, 16}
+                                        : v == 18 ? std::vector<int>{18, 19} : std::vector<int>{v};
+        return std::find(vowels.begin(), vowels.end(), nv) != vowels.end() ? static_cast<int>(at + 1) : -1;
+    }
+    if (nv != v)
+        return -1;
+    const std::vector<int> finals = t == 1 ? std::vector<int>{1, 3}
+                                    : t == 4 ? std::vector<int>{4, 5, 6}
+                                    : t == 8 ? std::vector<int>{8, 9, 10, 11, 12, 13, 14, 15}
+                                    : t == 17 ? std::vector<int>{17, 18} : std::vector<int>{t};
+    if (std::find(finals.begin(), finals.end(), nt) != finals.end())
+        return static_cast<int>(at + 1);
+    // 갉 splits into 갈 + ㄱ, 간 into 가 + ㄴ: the final's (last) consonant as the next initial
+    static const int rest[28] = {0, 0, 0, 1, 0, 4, 4, 0, 0, 8, 8, 8, 8, 8, 8, 8, 0, 0, 17, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    static const char16_t next[28] = {0, u'ㄱ', u'ㄲ', u'ㅅ', u'ㄴ', u'ㅈ', u'ㅎ', u'ㄷ', u'ㄹ', u'ㄱ', u'ㅁ', u'ㅂ', u'ㅅ', u'ㅌ',
+                                      u'ㅍ', u'ㅎ', u'ㅁ', u'ㅂ', u'ㅅ', u'ㅅ', u'ㅆ', u'ㅇ', u'ㅈ', u'ㅊ', u'ㅋ', u'ㅌ', u'ㅍ', u'ㅎ'};
+    if (nt != rest[t] || at + 1 >= name.size())
+        return -1;
+    return initialOf(name.at(at + 1)) == initialOf(QChar(next[t])) && name.at(at + 1).unicode() >= 0xAC00
+               ? static_cast<int>(at + 2) : -1;
+}
+
+TEST(PersonIndex, WhileComposingAgreesWithTheSyllablesOfManyNames)
+{
+    const char *pool[] = {"홍", "호", "혹", "화", "횡", "회", "효", "가", "간", "갈", "갉", "갅", "나", "능", "라",
+                          "기", "똠", "햏", "뷁", "괆", "흰", "의", "a", "K", "-"};
+    std::vector<std::string> names;
+    unsigned seed = 12345;
+    const auto random = [&seed](unsigned n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    for (int i = 0; i < 3000; ++i) {
+        std::string name;
+        for (unsigned k = 1 + random(5); k > 0; --k)
+            name += pool[random(std::size(pool))];
+        names.push_back(name);
+    }
+    std::vector<Person> people;
+    for (const std::string &n : names)
+        people.push_back(Person{n.c_str()});
+    const PersonIndex index = indexOf(people.data(), people.size());
+
+    for (const char *committed : {"", "홍", "가", "K"}) {
+        for (const char *composing : {"호", "가", "간", "갈", "갉", "해", "햏", "뷀", "후", "그", "하"}) {
+            const QString prefix = QString::fromUtf8(committed).toLower();
+            const QChar syllable = QString::fromUtf8(composing).at(0);
+            std::vector<IndexMatch> want;
+            for (int rank = 0; rank < 3; ++rank) {
+                for (size_t i = 0; i < names.size(); ++i) {
+                    const QString name = QString::fromUtf8(names[i].c_str()).toLower();
+                    int found = -1;
+                    for (qsizetype at = 0; at < name.size() && found < 0; ++at) {
+                        if (!name.mid(at).startsWith(prefix))
+                            continue;
+                        const int end = composedEnd(name, at + prefix.size(), syllable);
+                        if (end >= 0)
+                            found = at > 0 ? 2 : end == name.size() ? 0 : 1;
+                    }
+                    if (found == rank)
+                        want.push_back(IndexMatch{static_cast<qint64>(i), static_cast<MatchRank>(rank)});
+                }
+            }
+            EXPECT_EQ(index.find(QString::fromUtf8(committed), QString::fromUtf8(composing), 100000), want)
+                << committed << " + " << composing;
+        }
+    }
+}
 
 TEST(PersonIndex, EqualRanksKeepTheFileOrderUpToTheLimit)
 {
