@@ -117,6 +117,22 @@ PersonRecord sparseRecord(const QString &name)
     return store::BuildPersonRecord(in, testing::fixedTime()).record;
 }
 
+// The add dialog, or the edit dialog of the person at `position`, over the test window.
+std::unique_ptr<PersonDialog> openPersonDialog(vexal::testing::TestMainWindow &main, bool edit, qint64 position)
+{
+    if (edit)
+        return std::make_unique<EditPersonDialog>(main.book(), main.theme(), position, &main);
+    return std::make_unique<AddPersonDialog>(main.book(), main.theme(), &main);
+}
+
+// The rows of a test run in both dialogs.
+void addAndEditRows()
+{
+    QTest::addColumn<bool>("edit");
+    QTest::newRow("add") << false;
+    QTest::newRow("edit") << true;
+}
+
 } // namespace
 
 class TestAddEdit : public QObject {
@@ -188,9 +204,7 @@ private slots:
     // (a button that never takes the focus) is clicked: it is stored all the same.
     void saveCommitsTheSyllableBeingComposed_data()
     {
-        QTest::addColumn<bool>("edit");
-        QTest::newRow("add") << false;
-        QTest::newRow("edit") << true;
+        addAndEditRows();
     }
     void saveCommitsTheSyllableBeingComposed()
     {
@@ -198,11 +212,7 @@ private slots:
         QVERIFY(testing::writeFile(kDbz, testing::numberedBook(edit ? 2 : 0)));
         MessageRecorder messages;
         vexal::testing::TestMainWindow main;
-        std::unique_ptr<vexal::editing::PersonDialog> dialog;
-        if (edit)
-            dialog = std::make_unique<EditPersonDialog>(main.book(), main.theme(), 1, &main);
-        else
-            dialog = std::make_unique<AddPersonDialog>(main.book(), main.theme(), &main);
+        const std::unique_ptr<PersonDialog> dialog = openPersonDialog(main, edit, 1);
         dialog->show();
         QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
         auto *name = control<QLineEdit>(dialog.get(), "nameEdit");
@@ -508,11 +518,7 @@ private slots:
                                               : QByteArray()));
         MessageRecorder messages;
         vexal::testing::TestMainWindow main;
-        std::unique_ptr<vexal::editing::PersonDialog> dialog;
-        if (edit)
-            dialog = std::make_unique<EditPersonDialog>(main.book(), main.theme(), 0, &main);
-        else
-            dialog = std::make_unique<AddPersonDialog>(main.book(), main.theme(), &main);
+        const std::unique_ptr<PersonDialog> dialog = openPersonDialog(main, edit, 0);
         dialog->show();
         auto *input = ::control<QLineEdit>(dialog.get(), control.toLatin1().constData());
         QVERIFY(input);
@@ -552,9 +558,7 @@ private slots:
     // with the input named, never stored cut.
     void refusesTextBeyondItsField_data()
     {
-        QTest::addColumn<bool>("edit");
-        QTest::newRow("add") << false;
-        QTest::newRow("edit") << true;
+        addAndEditRows();
     }
     void refusesTextBeyondItsField()
     {
@@ -563,11 +567,7 @@ private slots:
         QVERIFY(testing::writeFile(kDbz, old));
         MessageRecorder messages;
         vexal::testing::TestMainWindow main;
-        std::unique_ptr<vexal::editing::PersonDialog> dialog;
-        if (edit)
-            dialog = std::make_unique<EditPersonDialog>(main.book(), main.theme(), 0, &main);
-        else
-            dialog = std::make_unique<AddPersonDialog>(main.book(), main.theme(), &main);
+        const std::unique_ptr<PersonDialog> dialog = openPersonDialog(main, edit, 0);
         dialog->show();
         if (!edit)
             typeText(control<QWidget>(dialog.get(), "nameEdit"), QStringLiteral("이몽룡"));
@@ -640,9 +640,7 @@ private slots:
 
     void failedReplaceIsReported_data()
     {
-        QTest::addColumn<bool>("edit");
-        QTest::newRow("add") << false;
-        QTest::newRow("edit") << true;
+        addAndEditRows();
     }
     void failedReplaceIsReported()
     {
@@ -651,11 +649,7 @@ private slots:
         QVERIFY(testing::writeFile(kDbz, old));
         MessageRecorder messages;
         vexal::testing::TestMainWindow main;
-        std::unique_ptr<PersonDialog> dialog;
-        if (edit)
-            dialog = std::make_unique<EditPersonDialog>(main.book(), main.theme(), 1, &main);
-        else
-            dialog = std::make_unique<AddPersonDialog>(main.book(), main.theme(), &main);
+        const std::unique_ptr<PersonDialog> dialog = openPersonDialog(main, edit, 1);
         QObject::connect(dialog.get(), &PersonDialog::bookChanged, &main, &vexal::main::MainWindow::refresh);
         dialog->show();
         auto *name = control<QLineEdit>(dialog.get(), "nameEdit");
