@@ -41,24 +41,14 @@ def place_book(book, folder):
 def walk_all(node):
     """Every object under `node`, each asked what a screen reader asks; the number seen."""
     seen = 0
-    stack = [node]
-    while stack:
-        current = stack.pop()
+    for current in desk.walk(node, limit=64):
         seen += 1
         try:
             current.name
             current.getRoleName()
             current.getState()
-            count = current.childCount
         except Exception:
             continue
-        for i in range(count):
-            try:
-                child = current.getChildAtIndex(i)
-            except Exception:
-                continue
-            if child is not None:
-                stack.append(child)
     return seen
 
 
