@@ -209,35 +209,35 @@ DavResponse CardDavClient::send(const QByteArray &method, const QUrl &url, const
 
         if (cancelled) {
             response.cancelled = true;
-            response.error = QStringLiteral("the sync was cancelled");
+            response.error = QStringLiteral("동기화를 취소했습니다");
             return response;
         }
         if (timedOut) {
-            response.error = QStringLiteral("no answer from %1 within %2 seconds")
+            response.error = QStringLiteral("%1 서버가 %2초 안에 답하지 않았습니다")
                                  .arg(target.host())
                                  .arg(m_timeoutMs / 1000);
             return response;
         }
         if (!sslProblem.isEmpty() || error == QNetworkReply::SslHandshakeFailedError) {
-            response.error = QStringLiteral("the certificate of %1 cannot be trusted (%2); nothing was exchanged")
+            response.error = QStringLiteral("%1 서버의 인증서를 믿을 수 없습니다 (%2). 아무것도 주고받지 않았습니다")
                                  .arg(target.host(), sslProblem.isEmpty() ? errorText : sslProblem);
             response.status = 0;
             return response;
         }
         if (response.status == 0) {
-            response.error = QStringLiteral("%1 cannot be reached: %2").arg(target.host(), errorText);
+            response.error = QStringLiteral("%1 서버에 연결할 수 없습니다: %2").arg(target.host(), errorText);
             return response;
         }
         if (response.status >= 300 && response.status < 400 && location.isValid()) {
             const QUrl next = target.resolved(location);
             if (!sameServer(next, target)) {
-                response.error = QStringLiteral("the server sent the request on to another server (%1); "
-                                                "it was not followed")
+                response.error = QStringLiteral("서버가 요청을 다른 서버(%1)로 넘기려 했으나 "
+                                                "따라가지 않았습니다")
                                      .arg(next.toDisplayString());
                 return response;
             }
             if (hop >= kMostRedirects) {
-                response.error = QStringLiteral("the server sent the request on too many times");
+                response.error = QStringLiteral("서버가 요청을 너무 여러 번 다른 주소로 넘겼습니다");
                 return response;
             }
             target = next;
@@ -260,12 +260,12 @@ QString CardDavClient::describe(const DavResponse &response, const QString &what
     if (!response.answered())
         return response.error;
     if (response.status == 401)
-        return QStringLiteral("the server refused the user name or password");
+        return QStringLiteral("서버가 사용자 이름이나 암호를 받아들이지 않았습니다");
     if (response.status == 403)
-        return QStringLiteral("the server does not allow %1 (403)").arg(what);
+        return QStringLiteral("%1: 서버가 허락하지 않습니다 (403)").arg(what);
     if (response.status == 404)
-        return QStringLiteral("%1: the server has no such address (404)").arg(what);
-    return QStringLiteral("%1 failed: the server answered %2").arg(what).arg(response.status);
+        return QStringLiteral("%1: 서버에 그런 주소가 없습니다 (404)").arg(what);
+    return QStringLiteral("%1 실패: 서버의 응답 %2").arg(what).arg(response.status);
 }
 
 QUrl CardDavClient::principalFor(const QUrl &start, QString *error)
@@ -274,7 +274,7 @@ QUrl CardDavClient::principalFor(const QUrl &start, QString *error)
     for (const QUrl &url : {start, start.resolved(QUrl(QStringLiteral("/.well-known/carddav")))}) {
         const DavResponse r = propfind(url, 0, props);
         if (!r.answered() || r.status == 401) {
-            *error = describe(r, QStringLiteral("finding the address book"));
+            *error = describe(r, QStringLiteral("주소록 찾기"));
             return QUrl();
         }
         if (r.status != 207)
@@ -287,7 +287,7 @@ QUrl CardDavClient::principalFor(const QUrl &start, QString *error)
             }
         }
     }
-    *error = QStringLiteral("the server names no user principal at %1 or /.well-known/carddav")
+    *error = QStringLiteral("%1 에서도 /.well-known/carddav 에서도 서버가 사용자(principal)를 알려 주지 않습니다")
                  .arg(start.toDisplayString());
     return QUrl();
 }
@@ -300,7 +300,7 @@ QList<AddressBookInfo> CardDavClient::discover(const QUrl &start, QString *error
     const auto collect = [&](const QUrl &url, QString *failure) -> bool {
         const DavResponse r = propfind(url, 1, props);
         if (r.status != 207) {
-            *failure = describe(r, QStringLiteral("listing %1").arg(url.toDisplayString()));
+            *failure = describe(r, QStringLiteral("%1 목록 읽기").arg(url.toDisplayString()));
             return false;
         }
         const QList<DavEntry> entries = parseMultistatus(r.body, url).entries;
@@ -322,7 +322,7 @@ QList<AddressBookInfo> CardDavClient::discover(const QUrl &start, QString *error
     // children would name every card (minutes for a large book on some servers).
     const DavResponse self = propfind(start, 0, props);
     if (!self.answered() || self.status == 401) {
-        *error = describe(self, QStringLiteral("finding the address book"));
+        *error = describe(self, QStringLiteral("주소록 찾기"));
         return {};
     }
     if (self.status == 207) {
@@ -353,14 +353,14 @@ QList<AddressBookInfo> CardDavClient::discover(const QUrl &start, QString *error
     }
     if (home.isEmpty()) {
         *error = r.answered() && r.status != 401
-            ? QStringLiteral("the server names no address book home for %1").arg(principal.toDisplayString())
-            : describe(r, QStringLiteral("finding the address book"));
+            ? QStringLiteral("서버가 %1 의 주소록 위치(addressbook-home-set)를 알려 주지 않습니다").arg(principal.toDisplayString())
+            : describe(r, QStringLiteral("주소록 찾기"));
         return {};
     }
     if (!collect(home, error))
         return {};
     if (books.isEmpty())
-        *error = QStringLiteral("the server holds no address book at %1").arg(home.toDisplayString());
+        *error = QStringLiteral("%1 에 주소록이 없습니다").arg(home.toDisplayString());
     return books;
 }
 

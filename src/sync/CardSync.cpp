@@ -182,7 +182,7 @@ bool Sync::listRemote(QString *error, DavResponse *failed)
     const DavResponse r = m_client.propfind(m_book, 1, "<d:getetag/><d:resourcetype/>");
     if (r.status != 207) {
         *failed = r;
-        *error = CardDavClient::describe(r, QStringLiteral("listing the address book"));
+        *error = CardDavClient::describe(r, QStringLiteral("주소록 목록 읽기"));
         return false;
     }
     m_remote.clear();
@@ -224,7 +224,7 @@ bool Sync::fetch(const QStringList &paths, DavResponse *failed)
 {
     const int batch = qMax(1, m_options.batchSize);
     for (qsizetype first = 0; first < paths.size(); first += batch) {
-        say(QStringLiteral("fetching cards %1 to %2 of %3")
+        say(QStringLiteral("카드 받는 중: %1–%2 / %3장")
                 .arg(first + 1)
                 .arg(qMin<qsizetype>(first + batch, paths.size()))
                 .arg(paths.size()));
@@ -281,7 +281,7 @@ io::Status Sync::readPerson(const QByteArray &name, store::PersonRecord *record)
         return s;
     if (store::plainField(*record, Field::Name) != name || recordHash(*record) != person.hash())
         return io::Status::failure(
-            QStringLiteral("%1 changed in the address book while the sync ran").arg(display(name)));
+            QStringLiteral("%1: 동기화하는 동안 주소록에서 바뀌었습니다").arg(display(name)));
     return io::Status::success();
 }
 
@@ -297,7 +297,7 @@ QString Sync::keepAside(const QByteArray &vcard, const QByteArray &name)
             break;
     }
     if (io::Status s = io::writeFileAtomically(path, vcard); !s) {
-        m_report.problems << QStringLiteral("%1: the other version could not be kept: %2").arg(display(name), s.message());
+        m_report.problems << QStringLiteral("%1: 다른 쪽 내용을 보관하지 못했습니다: %2").arg(display(name), s.message());
         return QString();
     }
     return path;
@@ -315,7 +315,7 @@ bool Sync::remoteIsNewer(const store::PersonRecord &local, const RemoteCard &car
 
 SyncReport Sync::run()
 {
-    say(QStringLiteral("finding the address book"));
+    say(QStringLiteral("주소록을 찾는 중"));
     QString error;
     const QList<AddressBookInfo> books = m_client.discover(m_options.url, &error);
     if (cancelled())
@@ -331,7 +331,7 @@ SyncReport Sync::run()
         QStringList urls;
         for (const AddressBookInfo &b : books)
             urls << b.url.toDisplayString();
-        m_report.error = QStringLiteral("the server holds %1 address books; give one of them: %2")
+        m_report.error = QStringLiteral("서버에 주소록이 %1개 있습니다. 그중 하나를 고르세요: %2")
                              .arg(books.size())
                              .arg(urls.join(QStringLiteral(", ")));
         return m_report;
@@ -347,10 +347,10 @@ SyncReport Sync::run()
         m_state.url = m_book.toString();
     }
 
-    say(QStringLiteral("listing the address book"));
+    say(QStringLiteral("서버의 주소록 목록을 읽는 중"));
     DavResponse failed;
     if (!listRemote(&error, &failed))
-        return failOn(failed, QStringLiteral("listing the address book"));
+        return failOn(failed, QStringLiteral("주소록 목록 읽기"));
 
     // Cards new or changed on the server.
     QHash<QString, QByteArray> linkByPath; // path -> name
@@ -365,15 +365,15 @@ SyncReport Sync::run()
     }
     changed.sort();
     if (!fetch(changed, &failed))
-        return failOn(failed, QStringLiteral("fetching the cards"));
+        return failOn(failed, QStringLiteral("카드 받기"));
     if (cancelled())
         return m_report.end = SyncEnd::Cancelled, m_report;
 
-    say(QStringLiteral("reading the address book"));
+    say(QStringLiteral("주소록 파일을 읽는 중"));
     if (io::Status s = scanBook(); !s)
         return fail(s.message());
     for (const QByteArray &name : m_duplicates)
-        m_report.problems << QStringLiteral("%1: the book holds this name more than once; only the first is synced")
+        m_report.problems << QStringLiteral("%1: 주소록에 이 이름이 여럿 있어 첫 사람만 동기화합니다")
                                  .arg(display(name));
 
     // The decisions. Nothing is changed until all are made.
@@ -425,7 +425,7 @@ SyncReport Sync::run()
             const int nameBytes = store::fieldInfo(Field::Name).size - 1;
             name = exchange::numberedName(name, nameBytes, nameTaken);
             if (name.isEmpty()) {
-                m_report.problems << QStringLiteral("%1: no free name for this card; it was left out")
+                m_report.problems << QStringLiteral("%1: 이 카드에 줄 이름이 남지 않아 넣지 않았습니다")
                                          .arg(display(card.name));
                 return false;
             }
@@ -451,7 +451,7 @@ SyncReport Sync::run()
         const auto fetched = m_fetched.constFind(link.path);
         const bool remoteChanged = fetched != m_fetched.constEnd();
         if (remoteChanged && !fetched->usable) {
-            m_report.problems << QStringLiteral("%1: the card cannot be read; it was left as it is").arg(link.path);
+            m_report.problems << QStringLiteral("%1: 카드를 읽을 수 없어 그대로 두었습니다").arg(link.path);
             next.byName.insert(link.name, link);
             continue;
         }
@@ -513,8 +513,8 @@ SyncReport Sync::run()
     for (const QString &path : newPaths) {
         const RemoteCard &card = m_fetched.value(path);
         if (!card.usable) {
-            m_report.problems << QStringLiteral("%1: the card has no name, organisation, e-mail address or number "
-                                                "and cannot be read; it was left out")
+            m_report.problems << QStringLiteral("%1: 카드에 이름, 회사, 전자 메일 주소, 번호가 하나도 없거나 "
+                                                "읽을 수 없어 넣지 않았습니다")
                                      .arg(path);
             continue;
         }
@@ -558,7 +558,7 @@ SyncReport Sync::run()
         uploads.push_back({it.key(), newPath(uid), uid, QByteArray()});
     }
     if (!readFailure)
-        return fail(QStringLiteral("%1; nothing was changed").arg(readFailure.message()));
+        return fail(QStringLiteral("%1. 아무것도 바꾸지 않았습니다").arg(readFailure.message()));
 
     if (cancelled())
         return m_report.end = SyncEnd::Cancelled, m_report;
@@ -569,11 +569,11 @@ SyncReport Sync::run()
         const backup::BackupResult b = backup::MakeBackup(m_store, m_options.workFolder);
         if (b.outcome == backup::BackupOutcome::AlreadyExists) {
             if (io::Status s = backup::OverwriteBackup(m_store, b.name, m_options.workFolder); !s)
-                return fail(QStringLiteral("the day's backup could not be made: %1").arg(s.message()));
+                return fail(QStringLiteral("오늘의 백업을 만들지 못했습니다: %1").arg(s.message()));
         } else if (b.outcome == backup::BackupOutcome::NoRoom) {
             return fail(store::kNoRoomText);
         } else if (b.outcome == backup::BackupOutcome::Failed) {
-            return fail(QStringLiteral("the day's backup could not be made: %1").arg(b.error.message()));
+            return fail(QStringLiteral("오늘의 백업을 만들지 못했습니다: %1").arg(b.error.message()));
         }
         m_report.backupName = b.name;
         if (!b.listUpdate)
@@ -585,23 +585,23 @@ SyncReport Sync::run()
     for (const auto &[name, vcard] : asides) {
         const QString path = keepAside(vcard, name);
         if (!path.isEmpty())
-            m_report.keptAside << QStringLiteral("%1: the other version is in %2").arg(display(name), path);
+            m_report.keptAside << QStringLiteral("%1: 다른 쪽 내용은 %2 에 있습니다").arg(display(name), path);
     }
 
     // The server's side.
     int done = 0;
     for (const Removal &r : removals) {
-        say(QStringLiteral("removing %1 on the server").arg(display(r.name)));
+        say(QStringLiteral("서버에서 %1 지우는 중").arg(display(r.name)));
         QList<QPair<QByteArray, QByteArray>> headers;
         if (!r.etag.isEmpty())
             headers << qMakePair(QByteArray("If-Match"), r.etag);
         const DavResponse response = m_client.send("DELETE", cardUrl(r.path), QByteArray(), headers);
         if (!response.answered() || response.status == 401)
-            return failOn(response, QStringLiteral("removing a card"));
+            return failOn(response, QStringLiteral("카드 지우기"));
         if (response.ok() || response.status == 404) {
             ++m_report.removedThere;
         } else {
-            m_report.problems << QStringLiteral("%1: the card changed on the server meanwhile (%2); left for the next sync")
+            m_report.problems << QStringLiteral("%1: 그사이 서버에서 카드가 바뀌어 (%2) 다음 동기화로 미뤘습니다")
                                      .arg(display(r.name))
                                      .arg(response.status);
             const CardLink old = m_state.byName.value(r.name);
@@ -618,18 +618,18 @@ SyncReport Sync::run()
     if (!bases.isEmpty()) {
         DavResponse failed;
         if (!fetch(bases, &failed))
-            return failOn(failed, QStringLiteral("fetching the cards to change"));
+            return failOn(failed, QStringLiteral("고칠 카드 받기"));
     }
     for (const Upload &u : uploads) {
         if (++done % 50 == 0 || uploads.size() < 50)
-            say(QStringLiteral("sending %1 of %2 people").arg(done).arg(uploads.size()));
+            say(QStringLiteral("보내는 중: %2명 중 %1명").arg(done).arg(uploads.size()));
         const auto keepOld = [&] {
             if (m_state.byName.contains(u.name))
                 next.byName.insert(u.name, m_state.byName.value(u.name));
         };
         store::PersonRecord record{};
         if (io::Status s = readPerson(u.name, &record); !s) {
-            m_report.problems << QStringLiteral("%1; left for the next sync").arg(s.message());
+            m_report.problems << QStringLiteral("%1. 다음 동기화로 미뤘습니다").arg(s.message());
             keepOld();
             continue;
         }
@@ -652,9 +652,9 @@ SyncReport Sync::run()
                                         : qMakePair(QByteArray("If-Match"), u.ifMatch));
         const DavResponse response = m_client.send("PUT", cardUrl(u.path), card, headers);
         if (!response.answered() || response.status == 401)
-            return failOn(response, QStringLiteral("sending a card"));
+            return failOn(response, QStringLiteral("카드 보내기"));
         if (!response.ok()) {
-            m_report.problems << QStringLiteral("%1: the server did not take the card (%2); left for the next sync")
+            m_report.problems << QStringLiteral("%1: 서버가 카드를 받지 않아 (%2) 다음 동기화로 미뤘습니다")
                                      .arg(display(u.name))
                                      .arg(response.status);
             keepOld();
@@ -673,13 +673,13 @@ SyncReport Sync::run()
 
     // The book's side: one rewrite, the lock held.
     if (bookChanges) {
-        say(QStringLiteral("writing the address book"));
+        say(QStringLiteral("주소록 파일을 쓰는 중"));
         if (io::Status s = rewriteSyncedBook(m_store, front, dropped, m_options.bookLock); !s)
             return fail(s.message());
         m_report.bookWritten = true;
     }
     if (io::Status s = next.save(statePath); !s)
-        return fail(QStringLiteral("the sync state could not be written: %1").arg(s.message()));
+        return fail(QStringLiteral("동기화 상태 파일을 쓰지 못했습니다: %1").arg(s.message()));
     m_report.end = SyncEnd::Done;
     return m_report;
 }
@@ -720,7 +720,7 @@ io::Status rewriteSyncedBook(store::PersonStore &store, const std::vector<store:
     unlock();
     if (!s)
         return io::Status::failure(
-            QStringLiteral("the address book could not be written (it is as it was): %1").arg(s.message()));
+            QStringLiteral("주소록 파일을 쓰지 못했습니다 (주소록은 그대로입니다): %1").arg(s.message()));
     return io::Status::success();
 }
 

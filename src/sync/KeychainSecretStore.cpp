@@ -42,7 +42,7 @@ std::shared_ptr<JobEnd> runJob(QKeychain::Job *job)
         loop.exec();
     if (!end->finished) {
         end->error = QKeychain::OtherError;
-        end->errorText = QStringLiteral("the secret store did not answer within %1 seconds").arg(kAnswerWaitMs / 1000);
+        end->errorText = QStringLiteral("암호 보관함이 %1초 안에 답하지 않았습니다").arg(kAnswerWaitMs / 1000);
     }
     return end;
 }
@@ -55,14 +55,14 @@ QString whyNot(const JobEnd &end)
     switch (end.error) {
     case QKeychain::NoBackendAvailable:
     case QKeychain::NotImplemented:
-        why = QStringLiteral("no secret store runs on this desktop");
+        why = QStringLiteral("이 데스크톱에는 암호 보관함이 없습니다");
         break;
     case QKeychain::AccessDenied:
     case QKeychain::AccessDeniedByUser:
-        why = QStringLiteral("the secret store refused access");
+        why = QStringLiteral("암호 보관함이 접근을 거절했습니다");
         break;
     default:
-        why = QStringLiteral("the secret store cannot be used");
+        why = QStringLiteral("암호 보관함을 쓸 수 없습니다");
         break;
     }
     if (!end.errorText.isEmpty() && end.errorText != QLatin1String("Unknown error"))

@@ -37,7 +37,7 @@ io::Status writeSyncAccount(settings::IniFile &file, const SyncAccount &account)
     // would log in as somebody else next time.
     QString lost;
     if (!text::isCp949Encodable(account.url, &lost) || !text::isCp949Encodable(account.user, &lost))
-        return io::Status::failure(QStringLiteral("\"%1\" cannot be kept in %2").arg(lost, file.fileName()));
+        return io::Status::failure(QStringLiteral("%2 에는 \"%1\" 글자를 저장할 수 없습니다").arg(lost, file.fileName()));
     if (io::Status s = settings::writeKey(file, settings::kSyncUrl, account.url); !s)
         return s;
     return settings::writeKey(file, settings::kSyncUser, account.user);

@@ -350,7 +350,7 @@ TEST_P(SyncServer, AWrongPasswordIsSaidPlainlyAndChangesNothing)
     ASSERT_TRUE(vexal::testing::writeFile(a, book));
     const SyncReport r = sync(a, QStringLiteral("wrong"));
     EXPECT_EQ(r.end, SyncEnd::Failed);
-    EXPECT_TRUE(r.error.contains(QStringLiteral("user name or password"))) << r.error.toStdString();
+    EXPECT_TRUE(r.error.contains(QStringLiteral("사용자 이름이나 암호"))) << r.error.toStdString();
     EXPECT_EQ(vexal::testing::readFile(a), book);
     EXPECT_FALSE(QFileInfo::exists(syncStatePath(a)));
 }
@@ -365,7 +365,7 @@ TEST_P(SyncServer, AServerStoppedHalfWayLeavesTheBookAsItWas)
 
     bool stopped = false;
     const SyncReport r = sync(a, QStringLiteral("secret"), [&](const QString &what) {
-        if (!stopped && what.startsWith(QLatin1String("fetching cards 8"))) {
+        if (!stopped && what.startsWith(QStringLiteral("카드 받는 중: 8"))) {
             m_server->stop();
             stopped = true;
         }
@@ -410,7 +410,7 @@ TEST(SyncConnection, ACertificateThatCannotBeTrustedStopsTheSyncAndSaysSo)
     server.kill();
     server.waitForFinished();
     EXPECT_EQ(r.end, SyncEnd::Failed);
-    EXPECT_TRUE(r.error.contains(QStringLiteral("certificate of 127.0.0.1 cannot be trusted")))
+    EXPECT_TRUE(r.error.contains(QStringLiteral("127.0.0.1 서버의 인증서를 믿을 수 없습니다")))
         << r.error.toStdString();
     EXPECT_EQ(vexal::testing::readFile(book), before);
     EXPECT_FALSE(QFileInfo::exists(syncStatePath(book)));
@@ -437,13 +437,13 @@ TEST(SyncConnection, ARedirectToAnotherServerIsNotFollowed)
         CardDavClient client(QStringLiteral("alice"), QStringLiteral("secret"), 10000);
         const DavResponse r = client.send("PROPFIND", QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(port)));
         EXPECT_FALSE(r.answered()) << c.what;
-        EXPECT_TRUE(r.error.contains(QStringLiteral("another server")))
+        EXPECT_TRUE(r.error.contains(QStringLiteral("다른 서버")))
             << c.what << ": " << r.error.toStdString();
 
         const QString book = dir.filePath(QStringLiteral("VEXAL.DBZ"));
         const SyncReport sync = syncWith(QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(port)), book);
         EXPECT_EQ(sync.end, SyncEnd::Failed) << c.what;
-        EXPECT_TRUE(sync.error.contains(QStringLiteral("it was not followed")))
+        EXPECT_TRUE(sync.error.contains(QStringLiteral("따라가지 않았습니다")))
             << c.what << ": " << sync.error.toStdString();
         EXPECT_FALSE(QFileInfo::exists(book));
         server.kill();
@@ -469,22 +469,25 @@ TEST_P(SyncServer, ACancelBeforeTheBookIsWrittenLeavesItAsItWas)
     const QByteArray before = vexal::testing::readFile(b);
     const QByteArray stateBefore = vexal::testing::readFile(syncStatePath(b));
 
-    for (const char *step : {"fetching", "sending", "writing"}) {
+    // The steps as the progress window shows them: fetching, sending, writing.
+    const QString writing = QStringLiteral("주소록 파일을 쓰는 중");
+    for (const QString &step : {QStringLiteral("카드 받는 중"), QStringLiteral("보내는 중"), writing}) {
         bool cancel = false;
         const SyncReport r = sync(
             b, QStringLiteral("secret"),
-            [&](const QString &what) { cancel = cancel || what.startsWith(QLatin1String(step)); },
+            [&](const QString &what) { cancel = cancel || what.startsWith(step); },
             [&] { return cancel; });
-        if (QLatin1String(step) == QLatin1String("writing")) {
+        if (step == writing) {
             // the last step cannot be cancelled: the book is written whole or not at all
             EXPECT_EQ(r.end, SyncEnd::Done) << r.error.toStdString();
             break;
         }
-        EXPECT_TRUE(cancel) << step;
-        EXPECT_EQ(r.end, SyncEnd::Cancelled) << step << ": " << r.error.toStdString();
-        EXPECT_FALSE(r.bookWritten) << step;
-        EXPECT_EQ(vexal::testing::readFile(b), before) << step << ": the book is as it was";
-        EXPECT_EQ(vexal::testing::readFile(syncStatePath(b)), stateBefore) << step;
+        const std::string what = step.toStdString();
+        EXPECT_TRUE(cancel) << what;
+        EXPECT_EQ(r.end, SyncEnd::Cancelled) << what << ": " << r.error.toStdString();
+        EXPECT_FALSE(r.bookWritten) << what;
+        EXPECT_EQ(vexal::testing::readFile(b), before) << what << ": the book is as it was";
+        EXPECT_EQ(vexal::testing::readFile(syncStatePath(b)), stateBefore) << what;
     }
     EXPECT_EQ(names(b), (QStringList{QStringLiteral("박"), QStringLiteral("홍길동")}));
     EXPECT_EQ(field(b, QStringLiteral("홍길동"), Field::Phone), QStringLiteral("02-777-1234"));

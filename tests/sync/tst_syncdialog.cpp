@@ -213,7 +213,7 @@ void TestSyncDialog::wrongPasswordChangesNothing()
 
     QCOMPARE(boxes.count(), 1);
     const QString text = boxes.last().text;
-    QVERIFY2(text.contains(QStringLiteral("the server refused the user name or password")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("서버가 사용자 이름이나 암호를 받아들이지 않았습니다")), qPrintable(text));
     QVERIFY2(text.endsWith(QStringLiteral("주소록은 바뀌지 않았습니다.")), qPrintable(text));
     QCOMPARE(boxes.last().icon, vexal::ui::Icon::Error);
     QCOMPARE(testing::readFile(kDbz), before);
