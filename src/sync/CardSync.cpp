@@ -118,7 +118,7 @@ private:
         return url;
     }
 
-    bool listRemote(QString *error, DavResponse *failed);
+    bool listRemote(DavResponse *failed);
     bool fetch(const QStringList &paths, DavResponse *failed);
     io::Status scanBook();
     RemoteCard makeCard(const QString &path, const QByteArray &etag, const QByteArray &data);
@@ -139,7 +139,7 @@ private:
     QSet<QByteArray> m_duplicates;             // names the book holds more than once
 };
 
-bool Sync::listRemote(QString *error, DavResponse *failed)
+bool Sync::listRemote(DavResponse *failed)
 {
     // The changes since the last token, else all members with a new token, else (a server
     // without sync-collection) all members by PROPFIND.
@@ -182,7 +182,6 @@ bool Sync::listRemote(QString *error, DavResponse *failed)
     const DavResponse r = m_client.propfind(m_book, 1, "<d:getetag/><d:resourcetype/>");
     if (r.status != 207) {
         *failed = r;
-        *error = CardDavClient::describe(r, QStringLiteral("주소록 목록 읽기"));
         return false;
     }
     m_remote.clear();
@@ -349,7 +348,7 @@ SyncReport Sync::run()
 
     say(QStringLiteral("서버의 주소록 목록을 읽는 중"));
     DavResponse failed;
-    if (!listRemote(&error, &failed))
+    if (!listRemote(&failed))
         return failOn(failed, QStringLiteral("주소록 목록 읽기"));
 
     // Cards new or changed on the server.
@@ -671,10 +670,10 @@ SyncReport Sync::run()
     if (cancelled())
         return m_report.end = SyncEnd::Cancelled, m_report;
 
-    // The book's side: one rewrite, the lock held.
+    // The book's side: one rewrite, under the caller's lock.
     if (bookChanges) {
         say(QStringLiteral("주소록 파일을 쓰는 중"));
-        if (io::Status s = rewriteSyncedBook(m_store, front, dropped, m_options.bookLock); !s)
+        if (io::Status s = rewriteSyncedBook(m_store, front, dropped); !s)
             return fail(s.message());
         m_report.bookWritten = true;
     }
@@ -687,20 +686,10 @@ SyncReport Sync::run()
 } // namespace
 
 io::Status rewriteSyncedBook(store::PersonStore &store, const std::vector<store::PersonRecord> &incoming,
-                             const QHash<QByteArray, QByteArray> &leaving, BookLock *lock)
+                             const QHash<QByteArray, QByteArray> &leaving)
 {
-    if (lock) {
-        if (io::Status s = lock->lock(); !s)
-            return s;
-    }
-    const auto unlock = [lock] {
-        if (lock)
-            lock->unlock();
-    };
-    if (!store.HasRoomForRewrite(qint64(incoming.size()) * store::kRecordSize)) {
-        unlock();
+    if (!store.HasRoomForRewrite(qint64(incoming.size()) * store::kRecordSize))
         return io::Status::failure(store::kNoRoomText);
-    }
     store::WholeFileRewrite rewrite(store, kSyncTempName);
     bool missing = false;
     io::Status s = rewrite.open(&missing);
@@ -717,7 +706,6 @@ io::Status rewriteSyncedBook(store::PersonStore &store, const std::vector<store:
     }
     if (s)
         s = rewrite.replace();
-    unlock();
     if (!s)
         return io::Status::failure(
             QStringLiteral("주소록 파일을 쓰지 못했습니다 (주소록은 그대로입니다): %1").arg(s.message()));

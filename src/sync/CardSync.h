@@ -44,14 +44,6 @@ struct PersonRecord;
 // already is found equal to its person and tied to it).
 namespace vexal::sync {
 
-// The seam through which the book is locked against other writers while a sync writes it.
-class BookLock {
-public:
-    virtual ~BookLock() = default;
-    virtual io::Status lock() = 0; // a failure stops the sync before the book is written
-    virtual void unlock() = 0;
-};
-
 struct SyncOptions {
     QUrl url; // the address book, or any address on the server to discover it from
     QString user;
@@ -64,7 +56,6 @@ struct SyncOptions {
     std::function<int(const QList<AddressBookInfo> &)> chooseBook;
     std::function<bool()> cancelled;             // asked between steps and while waiting
     std::function<void(const QString &)> progress; // what the sync is doing now
-    BookLock *bookLock = nullptr;                // held while the book is written
 };
 
 enum class SyncEnd {
@@ -92,10 +83,11 @@ SyncReport SyncAddressBook(store::PersonStore &store, const SyncOptions &options
 
 // The sync's one change to the book: a whole-file rewrite with `incoming` (the records the
 // server gave, stored form) in front and the records `leaving` names left out (name in CP949
-// -> recordHash of the record as the sync found it; a record changed since is kept), `lock`
-// held (when given). A failure leaves the book as it was.
+// -> recordHash of the record as the sync found it; a record changed since is kept). The
+// caller holds the book's lock (store::BookLock): the program for as long as it runs, the
+// companion around the whole sync. A failure leaves the book as it was.
 io::Status rewriteSyncedBook(store::PersonStore &store, const std::vector<store::PersonRecord> &incoming,
-                             const QHash<QByteArray, QByteArray> &leaving, BookLock *lock);
+                             const QHash<QByteArray, QByteArray> &leaving);
 
 // The time a record's save stamp ("2000년 8월 5일 14시 3분 9초 ") and a card's REV stand for;
 // invalid when they cannot be read.

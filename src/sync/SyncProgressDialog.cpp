@@ -44,7 +44,6 @@ SyncProgressDialog::SyncProgressDialog(store::AddressBook &book, const SyncOptio
     // The program holds the book's lock for as long as it runs, and this window is modal: no
     // other writer can reach the book while the sync runs, so the sync takes no lock of its own
     // (a second lock on the same file from this process would wait for itself).
-    m_options.bookLock = nullptr;
 }
 
 void SyncProgressDialog::requestCancel()

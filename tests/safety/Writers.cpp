@@ -194,7 +194,7 @@ WriterRun runSync()
                                                     testing::personNamed(QStringLiteral("전화 사람"))};
     const QHash<QByteArray, QByteArray> leaving{
         {store::plainField(removed, store::Field::Name), sync::recordHash(removed)}};
-    const io::Status st = sync::rewriteSyncedBook(s, incoming, leaving, nullptr);
+    const io::Status st = sync::rewriteSyncedBook(s, incoming, leaving);
     return st ? done() : failed(st.message());
 }
 
