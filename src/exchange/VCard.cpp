@@ -439,6 +439,18 @@ bool VCardProperty::hasType(const QString &type) const
     return false;
 }
 
+std::optional<store::Field> telephoneField(const VCardProperty &property)
+{
+    if (property.hasType(QStringLiteral("cell")))
+        return store::Field::HandPhone;
+    bool other = false;
+    for (const char *type : {"fax", "pager", "modem", "bbs", "textphone"})
+        other = other || property.hasType(QLatin1String(type));
+    if (!other || property.hasType(QStringLiteral("voice")))
+        return store::Field::Phone;
+    return std::nullopt;
+}
+
 QList<VCard> ParseVCards(const QByteArray &data)
 {
     const TextEncoding fallback = detectEncoding(data);
@@ -652,15 +664,8 @@ SourcePerson PersonFromVCard(const VCard &card)
             const QString number = telephone(p, version);
             if (person.firstNumber.isEmpty())
                 person.firstNumber = number.trimmed();
-            if (p.hasType(QStringLiteral("cell"))) {
-                take(slot(standard, Field::HandPhone), number, p.line);
-            } else {
-                bool other = false;
-                for (const char *type : {"fax", "pager", "modem", "bbs", "textphone"})
-                    other = other || p.hasType(QLatin1String(type));
-                if (!other || p.hasType(QStringLiteral("voice")))
-                    take(slot(standard, Field::Phone), number, p.line);
-            }
+            if (const std::optional<Field> field = telephoneField(p))
+                take(slot(standard, *field), number, p.line);
         } else if (name == QLatin1String("EMAIL")) {
             take(slot(standard, Field::Email), unescapeVCardText(p.value, version), p.line);
         } else if (name == QLatin1String("URL")) {

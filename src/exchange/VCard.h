@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 // vCard files: reading versions 2.1, 3.0 and 4.0, and writing 4.0 (RFC 6350, UTF-8).
 //
 // How a person's twenty fields travel in a vCard:
@@ -49,6 +51,11 @@ struct VCardProperty {
     // Whether TYPE holds `type`, without regard to letter case.
     bool hasType(const QString &type) const;
 };
+
+// The field a TEL property goes to: a mobile number to HandPhone, a voice number (any number
+// not marked fax, pager, modem, bbs or textphone, or marked voice too) to Phone; nothing for
+// the rest.
+std::optional<store::Field> telephoneField(const VCardProperty &property);
 
 struct VCard {
     qint64 line = 0;  // the line of BEGIN:VCARD

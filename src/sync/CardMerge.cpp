@@ -88,16 +88,8 @@ std::optional<Field> fieldOf(const VCardProperty &p)
     const QString &name = p.name;
     if (name == QLatin1String("FN") || name == QLatin1String("N"))
         return Field::Name;
-    if (name == QLatin1String("TEL")) {
-        if (p.hasType(QStringLiteral("cell")))
-            return Field::HandPhone;
-        bool other = false;
-        for (const char *type : {"fax", "pager", "modem", "bbs", "textphone"})
-            other = other || p.hasType(QLatin1String(type));
-        if (!other || p.hasType(QStringLiteral("voice")))
-            return Field::Phone;
-        return std::nullopt;
-    }
+    if (name == QLatin1String("TEL"))
+        return exchange::telephoneField(p);
     static const QList<QPair<QString, Field>> standard{
         {QStringLiteral("EMAIL"), Field::Email},       {QStringLiteral("URL"), Field::Url},
         {QStringLiteral("NICKNAME"), Field::NickName}, {QStringLiteral("BDAY"), Field::Birth},
