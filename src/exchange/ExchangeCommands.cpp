@@ -2,6 +2,7 @@
 
 #include "editing/UpdatePerson.h"
 #include "io/Clock.h"
+#include "search/PersonIndex.h"
 #include "store/PersonStore.h"
 #include "ui/PaintingPump.h"
 #include "store/Messages.h"
@@ -207,7 +208,8 @@ CommandMessage exportMessage(const ExportResult &result, const QString &fileName
     return {text, kVCardExportCaption, ui::Icon::Error};
 }
 
-void importVCardFile(store::PersonStore &store, QWidget *parent, const std::function<void()> &bookChanged)
+void importVCardFile(store::PersonStore &store, QWidget *parent, const std::function<void()> &bookChanged,
+                     search::PersonIndex *index)
 {
     const QString path = ui::FileDialogs::getOpenFileName(parent, kVCardImportCaption, startFolder(), kVCardFilter);
     if (path.isEmpty())
@@ -221,7 +223,8 @@ void importVCardFile(store::PersonStore &store, QWidget *parent, const std::func
         if (report.end == ImportEnd::Written) {
             // Counted again, as the refresh does; the new file's own count stands in when the
             // count cannot be made (showing the page then reports why).
-            const store::CountResult counted = store.CountRecords(&pump, false);
+            const store::CountResult counted =
+                index ? search::CountAndIndex(store, *index, &pump, false) : store.CountRecords(&pump, false);
             store.RecordCount =
                 counted.outcome == store::CountOutcome::Counted ? counted.count : report.recordCount;
         }

@@ -8,6 +8,10 @@
 
 #include <functional>
 
+namespace vexal::search {
+class PersonIndex;
+}
+
 class QWidget;
 
 namespace vexal::store {
@@ -49,9 +53,10 @@ CommandMessage exportMessage(const ExportResult &result, const QString &fileName
 // "vCard 가져오기…": asks for a vCard file and adds its people in front of the address book
 // (default import options: a known name, characters CP949 cannot hold and text too long for
 // its field each skip the person). When people were written the book is counted again and
-// `bookChanged` runs (the opener shows page 1) before the message. Cancelling the dialog does
-// nothing. Boxes and dialogs go over `parent`.
-void importVCardFile(store::PersonStore &store, QWidget *parent, const std::function<void()> &bookChanged);
+// `bookChanged` runs (the opener shows page 1) before the message; with `index` given, that
+// count builds it again. Cancelling the dialog does nothing. Boxes and dialogs go over `parent`.
+void importVCardFile(store::PersonStore &store, QWidget *parent, const std::function<void()> &bookChanged,
+                     search::PersonIndex *index = nullptr);
 
 // "vCard 내보내기…": asks where to save (Vexal.vcf in the documents folder to begin with) and
 // writes every person of the address book there as vCard 4.0. An empty book is reported

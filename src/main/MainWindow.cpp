@@ -232,9 +232,7 @@ store::CountResult MainWindow::countRecords(bool createIfMissing)
 
 void MainWindow::indexBookAgain()
 {
-    io::Pump pump = ui::paintingPump();
-    const QScopedValueRollback<bool> building(m_indexBuilding, true);
-    search::CountAndIndex(m_book.store(), m_personIndex, &pump, false);
+    countRecords(false); // creates nothing, so it shows nothing
 }
 
 void MainWindow::loadList()
@@ -714,7 +712,7 @@ void MainWindow::showSuggestion(int entry)
     // mobile number. A person on the page on view is selected there too.
     playEnterSound();
     showPersonInDetail(chosen.record, true);
-    const qint64 first = qint64(m_book.pageIndex()) * m_book.pageSize();
+    const qint64 first = m_book.recordAtRow(0);
     if (chosen.position >= first && chosen.position < first + static_cast<qint64>(m_page.size()))
         m_list->setSelectedRow(static_cast<int>(chosen.position - first));
 }
@@ -733,11 +731,9 @@ void MainWindow::restoreBook()
 
 void MainWindow::importVCard()
 {
-    // The import counts the book again but hands back no records: the index is read again too.
-    exchange::importVCardFile(m_book.store(), this, [this] {
-        indexBookAgain();
-        reloadList();
-    });
+    // The import counts the book again and builds the search index from that count.
+    const QScopedValueRollback<bool> building(m_indexBuilding, true);
+    exchange::importVCardFile(m_book.store(), this, [this] { reloadList(); }, &m_personIndex);
 }
 
 void MainWindow::exportVCard()
