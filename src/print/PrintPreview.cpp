@@ -114,7 +114,7 @@ QByteArray declareKoreanCharset(const QByteArray &page)
     auto afterTag = [&head, &page](const char *name) -> qsizetype {
         const QByteArray open = QByteArray("<") + name;
         for (qsizetype at = head.indexOf(open); at >= 0; at = head.indexOf(open, at + 1)) {
-            const char next = at + open.size() < page.size() ? head.at(at + open.size()) : '>';
+            const char next = at + open.size() < page.size() ? page.at(at + open.size()) : '>';
             if (next != '>' && next != ' ' && next != '\t' && next != '\r' && next != '\n' && next != '/')
                 continue;
             const qsizetype end = page.indexOf('>', at);

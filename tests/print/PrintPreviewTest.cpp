@@ -319,4 +319,9 @@ TEST(PrintPreviewCharset, PagesWithoutADeclarationAreDeclaredKorean)
     };
     for (const auto &c : cases)
         EXPECT_EQ(vexal::print::declareKoreanCharset(c.page), c.shown) << c.page.constData();
+
+    // A tag whose name ends right where the first 1,024 bytes end: what follows it is read from
+    // the page, not past the end of those bytes.
+    const QByteArray lead(1024 - 5, ' ');
+    EXPECT_EQ(vexal::print::declareKoreanCharset(lead + "<head>x"), lead + "<head><meta charset=\"euc-kr\">x");
 }
