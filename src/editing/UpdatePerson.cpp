@@ -43,7 +43,8 @@ SaveResult outcome(SaveOutcome what, const QString &error = QString())
 }
 
 // The first checks of both saves, before anything is opened: the inputs' characters and
-// lengths (nothing is ever stored cut short without the user knowing), then the free space. False, with the refusal in *refusal, when the save must not go on.
+// lengths (nothing is ever stored cut short without the user knowing), then the free space.
+// False, with the refusal in *refusal, when the save must not go on.
 bool mayStart(store::PersonStore &store, const store::PersonInput &input, SaveResult *refusal)
 {
     if (findUnencodable(input, &refusal->field, &refusal->characters)) {
