@@ -566,20 +566,21 @@ SyncReport Sync::run()
     const bool bookChanges = !front.empty() || !dropped.isEmpty();
     if (bookChanges && QFileInfo::exists(m_store.DbFileName)) { // a book not made yet needs no copy
         const backup::BackupResult b = backup::MakeBackup(m_store, m_options.workFolder);
+        io::Status listed = b.listUpdate;
         if (b.outcome == backup::BackupOutcome::AlreadyExists) {
             if (io::Status s = backup::OverwriteBackup(m_store, b.name, m_options.workFolder); !s)
                 return fail(QStringLiteral("오늘의 백업을 만들지 못했습니다: %1").arg(s.message()));
+            // As the backup command does: a replaced backup whose line was lost gets it back.
+            listed = backup::ListBackupIfMissing(b.name, m_options.workFolder);
         } else if (b.outcome == backup::BackupOutcome::NoRoom) {
             return fail(store::kNoRoomText);
         } else if (b.outcome == backup::BackupOutcome::Failed) {
             return fail(QStringLiteral("오늘의 백업을 만들지 못했습니다: %1").arg(b.error.message()));
         }
         m_report.backupName = b.name;
-        if (!b.listUpdate)
-            m_report.problems
-                << QStringLiteral(
-                       "the day's backup %1 is made, but the list of backups could not name it: %2")
-                       .arg(b.name, b.listUpdate.message());
+        if (!listed)
+            m_report.problems << QStringLiteral("오늘의 백업 %1 은 만들었으나 백업 목록에 올리지 못했습니다: %2")
+                                     .arg(b.name, listed.message());
     }
     for (const auto &[name, vcard] : asides) {
         const QString path = keepAside(vcard, name);

@@ -3,6 +3,7 @@
 #include "DavServer.h"
 #include "TestBook.h"
 
+#include "backup/Backup.h"
 #include "store/PersonRecord.h"
 #include "store/PersonStore.h"
 #include "sync/CardDavClient.h"
@@ -449,6 +450,29 @@ TEST(SyncConnection, ARedirectToAnotherServerIsNotFollowed)
         server.kill();
         server.waitForFinished();
     }
+}
+
+// The day's second sync that changes the book replaces the day's backup; a backup whose line
+// in the list was lost meanwhile gets it back, as the backup command gives it.
+TEST_P(SyncServer, TheDaysBackupReplacedByASyncIsListed)
+{
+    const QString a = bookPath("a"), b = bookPath("b");
+    ASSERT_TRUE(vexal::testing::writeFile(a, vexal::testing::bookOf({QStringLiteral("홍길동")})));
+    ASSERT_TRUE(vexal::testing::writeFile(b, vexal::testing::bookOf({QStringLiteral("김철수")})));
+    ASSERT_EQ(sync(a).end, SyncEnd::Done);
+    SyncReport r = sync(b); // takes 홍길동: the day's backup is made
+    ASSERT_EQ(r.end, SyncEnd::Done) << r.error.toStdString();
+    ASSERT_FALSE(r.backupName.isEmpty());
+    const QString folder = QFileInfo(b).absolutePath();
+    ASSERT_TRUE(QFile::remove(QDir(folder).filePath(vexal::backup::kBackupListName)));
+
+    edit(a, QStringLiteral("홍길동"), {{Field::Phone, QStringLiteral("02-777-1234")}, {Field::Date, kNew}});
+    ASSERT_EQ(sync(a).end, SyncEnd::Done);
+    r = sync(b); // takes the change: the day's backup is made again, over the first
+    ASSERT_EQ(r.end, SyncEnd::Done) << r.error.toStdString();
+    EXPECT_EQ(r.changedHere, 1);
+    EXPECT_TRUE(r.problems.isEmpty()) << r.problems.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(vexal::backup::ReadBackupList(folder), QStringList{r.backupName});
 }
 
 TEST_P(SyncServer, ACancelBeforeTheBookIsWrittenLeavesItAsItWas)
