@@ -127,6 +127,7 @@ public:
         std::swap(m_data, other.m_data);
         std::swap(m_size, other.m_size);
         std::swap(m_capacity, other.m_capacity);
+        std::swap(m_ready, other.m_ready);
     }
 
     char *data() const { return m_data; }
@@ -138,7 +139,20 @@ public:
     {
         if (m_size + more > m_capacity)
             reallocate(std::max(m_size + more, m_capacity * 2));
+        if (m_size + more > m_ready)
+            prepare(m_size + more);
         return m_data + m_size;
+    }
+    // Gives the first `size` bytes their memory now, in one call rather than a page fault for
+    // every small page first written (some ten times as dear on a virtual machine).
+    void prepare(size_t size)
+    {
+        size = std::min(m_capacity, std::max(size, m_ready + kPrepareAhead));
+#ifdef MADV_POPULATE_WRITE
+        if (size > m_ready)
+            ::madvise(m_data + m_ready, size - m_ready, MADV_POPULATE_WRITE); // a hint: without it the pages fault in
+#endif
+        m_ready = size;
     }
     void reserve(size_t capacity)
     {
@@ -156,6 +170,7 @@ public:
 private:
     static constexpr size_t kLargePage = 2 << 20;
     static constexpr size_t kPage = 64 << 10;
+    static constexpr size_t kPrepareAhead = 64 << 10;
 
     void reallocate(size_t wanted)
     {
@@ -179,6 +194,7 @@ private:
     char *m_data = nullptr;
     size_t m_size = 0;
     size_t m_capacity = 0;
+    size_t m_ready = 0; // bytes given their memory by prepare()
 };
 
 // A stored (scrambled) byte as the columns keep a single-byte character: Latin capitals as
@@ -423,6 +439,14 @@ public:
     {
         return static_cast<qint64>(bytes.size() + marks.size() * sizeof(quint64));
     }
+
+    void clear()
+    {
+        Bytes none;
+        bytes.swap(none);
+        marks.clear();
+        people = 0;
+    }
 };
 
 } // namespace
@@ -454,6 +478,12 @@ struct PersonIndex::Columns {
     std::array<IndexColumn *, 4> all() { return {&names, &initials, &numbers, &emails}; }
     std::array<const IndexColumn *, 4> all() const { return {&names, &initials, &numbers, &emails}; }
 
+    void clear()
+    {
+        for (IndexColumn *c : all())
+            c->clear();
+    }
+
     // A person from a record or from the same four fields copied out of one.
     template <typename Fields>
     void append(const Fields &r)
@@ -477,10 +507,13 @@ PersonIndex::PersonIndex() : m_columns(new Columns) {}
 
 PersonIndex::~PersonIndex()
 {
+    m_completion.reset(); // the build writes into the columns until it has ended
     delete m_columns;
 }
 
-PersonIndex::PersonIndex(PersonIndex &&other) noexcept : m_columns(other.m_columns)
+// A build still running goes along with its columns.
+PersonIndex::PersonIndex(PersonIndex &&other) noexcept
+    : m_columns(other.m_columns), m_completion(std::move(other.m_completion))
 {
     other.m_columns = new Columns;
 }
@@ -488,17 +521,19 @@ PersonIndex::PersonIndex(PersonIndex &&other) noexcept : m_columns(other.m_colum
 PersonIndex &PersonIndex::operator=(PersonIndex &&other) noexcept
 {
     std::swap(m_columns, other.m_columns);
+    std::swap(m_completion, other.m_completion);
     return *this;
 }
 
 void PersonIndex::clear()
 {
-    delete m_columns;
-    m_columns = new Columns;
+    m_completion.reset();
+    m_columns->clear();
 }
 
 void PersonIndex::reserve(qint64 people)
 {
+    settle();
     // Virtual room only: the system gives memory to the pages as they are written. Generous
     // for names and numbers, which have a most; e-mail addresses are mostly short.
     const auto room = [people](IndexColumn &c, size_t each) { c.bytes.reserve(c.bytes.size() + static_cast<size_t>(people) * each); };
@@ -510,17 +545,13 @@ void PersonIndex::reserve(qint64 people)
 
 void PersonIndex::append(const store::PersonRecord &record)
 {
+    settle();
     m_columns->append(record);
-}
-
-store::RecordVisitor PersonIndex::appender()
-{
-    Columns *columns = m_columns;
-    return [columns](const store::PersonRecord &record) { columns->append(record); };
 }
 
 void PersonIndex::insertFront(const store::PersonRecord *records, qint64 count)
 {
+    settle();
     if (count <= 0)
         return;
     auto fresh = new Columns;
@@ -539,6 +570,7 @@ void PersonIndex::insertFront(const store::PersonRecord *records, qint64 count)
 
 void PersonIndex::remove(qint64 position)
 {
+    settle();
     if (position < 0 || position >= size())
         return;
     for (IndexColumn *c : m_columns->all())
@@ -553,6 +585,7 @@ void PersonIndex::replace(qint64 position, const store::PersonRecord &record)
 
 bool PersonIndex::reorder(qint64 lo, const std::vector<quint32> &order)
 {
+    settle();
     const qint64 n = static_cast<qint64>(order.size());
     if (n == 0)
         return true;
@@ -588,11 +621,13 @@ bool PersonIndex::reorder(qint64 lo, const std::vector<quint32> &order)
 
 qint64 PersonIndex::size() const
 {
+    settle();
     return m_columns->names.people;
 }
 
 qint64 PersonIndex::bytes() const
 {
+    settle();
     qint64 total = 0;
     for (const IndexColumn *c : m_columns->all())
         total += c->memory();
@@ -601,6 +636,7 @@ qint64 PersonIndex::bytes() const
 
 QByteArray PersonIndex::packed() const
 {
+    settle();
     QByteArray all;
     for (const IndexColumn *c : m_columns->all())
         all.append(c->bytes.data(), static_cast<qsizetype>(c->bytes.size()));
@@ -978,6 +1014,7 @@ void scanComposing(const IndexColumn &column, const QByteArray &prefix, const Co
 
 std::vector<IndexMatch> PersonIndex::find(const QString &typed, int limit) const
 {
+    settle();
     std::vector<IndexMatch> matches;
     if (limit <= 0 || size() == 0)
         return matches;
@@ -1021,6 +1058,7 @@ std::vector<IndexMatch> PersonIndex::find(const QString &typed, int limit) const
 
 std::vector<IndexMatch> PersonIndex::find(const QString &committed, const QString &composing, int limit) const
 {
+    settle();
     const QString typed = committed + composing;
     if (composing.isEmpty() || !isSyllable(typed.back()))
         return find(typed, limit); // a lone consonant is an initial as it stands
@@ -1056,51 +1094,62 @@ static_assert(offsetof(SearchedFields, Email) + sizeof(SearchedFields::Email) ==
                   && offsetof(store::PersonRecord, Email) + sizeof(store::PersonRecord::Email) == kLeadingFields,
               "the name, telephone and e-mail lie one after another in both");
 
-// Builds the columns on a second thread while the count reads on: the count's thread only
-// copies the four fields of each record into a batch and hands full batches over. Sixteen
-// batches (1.6 MB in one large page) go round, so the memory stays the same whatever the size
-// of the file and a builder held up for a moment does not hold up the count; when it falls
-// further behind the count waits for it. Nothing else touches the columns until finish() has
+// Builds the columns on a second thread while the count reads on: the count reads into its
+// usual buffer and only copies the four fields of each record into a batch, handing full
+// batches over. At most 64 batches (6.5 MB) go round, so the memory stays the same whatever the
+// size of the file, and a builder held up for a while does not hold up the count; when it falls
+// further behind the count waits for it. The build goes on after the count has ended, so
+// that the list can be shown meanwhile; nothing else touches the columns until finish() has
 // returned.
 template <typename Columns>
-class BackgroundBuild {
+class BackgroundBuild : public store::RecordSink {
 public:
     static constexpr int kBatchSize = 1024; // people a batch
-    static constexpr int kBatches = 16;     // together within one large page
-    // The builder sleeps until this many batches wait for it (or the count has ended), so that
-    // it is not woken for every batch; fewer than kBatches, so the count never waits for a
-    // builder that sleeps.
-    static constexpr size_t kWakeAt = kBatches / 2;
+    static constexpr qint64 kMostBatches = 64;
+    static constexpr size_t kFirstBatches = 4;
 
-    // Throws when there is no memory or no thread to be had; nothing has started then.
-    explicit BackgroundBuild(Columns &columns) : m_columns(columns), m_batches(kBatches)
+    // Room for `people`, or for the most batches. Throws when there is no memory or no thread
+    // to be had; nothing has started then.
+    BackgroundBuild(Columns &columns, qint64 people)
+        : m_columns(columns),
+          m_batches(static_cast<size_t>(std::clamp<qint64>(people / kBatchSize + 1, 2, kMostBatches))),
+          // The builder sleeps until this many batches wait for it (or the count has ended),
+          // so that it is not woken for every batch; never all, so the count never waits for
+          // a builder that sleeps.
+          m_wakeAt(std::min<size_t>(8, m_batches.size() / 2))
     {
-        m_storage.reserve(kBatches * kBatchSize * sizeof(SearchedFields));
-        for (int k = 0; k < kBatches; ++k)
-            m_batches[static_cast<size_t>(k)].people = reinterpret_cast<SearchedFields *>(m_storage.data()) + k * kBatchSize;
+        m_storage.reserve(m_batches.size() * kBatchSize * sizeof(SearchedFields));
+        for (size_t k = 0; k < m_batches.size(); ++k)
+            m_batches[k].people = reinterpret_cast<SearchedFields *>(m_storage.data()) + k * kBatchSize;
+        // The count must not wait for the builder to start (a first thread takes a while): it
+        // fills the first batches meanwhile.
+        const size_t first = std::min<size_t>(kFirstBatches, m_batches.size());
+        m_storage.prepare(first * kBatchSize * sizeof(SearchedFields));
+        for (size_t k = 0; k < first; ++k)
+            m_free.push_back(&m_batches[k]);
         m_thread = std::thread([this] { run(); });
     }
-    ~BackgroundBuild() { finish(); }
+    ~BackgroundBuild() override { finish(); }
     BackgroundBuild(const BackgroundBuild &) = delete;
     BackgroundBuild &operator=(const BackgroundBuild &) = delete;
 
-    void add(const store::PersonRecord &r)
+    void take(const char *records, qsizetype count) override
     {
-        if (!m_filling)
-            m_filling = takeFree();
-        SearchedFields &f = m_filling->people[m_filling->count++];
-        std::memcpy(static_cast<void *>(&f), &r, kLeadingFields); // the name, telephone and e-mail
-        std::memcpy(f.HandPhone, r.HandPhone, sizeof f.HandPhone);
-        if (m_filling->count == kBatchSize)
-            handOver();
+        for (qsizetype i = 0; i < count; ++i) {
+            if (!m_filling)
+                m_filling = takeFree();
+            const char *record = records + i * store::kRecordSize;
+            SearchedFields &f = m_filling->people[m_filling->count++];
+            std::memcpy(static_cast<void *>(&f), record, kLeadingFields); // the name, telephone and e-mail
+            std::memcpy(f.HandPhone, record + offsetof(store::PersonRecord, HandPhone), sizeof f.HandPhone);
+            if (m_filling->count == kBatchSize)
+                handOver();
+        }
     }
 
-    // Hands the last batch over and waits until every person is in the columns. False when
-    // the builder failed (out of memory): the columns are then incomplete.
-    bool finish()
+    // The count has handed over every record: the builder works through what is left.
+    void endOfInput()
     {
-        if (!m_thread.joinable())
-            return !m_failed;
         if (m_filling)
             handOver();
         {
@@ -1108,7 +1157,15 @@ public:
             m_done = true;
         }
         m_fullReady.notify_one();
-        m_thread.join();
+    }
+    // Waits until every record handed over is in the columns. False when the builder failed
+    // (out of memory): the columns are then incomplete.
+    bool finish()
+    {
+        if (m_thread.joinable()) {
+            endOfInput();
+            m_thread.join();
+        }
         return !m_failed;
     }
 
@@ -1132,30 +1189,34 @@ private:
         {
             const std::lock_guard<std::mutex> lock(m_mutex);
             m_full.push_back(m_filling);
-            wake = m_full.size() == kWakeAt;
+            wake = m_full.size() == m_wakeAt;
         }
         m_filling = nullptr;
         if (wake)
             m_fullReady.notify_one();
     }
+    void giveBack(Batch *b)
+    {
+        b->count = 0;
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_free.push_back(b);
+        }
+        m_freeReady.notify_one();
+    }
 
     void run()
     {
-        // Fresh memory costs a page fault when first written: this thread takes them, not the count.
-        for (Batch &b : m_batches) {
-            std::memset(static_cast<void *>(b.people), 0, kBatchSize * sizeof(SearchedFields));
-            {
-                const std::lock_guard<std::mutex> lock(m_mutex);
-                m_free.push_back(&b);
-            }
-            m_freeReady.notify_one();
-        }
+        // The other batches' memory, given by this thread rather than the count's.
+        m_storage.prepare(m_batches.size() * kBatchSize * sizeof(SearchedFields));
+        for (size_t k = kFirstBatches; k < m_batches.size(); ++k)
+            giveBack(&m_batches[k]);
         for (;;) {
             Batch *b = nullptr;
             {
                 std::unique_lock<std::mutex> lock(m_mutex);
                 if (m_full.empty())
-                    m_fullReady.wait(lock, [this] { return m_full.size() >= kWakeAt || m_done; });
+                    m_fullReady.wait(lock, [this] { return m_full.size() >= m_wakeAt || m_done; });
                 if (m_full.empty())
                     return; // done, and every batch built
                 b = m_full.front();
@@ -1169,18 +1230,14 @@ private:
                     m_failed = true; // the batches still go round, so the count never waits in vain
                 }
             }
-            b->count = 0;
-            {
-                const std::lock_guard<std::mutex> lock(m_mutex);
-                m_free.push_back(b);
-            }
-            m_freeReady.notify_one();
+            giveBack(b);
         }
     }
 
     Columns &m_columns;
     Bytes m_storage;
     std::vector<Batch> m_batches;
+    const size_t m_wakeAt;
     std::mutex m_mutex;
     std::condition_variable m_fullReady; // the builder waits on it
     std::condition_variable m_freeReady; // the count waits on it
@@ -1192,10 +1249,52 @@ private:
     std::thread m_thread;
 };
 
-// Below this many people a second thread costs more than it saves.
-constexpr qint64 kBuildAlongsideFrom = 32768;
+// Each read's records appended as they come: for a small file, where a second thread costs
+// more than it saves.
+template <typename Columns>
+class AppendEach : public store::RecordSink {
+public:
+    explicit AppendEach(Columns &columns) : m_columns(columns) {}
+    void take(const char *records, qsizetype count) override
+    {
+        for (qsizetype i = 0; i < count; ++i)
+            m_columns.append(*reinterpret_cast<const store::PersonRecord *>(records + i * store::kRecordSize));
+    }
+
+private:
+    Columns &m_columns;
+};
+
+// Below this many people a second thread costs more than it saves (a first thread takes some
+// half a millisecond to start).
+constexpr qint64 kBuildAlongsideFrom = 8192;
 
 } // namespace
+
+// A build still running on the second thread after the count, and how many people it must end with.
+class PersonIndex::Completion {
+public:
+    Completion(std::unique_ptr<BackgroundBuild<Columns>> build, qint64 people)
+        : m_build(std::move(build)), m_people(people)
+    {
+    }
+    // Waits for the build; whether it left every person counted in `columns`.
+    bool complete(const Columns &columns) { return m_build->finish() && columns.names.people == m_people; }
+
+private:
+    std::unique_ptr<BackgroundBuild<Columns>> m_build;
+    qint64 m_people;
+};
+
+void PersonIndex::settle() const
+{
+    if (!m_completion)
+        return;
+    const bool complete = m_completion->complete(*m_columns);
+    m_completion.reset();
+    if (!complete)
+        m_columns->clear();
+}
 
 store::CountResult CountAndIndex(store::PersonStore &store, PersonIndex &index, io::Pump *pump, bool createIfMissing)
 {
@@ -1204,25 +1303,29 @@ store::CountResult CountAndIndex(store::PersonStore &store, PersonIndex &index, 
     const qint64 people = size > 0 ? size / store::kRecordSize : 0;
     if (people > 0)
         index.reserve(people);
-    store::CountResult result;
-    bool built = true;
-    std::unique_ptr<BackgroundBuild<PersonIndex::Columns>> alongside;
+    using Columns = PersonIndex::Columns;
+    std::unique_ptr<BackgroundBuild<Columns>> alongside;
     if (people >= kBuildAlongsideFrom) {
         try {
-            alongside = std::make_unique<BackgroundBuild<PersonIndex::Columns>>(*index.m_columns);
+            alongside = std::make_unique<BackgroundBuild<Columns>>(*index.m_columns, people);
         } catch (const std::exception &) {
             // No second thread to be had: the count builds the index itself.
         }
     }
     if (alongside) {
-        const store::RecordVisitor visit = [&alongside](const store::PersonRecord &r) { alongside->add(r); };
-        result = store.CountRecords(pump, createIfMissing, &visit);
-        built = alongside->finish();
-    } else {
-        const store::RecordVisitor visit = index.appender();
-        result = store.CountRecords(pump, createIfMissing, &visit);
+        const store::CountResult result = store.CountRecords(pump, createIfMissing, alongside.get());
+        if (result.outcome != store::CountOutcome::Counted) {
+            alongside.reset();
+            index.clear();
+            return result;
+        }
+        alongside->endOfInput();
+        index.m_completion = std::make_unique<PersonIndex::Completion>(std::move(alongside), result.count);
+        return result;
     }
-    if (!built || result.outcome != store::CountOutcome::Counted || index.size() != result.count)
+    AppendEach<Columns> each(*index.m_columns);
+    const store::CountResult result = store.CountRecords(pump, createIfMissing, &each);
+    if (result.outcome != store::CountOutcome::Counted || index.size() != result.count)
         index.clear();
     return result;
 }

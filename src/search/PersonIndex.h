@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 // Find as you type: what the quick search box looks through while the user types, held in
@@ -64,9 +65,6 @@ public:
     void reserve(qint64 people);
     // The person of a stored (scrambled) record, after all others.
     void append(const store::PersonRecord &record);
-    // A visitor for PersonStore::CountRecords that appends every record it sees. It refers to
-    // this index, which must outlive it.
-    store::RecordVisitor appender();
 
     // ---- keeping it current from the records each writer writes -----------------------------
     // Add and import: `count` records put in front of all others, in their order.
@@ -106,14 +104,21 @@ public:
 private:
     friend store::CountResult CountAndIndex(store::PersonStore &, PersonIndex &, io::Pump *, bool);
     struct Columns;
+    class Completion;
+    // Waits for a build still running on another thread, if any; every member does first.
+    void settle() const;
+
     Columns *m_columns;
+    mutable std::unique_ptr<Completion> m_completion; // a build still running, or none
 };
 
 // Counts the DBZ file as at start-up (PersonStore::CountRecords with the same arguments) and
 // builds `index` from the records the count reads, with no second read of the file. When the
 // count does not end Counted the index is left empty. For a large file the index is built on a
-// second thread while the count reads on: nothing may look at or change `index` before this
-// returns, the events `pump` handles included (a keystroke then must wait for the index).
+// second thread from the buffers the count reads into, and may still be finishing when this
+// returns: the index waits for it when it is first asked anything (the window shows the list
+// meanwhile). Nothing may look at or change `index` while the count runs, the events `pump`
+// handles included (a keystroke then must wait for the index).
 store::CountResult CountAndIndex(store::PersonStore &store, PersonIndex &index, io::Pump *pump = nullptr,
                                  bool createIfMissing = true);
 

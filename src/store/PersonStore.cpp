@@ -27,7 +27,7 @@ io::Status droppedChanged(const QString &file, qint64 index)
 } // namespace
 
 CountResult PersonStore::CountRecords(io::Pump *pump, bool createIfMissing,
-                                      const RecordVisitor *visit)
+                                      RecordSink *sink)
 {
     CountResult result;
     io::FileSystem &fs = io::FileSystem::current();
@@ -60,7 +60,7 @@ CountResult PersonStore::CountRecords(io::Pump *pump, bool createIfMissing,
     // which touch little fresh memory (start-up pays a page fault for every 4 KiB of it).
     io::BlockBuffer buffer(kCountPiece);
     qint64 total = 0;
-    qsizetype held = 0; // with a visitor: the start of a record cut off by the end of a read
+    qsizetype held = 0; // with a sink: the start of a record cut off by the end of a read
     for (;;) {
         if (pump)
             (*pump)();
@@ -73,13 +73,12 @@ CountResult PersonStore::CountRecords(io::Pump *pump, bool createIfMissing,
         if (n == 0)
             break;
         total += n;
-        if (visit) {
+        if (sink) {
             held += n;
-            const qsizetype whole = held / kRecordSize * kRecordSize;
-            for (qsizetype at = 0; at < whole; at += kRecordSize)
-                (*visit)(*reinterpret_cast<const PersonRecord *>(buffer.data() + at));
-            held -= whole;
-            std::memmove(buffer.data(), buffer.data() + whole, static_cast<size_t>(held));
+            const qsizetype whole = held / kRecordSize;
+            sink->take(buffer.data(), whole);
+            held -= whole * kRecordSize;
+            std::memmove(buffer.data(), buffer.data() + whole * kRecordSize, static_cast<size_t>(held));
         }
     }
     fs.close(fd);

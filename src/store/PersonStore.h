@@ -28,8 +28,13 @@ struct CountResult {
     QString error;
 };
 
-// Sees one whole record of a pass over the file, as stored (scrambled).
-using RecordVisitor = std::function<void(const PersonRecord &record)>;
+// Takes the whole records of a pass over the file as they are read, a read at a time.
+class RecordSink {
+public:
+    virtual ~RecordSink() = default;
+    // `count` whole records (as stored, scrambled) in file order, at `records` until it returns.
+    virtual void take(const char *records, qsizetype count) = 0;
+};
 
 // The person store: the DBZ file's name, its record count as last counted, and the
 // operations that count, read, check and rewrite it. No file is held open between calls.
@@ -41,11 +46,11 @@ public:
 
     // Counts the whole records of the file by reading it to its end (a trailing piece shorter
     // than a record does not count) and sets StoreChecked. A missing file is created empty
-    // when `createIfMissing` is set. The caller stores the count in RecordCount. `visit`
-    // (when given) sees every whole record in file order as the count reads it; when the
+    // when `createIfMissing` is set. The caller stores the count in RecordCount. `sink`
+    // (when given) takes every whole record in file order as the count reads it; when the
     // count ends Unreadable it has seen only those read until then.
     CountResult CountRecords(io::Pump *pump = nullptr, bool createIfMissing = true,
-                             const RecordVisitor *visit = nullptr);
+                             RecordSink *sink = nullptr);
 
     // Reads record `index` (still scrambled).
     io::Status ReadRecord(qint64 index, PersonRecord *record) const;

@@ -586,6 +586,19 @@ TEST_F(IndexUpkeep, ACountThatFailsLeavesNoIndex)
     EXPECT_EQ(index.size(), 0);
 }
 
+// The count's reads end wherever the system ends them, here after at most `most` bytes.
+class ShortReads : public FaultyFileSystem {
+public:
+    explicit ShortReads(size_t most) : m_most(most) {}
+    ssize_t read(int fd, void *buffer, size_t size) override
+    {
+        return FaultyFileSystem::read(fd, buffer, std::min(size, m_most));
+    }
+
+private:
+    size_t m_most;
+};
+
 // Enough people (some 32 MB) for the count to hand them to a second thread, batch after batch.
 TEST_F(IndexUpkeep, ALargeBookIsBuiltAlongsideTheCount)
 {
@@ -606,6 +619,34 @@ TEST_F(IndexUpkeep, ALargeBookIsBuiltAlongsideTheCount)
     for (const char *typed : {"김", "ㄱㄷ", "user39999", "1037"})
         EXPECT_EQ(index.find(QString::fromUtf8(typed), 1000), oneByOne.find(QString::fromUtf8(typed), 1000)) << typed;
 
+    // The build may still run when the count returns: whatever is done to the index first waits
+    // for it, a move, a clear and the end of the index included.
+    {
+        PersonIndex building;
+        ASSERT_EQ(CountAndIndex(store, building).outcome, vexal::store::CountOutcome::Counted);
+        PersonIndex moved(std::move(building));
+        EXPECT_EQ(building.size(), 0);
+        EXPECT_TRUE(moved.packed() == oneByOne.packed());
+        ASSERT_EQ(CountAndIndex(store, building).outcome, vexal::store::CountOutcome::Counted);
+        building = std::move(moved);
+        EXPECT_TRUE(building.packed() == oneByOne.packed());
+        EXPECT_TRUE(moved.packed() == oneByOne.packed());
+        ASSERT_EQ(CountAndIndex(store, moved).outcome, vexal::store::CountOutcome::Counted);
+        moved.clear();
+        EXPECT_EQ(moved.size(), 0);
+        PersonIndex dropped;
+        ASSERT_EQ(CountAndIndex(store, dropped).outcome, vexal::store::CountOutcome::Counted);
+    }
+
+    // Reads the system ends anywhere: every record comes out whole on the second thread too.
+    {
+        ShortReads shortReads(100000);
+        vexal::io::ScopedFileSystem shorter(&shortReads);
+        PersonIndex pieces;
+        ASSERT_EQ(CountAndIndex(store, pieces).outcome, vexal::store::CountOutcome::Counted);
+        EXPECT_TRUE(pieces.packed() == oneByOne.packed());
+    }
+
     // A read that fails halfway leaves no index, and the count does not wait for the builder.
     FaultyFileSystem faulty;
     faulty.failReadAt = 100;
@@ -618,12 +659,7 @@ TEST_F(IndexUpkeep, ALargeBookIsBuiltAlongsideTheCount)
 TEST_F(IndexUpkeep, ShortReadsCutNoRecord)
 {
     // The count's reads end wherever the system ends them; records cut by them come out whole.
-    struct ShortReads : FaultyFileSystem {
-        ssize_t read(int fd, void *buffer, size_t size) override
-        {
-            return FaultyFileSystem::read(fd, buffer, std::min<size_t>(size, 1000));
-        }
-    } shortReads;
+    ShortReads shortReads(1000);
     vexal::io::ScopedFileSystem shorter(&shortReads);
     PersonIndex pieces;
     ASSERT_EQ(CountAndIndex(store, pieces).outcome, vexal::store::CountOutcome::Counted);
