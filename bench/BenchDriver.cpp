@@ -180,7 +180,7 @@ std::string readSmallFile(const std::string &path)
 
 // ---- the table -------------------------------------------------------------------------------
 
-enum class Target { Ratio15, Ratio2, Ratio12, Under5ms, Keystroke };
+enum class Target { Ratio15, Ratio2, Ratio12, Under5ms, Keystroke, None };
 
 struct Row {
     std::string operation;
@@ -259,6 +259,8 @@ std::string missed(const Row &row)
         if (row.bytesPerPerson > 64)
             what += std::string(what.empty() ? "" : ", ") + "index above 64 bytes a person";
         break;
+    case Target::None:
+        break;
     }
     if (row.peakKb >= 64 * 1024) // the limit is set for a million people; smaller files must keep it
         what += std::string(what.empty() ? "" : ", ") + "64 MB or more";
@@ -273,6 +275,7 @@ std::string targetText(Target target)
     case Target::Ratio12: return "≤ 1.2 × floor";
     case Target::Under5ms: return "< 5 ms";
     case Target::Keystroke: return "≤ 16 ms, ≤ 1.5 × floor, ≤ 64 B a person";
+    case Target::None: return "shown only";
     }
     return {};
 }
@@ -289,7 +292,8 @@ void printTable(const std::vector<Row> &rows)
                     row.size.c_str(), formatMs(row.medianNs).c_str(), formatMs(row.floorNs).c_str(),
                     row.floorName.c_str(), ratio, targetText(row.target).c_str(),
                     formatMb(row.peakKb).c_str(), formatMb(row.floorPeakKb).c_str(),
-                    miss.empty() ? "met" : ("**MISSED: " + miss + "**").c_str());
+                    row.target == Target::None && miss.empty() ? "" : miss.empty() ? "met"
+                                                                     : ("**MISSED: " + miss + "**").c_str());
     }
     std::fflush(stdout);
 }
@@ -488,10 +492,15 @@ void Bench::measureSize(long long people)
     row.operation = "start-up with the search index";
     row.floorName = "start-up without it";
     row.target = Target::Ratio12;
-    measure(row, operation("startupindex"), [this, folder]() {
+    const auto startUpFloor = [this, folder]() {
         const ChildRun r = op({"run", "startup"}, folder);
         return Sample{r.reportedNs, r.maxRssKb};
-    });
+    };
+    measure(row, operation("startupindex"), startUpFloor);
+    // The build may go on after the count while the list is shown: when the index is ready.
+    row.operation = "start-up until the search index is ready";
+    row.target = Target::None;
+    measure(row, operation("indexready"), startUpFloor);
 
     {
         const ChildRun probe = op({"run", "keystroke", "0"}, folder);

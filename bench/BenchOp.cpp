@@ -15,7 +15,7 @@
 // nanoseconds, and exits with 0; a result other than the expected one (a search that finds
 // what is absent, a save that fails) exits with 1 and says why.
 //
-//   run startup | startupindex | keystroke | keystrokefloor | composing | composingfloor |
+//   run startup | startupindex | indexready | keystroke | keystrokefloor | composing | composingfloor |
 //       lastpage | quick | email |
 //       add N | edit N | delete | sort UNSORTED | town TEXT | readonce FILE [cold] | readpage
 
@@ -255,8 +255,9 @@ Timed startUp()
     return {ns, QStringLiteral("count %1").arg(store.RecordCount)};
 }
 
-// The start-up with the search index built from the records the count reads.
-Timed startUpWithIndex()
+// The start-up with the search index built from the records the count reads: until the list
+// can be shown, or until the index is ready too (its build may go on after the count).
+Timed startUpWithIndex(bool untilReady)
 {
     const Stopwatch clock;
     store::PersonStore store;
@@ -266,6 +267,8 @@ Timed startUpWithIndex()
     const store::CountResult counted = search::CountAndIndex(store, index, &pump, true);
     store.RecordCount = counted.count;
     readFirstPage(store);
+    if (untilReady)
+        index.size(); // waits for the build
     const long long ns = clock.ns();
     if (counted.outcome != store::CountOutcome::Counted)
         fail(counted.error);
@@ -627,8 +630,8 @@ int run(const QStringList &args)
         report(timed.ns, timed.info);
         return 0;
     }
-    if (op == QLatin1String("startupindex")) {
-        const Timed timed = startUpWithIndex();
+    if (op == QLatin1String("startupindex") || op == QLatin1String("indexready")) {
+        const Timed timed = startUpWithIndex(op == QLatin1String("indexready"));
         report(timed.ns, timed.info);
         return 0;
     }

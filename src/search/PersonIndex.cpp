@@ -1096,7 +1096,7 @@ static_assert(offsetof(SearchedFields, Email) + sizeof(SearchedFields::Email) ==
 
 // Builds the columns on a second thread while the count reads on: the count reads into its
 // usual buffer and only copies the four fields of each record into a batch, handing full
-// batches over. At most 64 batches (6.5 MB) go round, so the memory stays the same whatever the
+// batches over. At most 32 batches (3.3 MB) go round, so the memory stays the same whatever the
 // size of the file, and a builder held up for a while does not hold up the count; when it falls
 // further behind the count waits for it. The build goes on after the count has ended, so
 // that the list can be shown meanwhile; nothing else touches the columns until finish() has
@@ -1105,7 +1105,7 @@ template <typename Columns>
 class BackgroundBuild : public store::RecordSink {
 public:
     static constexpr int kBatchSize = 1024; // people a batch
-    static constexpr qint64 kMostBatches = 64;
+    static constexpr qint64 kMostBatches = 32;
     static constexpr size_t kFirstBatches = 4;
 
     // Room for `people`, or for the most batches. Throws when there is no memory or no thread
