@@ -115,10 +115,10 @@ private:
 // Counts the DBZ file as at start-up (PersonStore::CountRecords with the same arguments) and
 // builds `index` from the records the count reads, with no second read of the file. When the
 // count does not end Counted the index is left empty. For a large file the index is built on a
-// second thread from the buffers the count reads into, and may still be finishing when this
-// returns: the index waits for it when it is first asked anything (the window shows the list
-// meanwhile). Nothing may look at or change `index` while the count runs, the events `pump`
-// handles included (a keystroke then must wait for the index).
+// second thread from what the count reads, and may still be finishing when this returns: the
+// index waits for it when it is first asked anything (the window shows the list meanwhile).
+// Nothing may look at or change `index` while the count runs, the events `pump` handles
+// included (a keystroke then must wait for the index).
 store::CountResult CountAndIndex(store::PersonStore &store, PersonIndex &index, io::Pump *pump = nullptr,
                                  bool createIfMissing = true);
 
