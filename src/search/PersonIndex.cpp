@@ -103,6 +103,12 @@ const std::array<unsigned char, 65536> &initialBytes()
     return kInitialBytes;
 }
 
+// The double-byte code of the two bytes at `c` (as the columns keep them).
+unsigned codeAt(const char *c)
+{
+    return (static_cast<unsigned>(static_cast<unsigned char>(c[0])) << 8) | static_cast<unsigned char>(c[1]);
+}
+
 bool isTrail(unsigned t)
 {
     return isLatinTrail(t) || (t >= 0x81 && t <= 0xFE);
@@ -753,6 +759,14 @@ struct Scanner {
     }
 };
 
+// The rank of a name from `start` to `end` that holds the text from `p` to `matchEnd`.
+int nameRank(const char *start, const char *p, const char *matchEnd, const char *end)
+{
+    return static_cast<int>(p != start        ? MatchRank::NameInside
+                            : matchEnd == end ? MatchRank::ExactName
+                                              : MatchRank::NameStart);
+}
+
 // Names holding the text: exact, start or inside; or, with initials after it, names where the
 // characters after the text have those initials.
 void scanNames(const IndexColumn &column, const Query &q, Best &best)
@@ -779,9 +793,7 @@ void scanNames(const IndexColumn &column, const Query &q, Best &best)
         }
         int rank;
         if (q.initials.isEmpty()) {
-            rank = p != start ? static_cast<int>(MatchRank::NameInside)
-                   : p + length == end ? static_cast<int>(MatchRank::ExactName)
-                                       : static_cast<int>(MatchRank::NameStart);
+            rank = nameRank(start, p, p + length, end);
         } else {
             const char *c = p + length;
             bool fits = true;
@@ -790,10 +802,9 @@ void scanNames(const IndexColumn &column, const Query &q, Best &best)
                     fits = false;
                     break;
                 }
-                const unsigned b = static_cast<unsigned char>(*c);
-                const char got = b >= 0x81 && c + 1 < end
-                                     ? static_cast<char>(initialTable[(b << 8) | static_cast<unsigned char>(c[1])]) : kOther;
-                c += b >= 0x81 ? 2 : 1;
+                const bool wide = static_cast<unsigned char>(*c) >= 0x81;
+                const char got = wide && c + 1 < end ? static_cast<char>(initialTable[codeAt(c)]) : kOther;
+                c += wide ? 2 : 1;
                 if (got != wanted) {
                     fits = false;
                     break;
@@ -900,8 +911,7 @@ public:
         // Every Hangul syllable is one double-byte character of CP949: the codes come in order.
         const QByteArray codes = text::toCp949(syllables);
         for (qsizetype i = 0; i + 1 < codes.size(); i += 2) {
-            const quint16 code = static_cast<quint16>((static_cast<unsigned char>(codes[i]) << 8)
-                                                      | static_cast<unsigned char>(codes[i + 1]));
+            const quint16 code = static_cast<quint16>(codeAt(codes.constData() + i));
             if (final != 0 && i + 2 == codes.size())
                 m_split = code;
             else
@@ -917,12 +927,10 @@ public:
     {
         if (c + 1 >= end)
             return nullptr;
-        const unsigned code = (static_cast<unsigned>(static_cast<unsigned char>(c[0])) << 8) | static_cast<unsigned char>(c[1]);
+        const unsigned code = codeAt(c);
         if (accepts(code))
             return c + 2;
-        if (m_split != 0 && code == m_split && c + 3 < end
-            && static_cast<char>(initialBytes()[(static_cast<unsigned>(static_cast<unsigned char>(c[2])) << 8)
-                                                | static_cast<unsigned char>(c[3])]) == m_splitInitial)
+        if (m_split != 0 && code == m_split && c + 3 < end && static_cast<char>(initialBytes()[codeAt(c + 2)]) == m_splitInitial)
             return c + 4;
         return nullptr;
     }
@@ -962,7 +970,7 @@ private:
     bool accepts(unsigned code) const { return (m_accepted[code / 64] >> (code % 64)) & 1; }
     bool startsCode(const char *c) const
     {
-        const unsigned code = (static_cast<unsigned>(static_cast<unsigned char>(c[0])) << 8) | static_cast<unsigned char>(c[1]);
+        const unsigned code = codeAt(c);
         return accepts(code) || (m_split != 0 && code == m_split);
     }
 
@@ -1001,9 +1009,7 @@ void scanComposing(const IndexColumn &column, const QByteArray &prefix, const Co
             from = p + 1;
             continue;
         }
-        const int rank = p != start ? static_cast<int>(MatchRank::NameInside)
-                         : after == end ? static_cast<int>(MatchRank::ExactName)
-                                        : static_cast<int>(MatchRank::NameStart);
+        const int rank = nameRank(start, p, after, end);
         if (rank < cutoff)
             best.offer(rank, column.personAt(static_cast<size_t>(p - s.base)));
         from = end + 1;
