@@ -11,10 +11,14 @@ namespace vexal::ui {
 
 namespace {
 
-bool isListKey(int key)
+// A key the open list takes: the arrows, Enter and Esc, without a modifier (the keypad's
+// Enter counts).
+bool isListKey(const QKeyEvent *event)
 {
-    return key == Qt::Key_Down || key == Qt::Key_Up || key == Qt::Key_Return || key == Qt::Key_Enter
-        || key == Qt::Key_Escape;
+    const int key = event->key();
+    return (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier
+        && (key == Qt::Key_Down || key == Qt::Key_Up || key == Qt::Key_Return || key == Qt::Key_Enter
+            || key == Qt::Key_Escape);
 }
 
 } // namespace
@@ -178,24 +182,18 @@ bool TypingDropDown::eventFilter(QObject *watched, QEvent *event)
     if (watched != m_box)
         return QObject::eventFilter(watched, event);
     switch (event->type()) {
-    case QEvent::ShortcutOverride: {
+    case QEvent::ShortcutOverride:
         // While the list is open, its keys are the box's and no short-cut's (Esc closes the
         // list and nothing else).
-        const auto *key = static_cast<QKeyEvent *>(event);
-        const Qt::KeyboardModifiers plain = key->modifiers() & ~Qt::KeypadModifier;
-        if (isOpen() && plain == Qt::NoModifier && isListKey(key->key())) {
+        if (isOpen() && isListKey(static_cast<QKeyEvent *>(event))) {
             event->accept();
             return true;
         }
         break;
-    }
-    case QEvent::KeyPress: {
-        const auto *key = static_cast<QKeyEvent *>(event);
-        const Qt::KeyboardModifiers plain = key->modifiers() & ~Qt::KeypadModifier;
-        if (isOpen() && plain == Qt::NoModifier && isListKey(key->key()))
-            return handleKey(key->key());
+    case QEvent::KeyPress:
+        if (isOpen() && isListKey(static_cast<QKeyEvent *>(event)))
+            return handleKey(static_cast<QKeyEvent *>(event)->key());
         break;
-    }
     case QEvent::InputMethod: {
         // The box takes the event first; then the text counts with its new pre-edit text.
         const auto *input = static_cast<QInputMethodEvent *>(event);
