@@ -31,7 +31,9 @@ namespace vexal::settings {
 
 using ui::Buttons;
 using ui::Icon;
+using ui::labelFor;
 using ui::MessageBox;
+using ui::named;
 
 namespace {
 
@@ -78,19 +80,6 @@ protected:
 };
 
 using ui::WaitCursor;
-
-QLabel *labelFor(const QString &text, QWidget *control, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    ui::setBuddyLabel(label, control);
-    return label;
-}
-
-template <typename T> T *named(T *widget, const char *name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
 
 } // namespace
 

@@ -22,24 +22,13 @@ namespace vexal::sync {
 
 using ui::Buttons;
 using ui::Icon;
+using ui::labelFor;
 using ui::MessageBox;
+using ui::named;
 
 namespace {
 
 const QString kCaption = QStringLiteral("주소록 동기화");
-
-template <typename T> T *named(T *widget, const char *name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
-QLabel *labelFor(const QString &text, QWidget *control, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    ui::setBuddyLabel(label, control);
-    return label;
-}
 
 } // namespace
 

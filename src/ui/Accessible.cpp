@@ -37,6 +37,13 @@ void setBuddyLabel(QLabel *label, QWidget *widget)
     setAccessibleLabel(widget, label->text());
 }
 
+QLabel *labelFor(const QString &text, QWidget *control, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    setBuddyLabel(label, control);
+    return label;
+}
+
 } // namespace vexal::ui
 
 namespace vexal::ui {

@@ -12,6 +12,15 @@ namespace vexal::ui {
 void setAccessibleLabel(QWidget *widget, const QString &label);
 // Makes `label` the buddy of `widget` and names the widget after it.
 void setBuddyLabel(QLabel *label, QWidget *widget);
+// A new label with `text` in `parent`, the buddy of `control`, which is named after it.
+QLabel *labelFor(const QString &text, QWidget *control, QWidget *parent);
+
+// `widget`, given the object name tests and tools find it by.
+template <typename T> T *named(T *widget, const char *name)
+{
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
 
 // The label text as read: "&&" becomes "&", a single "&" goes.
 QString withoutMnemonic(const QString &text);
