@@ -358,6 +358,14 @@ private:
                  const std::function<Sample()> &floor, const std::function<void()> &before = {});
 
     Sample rewriteFloor(const std::string &folder);
+    // A floor that is one run of the operation program in `folder`: its reported time and peak.
+    std::function<Sample()> opFloor(std::vector<std::string> args, const std::string &folder)
+    {
+        return [this, args = std::move(args), folder]() {
+            const ChildRun r = op(args, folder);
+            return Sample{r.reportedNs, r.maxRssKb};
+        };
+    }
     void forget(const std::string &folder, const std::string &names, const std::string &sorted);
 
     Options m_o;
@@ -466,18 +474,9 @@ void Bench::measureSize(long long people)
             return Sample{r.reportedNs, r.maxRssKb};
         };
     };
-    auto readFloor = [this, folder]() {
-        const ChildRun r = op({"run", "readonce", "Vexal.DBZ"}, folder);
-        return Sample{r.reportedNs, r.maxRssKb};
-    };
-    auto coldReadFloor = [this, folder]() {
-        const ChildRun r = op({"run", "readonce", "Vexal.DBZ", "cold"}, folder);
-        return Sample{r.reportedNs, r.maxRssKb};
-    };
-    auto pageFloor = [this, folder]() {
-        const ChildRun r = op({"run", "readpage"}, folder);
-        return Sample{r.reportedNs, r.maxRssKb};
-    };
+    const auto readFloor = opFloor({"run", "readonce", "Vexal.DBZ"}, folder);
+    const auto coldReadFloor = opFloor({"run", "readonce", "Vexal.DBZ", "cold"}, folder);
+    const auto pageFloor = opFloor({"run", "readpage"}, folder);
     auto rewrite = [this, folder]() { return rewriteFloor(folder); };
 
     Row row;
@@ -492,10 +491,7 @@ void Bench::measureSize(long long people)
     row.operation = "start-up with the search index";
     row.floorName = "start-up without it";
     row.target = Target::Ratio12;
-    const auto startUpFloor = [this, folder]() {
-        const ChildRun r = op({"run", "startup"}, folder);
-        return Sample{r.reportedNs, r.maxRssKb};
-    };
+    const auto startUpFloor = opFloor({"run", "startup"}, folder);
     measure(row, operation("startupindex"), startUpFloor);
     // The build may go on after the count while the list is shown: when the index is ready.
     row.operation = "start-up until the search index is ready";
@@ -515,16 +511,10 @@ void Bench::measureSize(long long people)
     }
     row.floorName = "memmem over the packed index";
     row.target = Target::Keystroke;
-    measure(row, operation("keystroke"), [this, folder]() {
-        const ChildRun r = op({"run", "keystrokefloor", "0"}, folder);
-        return Sample{r.reportedNs, r.maxRssKb};
-    });
+    measure(row, operation("keystroke"), opFloor({"run", "keystrokefloor", "0"}, folder));
     row.operation = "keystroke while composing (호, 간, 김+미 ...)";
     row.floorName = "memmem of the same texts";
-    measure(row, operation("composing"), [this, folder]() {
-        const ChildRun r = op({"run", "composingfloor", "0"}, folder);
-        return Sample{r.reportedNs, r.maxRssKb};
-    });
+    measure(row, operation("composing"), opFloor({"run", "composingfloor", "0"}, folder));
     row.bytesPerPerson = 0;
     if (m_o.indexOnly) {
         forget(folder, names, {});
@@ -610,10 +600,7 @@ void Bench::measureTownSearch()
                 const ChildRun r = op({"run", "town", "역삼"}, folder);
                 return Sample{r.reportedNs, r.maxRssKb};
             },
-            [this, folder]() {
-                const ChildRun r = op({"run", "readonce", "ZipCode.DBZ"}, folder);
-                return Sample{r.reportedNs, r.maxRssKb};
-            });
+            opFloor({"run", "readonce", "ZipCode.DBZ"}, folder));
     m_zipNote = "The postal code table was imported from " + m_o.zipCsv + ".";
 }
 
