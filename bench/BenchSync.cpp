@@ -23,6 +23,7 @@
 //   - curl multiget, one REPORT: every href in one addressbook-multiget;
 //   - curl multiget, batches: the same in REPORTs of --batch hrefs, one curl process.
 
+#include "DavServer.h"
 #include "PeopleGenerator.h"
 
 #include "io/AtomicFile.h"
@@ -38,10 +39,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QSet>
-#include <QThread>
 
 #include <algorithm>
 #include <cstdio>
@@ -52,15 +50,16 @@ using namespace vexal;
 
 namespace {
 
+using testing::DavServer;
+using testing::ServerKind;
+
 // The server while it runs, stopped by fail() too: std::exit runs no destructor of main's.
-QProcess *g_server = nullptr;
+DavServer *g_server = nullptr;
 
 [[noreturn]] void fail(const QString &why)
 {
-    if (g_server) {
-        g_server->kill();
-        g_server->waitForFinished(5000);
-    }
+    if (g_server)
+        g_server->stop();
     std::fprintf(stderr, "vexal-bench-sync: %s\n", why.toLocal8Bit().constData());
     std::exit(1);
 }
@@ -71,73 +70,13 @@ void say(const QString &text)
     std::fflush(stderr);
 }
 
-bool writeBytes(const QString &path, const QByteArray &bytes)
+// A new, empty address book `name` of the server whose storage is `folder`: its address.
+QUrl makeBook(const DavServer &server, const QString &folder, const QString &name)
 {
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+    QDir(folder + QStringLiteral("/store/collection-root/alice/") + name).removeRecursively();
+    testing::makeRadicaleBook(folder, name);
+    return server.root().resolved(QUrl(QStringLiteral("/alice/%1/").arg(name)));
 }
-
-// Radicale on a free port of 127.0.0.1 with plain htpasswd login (alice / secret).
-class Radicale {
-public:
-    explicit Radicale(const QString &folder) : m_folder(folder) {}
-    ~Radicale()
-    {
-        g_server = nullptr;
-        m_process.terminate();
-        if (!m_process.waitForFinished(5000))
-            m_process.kill();
-        m_process.waitForFinished(5000);
-    }
-
-    void start()
-    {
-        QTcpServer probe;
-        probe.listen(QHostAddress::LocalHost, 0);
-        m_port = probe.serverPort();
-        probe.close();
-        QDir().mkpath(m_folder + QStringLiteral("/store/collection-root/alice"));
-        writeBytes(m_folder + QStringLiteral("/users"), "alice:secret\n");
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start(QStringLiteral("radicale"),
-                        {QStringLiteral("--config"), QString(), QStringLiteral("--server-hosts"),
-                         QStringLiteral("127.0.0.1:%1").arg(m_port), QStringLiteral("--storage-filesystem-folder"),
-                         m_folder + QStringLiteral("/store"), QStringLiteral("--auth-type"), QStringLiteral("htpasswd"),
-                         QStringLiteral("--auth-htpasswd-filename"), m_folder + QStringLiteral("/users"),
-                         QStringLiteral("--auth-htpasswd-encryption"), QStringLiteral("plain"),
-                         QStringLiteral("--logging-level"), QStringLiteral("warning")});
-        g_server = &m_process;
-        if (!m_process.waitForStarted(5000))
-            fail(QStringLiteral("radicale does not start (scripts/install-deps.sh installs it)"));
-        for (int i = 0; i < 100; ++i) {
-            QTcpSocket socket;
-            socket.connectToHost(QHostAddress::LocalHost, m_port);
-            if (socket.waitForConnected(200))
-                return;
-            QThread::msleep(100);
-        }
-        fail(QStringLiteral("radicale does not listen"));
-    }
-
-    // A new, empty address book named `name`.
-    QUrl makeBook(const QString &name)
-    {
-        const QString folder = m_folder + QStringLiteral("/store/collection-root/alice/") + name;
-        QDir(folder).removeRecursively();
-        QDir().mkpath(folder);
-        writeBytes(folder + QStringLiteral("/.Radicale.props"), "{\"tag\": \"VADDRESSBOOK\"}");
-        return bookUrl(name);
-    }
-    QUrl bookUrl(const QString &name) const
-    {
-        return QUrl(QStringLiteral("http://127.0.0.1:%1/alice/%2/").arg(m_port).arg(name));
-    }
-
-private:
-    QString m_folder;
-    quint16 m_port = 0;
-    QProcess m_process;
-};
 
 // Runs curl with the options of `config` (one per line, "next" between requests); the wall
 // time in ms.
@@ -256,25 +195,28 @@ int main(int argc, char **argv)
             fail(s.message());
     }
     // The address book to download, as the sync would have made its cards.
-    const QString filledFolder = dir + QStringLiteral("/server/store/collection-root/alice/filled");
-    QDir().mkpath(filledFolder);
-    writeBytes(filledFolder + QStringLiteral("/.Radicale.props"), "{\"tag\": \"VADDRESSBOOK\"}");
+    const QString serverFolder = dir + QStringLiteral("/server");
+    const QString filledFolder = testing::makeRadicaleBook(serverFolder, QStringLiteral("filled"));
     const QDateTime made = QDateTime::currentDateTime();
     for (int i = 0; i < people; ++i) {
         const QString uid = QStringLiteral("bench-%1").arg(i);
-        writeBytes(filledFolder + QLatin1Char('/') + uid + QStringLiteral(".vcf"), sync::newCard(generated[i], uid, made));
+        testing::writeServerFile(filledFolder + QLatin1Char('/') + uid + QStringLiteral(".vcf"),
+                                 sync::newCard(generated[i], uid, made));
     }
 
-    Radicale server(dir + QStringLiteral("/server"));
-    server.start();
+    DavServer server(ServerKind::Radicale, serverFolder);
+    g_server = &server;
+    if (!server.start())
+        fail(QStringLiteral("radicale does not start or listen (scripts/install-deps.sh installs it): %1")
+                 .arg(server.output()));
     std::vector<double> up, down, curlPut, curlList, curlChanges, curlOne, curlBatches;
-    const QUrl filled = server.bookUrl(QStringLiteral("filled"));
+    const QUrl filled = server.root().resolved(QUrl(QStringLiteral("/alice/filled/")));
     for (int run = 0; run < runs; ++run) {
         // Up: a fresh copy of the book without its state, into a new address book.
         const QString book = dir + QStringLiteral("/up%1/Vexal.DBZ").arg(run);
         QDir().mkpath(QFileInfo(book).absolutePath());
         QFile::copy(source, book);
-        const QUrl target = server.makeBook(QStringLiteral("up%1").arg(run));
+        const QUrl target = makeBook(server, serverFolder, QStringLiteral("up%1").arg(run));
         say(QStringLiteral("run %1: sync up").arg(run + 1));
         QElapsedTimer t;
         t.start();
@@ -295,25 +237,25 @@ int main(int argc, char **argv)
     const QString work = dir + QStringLiteral("/curl");
     QDir().mkpath(work);
     const QStringList reportHeaders{QStringLiteral("Depth: 1"), QStringLiteral("Content-Type: application/xml; charset=utf-8")};
-    writeBytes(work + QStringLiteral("/all.xml"), sync::multigetBody(paths));
-    writeBytes(work + QStringLiteral("/one.conf"),
+    testing::writeServerFile(work + QStringLiteral("/all.xml"), sync::multigetBody(paths));
+    testing::writeServerFile(work + QStringLiteral("/one.conf"),
                curlRequest(QStringLiteral("REPORT"), filled, work + QStringLiteral("/all.xml"), reportHeaders).toUtf8());
     QStringList batches;
     for (int from = 0, n = 0; from < paths.size(); from += batch, ++n) {
         const QString body = work + QStringLiteral("/batch%1.xml").arg(n);
-        writeBytes(body, sync::multigetBody(paths.mid(from, batch)));
+        testing::writeServerFile(body, sync::multigetBody(paths.mid(from, batch)));
         batches << curlRequest(QStringLiteral("REPORT"), filled, body, reportHeaders);
     }
-    writeBytes(work + QStringLiteral("/batches.conf"), batches.join(QStringLiteral("next\n")).toUtf8());
-    writeBytes(work + QStringLiteral("/list.xml"),
+    testing::writeServerFile(work + QStringLiteral("/batches.conf"), batches.join(QStringLiteral("next\n")).toUtf8());
+    testing::writeServerFile(work + QStringLiteral("/list.xml"),
                "<?xml version=\"1.0\" encoding=\"utf-8\"?><d:propfind xmlns:d=\"DAV:\"><d:prop><d:getetag/>"
                "</d:prop></d:propfind>");
-    writeBytes(work + QStringLiteral("/changes.xml"), sync::syncCollectionBody(QString()));
-    writeBytes(work + QStringLiteral("/changes.conf"),
+    testing::writeServerFile(work + QStringLiteral("/changes.xml"), sync::syncCollectionBody(QString()));
+    testing::writeServerFile(work + QStringLiteral("/changes.conf"),
                curlRequest(QStringLiteral("REPORT"), filled, work + QStringLiteral("/changes.xml"),
                            {QStringLiteral("Depth: 0"), QStringLiteral("Content-Type: application/xml; charset=utf-8")})
                    .toUtf8());
-    writeBytes(work + QStringLiteral("/list.conf"),
+    testing::writeServerFile(work + QStringLiteral("/list.conf"),
                curlRequest(QStringLiteral("PROPFIND"), filled, work + QStringLiteral("/list.xml"), reportHeaders).toUtf8());
 
     say(QStringLiteral("Radicale reads the %1 cards once").arg(people));
@@ -334,12 +276,12 @@ int main(int argc, char **argv)
         curlBatches.push_back(timeCurl(work + QStringLiteral("/batches.conf")));
 
         // The same cards put into a new address book by curl, one connection.
-        const QUrl target = server.makeBook(QStringLiteral("curl%1").arg(run));
+        const QUrl target = makeBook(server, serverFolder, QStringLiteral("curl%1").arg(run));
         QStringList puts;
         for (const QString &c : cards)
             puts << curlRequest(QStringLiteral("PUT"), target.resolved(QUrl(c)), cardFolder + QLatin1Char('/') + c,
                                 {QStringLiteral("If-None-Match: *"), QStringLiteral("Content-Type: text/vcard; charset=utf-8")});
-        writeBytes(work + QStringLiteral("/put.conf"), puts.join(QStringLiteral("next\n")).toUtf8());
+        testing::writeServerFile(work + QStringLiteral("/put.conf"), puts.join(QStringLiteral("next\n")).toUtf8());
         curlPut.push_back(timeCurl(work + QStringLiteral("/put.conf")));
         const int put = int(QDir(dir + QStringLiteral("/server/store/collection-root/alice/curl%1").arg(run))
                                 .entryList({QStringLiteral("*.vcf")}, QDir::Files).size());

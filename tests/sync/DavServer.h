@@ -1,13 +1,12 @@
 #pragma once
 
-// A CardDAV server for the sync tests, started on 127.0.0.1 with a free port and a storage
-// folder of its own: Radicale (plain htpasswd login, user "alice", password "secret", one
-// address book "contacts") or Xandikos (no login).
-
-#include "TestBook.h"
+// A CardDAV server for the sync tests and the sync benchmark, started on 127.0.0.1 with a free
+// port and a storage folder of its own: Radicale (plain htpasswd login, user "alice", password
+// "secret", one address book "contacts") or Xandikos (no login). No test framework in it.
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTcpServer>
@@ -22,6 +21,24 @@ enum class ServerKind { Radicale, Xandikos };
 inline const char *programOf(ServerKind kind)
 {
     return kind == ServerKind::Radicale ? "radicale" : "xandikos";
+}
+
+// Writes a small file of the server's storage; false when it cannot.
+inline bool writeServerFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
+// The Radicale address book `name` of user alice in the storage folder `folder`, made when it
+// is missing (the server may run already: Radicale reads its storage at each request); the
+// folder of its cards.
+inline QString makeRadicaleBook(const QString &folder, const QString &name)
+{
+    const QString book = folder + QStringLiteral("/store/collection-root/alice/") + name;
+    QDir().mkpath(book);
+    writeServerFile(book + QStringLiteral("/.Radicale.props"), "{\"tag\": \"VADDRESSBOOK\"}");
+    return book;
 }
 
 // One server with its storage, stopped when the test ends.
@@ -43,10 +60,8 @@ public:
         }
         QStringList args;
         if (m_kind == ServerKind::Radicale) {
-            const QString books = m_folder + QStringLiteral("/store/collection-root/alice/contacts");
-            QDir().mkpath(books);
-            vexal::testing::writeFile(books + QStringLiteral("/.Radicale.props"), "{\"tag\": \"VADDRESSBOOK\"}");
-            vexal::testing::writeFile(m_folder + QStringLiteral("/users"), "alice:secret\n");
+            makeRadicaleBook(m_folder, QStringLiteral("contacts"));
+            writeServerFile(m_folder + QStringLiteral("/users"), "alice:secret\n");
             args << QStringLiteral("--config") << QString() << QStringLiteral("--server-hosts")
                  << QStringLiteral("127.0.0.1:%1").arg(m_port) << QStringLiteral("--storage-filesystem-folder")
                  << m_folder + QStringLiteral("/store") << QStringLiteral("--auth-type") << QStringLiteral("htpasswd")
