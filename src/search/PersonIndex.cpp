@@ -6,10 +6,10 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstring>
-#include <deque>
 #include <exception>
 #include <memory>
 #include <mutex>
@@ -19,6 +19,7 @@
 
 #ifdef __SSE2__
 #include <emmintrin.h>
+#include <tmmintrin.h>
 #endif
 
 namespace vexal::search {
@@ -123,7 +124,7 @@ public:
     Bytes() = default;
     ~Bytes()
     {
-        if (m_data)
+        if (m_data && !m_lent)
             ::munmap(m_data, m_capacity);
     }
     Bytes(const Bytes &) = delete;
@@ -134,7 +135,22 @@ public:
         std::swap(m_size, other.m_size);
         std::swap(m_capacity, other.m_capacity);
         std::swap(m_ready, other.m_ready);
+        std::swap(m_lent, other.m_lent);
     }
+
+    // Starts empty in `capacity` bytes of another's memory, which must outlive it (or its move
+    // to memory of its own, once it needs more).
+    void borrow(char *data, size_t capacity)
+    {
+        Bytes none;
+        swap(none);
+        m_data = data;
+        m_capacity = capacity;
+        m_ready = capacity;
+        m_lent = true;
+    }
+    // Memory of its own of at least `capacity` bytes, in large pages however small.
+    void reserveLarge(size_t capacity) { reallocate(capacity, true); }
 
     char *data() const { return m_data; }
     size_t size() const { return m_size; }
@@ -178,17 +194,22 @@ private:
     static constexpr size_t kPage = 64 << 10;
     static constexpr size_t kPrepareAhead = 64 << 10;
 
-    void reallocate(size_t wanted)
+    void reallocate(size_t wanted, bool large = false)
     {
         // Large pages from half of one on: a large page is cleared whole when first touched, but
         // far faster than its 512 small pages fault in one by one (at a million people the names
         // and initials alone would cost some 2,600 faults).
-        const size_t unit = wanted >= kLargePage / 2 ? kLargePage : kPage;
+        const size_t unit = large || wanted >= kLargePage / 2 ? kLargePage : kPage;
         const size_t capacity = (wanted + unit - 1) / unit * unit;
-        void *p = m_data ? ::mremap(m_data, m_capacity, capacity, MREMAP_MAYMOVE)
-                         : ::mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        void *p = m_data && !m_lent ? ::mremap(m_data, m_capacity, capacity, MREMAP_MAYMOVE)
+                                    : ::mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (p == MAP_FAILED)
             throw std::bad_alloc();
+        if (m_lent) { // out of the borrowed memory into its own
+            std::memcpy(p, m_data, m_size);
+            m_lent = false;
+            m_ready = 0;
+        }
 #ifdef MADV_HUGEPAGE
         if (unit == kLargePage)
             ::madvise(p, capacity, MADV_HUGEPAGE); // a hint: without it the pages are merely smaller
@@ -201,6 +222,7 @@ private:
     size_t m_size = 0;
     size_t m_capacity = 0;
     size_t m_ready = 0; // bytes given their memory by prepare()
+    bool m_lent = false; // m_data is another's memory
 };
 
 // A stored (scrambled) byte as the columns keep a single-byte character: Latin capitals as
@@ -222,6 +244,24 @@ const std::array<unsigned char, 256> &singleBytes()
 }
 
 #ifdef __SSE2__
+// Which of 16 stored bytes are text: those before the first NUL and before `size`.
+unsigned textBits(__m128i stored, int size)
+{
+    const unsigned nul = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(stored, _mm_setzero_si128())));
+    const unsigned beforeNul = nul ? (nul & (0u - nul)) - 1 : 0xFFFFu;
+    return size >= 16 ? beforeNul : beforeNul & ((1u << size) - 1);
+}
+
+// 16 unscrambled bytes of single-byte characters (all below 0x80, so signed comparisons are
+// plain ones) as the columns keep them.
+__m128i foldSingleBytes(__m128i b)
+{
+    const __m128i capital = _mm_and_si128(_mm_cmpgt_epi8(b, _mm_set1_epi8('A' - 1)), _mm_cmplt_epi8(b, _mm_set1_epi8('Z' + 1)));
+    b = _mm_add_epi8(b, _mm_and_si128(capital, _mm_set1_epi8(32)));
+    const __m128i control = _mm_cmplt_epi8(b, _mm_set1_epi8(0x20));
+    return _mm_or_si128(_mm_andnot_si128(control, b), _mm_and_si128(control, _mm_set1_epi8(kOther)));
+}
+
 // The same 16 stored bytes at a time, as long as they are all single-byte characters: writes
 // 16 bytes to `out` (room the text of `size` bytes has anyway: nothing folds longer) and
 // returns how many of them are the text's, or -1 when a double-byte character comes before
@@ -229,19 +269,13 @@ const std::array<unsigned char, 256> &singleBytes()
 int foldSingleBytes16(const char *field, char *out, bool *ended)
 {
     const __m128i stored = _mm_loadu_si128(reinterpret_cast<const __m128i *>(field));
-    const unsigned nul = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(stored, _mm_setzero_si128())));
-    const unsigned text = nul ? (nul & (0u - nul)) - 1 : 0xFFFFu; // the bytes before the NUL
-    __m128i b = _mm_xor_si128(stored, _mm_set1_epi8(static_cast<char>(kScrambleByte)));
+    const unsigned text = textBits(stored, 16);
+    const __m128i b = _mm_xor_si128(stored, _mm_set1_epi8(static_cast<char>(kScrambleByte)));
     if (static_cast<unsigned>(_mm_movemask_epi8(b)) & text)
         return -1;
-    // Every byte of the text is below 0x80 now, so signed comparisons are plain ones.
-    const __m128i capital = _mm_and_si128(_mm_cmpgt_epi8(b, _mm_set1_epi8('A' - 1)), _mm_cmplt_epi8(b, _mm_set1_epi8('Z' + 1)));
-    b = _mm_add_epi8(b, _mm_and_si128(capital, _mm_set1_epi8(32)));
-    const __m128i control = _mm_cmplt_epi8(b, _mm_set1_epi8(0x20));
-    b = _mm_or_si128(_mm_andnot_si128(control, b), _mm_and_si128(control, _mm_set1_epi8(kOther)));
-    _mm_storeu_si128(reinterpret_cast<__m128i *>(out), b);
-    *ended = nul != 0;
-    return nul ? __builtin_ctz(nul) : 16;
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(out), foldSingleBytes(b));
+    *ended = text != 0xFFFFu;
+    return __builtin_ctz(~text); // the text's bits are the lowest ones
 }
 #endif
 
@@ -301,7 +335,7 @@ char *foldField(const char *field, int size, char *out, char **initials)
 }
 
 // The digits of a text, nothing else; without a branch for what each byte is.
-char *digitsOf(const char *field, int size, char *out)
+char *digitsOfScalar(const char *field, int size, char *out)
 {
     for (int i = 0; i < size && field[i] != '\0'; ++i) {
         const unsigned b = static_cast<unsigned char>(field[i]) ^ kScrambleByte;
@@ -311,20 +345,111 @@ char *digitsOf(const char *field, int size, char *out)
     return out;
 }
 
-// The placeholder of an e-mail left blank, as stored: scrambled, with its NUL.
-constexpr int kNoEmailSize = 7; // "[없음]" in CP949 and its NUL
-const std::array<char, kNoEmailSize> &storedNoEmail()
+#ifdef __SSE2__
+// For every set of 8 bytes (a bit each), the shuffle that brings those bytes to the front.
+constexpr std::array<std::array<unsigned char, 8>, 256> makeGatherShuffles()
 {
-    static const std::array<char, kNoEmailSize> stored = [] {
-        QByteArray b = text::toCp949(QStringLiteral("[없음]"));
-        store::ScrambleField(b.data(), static_cast<int>(b.size()));
-        b.append('\0');
-        std::array<char, kNoEmailSize> a{};
-        std::memcpy(a.data(), b.constData(), std::min<size_t>(a.size(), static_cast<size_t>(b.size())));
-        return a;
-    }();
-    return stored;
+    std::array<std::array<unsigned char, 8>, 256> t{};
+    for (unsigned bits = 0; bits < 256; ++bits) {
+        unsigned k = 0;
+        for (unsigned i = 0; i < 8; ++i)
+            if (bits & (1u << i))
+                t[bits][k++] = static_cast<unsigned char>(i);
+        while (k < 8)
+            t[bits][k++] = 0x80; // a zero byte
+    }
+    return t;
 }
+constexpr std::array<std::array<unsigned char, 8>, 256> kGatherShuffles = makeGatherShuffles();
+
+// How many bits of a byte are set (a processor with SSSE3 need not count them itself).
+constexpr std::array<unsigned char, 256> kBitCounts = [] {
+    std::array<unsigned char, 256> t{};
+    for (unsigned bits = 1; bits < 256; ++bits)
+        t[bits] = static_cast<unsigned char>(t[bits >> 1] + (bits & 1));
+    return t;
+}();
+
+// The digits of a telephone number 16 bytes at a time, gathered with a byte shuffle: writes up
+// to 8 bytes past the digits (room the column's text has). Only for processors with SSSE3.
+__attribute__((target("ssse3"))) char *digitsOfGathered(const char *field, int size, char *out)
+{
+    const __m128i stored = _mm_loadu_si128(reinterpret_cast<const __m128i *>(field));
+    const unsigned text = textBits(stored, size);
+    const __m128i b = _mm_xor_si128(stored, _mm_set1_epi8(static_cast<char>(kScrambleByte)));
+    const __m128i fromZero = _mm_sub_epi8(b, _mm_set1_epi8('0'));
+    const unsigned digits = text & static_cast<unsigned>(_mm_movemask_epi8(
+                                        _mm_cmpeq_epi8(_mm_min_epu8(fromZero, _mm_set1_epi8(9)), fromZero)));
+    const unsigned low = digits & 0xFF;
+    const unsigned high = digits >> 8;
+    const auto shuffle = [](unsigned bits) {
+        return _mm_loadl_epi64(reinterpret_cast<const __m128i *>(kGatherShuffles[bits].data()));
+    };
+    _mm_storel_epi64(reinterpret_cast<__m128i *>(out), _mm_shuffle_epi8(b, shuffle(low)));
+    out += kBitCounts[low];
+    _mm_storel_epi64(reinterpret_cast<__m128i *>(out), _mm_shuffle_epi8(_mm_srli_si128(b, 8), shuffle(high)));
+    out += kBitCounts[high];
+    if (text == 0xFFFFu && size > 16) // no end yet among the first 16 bytes
+        out = digitsOfScalar(field + 16, size - 16, out);
+    return out;
+}
+
+const bool kGatherDigits = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("ssse3") != 0;
+}();
+#endif
+
+// The digits of a telephone number field; may write up to 8 bytes past them.
+char *digitsOf(const char *field, int size, char *out)
+{
+#ifdef __SSE2__
+    if (kGatherDigits && size >= 16)
+        return digitsOfGathered(field, size, out);
+#endif
+    return digitsOfScalar(field, size, out);
+}
+
+#ifdef __SSE2__
+// A name all of whose characters are double-byte ones of the common range (both bytes 0xA1 ..
+// 0xFE), or all single-byte ones, the 16 stored bytes at `field` holding the name's `size`
+// bytes: writes 16 bytes to `out` and the initials, as foldField() would, and returns the end
+// of the text. Null for any other name (written bytes are then to be overwritten).
+char *foldNameQuickly(const char *field, int size, char *out, char **initials)
+{
+    const __m128i stored = _mm_loadu_si128(reinterpret_cast<const __m128i *>(field));
+    const unsigned text = textBits(stored, size);
+    const int length = __builtin_ctz(~text); // the text's bits are the lowest ones
+    const __m128i b = _mm_xor_si128(stored, _mm_set1_epi8(static_cast<char>(kScrambleByte)));
+    const unsigned high = static_cast<unsigned>(_mm_movemask_epi8(b)) & text;
+    if (high == 0) {
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out), foldSingleBytes(b));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(*initials), _mm_set1_epi8(kOther));
+        *initials += length;
+        return out + length;
+    }
+    const __m128i common = _mm_and_si128(_mm_cmpeq_epi8(_mm_max_epu8(b, _mm_set1_epi8(static_cast<char>(0xA1))), b),
+                                         _mm_cmpeq_epi8(_mm_min_epu8(b, _mm_set1_epi8(static_cast<char>(0xFE))), b));
+    if ((static_cast<unsigned>(_mm_movemask_epi8(common)) & text) != text || length % 2 != 0)
+        return nullptr;
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(out), b);
+    const auto &initialTable = initialBytes();
+    for (int i = 0; i < length; i += 2)
+        *(*initials)++ = static_cast<char>(initialTable[codeAt(out + i)]);
+    return out + length;
+}
+#endif
+
+// The placeholder of an e-mail left blank, "[없음]", as stored: its CP949 bytes scrambled, and
+// its NUL. Spelt out: a converter's first use would cost the start-up most of a millisecond.
+constexpr int kNoEmailSize = 7;
+constexpr std::array<char, kNoEmailSize> kStoredNoEmail = [] {
+    constexpr unsigned char plain[kNoEmailSize - 1] = {0x5B, 0xBE, 0xF8, 0xC0, 0xBD, 0x5D};
+    std::array<char, kNoEmailSize> a{};
+    for (int i = 0; i < kNoEmailSize - 1; ++i)
+        a[static_cast<size_t>(i)] = static_cast<char>(plain[i] ^ kScrambleByte);
+    return a;
+}();
 
 // ---- the best matches of one column ---------------------------------------------------------
 
@@ -476,6 +601,7 @@ int initialOfCp949(unsigned char lead, unsigned char trail)
 }
 
 struct PersonIndex::Columns {
+    Bytes shared; // the memory the columns start in after reserve(), freed after them
     IndexColumn names;
     IndexColumn initials;
     IndexColumn numbers;
@@ -488,22 +614,32 @@ struct PersonIndex::Columns {
     {
         for (IndexColumn *c : all())
             c->clear();
+        Bytes none;
+        shared.swap(none);
     }
 
     // A person from a record or from the same four fields copied out of one.
     template <typename Fields>
     void append(const Fields &r)
     {
-        char *initialsOut = initials.begin(sizeof r.Name);
-        names.finish(foldField(r.Name, sizeof r.Name, names.begin(sizeof r.Name), &initialsOut));
+        // Room for 16-byte and 8-byte stores past the text.
+        char *initialsOut = initials.begin(16);
+        char *nameOut = names.begin(16);
+        char *nameEnd = nullptr;
+#ifdef __SSE2__
+        nameEnd = foldNameQuickly(r.Name, sizeof r.Name, nameOut, &initialsOut);
+#endif
+        if (!nameEnd)
+            nameEnd = foldField(r.Name, sizeof r.Name, nameOut, &initialsOut);
+        names.finish(nameEnd);
         initials.finish(initialsOut);
 
-        char *n = digitsOf(r.Phone, sizeof r.Phone, numbers.begin(sizeof r.Phone + sizeof r.HandPhone + 1));
+        char *n = digitsOf(r.Phone, sizeof r.Phone, numbers.begin(sizeof r.Phone + sizeof r.HandPhone + 16));
         *n++ = kMid;
         numbers.finish(digitsOf(r.HandPhone, sizeof r.HandPhone, n));
 
         char *e = emails.begin(sizeof r.Email);
-        if (std::memcmp(r.Email, storedNoEmail().data(), kNoEmailSize) != 0)
+        if (std::memcmp(r.Email, kStoredNoEmail.data(), kNoEmailSize) != 0)
             e = foldField(r.Email, sizeof r.Email, e, nullptr);
         emails.finish(e);
     }
@@ -542,11 +678,27 @@ void PersonIndex::reserve(qint64 people)
     settle();
     // Virtual room only: the system gives memory to the pages as they are written. Generous
     // for names and numbers, which have a most; e-mail addresses are mostly short.
-    const auto room = [people](IndexColumn &c, size_t each) { c.bytes.reserve(c.bytes.size() + static_cast<size_t>(people) * each); };
-    room(m_columns->names, 12);
-    room(m_columns->initials, 8);
-    room(m_columns->numbers, 28);
-    room(m_columns->emails, 24);
+    constexpr std::array<size_t, 4> kEach = {12, 8, 28, 24}; // names, initials, numbers, e-mails
+    const auto columns = m_columns->all();
+    if (size() == 0) {
+        // An empty index starts the four columns one after another in one piece of memory in
+        // large pages: a small book's index then fits in a single page, which is far quicker
+        // to come by than the small pages of four.
+        size_t total = 0;
+        for (size_t each : kEach)
+            total += static_cast<size_t>(people) * each;
+        m_columns->clear();
+        m_columns->shared.reserveLarge(total);
+        char *at = m_columns->shared.data();
+        for (size_t c = 0; c < columns.size(); ++c) {
+            const size_t room = static_cast<size_t>(people) * kEach[c];
+            columns[c]->bytes.borrow(at, room);
+            at += room;
+        }
+        return;
+    }
+    for (size_t c = 0; c < columns.size(); ++c)
+        columns[c]->bytes.reserve(columns[c]->bytes.size() + static_cast<size_t>(people) * kEach[c]);
 }
 
 void PersonIndex::append(const store::PersonRecord &record)
@@ -1085,173 +1237,151 @@ std::vector<IndexMatch> PersonIndex::find(const QString &committed, const QStrin
 
 namespace {
 
-// The four fields the index keeps, copied out of a record as the count reads it (a ninth of
-// the record), so that the count can read on into the same buffer.
-struct SearchedFields {
-    char Name[sizeof(store::PersonRecord::Name)];
-    char Phone[sizeof(store::PersonRecord::Phone)];
-    char Email[sizeof(store::PersonRecord::Email)];
-    char HandPhone[sizeof(store::PersonRecord::HandPhone)];
-};
-
-constexpr size_t kLeadingFields = sizeof(SearchedFields::Name) + sizeof(SearchedFields::Phone) + sizeof(SearchedFields::Email);
-static_assert(offsetof(SearchedFields, Email) + sizeof(SearchedFields::Email) == kLeadingFields
-                  && offsetof(store::PersonRecord, Name) == 0 && offsetof(store::PersonRecord, Phone) == sizeof(store::PersonRecord::Name)
-                  && offsetof(store::PersonRecord, Email) + sizeof(store::PersonRecord::Email) == kLeadingFields,
-              "the name, telephone and e-mail lie one after another in both");
-
-// Builds the columns on a second thread while the count reads on: the count reads into its
-// usual buffer and only copies the four fields of each record into a batch, handing full
-// batches over. At most 32 batches (3.3 MB) go round, so the memory stays the same whatever the
-// size of the file, and a builder held up for a while does not hold up the count; when it falls
-// further behind the count waits for it. The build goes on after the count has ended, so
-// that the list can be shown meanwhile; nothing else touches the columns until finish() has
-// returned.
+// Builds the columns on a second thread while the count reads on. The count reads into the
+// builder's buffers, a ring of 16 of its reads (2 MB), and hands each read over as it is: the
+// builder folds the records straight from the buffer while the count reads on into the next.
+// Until the builder has started and got its buffers ready (a first thread takes from a tenth
+// of a millisecond to more than one to get going), the count builds the columns itself, in
+// file order all the same. When the builder falls behind by the whole ring the count waits
+// for it. Each side spins a little before it sleeps: the other is mostly about to be done,
+// and waking a sleeping thread can take longer than the wait. The build goes on after the
+// count has ended, so that the list can be shown meanwhile; nothing else touches the columns
+// until finish() has returned.
 template <typename Columns>
 class BackgroundBuild : public store::RecordSink {
 public:
-    static constexpr int kBatchSize = 1024; // people a batch
-    static constexpr qint64 kMostBatches = 32;
-    static constexpr size_t kFirstBatches = 4;
+    static constexpr quint64 kReads = 16;
 
-    // Room for `people`, or for the most batches. Throws when there is no memory or no thread
-    // to be had; nothing has started then.
-    BackgroundBuild(Columns &columns, qint64 people)
-        : m_columns(columns),
-          m_batches(static_cast<size_t>(std::clamp<qint64>(people / kBatchSize + 1, 2, kMostBatches))),
-          // The builder sleeps until this many batches wait for it (or the count has ended),
-          // so that it is not woken for every batch; never all, so the count never waits for
-          // a builder that sleeps.
-          m_wakeAt(std::min<size_t>(8, m_batches.size() / 2))
+    // Throws when there is no memory or no thread to be had; nothing has started then.
+    explicit BackgroundBuild(Columns &columns) : m_columns(columns)
     {
-        m_storage.reserve(m_batches.size() * kBatchSize * sizeof(SearchedFields));
-        for (size_t k = 0; k < m_batches.size(); ++k)
-            m_batches[k].people = reinterpret_cast<SearchedFields *>(m_storage.data()) + k * kBatchSize;
-        // The count must not wait for the builder to start (a first thread takes a while): it
-        // fills the first batches meanwhile.
-        const size_t first = std::min<size_t>(kFirstBatches, m_batches.size());
-        m_storage.prepare(first * kBatchSize * sizeof(SearchedFields));
-        for (size_t k = 0; k < first; ++k)
-            m_free.push_back(&m_batches[k]);
+        m_storage.reserve(kReads * kPiece);
         m_thread = std::thread([this] { run(); });
     }
     ~BackgroundBuild() override { finish(); }
     BackgroundBuild(const BackgroundBuild &) = delete;
     BackgroundBuild &operator=(const BackgroundBuild &) = delete;
 
-    void take(const char *records, qsizetype count) override
+    char *take(char *records, qsizetype count) override
     {
-        for (qsizetype i = 0; i < count; ++i) {
-            if (!m_filling)
-                m_filling = takeFree();
-            const char *record = records + i * store::kRecordSize;
-            SearchedFields &f = m_filling->people[m_filling->count++];
-            std::memcpy(static_cast<void *>(&f), record, kLeadingFields); // the name, telephone and e-mail
-            std::memcpy(f.HandPhone, record + offsetof(store::PersonRecord, HandPhone), sizeof f.HandPhone);
-            if (m_filling->count == kBatchSize)
-                handOver();
+        if (!m_handingOver)
+            m_handingOver = m_builderReady.load(std::memory_order_acquire);
+        if (!m_handingOver) {
+            buildHere(records, count);
+            return records;
         }
+        if (records == bufferOf(m_handed.load(std::memory_order_relaxed))) {
+            const quint64 read = m_handed.load(std::memory_order_relaxed);
+            m_counts[read % kReads] = count;
+            m_handed.store(read + 1); // hands the records over
+            if (m_builderSleeps.load())
+                wake();
+        } else {
+            buildHere(records, count); // the count's own buffer, before the first handed over
+        }
+        // The next read goes into the buffer after the last handed over, once it is built.
+        const quint64 next = m_handed.load(std::memory_order_relaxed);
+        waitUntil(m_countSleeps, [this, next] { return next < m_built.load() + kReads; });
+        return bufferOf(next);
     }
 
     // The count has handed over every record: the builder works through what is left.
     void endOfInput()
     {
-        if (m_filling)
-            handOver();
-        {
-            const std::lock_guard<std::mutex> lock(m_mutex);
-            m_done = true;
-        }
-        m_fullReady.notify_one();
+        m_done.store(true);
+        wake();
     }
-    // Waits until every record handed over is in the columns. False when the builder failed
-    // (out of memory): the columns are then incomplete.
+    // Waits until every record handed over is in the columns. False when the count or the
+    // builder ran out of memory: the columns are then incomplete.
     bool finish()
     {
         if (m_thread.joinable()) {
             endOfInput();
             m_thread.join();
         }
-        return !m_failed;
+        return !m_failed && !m_failedHere;
     }
 
 private:
-    struct Batch {
-        SearchedFields *people = nullptr; // kBatchSize of them in m_storage
-        int count = 0;
-    };
+    static constexpr qsizetype kPiece = store::kCountPiece;
 
-    Batch *takeFree()
+    char *bufferOf(quint64 read) const { return m_storage.data() + (read % kReads) * kPiece; }
+
+    // Folds `count` records into the columns; false, and the columns incomplete, when there is
+    // no memory for them.
+    bool build(const char *records, qsizetype count)
     {
+        try {
+            for (qsizetype i = 0; i < count; ++i)
+                m_columns.append(*reinterpret_cast<const store::PersonRecord *>(records + i * store::kRecordSize));
+            return true;
+        } catch (const std::bad_alloc &) {
+            return false;
+        }
+    }
+    // The records the count reads before the builder is ready, into the columns at once.
+    void buildHere(const char *records, qsizetype count)
+    {
+        if (!m_failedHere)
+            m_failedHere = !build(records, count);
+    }
+
+    // Spins for a while until `ready()`, then sleeps until it, with `sleeps` set for the other
+    // side to wake it.
+    template <typename Ready>
+    void waitUntil(std::atomic<bool> &sleeps, Ready ready)
+    {
+        for (int spin = 0; spin < kSpins; ++spin) {
+            if (ready())
+                return;
+#ifdef __SSE2__
+            _mm_pause();
+#endif
+        }
         std::unique_lock<std::mutex> lock(m_mutex);
-        m_freeReady.wait(lock, [this] { return !m_free.empty(); });
-        Batch *b = m_free.front();
-        m_free.pop_front();
-        return b;
+        sleeps.store(true);
+        m_wakeUp.wait(lock, ready);
+        sleeps.store(false);
     }
-    void handOver()
+    void wake()
     {
-        bool wake = false;
-        {
-            const std::lock_guard<std::mutex> lock(m_mutex);
-            m_full.push_back(m_filling);
-            wake = m_full.size() == m_wakeAt;
-        }
-        m_filling = nullptr;
-        if (wake)
-            m_fullReady.notify_one();
-    }
-    void giveBack(Batch *b)
-    {
-        b->count = 0;
-        {
-            const std::lock_guard<std::mutex> lock(m_mutex);
-            m_free.push_back(b);
-        }
-        m_freeReady.notify_one();
+        { const std::lock_guard<std::mutex> lock(m_mutex); }
+        m_wakeUp.notify_all();
     }
 
     void run()
     {
-        // The other batches' memory, given by this thread rather than the count's.
-        m_storage.prepare(m_batches.size() * kBatchSize * sizeof(SearchedFields));
-        for (size_t k = kFirstBatches; k < m_batches.size(); ++k)
-            giveBack(&m_batches[k]);
-        for (;;) {
-            Batch *b = nullptr;
-            {
-                std::unique_lock<std::mutex> lock(m_mutex);
-                if (m_full.empty())
-                    m_fullReady.wait(lock, [this] { return m_full.size() >= m_wakeAt || m_done; });
-                if (m_full.empty())
-                    return; // done, and every batch built
-                b = m_full.front();
-                m_full.pop_front();
-            }
-            if (!m_failed) {
-                try {
-                    for (int i = 0; i < b->count; ++i)
-                        m_columns.append(b->people[i]);
-                } catch (const std::bad_alloc &) {
-                    m_failed = true; // the batches still go round, so the count never waits in vain
-                }
-            }
-            giveBack(b);
+        // The buffers' memory, given by this thread rather than the count's.
+        m_storage.prepare(kReads * kPiece);
+        m_builderReady.store(true, std::memory_order_release);
+        for (quint64 read = 0;; ++read) {
+            waitUntil(m_builderSleeps, [this, read] { return m_handed.load() > read || m_done.load(); });
+            if (m_handed.load() <= read)
+                return; // done, and every read built
+            if (!m_failed)
+                m_failed = !build(bufferOf(read), m_counts[read % kReads]);
+            m_built.store(read + 1); // gives the buffer back
+            if (m_countSleeps.load())
+                wake();
         }
     }
 
+    static constexpr int kSpins = 4000; // some 50 to 100 microseconds
+
     Columns &m_columns;
     Bytes m_storage;
-    std::vector<Batch> m_batches;
-    const size_t m_wakeAt;
-    std::mutex m_mutex;
-    std::condition_variable m_fullReady; // the builder waits on it
-    std::condition_variable m_freeReady; // the count waits on it
-    std::deque<Batch *> m_free;   // guarded by m_mutex
-    std::deque<Batch *> m_full;   // guarded by m_mutex
-    bool m_done = false;          // guarded by m_mutex
-    bool m_failed = false;        // the builder's own until it is joined
-    Batch *m_filling = nullptr;   // the count's own
+    std::array<qsizetype, kReads> m_counts{}; // records of each read handed over
+    std::atomic<quint64> m_handed{0};         // reads handed over
+    std::atomic<quint64> m_built{0};          // reads built
+    std::atomic<bool> m_done{false};          // the count has ended
+    std::atomic<bool> m_builderReady{false};  // the buffers are ready: hand over from now on
+    std::atomic<bool> m_builderSleeps{false};
+    std::atomic<bool> m_countSleeps{false};
+    std::mutex m_mutex;                       // only for sleeping
+    std::condition_variable m_wakeUp;
+    bool m_failed = false;                    // the builder's own until it is joined
+    bool m_handingOver = false;               // the count's own
+    bool m_failedHere = false;                // the count's own
     std::thread m_thread;
 };
 
@@ -1261,19 +1391,20 @@ template <typename Columns>
 class AppendEach : public store::RecordSink {
 public:
     explicit AppendEach(Columns &columns) : m_columns(columns) {}
-    void take(const char *records, qsizetype count) override
+    char *take(char *records, qsizetype count) override
     {
         for (qsizetype i = 0; i < count; ++i)
             m_columns.append(*reinterpret_cast<const store::PersonRecord *>(records + i * store::kRecordSize));
+        return records;
     }
 
 private:
     Columns &m_columns;
 };
 
-// Below this many people a second thread costs more than it saves (a first thread takes some
-// half a millisecond to start).
-constexpr qint64 kBuildAlongsideFrom = 8192;
+// Below this many people a second thread costs more than it saves: a first thread takes from
+// a tenth of a millisecond to more than one to get going, and the count folds meanwhile anyway.
+constexpr qint64 kBuildAlongsideFrom = 32768;
 
 } // namespace
 
@@ -1313,7 +1444,7 @@ store::CountResult CountAndIndex(store::PersonStore &store, PersonIndex &index, 
     std::unique_ptr<BackgroundBuild<Columns>> alongside;
     if (people >= kBuildAlongsideFrom) {
         try {
-            alongside = std::make_unique<BackgroundBuild<Columns>>(*index.m_columns, people);
+            alongside = std::make_unique<BackgroundBuild<Columns>>(*index.m_columns);
         } catch (const std::exception &) {
             // No second thread to be had: the count builds the index itself.
         }

@@ -14,7 +14,6 @@ namespace {
 
 constexpr int kScanBlock = 1024; // records per read when walking the whole file
 // Bytes per read of a count.
-constexpr qsizetype kCountPiece = 128 << 10;
 
 io::Status droppedChanged(const QString &file, qint64 index)
 {
@@ -59,12 +58,13 @@ CountResult PersonStore::CountRecords(io::Pump *pump, bool createIfMissing,
     // The count looks at no byte, it only reads them all: in pieces of 128 KiB, as cat does,
     // which touch little fresh memory (start-up pays a page fault for every 4 KiB of it).
     io::BlockBuffer buffer(kCountPiece);
+    char *into = buffer.data(); // a sink may give other buffers to read into
     qint64 total = 0;
     qsizetype held = 0; // with a sink: the start of a record cut off by the end of a read
     for (;;) {
         if (pump)
             (*pump)();
-        const ssize_t n = fs.read(fd, buffer.data() + held, static_cast<size_t>(buffer.size() - held));
+        const ssize_t n = fs.read(fd, into + held, static_cast<size_t>(kCountPiece - held));
         if (n < 0) {
             result.outcome = CountOutcome::Unreadable;
             result.error = QStringLiteral("%1: %2").arg(DbFileName, io::errorText(errno));
@@ -76,9 +76,10 @@ CountResult PersonStore::CountRecords(io::Pump *pump, bool createIfMissing,
         if (sink) {
             held += n;
             const qsizetype whole = held / kRecordSize;
-            sink->take(buffer.data(), whole);
+            char *next = sink->take(into, whole);
             held -= whole * kRecordSize;
-            std::memmove(buffer.data(), buffer.data() + whole * kRecordSize, static_cast<size_t>(held));
+            std::memmove(next, into + whole * kRecordSize, static_cast<size_t>(held));
+            into = next;
         }
     }
     fs.close(fd);

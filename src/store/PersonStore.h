@@ -28,12 +28,19 @@ struct CountResult {
     QString error;
 };
 
+// How much the start-up count reads at a time.
+constexpr qsizetype kCountPiece = 128 << 10;
+
 // Takes the whole records of a pass over the file as they are read, a read at a time.
 class RecordSink {
 public:
     virtual ~RecordSink() = default;
-    // `count` whole records (as stored, scrambled) in file order, at `records` until it returns.
-    virtual void take(const char *records, qsizetype count) = 0;
+    // `count` whole records (as stored, scrambled) in file order at `records`, the start of a
+    // buffer of kCountPiece bytes. Returns where the count reads next: `records` itself, or a
+    // buffer of the same size of the sink's own, which may then keep `records` while the count
+    // reads on, as long as that buffer is its own too (never the count's). The count moves the
+    // rest of the read, a record cut by its end, to the front of the buffer returned.
+    virtual char *take(char *records, qsizetype count) = 0;
 };
 
 // The person store: the DBZ file's name, its record count as last counted, and the

@@ -335,20 +335,24 @@ TEST(PersonIndex, InitialsOfEveryCp949Character)
 
 // How the stored fields come out in the columns: Latin letters in lower case, a double-byte
 // character whole (also where its second byte looks like a capital), bytes below 32 and broken
-// characters as 31, digits only for the numbers. Long texts go through the index 16 bytes at a
-// time, so the cases sit on and around those steps.
+// characters as 31, digits only for the numbers. Texts go through the index 16 bytes at a time
+// where they can, names and numbers too, so the cases sit on and around those steps and on the
+// names that cannot.
 struct ColumnCase {
     QByteArray email; // plain CP949
     QByteArray emailColumn;
     QByteArray phone = "";
     QByteArray mobile = "";
     QByteArray numbersColumn = "\x02";
+    QByteArray name = "a";
+    QByteArray namesColumn = "a";
+    QByteArray initialsColumn = "\x1f";
 };
 
 void PrintTo(const ColumnCase &c, std::ostream *os)
 {
-    *os << '"' << c.email.toPercentEncoding().constData() << "\" \"" << c.phone.constData() << "\" \""
-        << c.mobile.constData() << '"';
+    *os << '"' << c.name.toPercentEncoding().constData() << "\" \"" << c.email.toPercentEncoding().constData()
+        << "\" \"" << c.phone.constData() << "\" \"" << c.mobile.constData() << '"';
 }
 
 class StoredAsColumns : public ::testing::TestWithParam<ColumnCase> {};
@@ -357,18 +361,20 @@ TEST_P(StoredAsColumns, FoldedByteForByte)
 {
     const ColumnCase &c = GetParam();
     PersonRecord record = vexal::store::emptyRecord();
-    vexal::store::setPlainField(record, Field::Name, "a");
+    vexal::store::setPlainField(record, Field::Name, c.name);
     vexal::store::setPlainField(record, Field::Email, c.email);
     vexal::store::setPlainField(record, Field::Phone, c.phone);
     vexal::store::setPlainField(record, Field::HandPhone, c.mobile);
     PersonIndex index;
     index.append(record);
-    // name "a", its initials byte 31, the numbers, the e-mail; each ended by a byte 1
-    EXPECT_EQ(index.packed(), QByteArray("a\x01\x1f\x01") + c.numbersColumn + "\x01" + c.emailColumn + "\x01");
+    // the name, its initials, the numbers, the e-mail; each ended by a byte 1
+    EXPECT_EQ(index.packed(), c.namesColumn + "\x01" + c.initialsColumn + "\x01" + c.numbersColumn + "\x01"
+                                  + c.emailColumn + "\x01");
 }
 
 const QByteArray kHong = vexal::text::toCp949(QStringLiteral("홍")); // 0xC8 0xAB
 const QByteArray kGak = vexal::text::toCp949(QStringLiteral("갂"));  // 0x81 0x41: a capital A after a lead
+const QByteArray kHongGilDong = vexal::text::toCp949(QStringLiteral("홍길동"));
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, StoredAsColumns,
@@ -385,7 +391,42 @@ INSTANTIATE_TEST_SUITE_P(
         ColumnCase{vexal::text::toCp949(QStringLiteral("[없음]")), ""},
         ColumnCase{"", "", "02-555-1234", "010-9876-5432", "025551234\x02" "01098765432"},
         ColumnCase{"", "", "(02) 5a5-x", "", "0255\x02"},
-        ColumnCase{"", "", "", "0123456789-0123456789", "\x02" "0123456789012345678"}));
+        ColumnCase{"", "", "", "0123456789-0123456789", "\x02" "0123456789012345678"},
+        ColumnCase{"", "", "0123456789012345", "12345678901234567890", "0123456789012345\x02" "12345678901234567890"},
+        ColumnCase{"", "", "-1-2-3-4-5-6-7-89", "", "123456789\x02"},
+        // names: double-byte only, single-byte only, mixed, the wider range, a broken character
+        ColumnCase{"", "", "", "", "\x02", kHongGilDong, kHongGilDong, "\x1a\x08\x0b"},
+        ColumnCase{"", "", "", "", "\x02", "KIM Ha-Na", "kim ha-na", QByteArray(9, '\x1f')},
+        ColumnCase{"", "", "", "", "\x02", "Kim\x05" "ABCDEF", "kim\x1f" "abcdef", QByteArray(10, '\x1f')},
+        ColumnCase{"", "", "", "", "\x02", "K" + kHong + "Lee", "k" + kHong + "lee", "\x1f\x1a\x1f\x1f\x1f"},
+        ColumnCase{"", "", "", "", "\x02", kGak + "A" + kHong, kGak + "a" + kHong, "\x08\x1f\x1a"},
+        ColumnCase{"", "", "", "", "\x02", kHong + "\xb0", kHong + "\x1f", "\x1a\x1f"},
+        ColumnCase{"", "", "", "", "\x02", kHong.repeated(5), kHong.repeated(5), QByteArray(5, '\x1a')}));
+
+// Fields read 16 bytes at a time must end at their NUL even where old text lies after it, and
+// at the field's end where a damaged record has no NUL.
+TEST(PersonIndex, WhatFollowsAFieldsEndIsNotRead)
+{
+    PersonRecord record = vexal::store::emptyRecord();
+    const auto put = [](char *field, size_t size, const QByteArray &plain) {
+        QByteArray stored = plain.leftJustified(static_cast<qsizetype>(size), '\0', true);
+        vexal::store::ScrambleField(stored.data(), static_cast<int>(size));
+        std::memcpy(field, stored.constData(), size);
+    };
+    put(record.Name, sizeof record.Name, kHong + QByteArray("\0", 1) + kHong + "AB");
+    put(record.Phone, sizeof record.Phone, QByteArray("02-1\0" "99999999", 13));
+    put(record.HandPhone, sizeof record.HandPhone, QByteArray("010\0" "123456789012345", 19));
+    PersonIndex index;
+    index.append(record);
+    EXPECT_EQ(index.packed(), kHong + "\x01\x1a\x01" "021\x02" "010\x01\x01");
+
+    put(record.Name, sizeof record.Name, kHong.repeated(5) + "\xb0"); // 11 bytes, no NUL
+    put(record.Phone, sizeof record.Phone, QByteArray(sizeof record.Phone, '7'));
+    PersonIndex full;
+    full.append(record);
+    EXPECT_EQ(full.packed(), kHong.repeated(5) + "\x1f\x01" + QByteArray(5, '\x1a') + "\x1f\x01"
+                                 + QByteArray(sizeof record.Phone, '7') + "\x02" "010\x01\x01");
+}
 
 TEST(PersonIndex, AFieldWithoutItsNulEndsWithTheField)
 {
