@@ -13,9 +13,11 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <initializer_list>
 #include <string>
+#include <thread>
 #include <utility>
 
 using namespace vexal::search;
@@ -627,20 +629,23 @@ TEST_F(IndexUpkeep, ACountThatFailsLeavesNoIndex)
     EXPECT_EQ(index.size(), 0);
 }
 
-// The count's reads end wherever the system ends them, here after at most `most` bytes.
+// The count's reads end wherever the system ends them, here after at most `most` bytes, and
+// may take their time.
 class ShortReads : public FaultyFileSystem {
 public:
-    explicit ShortReads(size_t most) : m_most(most) {}
+    explicit ShortReads(size_t most, std::chrono::microseconds pause = {}) : m_most(most), m_pause(pause) {}
     ssize_t read(int fd, void *buffer, size_t size) override
     {
+        std::this_thread::sleep_for(m_pause);
         return FaultyFileSystem::read(fd, buffer, std::min(size, m_most));
     }
 
 private:
     size_t m_most;
+    std::chrono::microseconds m_pause;
 };
 
-// Enough people (some 32 MB) for the count to hand them to a second thread, batch after batch.
+// Enough people (some 32 MB) for the count to hand them to a second thread, read after read.
 TEST_F(IndexUpkeep, ALargeBookIsBuiltAlongsideTheCount)
 {
     constexpr int kMany = 40000;
@@ -683,6 +688,16 @@ TEST_F(IndexUpkeep, ALargeBookIsBuiltAlongsideTheCount)
     {
         ShortReads shortReads(100000);
         vexal::io::ScopedFileSystem shorter(&shortReads);
+        PersonIndex pieces;
+        ASSERT_EQ(CountAndIndex(store, pieces).outcome, vexal::store::CountOutcome::Counted);
+        EXPECT_TRUE(pieces.packed() == oneByOne.packed());
+    }
+    // Slow reads: the second thread is surely ready long before the end, so the count builds
+    // the first reads itself and hands the others over, each cut record moved into the next
+    // buffer.
+    {
+        ShortReads slow(100000, std::chrono::microseconds(200));
+        vexal::io::ScopedFileSystem slower(&slow);
         PersonIndex pieces;
         ASSERT_EQ(CountAndIndex(store, pieces).outcome, vexal::store::CountOutcome::Counted);
         EXPECT_TRUE(pieces.packed() == oneByOne.packed());
