@@ -1351,6 +1351,8 @@ private:
 
     void run()
     {
+        if (m_done.load())
+            return; // the count has ended before this thread got going, and built everything
         // The buffers' memory, given by this thread rather than the count's.
         m_storage.prepare(kReads * kPiece);
         m_builderReady.store(true, std::memory_order_release);
