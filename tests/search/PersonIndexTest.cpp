@@ -60,6 +60,8 @@ const Person kBook[] = {
     {"Jo", "", "", "jo.kim@example.com"},                // 11
     {"Bob1234", "", "010-1234-0000"},                    // 12
     {"가나"},                                            // 13
+    {"Park", "031-765-4321", "010-8888-9999"},           // 14
+    {"Choi", "999-000"},                                 // 15
 };
 
 PersonIndex indexOf(const Person *people, size_t count)
@@ -128,6 +130,19 @@ INSTANTIATE_TEST_SUITE_P(
         FindCase{"555-12", {{0, N}}},
         FindCase{"9876543", {{1, N}}},
         FindCase{"12", {{12, I}}},
+        // anywhere in a number, from any digit, of any length; never across two numbers
+        FindCase{"0317", {{14, N}}},
+        FindCase{"7654", {{1, N}, {14, N}}},
+        FindCase{"031", {{14, N}}},
+        FindCase{"317", {{14, N}}},
+        FindCase{"0108888", {{14, N}}},
+        FindCase{"108888", {{14, N}}},
+        FindCase{"88889999", {{14, N}}},
+        FindCase{"999", {{14, N}, {15, N}}},
+        FindCase{"43210108", {}},
+        FindCase{"9999999", {}},
+        FindCase{"5108888", {}}, // all but the first digit: 010-8888-9999
+        FindCase{"0107", {}},    // all but the last: 010-8888-9999
         // Latin letters without regard to case: the name, or the start of the e-mail address
         FindCase{"kim", {{2, E}, {3, E}, {10, S}, {4, N}}},
         FindCase{"KI", {{2, S}, {3, S}, {10, S}, {4, N}}},
