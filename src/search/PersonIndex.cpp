@@ -618,9 +618,8 @@ struct PersonIndex::Columns {
         shared.swap(none);
     }
 
-    // A person from a record or from the same four fields copied out of one.
-    template <typename Fields>
-    void append(const Fields &r)
+    // The person of a stored (scrambled) record.
+    void append(const store::PersonRecord &r)
     {
         // Room for 16-byte and 8-byte stores past the text.
         char *initialsOut = initials.begin(16);

@@ -13,7 +13,6 @@ namespace vexal::store {
 namespace {
 
 constexpr int kScanBlock = 1024; // records per read when walking the whole file
-// Bytes per read of a count.
 
 io::Status droppedChanged(const QString &file, qint64 index)
 {
