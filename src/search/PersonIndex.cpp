@@ -642,6 +642,13 @@ struct PersonIndex::Columns {
             e = foldField(r.Email, sizeof r.Email, e, nullptr);
         emails.finish(e);
     }
+    // Each of `count` stored records one after another at `records`, as a read of the file
+    // holds them.
+    void append(const char *records, qsizetype count)
+    {
+        for (qsizetype i = 0; i < count; ++i)
+            append(*reinterpret_cast<const store::PersonRecord *>(records + i * store::kRecordSize));
+    }
 };
 
 PersonIndex::PersonIndex() : m_columns(new Columns) {}
@@ -1311,8 +1318,7 @@ private:
     bool build(const char *records, qsizetype count)
     {
         try {
-            for (qsizetype i = 0; i < count; ++i)
-                m_columns.append(*reinterpret_cast<const store::PersonRecord *>(records + i * store::kRecordSize));
+            m_columns.append(records, count);
             return true;
         } catch (const std::bad_alloc &) {
             return false;
@@ -1394,8 +1400,7 @@ public:
     explicit AppendEach(Columns &columns) : m_columns(columns) {}
     char *take(char *records, qsizetype count) override
     {
-        for (qsizetype i = 0; i < count; ++i)
-            m_columns.append(*reinterpret_cast<const store::PersonRecord *>(records + i * store::kRecordSize));
+        m_columns.append(records, count);
         return records;
     }
 
