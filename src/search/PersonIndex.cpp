@@ -1270,23 +1270,20 @@ public:
 
     char *take(char *records, qsizetype count) override
     {
-        if (!m_handingOver)
-            m_handingOver = m_builderReady.load(std::memory_order_acquire);
-        if (!m_handingOver) {
+        if (!m_builderReady.load(std::memory_order_acquire)) {
             buildHere(records, count);
             return records;
         }
-        if (records == bufferOf(m_handed.load(std::memory_order_relaxed))) {
-            const quint64 read = m_handed.load(std::memory_order_relaxed);
-            m_counts[read % kReads] = count;
-            m_handed.store(read + 1); // hands the records over
+        quint64 next = m_handed.load(std::memory_order_relaxed); // only this thread changes it
+        if (records == bufferOf(next)) {
+            m_counts[next % kReads] = count;
+            m_handed.store(++next); // hands the records over
             if (m_builderSleeps.load())
                 wake();
         } else {
             buildHere(records, count); // the count's own buffer, before the first handed over
         }
         // The next read goes into the buffer after the last handed over, once it is built.
-        const quint64 next = m_handed.load(std::memory_order_relaxed);
         waitUntil(m_countSleeps, [this, next] { return next < m_built.load() + kReads; });
         return bufferOf(next);
     }
@@ -1387,7 +1384,6 @@ private:
     std::mutex m_mutex;                       // only for sleeping
     std::condition_variable m_wakeUp;
     bool m_failed = false;                    // the builder's own until it is joined
-    bool m_handingOver = false;               // the count's own
     bool m_failedHere = false;                // the count's own
     std::thread m_thread;
 };
