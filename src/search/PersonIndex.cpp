@@ -602,6 +602,7 @@ int initialOfCp949(unsigned char lead, unsigned char trail)
 
 struct PersonIndex::Columns {
     Bytes shared; // the memory the columns start in after reserve(), freed after them
+    char *countBuffer = nullptr; // kCountPiece bytes of it before the columns, for the count's first read
     IndexColumn names;
     IndexColumn initials;
     IndexColumn numbers;
@@ -616,6 +617,7 @@ struct PersonIndex::Columns {
             c->clear();
         Bytes none;
         shared.swap(none);
+        countBuffer = nullptr;
     }
 
     // The person of a stored (scrambled) record.
@@ -681,6 +683,11 @@ void PersonIndex::clear()
 
 void PersonIndex::reserve(qint64 people)
 {
+    reserve(people, 0);
+}
+
+void PersonIndex::reserve(qint64 people, qsizetype countBuffer)
+{
     settle();
     // Virtual room only: the system gives memory to the pages as they are written. Generous
     // for names and numbers, which have a most; e-mail addresses are mostly short.
@@ -690,12 +697,15 @@ void PersonIndex::reserve(qint64 people)
         // An empty index starts the four columns one after another in one piece of memory in
         // large pages: a small book's index then fits in a single page, which is far quicker
         // to come by than the small pages of four.
-        size_t total = 0;
+        size_t total = static_cast<size_t>(countBuffer);
         for (size_t each : kEach)
             total += static_cast<size_t>(people) * each;
         m_columns->clear();
         m_columns->shared.reserveLarge(total);
         char *at = m_columns->shared.data();
+        if (countBuffer > 0)
+            m_columns->countBuffer = at;
+        at += countBuffer;
         for (size_t c = 0; c < columns.size(); ++c) {
             const size_t room = static_cast<size_t>(people) * kEach[c];
             columns[c]->bytes.borrow(at, room);
@@ -1265,6 +1275,7 @@ public:
         m_thread = std::thread([this] { run(); });
     }
     ~BackgroundBuild() override { finish(); }
+    char *firstBuffer() override { return m_columns.countBuffer; }
     BackgroundBuild(const BackgroundBuild &) = delete;
     BackgroundBuild &operator=(const BackgroundBuild &) = delete;
 
@@ -1394,6 +1405,7 @@ template <typename Columns>
 class AppendEach : public store::RecordSink {
 public:
     explicit AppendEach(Columns &columns) : m_columns(columns) {}
+    char *firstBuffer() override { return m_columns.countBuffer; }
     char *take(char *records, qsizetype count) override
     {
         m_columns.append(records, count);
@@ -1441,7 +1453,7 @@ store::CountResult CountAndIndex(store::PersonStore &store, PersonIndex &index, 
     const qint64 size = io::FileSystem::current().fileSize(store.DbFileName);
     const qint64 people = size > 0 ? size / store::kRecordSize : 0;
     if (people > 0)
-        index.reserve(people);
+        index.reserve(people, store::kCountPiece);
     using Columns = PersonIndex::Columns;
     std::unique_ptr<BackgroundBuild<Columns>> alongside;
     if (people >= kBuildAlongsideFrom) {

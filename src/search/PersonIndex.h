@@ -107,6 +107,9 @@ private:
     class Completion;
     // Waits for a build still running on another thread, if any; every member does first.
     void settle() const;
+    // reserve(), with `countBuffer` bytes in front of an empty index's columns for the count
+    // to read into: the memory of its first page serves both.
+    void reserve(qint64 people, qsizetype countBuffer);
 
     Columns *m_columns;
     mutable std::unique_ptr<Completion> m_completion; // a build still running, or none

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <fcntl.h>
 
 namespace vexal::store {
@@ -56,8 +57,11 @@ CountResult PersonStore::CountRecords(io::Pump *pump, bool createIfMissing,
 
     // The count looks at no byte, it only reads them all: in pieces of 128 KiB, as cat does,
     // which touch little fresh memory (start-up pays a page fault for every 4 KiB of it).
-    io::BlockBuffer buffer(kCountPiece);
-    char *into = buffer.data(); // a sink may give other buffers to read into
+    // A sink may give the buffers to read into, the first among them.
+    std::optional<io::BlockBuffer> buffer;
+    char *into = sink ? sink->firstBuffer() : nullptr;
+    if (!into)
+        into = buffer.emplace(kCountPiece).data();
     qint64 total = 0;
     qsizetype held = 0; // with a sink: the start of a record cut off by the end of a read
     for (;;) {

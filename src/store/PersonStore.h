@@ -41,6 +41,9 @@ public:
     // reads on, as long as that buffer is its own too (never the count's). The count moves the
     // rest of the read, a record cut by its end, to the front of the buffer returned.
     virtual char *take(char *records, qsizetype count) = 0;
+    // A buffer of kCountPiece bytes of the sink's own for the count's first read, or nullptr
+    // for the count's own.
+    virtual char *firstBuffer() { return nullptr; }
 };
 
 // The person store: the DBZ file's name, its record count as last counted, and the
