@@ -38,6 +38,7 @@ template <typename T> T failWith(int error)
 
 int FaultyFileSystem::open(const QString &path, int flags, mode_t mode)
 {
+    const std::lock_guard<std::recursive_mutex> lock(m_mutex);
     if (!failReadsAfterOpening.isEmpty() && path.contains(failReadsAfterOpening))
         m_readsArmed = true;
     if (failOpenOnlyFor.isEmpty() || path.contains(failOpenOnlyFor)) {
@@ -49,19 +50,25 @@ int FaultyFileSystem::open(const QString &path, int flags, mode_t mode)
 
 ssize_t FaultyFileSystem::read(int fd, void *buffer, size_t size)
 {
-    ++reads;
-    if (failReadsAfterOpening.isEmpty() || m_readsArmed) {
-        if (++m_armedReads == failReadAt)
-            return failWith<ssize_t>(failErrno);
+    {
+        const std::lock_guard<std::recursive_mutex> lock(m_mutex);
+        ++reads;
+        if (failReadsAfterOpening.isEmpty() || m_readsArmed) {
+            if (++m_armedReads == failReadAt)
+                return failWith<ssize_t>(failErrno);
+        }
     }
     const ssize_t n = FileSystem::read(fd, buffer, size);
-    if (n > 0)
+    if (n > 0) {
+        const std::lock_guard<std::recursive_mutex> lock(m_mutex);
         bytesRead += n;
+    }
     return n;
 }
 
 ssize_t FaultyFileSystem::write(int fd, const void *buffer, size_t size)
 {
+    const std::lock_guard<std::recursive_mutex> lock(m_mutex);
     if (++writes == failWriteAt)
         return failWith<ssize_t>(failErrno);
     return FileSystem::write(fd, buffer, maxWrite && size > maxWrite ? maxWrite : size);
@@ -69,12 +76,14 @@ ssize_t FaultyFileSystem::write(int fd, const void *buffer, size_t size)
 
 off_t FaultyFileSystem::seek(int fd, off_t offset, int whence)
 {
+    const std::lock_guard<std::recursive_mutex> lock(m_mutex);
     ++seeks;
     return FileSystem::seek(fd, offset, whence);
 }
 
 bool FaultyFileSystem::fsync(int fd)
 {
+    const std::lock_guard<std::recursive_mutex> lock(m_mutex);
     if (++fsyncs == failFsyncAt)
         return failWith<bool>(failErrno);
     return FileSystem::fsync(fd);
@@ -82,6 +91,7 @@ bool FaultyFileSystem::fsync(int fd)
 
 bool FaultyFileSystem::rename(const QString &from, const QString &to)
 {
+    const std::lock_guard<std::recursive_mutex> lock(m_mutex);
     if (++renames == failRenameAt)
         return failWith<bool>(failErrno);
     return FileSystem::rename(from, to);
@@ -89,6 +99,7 @@ bool FaultyFileSystem::rename(const QString &from, const QString &to)
 
 bool FaultyFileSystem::syncFolder(const QString &folder)
 {
+    const std::lock_guard<std::recursive_mutex> lock(m_mutex);
     if (++folderSyncs == failFolderSyncAt)
         return failWith<bool>(failErrno);
     return FileSystem::syncFolder(folder);
@@ -96,6 +107,7 @@ bool FaultyFileSystem::syncFolder(const QString &folder)
 
 qint64 FaultyFileSystem::freeBytes(const QString &folder)
 {
+    const std::lock_guard<std::recursive_mutex> lock(m_mutex);
     freeAskedFor = folder;
     return free == -2 ? FileSystem::freeBytes(folder) : free;
 }

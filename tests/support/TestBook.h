@@ -15,6 +15,7 @@
 
 #include <cerrno>
 #include <functional>
+#include <mutex>
 #include <ostream>
 #include <vector>
 
@@ -53,6 +54,7 @@ public:
 private:
     bool m_readsArmed = false;
     int m_armedReads = 0;
+    std::recursive_mutex m_mutex; // the counts, for calls from two threads at once (and a call within another)
 };
 
 // Refuses every rename, as when another program holds the DBZ file.
