@@ -7,7 +7,8 @@
 
 // The thin layer under every file the program reads and writes. All access to the disk goes
 // through the current FileSystem so that tests can make any single step fail (a full disk,
-// a failing fsync, a rename that is refused) and see that no data is lost.
+// a failing fsync, a rename that is refused) and see that no data is lost. Calls may come from
+// two threads at once: the start-up count shares the reading of a large file with another.
 namespace vexal::io {
 
 class FileSystem {

@@ -6,16 +6,20 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstring>
 #include <exception>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <new>
 #include <thread>
+#include <fcntl.h>
 #include <sys/mman.h>
+#include <unistd.h>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -33,6 +37,7 @@ constexpr unsigned char kFirstInitial = 8; // initials column: 8 + the consonant
 constexpr char kOther = 31;       // initials column: a character that is not Hangul; elsewhere
                                   // a stored byte below 32
 constexpr qint64 kMarkEvery = 64; // people per mark
+constexpr size_t kLargePage = 2 << 20;
 constexpr int kRankCount = 5;
 
 // ---- Hangul initials ----------------------------------------------------------------------------
@@ -136,6 +141,7 @@ public:
         std::swap(m_capacity, other.m_capacity);
         std::swap(m_ready, other.m_ready);
         std::swap(m_lent, other.m_lent);
+        std::swap(m_limited, other.m_limited);
     }
 
     // Starts empty in `capacity` bytes of another's memory, which must outlive it (or its move
@@ -181,6 +187,45 @@ public:
         if (capacity > m_capacity)
             reallocate(capacity);
     }
+    size_t capacity() const { return m_capacity; }
+    bool borrowed() const { return m_lent; }
+    // Borrowed memory: ends the room at `capacity` bytes (never below the size), so that what
+    // follows can be lent to another. Bytes that do not fit then must go elsewhere (full()).
+    void limit(size_t capacity)
+    {
+        m_capacity = std::min(m_capacity, std::max(capacity, m_size));
+        m_ready = std::min(m_ready, m_capacity);
+        m_limited = true;
+    }
+    // Whether `more` bytes are beyond the room limit() left.
+    bool full(size_t more) const { return m_limited && m_size + more > m_capacity; }
+    // Appends the bytes of `between` and then those of `next`, when next starts in the same
+    // borrowed memory right where this room ends: next's move in place (down, or up as far as
+    // between needs) and between's are copied in before them; the room then reaches to the end
+    // of next's. What a move down leaves behind goes back to the system. False, and nothing
+    // done, otherwise. `next` is left empty.
+    bool takeOver(const Bytes &between, Bytes &next)
+    {
+        if (!m_lent || !next.m_lent || m_data + m_capacity != next.m_data)
+            return false;
+        char *from = next.m_data;
+        char *to = m_data + m_size + between.m_size;
+        const size_t n = next.m_size;
+        if (to + n > next.m_data + next.m_capacity)
+            return false; // no room to move up
+        std::memmove(to, from, n);
+        if (between.m_size > 0)
+            std::memcpy(m_data + m_size, between.m_data, between.m_size);
+        if (to < from)
+            release(to + n, static_cast<size_t>(from - to));
+        m_size += between.m_size + n;
+        m_capacity += next.m_capacity;
+        m_ready = m_capacity;
+        m_limited = false;
+        Bytes none;
+        next.swap(none);
+        return true;
+    }
     void append(const char *bytes, size_t n)
     {
         if (n == 0)
@@ -190,7 +235,6 @@ public:
     }
 
 private:
-    static constexpr size_t kLargePage = 2 << 20;
     static constexpr size_t kPage = 64 << 10;
     static constexpr size_t kPrepareAhead = 64 << 10;
 
@@ -205,17 +249,30 @@ private:
                                     : ::mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (p == MAP_FAILED)
             throw std::bad_alloc();
-        if (m_lent) { // out of the borrowed memory into its own
-            std::memcpy(p, m_data, m_size);
-            m_lent = false;
-            m_ready = 0;
-        }
 #ifdef MADV_HUGEPAGE
         if (unit == kLargePage)
             ::madvise(p, capacity, MADV_HUGEPAGE); // a hint: without it the pages are merely smaller
 #endif
+        if (m_lent) { // out of the borrowed memory into its own, and the borrowed pages given back
+            std::memcpy(p, m_data, m_size);
+            release(m_data, m_size);
+            m_lent = false;
+            m_limited = false;
+            m_ready = 0;
+        }
         m_data = static_cast<char *>(p);
         m_capacity = capacity;
+    }
+
+    // Gives the whole small pages among the `n` bytes at `at` back to the system (which reads
+    // them as zeros from then on).
+    static void release(char *at, size_t n)
+    {
+        const auto page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
+        const uintptr_t from = (reinterpret_cast<uintptr_t>(at) + page - 1) / page * page;
+        const uintptr_t to = (reinterpret_cast<uintptr_t>(at) + n) / page * page;
+        if (to > from)
+            ::madvise(reinterpret_cast<void *>(from), to - from, MADV_DONTNEED); // a hint: the memory stays otherwise
     }
 
     char *m_data = nullptr;
@@ -223,6 +280,7 @@ private:
     size_t m_capacity = 0;
     size_t m_ready = 0; // bytes given their memory by prepare()
     bool m_lent = false; // m_data is another's memory
+    bool m_limited = false; // by limit()
 };
 
 // A stored (scrambled) byte as the columns keep a single-byte character: Latin capitals as
@@ -486,6 +544,9 @@ private:
 class IndexColumn {
 public:
     Bytes bytes;
+    // While a build shares the memory after `bytes` with another: the texts that no longer fit
+    // before the other's, which go between the two when they are joined.
+    Bytes spill;
     std::vector<quint64> marks; // marks[k]: where person k * 64's text starts
     qint64 people = 0;
 
@@ -493,14 +554,16 @@ public:
     char *begin(size_t most)
     {
         if (people % kMarkEvery == 0)
-            marks.push_back(bytes.size());
-        return bytes.grow(most + 1);
+            marks.push_back(bytes.size() + spill.size());
+        m_spilling = spill.size() > 0 || bytes.full(most + 1);
+        return (m_spilling ? spill : bytes).grow(most + 1);
     }
     // Ends the person's text at `end` (inside the room begin() gave).
     void finish(char *end)
     {
         *end++ = kEnd;
-        bytes.setSize(static_cast<size_t>(end - bytes.data()));
+        Bytes &into = m_spilling ? spill : bytes;
+        into.setSize(static_cast<size_t>(end - into.data()));
         ++people;
     }
 
@@ -575,9 +638,34 @@ public:
     {
         Bytes none;
         bytes.swap(none);
+        Bytes noSpill;
+        spill.swap(noSpill);
+        m_spilling = false;
         marks.clear();
         people = 0;
     }
+
+    // Appends the people of `after`, whose number must then be a whole number of marks (or
+    // `after` empty), and the texts spilled meanwhile before them. Moves them in place when
+    // `after` was lent the memory after this, copies them otherwise. `after` is left empty.
+    void append(IndexColumn &after)
+    {
+        const size_t base = bytes.size() + spill.size();
+        if (!bytes.takeOver(spill, after.bytes)) {
+            bytes.append(spill.data(), spill.size());
+            bytes.append(after.bytes.data(), after.bytes.size());
+        }
+        Bytes none;
+        spill.swap(none);
+        m_spilling = false;
+        for (quint64 mark : after.marks)
+            marks.push_back(base + mark);
+        people += after.people;
+        after.clear();
+    }
+
+private:
+    bool m_spilling = false; // the text begun goes into spill
 };
 
 } // namespace
@@ -602,7 +690,7 @@ int initialOfCp949(unsigned char lead, unsigned char trail)
 
 struct PersonIndex::Columns {
     Bytes shared; // the memory the columns start in after reserve(), freed after them
-    char *countBuffer = nullptr; // kCountPiece bytes of it before the columns, for the count's first read
+    char *readBuffers = nullptr; // the memory before the columns in it, for reads of the file
     IndexColumn names;
     IndexColumn initials;
     IndexColumn numbers;
@@ -617,7 +705,7 @@ struct PersonIndex::Columns {
             c->clear();
         Bytes none;
         shared.swap(none);
-        countBuffer = nullptr;
+        readBuffers = nullptr;
     }
 
     // The person of a stored (scrambled) record.
@@ -651,6 +739,50 @@ struct PersonIndex::Columns {
         for (qsizetype i = 0; i < count; ++i)
             append(*reinterpret_cast<const store::PersonRecord *>(records + i * store::kRecordSize));
     }
+    // Moves the people of `after` after these, whose number must be a whole number of marks
+    // (or `after` empty). `after` is left empty.
+    void append(Columns &&after)
+    {
+        const auto those = after.all();
+        for (size_t c = 0; c < those.size(); ++c)
+            all()[c]->append(*those[c]);
+        after.clear();
+    }
+
+    // Empty, with room for about `people` people: the four columns one after another in one
+    // piece of memory in large pages, after `lead` bytes of it for reads (readBuffers).
+    // A small book's index then fits in a single page, far quicker to come by than the small
+    // pages of four.
+    void startShared(qint64 people, qsizetype lead)
+    {
+        // A large column starts on a large page of its own: a page it shared with the end of
+        // the room before it would hold nothing else, the room being generous. The first
+        // starts right after the reads, in the page they take anyway.
+        auto startsAlone = [people](size_t c) { return c > 0 && static_cast<size_t>(people) * kRoomEach[c] >= 4 * kLargePage; };
+        size_t total = static_cast<size_t>(lead);
+        for (size_t c = 0; c < kRoomEach.size(); ++c)
+            total += static_cast<size_t>(people) * kRoomEach[c] + (startsAlone(c) ? kLargePage : 0);
+        clear();
+        shared.reserveLarge(total);
+        char *at = shared.data();
+        if (lead > 0)
+            readBuffers = at;
+        at += lead;
+        const auto columns = all();
+        for (size_t c = 0; c < columns.size(); ++c) {
+            if (startsAlone(c)) {
+                const auto address = reinterpret_cast<uintptr_t>(at);
+                at += (address + kLargePage - 1) / kLargePage * kLargePage - address;
+            }
+            const size_t room = static_cast<size_t>(people) * kRoomEach[c];
+            columns[c]->bytes.borrow(at, room);
+            at += room;
+        }
+    }
+
+    // Virtual room only: the system gives memory to the pages as they are written. Generous
+    // for names and numbers, which have a most; e-mail addresses are mostly short.
+    static constexpr std::array<size_t, 4> kRoomEach = {12, 8, 28, 24}; // names, initials, numbers, e-mails
 };
 
 PersonIndex::PersonIndex() : m_columns(new Columns) {}
@@ -686,35 +818,16 @@ void PersonIndex::reserve(qint64 people)
     reserve(people, 0);
 }
 
-void PersonIndex::reserve(qint64 people, qsizetype countBuffer)
+void PersonIndex::reserve(qint64 people, qsizetype readBuffers)
 {
     settle();
-    // Virtual room only: the system gives memory to the pages as they are written. Generous
-    // for names and numbers, which have a most; e-mail addresses are mostly short.
-    constexpr std::array<size_t, 4> kEach = {12, 8, 28, 24}; // names, initials, numbers, e-mails
-    const auto columns = m_columns->all();
     if (size() == 0) {
-        // An empty index starts the four columns one after another in one piece of memory in
-        // large pages: a small book's index then fits in a single page, which is far quicker
-        // to come by than the small pages of four.
-        size_t total = static_cast<size_t>(countBuffer);
-        for (size_t each : kEach)
-            total += static_cast<size_t>(people) * each;
-        m_columns->clear();
-        m_columns->shared.reserveLarge(total);
-        char *at = m_columns->shared.data();
-        if (countBuffer > 0)
-            m_columns->countBuffer = at;
-        at += countBuffer;
-        for (size_t c = 0; c < columns.size(); ++c) {
-            const size_t room = static_cast<size_t>(people) * kEach[c];
-            columns[c]->bytes.borrow(at, room);
-            at += room;
-        }
+        m_columns->startShared(people, readBuffers);
         return;
     }
+    const auto columns = m_columns->all();
     for (size_t c = 0; c < columns.size(); ++c)
-        columns[c]->bytes.reserve(columns[c]->bytes.size() + static_cast<size_t>(people) * kEach[c]);
+        columns[c]->bytes.reserve(columns[c]->bytes.size() + static_cast<size_t>(people) * Columns::kRoomEach[c]);
 }
 
 void PersonIndex::append(const store::PersonRecord &record)
@@ -1253,171 +1366,204 @@ std::vector<IndexMatch> PersonIndex::find(const QString &committed, const QStrin
 
 namespace {
 
-// Builds the columns on a second thread while the count reads on. The count reads into the
-// builder's buffers, a ring of 16 of its reads (2 MB), and hands each read over as it is: the
-// builder folds the records straight from the buffer while the count reads on into the next.
-// Until the builder has started and got its buffers ready (a first thread takes from a tenth
-// of a millisecond to more than one to get going), the count builds the columns itself, in
-// file order all the same. When the builder falls behind by the whole ring the count waits
-// for it. Each side spins a little before it sleeps: the other is mostly about to be done,
-// and waking a sleeping thread can take longer than the wait. The build goes on after the
-// count has ended, so that the list can be shown meanwhile; nothing else touches the columns
+// Appends the records handed to it to `columns`, until there is no memory for them.
+template <typename Columns>
+class AppendRecords : public store::RecordSink {
+public:
+    AppendRecords(Columns &columns, char *buffer) : m_columns(columns), m_buffer(buffer) {}
+    void take(const char *records, qsizetype count) override
+    {
+        if (m_failed)
+            return;
+        try {
+            m_columns.append(records, count);
+        } catch (const std::bad_alloc &) {
+            m_failed = true; // the columns are incomplete
+        }
+    }
+    char *readBuffer() override { return m_buffer; }
+    bool failed() const { return m_failed; }
+
+private:
+    Columns &m_columns;
+    char *m_buffer;
+    bool m_failed = false;
+};
+
+// Shares the reading of a large file between the count and a second thread. The count reads
+// from the front and builds the columns as it reads. Once the second thread has got going (a
+// first thread takes from a tenth of a millisecond to more than one), the count gives it the
+// back half of what it has not read yet, on a whole number of marks, and ends its reading
+// there. The second thread reads that part with a descriptor of its own and builds its people
+// into columns lent the memory after where the count's are expected to end. The count then
+// waits until the second thread has read its part, and the list can be shown. Meanwhile the
+// second thread moves its people down after the count's. Nothing else touches the columns
 // until finish() has returned.
 template <typename Columns>
-class BackgroundBuild : public store::RecordSink {
+class SharedReading : public AppendRecords<Columns> {
 public:
-    static constexpr quint64 kReads = 16;
-
     // Throws when there is no memory or no thread to be had; nothing has started then.
-    explicit BackgroundBuild(Columns &columns) : m_columns(columns)
+    // `columns` must have two reads' room in front (readBuffers), the first for the count.
+    SharedReading(Columns &columns, const QString &path, qint64 size)
+        : AppendRecords<Columns>(columns, columns.readBuffers), m_columns(columns), m_path(path), m_size(size)
     {
-        m_storage.reserve(kReads * kPiece);
         m_thread = std::thread([this] { run(); });
     }
-    ~BackgroundBuild() override { finish(); }
-    char *firstBuffer() override { return m_columns.countBuffer; }
-    BackgroundBuild(const BackgroundBuild &) = delete;
-    BackgroundBuild &operator=(const BackgroundBuild &) = delete;
+    ~SharedReading() override { finish(); }
+    SharedReading(const SharedReading &) = delete;
+    SharedReading &operator=(const SharedReading &) = delete;
 
-    char *take(char *records, qsizetype count) override
+    qint64 readingEndsAt(qint64 read) override
     {
-        if (!m_builderReady.load(std::memory_order_acquire)) {
-            buildHere(records, count);
-            return records;
+        if (!m_handedOver && m_builderReady.load(std::memory_order_acquire))
+            handOver(read);
+        return m_restFrom;
+    }
+    qint64 restRead(int *error, io::Pump *pump) override
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_countDone = true;
+        m_changed.notify_all();
+        if (m_restFrom == kNoRest)
+            return 0; // the second thread has nothing to read, and gets nothing now
+        while (!m_changed.wait_for(lock, kPumpEvery, [this] { return m_restDone; })) {
+            if (pump) {
+                lock.unlock();
+                (*pump)();
+                lock.lock();
+            }
         }
-        quint64 next = m_handed.load(std::memory_order_relaxed); // only this thread changes it
-        if (records == bufferOf(next)) {
-            m_counts[next % kReads] = count;
-            m_handed.store(++next); // hands the records over
-            if (m_builderSleeps.load())
-                wake();
-        } else {
-            buildHere(records, count); // the count's own buffer, before the first handed over
-        }
-        // The next read goes into the buffer after the last handed over, once it is built.
-        waitUntil(m_countSleeps, [this, next] { return next < m_built.load() + kReads; });
-        return bufferOf(next);
+        *error = m_restError;
+        return m_restError ? -1 : m_restBytes;
     }
 
-    // The count has handed over every record: the builder works through what is left.
-    void endOfInput()
-    {
-        m_done.store(true);
-        wake();
-    }
-    // Waits until every record handed over is in the columns. False when the count or the
-    // builder ran out of memory: the columns are then incomplete.
+    // Waits until every person read is in the columns. False when a side ran out of memory or
+    // the count ended without asking for the rest: the columns are then incomplete.
     bool finish()
     {
         if (m_thread.joinable()) {
-            endOfInput();
+            {
+                const std::lock_guard<std::mutex> lock(m_mutex);
+                m_abandoned = !m_countDone;
+                m_countDone = true;
+            }
+            m_changed.notify_all();
             m_thread.join();
         }
-        return !m_failed && !m_failedHere;
+        return !m_failed && !this->failed() && !m_abandoned;
     }
 
 private:
-    static constexpr qsizetype kPiece = store::kCountPiece;
+    static constexpr qint64 kNoRest = std::numeric_limits<qint64>::max();
+    static constexpr qint64 kMarkBytes = kMarkEvery * store::kRecordSize;
+    static constexpr size_t kSpare = 16 << 10; // beyond the count's columns' expected end
 
-    char *bufferOf(quint64 read) const { return m_storage.data() + (read % kReads) * kPiece; }
-
-    // Folds `count` records into the columns; false, and the columns incomplete, when there is
-    // no memory for them.
-    bool build(const char *records, qsizetype count)
+    // On the count's thread, between two reads: the back half of what is left to the second
+    // thread, and the memory after where each of the count's columns is expected to end.
+    void handOver(qint64 read)
     {
-        try {
-            m_columns.append(records, count);
-            return true;
-        } catch (const std::bad_alloc &) {
-            return false;
+        m_handedOver = true;
+        const qint64 from = (read + (m_size - read) / 2 + kMarkBytes - 1) / kMarkBytes * kMarkBytes;
+        if (from < m_size) {
+            const qint64 people = from / store::kRecordSize; // the count's in the end
+            const auto ours = m_columns.all();
+            const auto theirs = m_rest.all();
+            for (size_t c = 0; c < ours.size(); ++c) {
+                Bytes &bytes = ours[c]->bytes;
+                const qint64 had = ours[c]->people;
+                // A little more than as many bytes a person as so far (kRoomEach before the
+                // first); the count's texts that do not fit spill into memory of their own.
+                const size_t more = had > 0 ? static_cast<size_t>(static_cast<double>(bytes.size()) / static_cast<double>(had)
+                                                                  * static_cast<double>(people - had) * 1.02)
+                                            : static_cast<size_t>(people) * Columns::kRoomEach[c];
+                const size_t end = (bytes.size() + more + kSpare + 63) / 64 * 64;
+                if (!bytes.borrowed() || end + kSpare >= bytes.capacity())
+                    continue; // their column starts in memory of its own
+                theirs[c]->bytes.borrow(bytes.data() + end, bytes.capacity() - end);
+                bytes.limit(end);
+            }
+            m_restFrom = from;
         }
-    }
-    // The records the count reads before the builder is ready, into the columns at once.
-    void buildHere(const char *records, qsizetype count)
-    {
-        if (!m_failedHere)
-            m_failedHere = !build(records, count);
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_handed.store(true);
+        }
+        m_changed.notify_all();
     }
 
-    // Spins for a while until `ready()`, then sleeps until it, with `sleeps` set for the other
-    // side to wake it.
-    template <typename Ready>
-    void waitUntil(std::atomic<bool> &sleeps, Ready ready)
+    void run()
     {
-        for (int spin = 0; spin < kSpins; ++spin) {
-            if (ready())
-                return;
+        m_builderReady.store(true, std::memory_order_release);
+        for (int spin = 0; spin < kSpins && !m_handed.load(); ++spin) {
 #ifdef __SSE2__
             _mm_pause();
 #endif
         }
         std::unique_lock<std::mutex> lock(m_mutex);
-        sleeps.store(true);
-        m_wakeUp.wait(lock, ready);
-        sleeps.store(false);
-    }
-    void wake()
-    {
-        { const std::lock_guard<std::mutex> lock(m_mutex); }
-        m_wakeUp.notify_all();
-    }
+        m_changed.wait(lock, [this] { return m_handed.load() || m_countDone; });
+        if (!m_handed.load() || m_restFrom == kNoRest)
+            return;
+        lock.unlock();
 
-    void run()
-    {
-        if (m_done.load())
-            return; // the count has ended before this thread got going, and built everything
-        // The buffers' memory, given by this thread rather than the count's.
-        m_storage.prepare(kReads * kPiece);
-        m_builderReady.store(true, std::memory_order_release);
-        for (quint64 read = 0;; ++read) {
-            waitUntil(m_builderSleeps, [this, read] { return m_handed.load() > read || m_done.load(); });
-            if (m_handed.load() <= read)
-                return; // done, and every read built
-            if (!m_failed)
-                m_failed = !build(bufferOf(read), m_counts[read % kReads]);
-            m_built.store(read + 1); // gives the buffer back
-            if (m_countSleeps.load())
-                wake();
+        const qint64 read = readRest(m_restFrom);
+        lock.lock();
+        m_restBytes = read;
+        m_restDone = true;
+        m_changed.notify_all();
+        // The count's people are all in once it has ended.
+        m_changed.wait(lock, [this] { return m_countDone; });
+        if (read < 0 || m_failed || m_abandoned)
+            return;
+        lock.unlock();
+        try {
+            m_columns.append(std::move(m_rest));
+        } catch (const std::bad_alloc &) {
+            m_failed = true;
         }
     }
 
+    // Reads the file from `from` to its end into m_rest: the bytes read, or -1 and m_restError.
+    qint64 readRest(qint64 from)
+    {
+        io::FileSystem &fs = io::FileSystem::current();
+        const int fd = fs.open(m_path, O_RDONLY);
+        qint64 read = -1;
+        if (fd >= 0 && fs.seek(fd, from, SEEK_SET) == from) {
+            AppendRecords<Columns> rest(m_rest, m_columns.readBuffers + store::kCountPiece);
+            read = store::ReadRecordsToEnd(fd, rest.readBuffer(), &rest);
+            m_failed = rest.failed();
+        }
+        if (read < 0)
+            m_restError = errno ? errno : EIO;
+        if (fd >= 0)
+            fs.close(fd);
+        return read;
+    }
+
     static constexpr int kSpins = 4000; // some 50 to 100 microseconds
+    static constexpr std::chrono::milliseconds kPumpEvery{10}; // while the count waits
 
     Columns &m_columns;
-    Bytes m_storage;
-    std::array<qsizetype, kReads> m_counts{}; // records of each read handed over
-    std::atomic<quint64> m_handed{0};         // reads handed over
-    std::atomic<quint64> m_built{0};          // reads built
-    std::atomic<bool> m_done{false};          // the count has ended
-    std::atomic<bool> m_builderReady{false};  // the buffers are ready: hand over from now on
-    std::atomic<bool> m_builderSleeps{false};
-    std::atomic<bool> m_countSleeps{false};
-    std::mutex m_mutex;                       // only for sleeping
-    std::condition_variable m_wakeUp;
-    bool m_failed = false;                    // the builder's own until it is joined
-    bool m_failedHere = false;                // the count's own
+    Columns m_rest;                    // the second thread's people, lent memory by handOver()
+    const QString m_path;
+    const qint64 m_size;
+    qint64 m_restFrom = kNoRest;       // where the count's reading ends, set by handOver()
+    bool m_handedOver = false;         // the count's own
+    std::atomic<bool> m_builderReady{false};
+    std::atomic<bool> m_handed{false}; // handOver() has set m_restFrom and m_rest
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_countDone = false;          // the count has read its part, or given up
+    bool m_abandoned = false;          // the count ended without asking for the rest
+    bool m_restDone = false;           // the second thread has read its part
+    qint64 m_restBytes = 0;
+    int m_restError = 0;
+    bool m_failed = false;             // the second thread's own until it is joined
     std::thread m_thread;
 };
 
-// Each read's records appended as they come: for a small file, where a second thread costs
-// more than it saves.
-template <typename Columns>
-class AppendEach : public store::RecordSink {
-public:
-    explicit AppendEach(Columns &columns) : m_columns(columns) {}
-    char *firstBuffer() override { return m_columns.countBuffer; }
-    char *take(char *records, qsizetype count) override
-    {
-        m_columns.append(records, count);
-        return records;
-    }
-
-private:
-    Columns &m_columns;
-};
-
-// Below this many people a second thread costs more than it saves: a first thread takes from
-// a tenth of a millisecond to more than one to get going, and the count folds meanwhile anyway.
+// Below this many people the count reads and builds alone: a first thread takes from a tenth
+// of a millisecond to more than one to get going, about as long as the count of such a file.
 constexpr qint64 kBuildAlongsideFrom = 32768;
 
 } // namespace
@@ -1425,7 +1571,7 @@ constexpr qint64 kBuildAlongsideFrom = 32768;
 // A build still running on the second thread after the count, and how many people it must end with.
 class PersonIndex::Completion {
 public:
-    Completion(std::unique_ptr<BackgroundBuild<Columns>> build, qint64 people)
+    Completion(std::unique_ptr<SharedReading<Columns>> build, qint64 people)
         : m_build(std::move(build)), m_people(people)
     {
     }
@@ -1433,7 +1579,7 @@ public:
     bool complete(const Columns &columns) { return m_build->finish() && columns.names.people == m_people; }
 
 private:
-    std::unique_ptr<BackgroundBuild<Columns>> m_build;
+    std::unique_ptr<SharedReading<Columns>> m_build;
     qint64 m_people;
 };
 
@@ -1452,13 +1598,14 @@ store::CountResult CountAndIndex(store::PersonStore &store, PersonIndex &index, 
     index.clear();
     const qint64 size = io::FileSystem::current().fileSize(store.DbFileName);
     const qint64 people = size > 0 ? size / store::kRecordSize : 0;
+    const bool shared = people >= kBuildAlongsideFrom;
     if (people > 0)
-        index.reserve(people, store::kCountPiece);
+        index.reserve(people, (shared ? 2 : 1) * store::kCountPiece); // room for the reads
     using Columns = PersonIndex::Columns;
-    std::unique_ptr<BackgroundBuild<Columns>> alongside;
-    if (people >= kBuildAlongsideFrom) {
+    std::unique_ptr<SharedReading<Columns>> alongside;
+    if (shared) {
         try {
-            alongside = std::make_unique<BackgroundBuild<Columns>>(*index.m_columns);
+            alongside = std::make_unique<SharedReading<Columns>>(*index.m_columns, store.DbFileName, size);
         } catch (const std::exception &) {
             // No second thread to be had: the count builds the index itself.
         }
@@ -1470,13 +1617,12 @@ store::CountResult CountAndIndex(store::PersonStore &store, PersonIndex &index, 
             index.clear();
             return result;
         }
-        alongside->endOfInput();
         index.m_completion = std::make_unique<PersonIndex::Completion>(std::move(alongside), result.count);
         return result;
     }
-    AppendEach<Columns> each(*index.m_columns);
+    AppendRecords<Columns> each(*index.m_columns, index.m_columns->readBuffers);
     const store::CountResult result = store.CountRecords(pump, createIfMissing, &each);
-    if (result.outcome != store::CountOutcome::Counted || index.size() != result.count)
+    if (result.outcome != store::CountOutcome::Counted || each.failed() || index.size() != result.count)
         index.clear();
     return result;
 }

@@ -107,9 +107,9 @@ private:
     class Completion;
     // Waits for a build still running on another thread, if any; every member does first.
     void settle() const;
-    // reserve(), with `countBuffer` bytes in front of an empty index's columns for the count
+    // reserve(), with `readBuffers` bytes in front of an empty index's columns for the count
     // to read into: the memory of its first page serves both.
-    void reserve(qint64 people, qsizetype countBuffer);
+    void reserve(qint64 people, qsizetype readBuffers);
 
     Columns *m_columns;
     mutable std::unique_ptr<Completion> m_completion; // a build still running, or none
@@ -117,9 +117,10 @@ private:
 
 // Counts the DBZ file as at start-up (PersonStore::CountRecords with the same arguments) and
 // builds `index` from the records the count reads, with no second read of the file. When the
-// count does not end Counted the index is left empty. For a large file the index is built on a
-// second thread from what the count reads, and may still be finishing when this returns: the
-// index waits for it when it is first asked anything (the window shows the list meanwhile).
+// count does not end Counted the index is left empty. For a large file the count shares its
+// reading with a second thread, each building the index of its part; joining the two parts may
+// still go on when this returns: the index waits for it when it is first asked anything (the
+// window shows the list meanwhile).
 // Nothing may look at or change `index` while the count runs, the events `pump` handles
 // included (a keystroke then must wait for the index).
 store::CountResult CountAndIndex(store::PersonStore &store, PersonIndex &index, io::Pump *pump = nullptr,

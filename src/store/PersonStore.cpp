@@ -5,6 +5,7 @@
 #include "io/RecordReader.h"
 #include "store/Scramble.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <optional>
@@ -57,39 +58,54 @@ CountResult PersonStore::CountRecords(io::Pump *pump, bool createIfMissing,
 
     // The count looks at no byte, it only reads them all: in pieces of 128 KiB, as cat does,
     // which touch little fresh memory (start-up pays a page fault for every 4 KiB of it).
-    // A sink may give the buffers to read into, the first among them.
-    std::optional<io::BlockBuffer> buffer;
-    char *into = sink ? sink->firstBuffer() : nullptr;
-    if (!into)
-        into = buffer.emplace(kCountPiece).data();
-    qint64 total = 0;
-    qsizetype held = 0; // with a sink: the start of a record cut off by the end of a read
-    for (;;) {
-        if (pump)
-            (*pump)();
-        const ssize_t n = fs.read(fd, into + held, static_cast<size_t>(kCountPiece - held));
-        if (n < 0) {
-            result.outcome = CountOutcome::Unreadable;
-            result.error = QStringLiteral("%1: %2").arg(DbFileName, io::errorText(errno));
-            break;
-        }
-        if (n == 0)
-            break;
-        total += n;
-        if (sink) {
-            held += n;
-            const qsizetype whole = held / kRecordSize;
-            char *next = sink->take(into, whole);
-            held -= whole * kRecordSize;
-            std::memmove(next, into + whole * kRecordSize, static_cast<size_t>(held));
-            into = next;
-        }
+    std::optional<io::BlockBuffer> own;
+    char *buffer = sink ? sink->readBuffer() : nullptr;
+    if (!buffer)
+        buffer = own.emplace(kCountPiece).data();
+    qint64 total = ReadRecordsToEnd(fd, buffer, sink, pump);
+    int error = errno;
+    if (sink && total >= 0) {
+        const qint64 rest = sink->restRead(&error, pump);
+        total = rest < 0 ? rest : total + rest;
+    }
+    if (total < 0) {
+        result.outcome = CountOutcome::Unreadable;
+        result.error = QStringLiteral("%1: %2").arg(DbFileName, io::errorText(error));
     }
     fs.close(fd);
     StoreChecked = true;
-    const qint64 records = total / kRecordSize;
+    const qint64 records = total < 0 ? 0 : total / kRecordSize;
     result.count = records > INT32_MAX ? INT32_MAX : static_cast<qint32>(records);
     return result;
+}
+
+qint64 ReadRecordsToEnd(int fd, char *buffer, RecordSink *sink, io::Pump *pump)
+{
+    io::FileSystem &fs = io::FileSystem::current();
+    qint64 total = 0;
+    qsizetype held = 0; // the start of a record cut off by the end of a read
+    for (;;) {
+        if (pump)
+            (*pump)();
+        qint64 room = kCountPiece - held;
+        if (sink)
+            room = std::min(room, sink->readingEndsAt(total) - total);
+        if (room <= 0)
+            return total;
+        const ssize_t n = fs.read(fd, buffer + held, static_cast<size_t>(room));
+        if (n < 0)
+            return -1;
+        if (n == 0)
+            return total;
+        total += n;
+        if (!sink)
+            continue;
+        held += n;
+        const qsizetype whole = held / kRecordSize;
+        sink->take(buffer, whole);
+        held -= whole * kRecordSize;
+        std::memmove(buffer, buffer + whole * kRecordSize, static_cast<size_t>(held));
+    }
 }
 
 io::Status PersonStore::ReadRecord(qint64 index, PersonRecord *record) const

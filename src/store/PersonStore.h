@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <functional>
+#include <limits>
 #include <vector>
 
 namespace vexal::store {
@@ -35,16 +36,35 @@ constexpr qsizetype kCountPiece = 128 << 10;
 class RecordSink {
 public:
     virtual ~RecordSink() = default;
-    // `count` whole records (as stored, scrambled) in file order at `records`, the start of a
-    // buffer of kCountPiece bytes. Returns where the count reads next: `records` itself, or a
-    // buffer of the same size of the sink's own, which may then keep `records` while the count
-    // reads on, as long as that buffer is its own too (never the count's). The count moves the
-    // rest of the read, a record cut by its end, to the front of the buffer returned.
-    virtual char *take(char *records, qsizetype count) = 0;
-    // A buffer of kCountPiece bytes of the sink's own for the count's first read, or nullptr
+    // `count` whole records (as stored, scrambled) in file order at `records`.
+    virtual void take(const char *records, qsizetype count) = 0;
+    // A buffer of kCountPiece bytes of the sink's own for the count to read into, or nullptr
     // for the count's own.
-    virtual char *firstBuffer() { return nullptr; }
+    virtual char *readBuffer() { return nullptr; }
+    // Asked before each read with the bytes read so far: where the reading ends. A sink may
+    // read the rest of the file itself, on a thread of its own, from that place on.
+    virtual qint64 readingEndsAt(qint64 read)
+    {
+        (void)read;
+        return std::numeric_limits<qint64>::max();
+    }
+    // Once the count has read its part: waits until the sink has read the rest (when it took
+    // any), calling `pump` (when given) now and then, and returns the bytes it read, or -1 with
+    // `*error` set to the errno of its failure.
+    virtual qint64 restRead(int *error, io::Pump *pump)
+    {
+        (void)error;
+        (void)pump;
+        return 0;
+    }
 };
+
+// Reads the open file `fd` from where it stands to its end, or to where `sink` ends the
+// reading, in reads of at most kCountPiece bytes into `buffer` (of that size), and hands the
+// whole records of each read to `sink` (when given) in file order, a record cut by the end of
+// a read with the next. Returns the bytes read, or -1 with errno set; `pump` is called before
+// each read.
+qint64 ReadRecordsToEnd(int fd, char *buffer, RecordSink *sink, io::Pump *pump = nullptr);
 
 // The person store: the DBZ file's name, its record count as last counted, and the
 // operations that count, read, check and rewrite it. No file is held open between calls.
@@ -57,8 +77,9 @@ public:
     // Counts the whole records of the file by reading it to its end (a trailing piece shorter
     // than a record does not count) and sets StoreChecked. A missing file is created empty
     // when `createIfMissing` is set. The caller stores the count in RecordCount. `sink`
-    // (when given) takes every whole record in file order as the count reads it; when the
-    // count ends Unreadable it has seen only those read until then.
+    // (when given) takes every whole record in file order as the count reads it, and may read
+    // the end of the file itself (readingEndsAt); when the count ends Unreadable it has seen
+    // only those read until then.
     CountResult CountRecords(io::Pump *pump = nullptr, bool createIfMissing = true,
                              RecordSink *sink = nullptr);
 

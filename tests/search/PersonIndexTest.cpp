@@ -660,7 +660,7 @@ private:
     std::chrono::microseconds m_pause;
 };
 
-// Enough people (some 32 MB) for the count to hand them to a second thread, read after read.
+// Enough people (some 32 MB) for the count to share the reading with a second thread.
 TEST_F(IndexUpkeep, ALargeBookIsBuiltAlongsideTheCount)
 {
     constexpr int kMany = 40000;
@@ -707,23 +707,96 @@ TEST_F(IndexUpkeep, ALargeBookIsBuiltAlongsideTheCount)
         ASSERT_EQ(CountAndIndex(store, pieces).outcome, vexal::store::CountOutcome::Counted);
         EXPECT_TRUE(pieces.packed() == oneByOne.packed());
     }
-    // Slow reads: the second thread is surely ready long before the end, so the count builds
-    // the first reads itself and hands the others over, each cut record moved into the next
-    // buffer.
-    {
-        ShortReads slow(100000, std::chrono::microseconds(200));
-        vexal::io::ScopedFileSystem slower(&slow);
-        PersonIndex pieces;
-        ASSERT_EQ(CountAndIndex(store, pieces).outcome, vexal::store::CountOutcome::Counted);
-        EXPECT_TRUE(pieces.packed() == oneByOne.packed());
-    }
-
     // A read that fails halfway leaves no index, and the count does not wait for the builder.
     FaultyFileSystem faulty;
     faulty.failReadAt = 100;
     faulty.failErrno = EIO;
     vexal::io::ScopedFileSystem scoped(&faulty);
     EXPECT_EQ(CountAndIndex(store, index).outcome, vexal::store::CountOutcome::Unreadable);
+    EXPECT_EQ(index.size(), 0);
+}
+
+// A person whose texts are as long as their fields let them be.
+PersonRecord longest(int i)
+{
+    PersonRecord r = vexal::store::emptyRecord();
+    vexal::store::setPlainField(r, Field::Name, vexal::text::toCp949(QString::fromUtf8("홍길동전설화") + QString::number(i % 10)).left(10));
+    vexal::store::setPlainField(r, Field::Phone, QStringLiteral("%1").arg(i, 20, 10, QLatin1Char('9')).toLatin1());
+    vexal::store::setPlainField(r, Field::HandPhone, QStringLiteral("%1").arg(i * 7, 20, 10, QLatin1Char('1')).toLatin1());
+    vexal::store::setPlainField(r, Field::Email, QStringLiteral("%1@a-long-address.example.com").arg(i, 21, 10, QLatin1Char('x')).toLatin1());
+    return r;
+}
+
+// A person with hardly any text.
+PersonRecord shortest(int i)
+{
+    PersonRecord r = vexal::store::emptyRecord();
+    vexal::store::setPlainField(r, Field::Name, i % 2 ? "\xc8\xab" : "a"); // 홍 or a
+    vexal::store::setPlainField(r, Field::HandPhone, QByteArray::number(i % 10));
+    return r;
+}
+
+// Slow reads: the second thread is surely ready long before the end and takes the back half
+// of what is left, while the count builds the front. Each book has its people vary along the
+// file so that the count's texts come out longer or shorter than the first ones promised, or
+// outgrow the memory set out for them: the index is the same as one built person by person.
+TEST_F(IndexUpkeep, TheCountAndTheSecondThreadEachBuildTheirPart)
+{
+    constexpr int kMany = 40000;
+    const struct {
+        const char *book;
+        std::function<PersonRecord(int)> person;
+    } cases[] = {
+        {"alike all along", [](int i) { return made(i); }},
+        {"short first, longer after", [](int i) { return i < 3000 ? shortest(i) : made(i); }},
+        {"long first, shorter after", [](int i) { return i < 3000 ? longest(i) : shortest(i); }},
+        {"every text at its longest", [](int i) { return longest(i); }},
+        {"longest only at the back", [](int i) { return i < kMany / 2 ? made(i) : longest(i); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.book);
+        PersonIndex oneByOne;
+        QByteArray bytes;
+        bytes.reserve(kMany * vexal::store::kRecordSize);
+        for (int i = 0; i < kMany; ++i) {
+            const PersonRecord r = c.person(i);
+            oneByOne.append(r);
+            bytes += bytesOf(r);
+        }
+        ASSERT_TRUE(writeFile(store.DbFileName, bytes + QByteArray(500, 'x')));
+        ShortReads slow(100000, std::chrono::microseconds(200));
+        vexal::io::ScopedFileSystem slower(&slow);
+        PersonIndex shared;
+        const vexal::store::CountResult counted = CountAndIndex(store, shared);
+        ASSERT_EQ(counted.outcome, vexal::store::CountOutcome::Counted);
+        EXPECT_EQ(counted.count, kMany);
+        EXPECT_EQ(slow.opens, 2); // the second thread has read a part
+        EXPECT_TRUE(shared.packed() == oneByOne.packed());
+        EXPECT_EQ(shared.size(), kMany);
+        for (const char *typed : {"김", "ㅎㄱ", "a", "1037", "99"})
+            EXPECT_EQ(shared.find(QString::fromUtf8(typed), 1000), oneByOne.find(QString::fromUtf8(typed), 1000)) << typed;
+        // Kept current from there on like any other.
+        shared.remove(kMany / 2);
+        oneByOne.remove(kMany / 2);
+        shared.append(c.person(7));
+        oneByOne.append(c.person(7));
+        EXPECT_TRUE(shared.packed() == oneByOne.packed());
+    }
+}
+
+TEST_F(IndexUpkeep, ASecondThreadThatCannotReadFailsTheCount)
+{
+    QByteArray bytes;
+    for (int i = 0; i < 40000; ++i)
+        bytes += bytesOf(made(i));
+    ASSERT_TRUE(writeFile(store.DbFileName, bytes));
+    ShortReads slow(100000, std::chrono::microseconds(200));
+    slow.failOpenAt = 2; // the second thread's open of the file
+    slow.failErrno = EACCES;
+    vexal::io::ScopedFileSystem slower(&slow);
+    const vexal::store::CountResult counted = CountAndIndex(store, index);
+    EXPECT_EQ(counted.outcome, vexal::store::CountOutcome::Unreadable);
+    EXPECT_TRUE(counted.error.contains(store.DbFileName)) << counted.error.toStdString();
     EXPECT_EQ(index.size(), 0);
 }
 
