@@ -1415,7 +1415,8 @@ public:
 
     qint64 readingEndsAt(qint64 read) override
     {
-        if (!m_handedOver && m_builderReady.load(std::memory_order_acquire))
+        // From the first person on: the people read so far tell how long their texts are.
+        if (!m_handedOver && m_columns.names.people > 0 && m_builderReady.load(std::memory_order_acquire))
             handOver(read);
         return m_restFrom;
     }
@@ -1471,11 +1472,10 @@ private:
             for (size_t c = 0; c < ours.size(); ++c) {
                 Bytes &bytes = ours[c]->bytes;
                 const qint64 had = ours[c]->people;
-                // A little more than as many bytes a person as so far (kRoomEach before the
-                // first); the count's texts that do not fit spill into memory of their own.
-                const size_t more = had > 0 ? static_cast<size_t>(static_cast<double>(bytes.size()) / static_cast<double>(had)
-                                                                  * static_cast<double>(people - had) * 1.02)
-                                            : static_cast<size_t>(people) * Columns::kRoomEach[c];
+                // A little more than as many bytes a person as so far; the count's texts that
+                // do not fit spill into memory of their own.
+                const auto more = static_cast<size_t>(static_cast<double>(bytes.size()) / static_cast<double>(had)
+                                                      * static_cast<double>(people - had) * 1.02);
                 const size_t end = (bytes.size() + more + kSpare + 63) / 64 * 64;
                 if (!bytes.borrowed() || end + kSpare >= bytes.capacity())
                     continue; // their column starts in memory of its own
