@@ -6,8 +6,8 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstring>
@@ -199,6 +199,8 @@ public:
     }
     // Whether `more` bytes are beyond the room limit() left.
     bool full(size_t more) const { return m_limited && m_size + more > m_capacity; }
+    // Lets the bytes grow past the room limit() left, into memory of their own.
+    void unlimit() { m_limited = false; }
     // Appends the bytes of `between` and then those of `next`, when next starts in the same
     // borrowed memory right where this room ends: next's move in place (down, or up as far as
     // between needs) and between's are copied in before them; the room then reaches to the end
@@ -652,6 +654,7 @@ public:
     {
         const size_t base = bytes.size() + spill.size();
         if (!bytes.takeOver(spill, after.bytes)) {
+            bytes.unlimit();
             bytes.append(spill.data(), spill.size());
             bytes.append(after.bytes.data(), after.bytes.size());
         }

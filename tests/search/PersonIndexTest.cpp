@@ -775,12 +775,15 @@ TEST_F(IndexUpkeep, TheCountAndTheSecondThreadEachBuildTheirPart)
         EXPECT_EQ(shared.size(), kMany);
         for (const char *typed : {"김", "ㅎㄱ", "a", "1037", "99"})
             EXPECT_EQ(shared.find(QString::fromUtf8(typed), 1000), oneByOne.find(QString::fromUtf8(typed), 1000)) << typed;
-        // Kept current from there on like any other.
+        // Kept current from there on like any other, well past the room either part had.
         shared.remove(kMany / 2);
         oneByOne.remove(kMany / 2);
-        shared.append(c.person(7));
-        oneByOne.append(c.person(7));
+        for (int i = 0; i < 2000; ++i) {
+            shared.append(longest(i));
+            oneByOne.append(longest(i));
+        }
         EXPECT_TRUE(shared.packed() == oneByOne.packed());
+        EXPECT_EQ(shared.find(QStringLiteral("99"), 1000), oneByOne.find(QStringLiteral("99"), 1000));
     }
 }
 
