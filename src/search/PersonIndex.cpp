@@ -692,7 +692,7 @@ int initialOfCp949(unsigned char lead, unsigned char trail)
 }
 
 struct PersonIndex::Columns {
-    Bytes shared; // the memory the columns start in after reserve(), freed after them
+    Bytes shared; // the memory the columns start in after startShared(), freed after them
     char *readBuffers = nullptr; // the memory before the columns in it, for reads of the file
     IndexColumn names;
     IndexColumn initials;
@@ -814,23 +814,6 @@ void PersonIndex::clear()
 {
     m_completion.reset();
     m_columns->clear();
-}
-
-void PersonIndex::reserve(qint64 people)
-{
-    reserve(people, 0);
-}
-
-void PersonIndex::reserve(qint64 people, qsizetype readBuffers)
-{
-    settle();
-    if (size() == 0) {
-        m_columns->startShared(people, readBuffers);
-        return;
-    }
-    const auto columns = m_columns->all();
-    for (size_t c = 0; c < columns.size(); ++c)
-        columns[c]->bytes.reserve(columns[c]->bytes.size() + static_cast<size_t>(people) * Columns::kRoomEach[c]);
 }
 
 void PersonIndex::append(const store::PersonRecord &record)
@@ -1603,7 +1586,7 @@ store::CountResult CountAndIndex(store::PersonStore &store, PersonIndex &index, 
     const qint64 people = size > 0 ? size / store::kRecordSize : 0;
     const bool shared = people >= kBuildAlongsideFrom;
     if (people > 0)
-        index.reserve(people, (shared ? 2 : 1) * store::kCountPiece); // room for the reads
+        index.m_columns->startShared(people, (shared ? 2 : 1) * store::kCountPiece); // room for the reads
     using Columns = PersonIndex::Columns;
     std::unique_ptr<SharedReading<Columns>> alongside;
     if (shared) {

@@ -61,8 +61,6 @@ public:
 
     // ---- building: every record in file order, as the start-up count reads it --------------
     void clear();
-    // Room for about `people` more people, so that a build does not move the columns.
-    void reserve(qint64 people);
     // The person of a stored (scrambled) record, after all others.
     void append(const store::PersonRecord &record);
 
@@ -107,9 +105,6 @@ private:
     class Completion;
     // Waits for a build still running on another thread, if any; every member does first.
     void settle() const;
-    // reserve(), with `readBuffers` bytes in front of an empty index's columns for the count
-    // to read into: the memory of its first page serves both.
-    void reserve(qint64 people, qsizetype readBuffers);
 
     Columns *m_columns;
     mutable std::unique_ptr<Completion> m_completion; // a build still running, or none
