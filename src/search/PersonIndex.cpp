@@ -18,6 +18,8 @@
 #include <new>
 #include <thread>
 #include <fcntl.h>
+#include <pthread.h>
+#include <sched.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -1394,6 +1396,7 @@ public:
         : AppendRecords<Columns>(columns, columns.readBuffers), m_columns(columns), m_path(path), m_size(size)
     {
         m_thread = std::thread([this] { run(); });
+        startElsewhere();
     }
     ~SharedReading() override { finish(); }
     SharedReading(const SharedReading &) = delete;
@@ -1490,6 +1493,7 @@ private:
         if (!m_handed.load() || m_restFrom == kNoRest)
             return;
         lock.unlock();
+        runAnywhere();
 
         const qint64 read = readRest(m_restFrom);
         lock.lock();
@@ -1506,6 +1510,26 @@ private:
         } catch (const std::bad_alloc &) {
             m_failed = true;
         }
+    }
+
+    // Keeps the new thread off the count's processor until it has begun. The system often
+    // queues a new thread on its maker's processor, here behind the count, for milliseconds
+    // while another processor is idle.
+    void startElsewhere()
+    {
+        const int here = sched_getcpu();
+        if (here < 0 || sched_getaffinity(0, sizeof m_processors, &m_processors) != 0
+            || CPU_COUNT(&m_processors) < 2 || !CPU_ISSET(here, &m_processors))
+            return;
+        cpu_set_t others = m_processors;
+        CPU_CLR(here, &others);
+        m_placed = pthread_setaffinity_np(m_thread.native_handle(), sizeof others, &others) == 0;
+    }
+    // Once it has its part (the count has placed it by then): any processor the count may use.
+    void runAnywhere()
+    {
+        if (m_placed)
+            pthread_setaffinity_np(pthread_self(), sizeof m_processors, &m_processors);
     }
 
     // Reads the file from `from` to its end into m_rest: the bytes read, or -1 and m_restError.
@@ -1539,6 +1563,8 @@ private:
     std::atomic<bool> m_handed{false}; // handOver() has set m_restFrom and m_rest
     std::mutex m_mutex;
     std::condition_variable m_changed;
+    cpu_set_t m_processors;            // those the process may run on, when m_placed
+    bool m_placed = false;             // startElsewhere() has kept the thread off one of them
     bool m_countDone = false;          // the count has read its part, or given up
     bool m_abandoned = false;          // the count ended without asking for the rest
     bool m_restDone = false;           // the second thread has read its part
