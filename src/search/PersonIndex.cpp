@@ -16,6 +16,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <system_error>
 #include <thread>
 #include <fcntl.h>
 #include <pthread.h>
@@ -1390,12 +1391,23 @@ private:
 template <typename Columns>
 class SharedReading : public AppendRecords<Columns> {
 public:
-    // Throws when there is no memory or no thread to be had; nothing has started then.
-    // `columns` must have two reads' room in front (readBuffers), the first for the count.
+    // Throws when there is no memory, no thread or no second descriptor of the file to be had;
+    // nothing has started then. `columns` must have two reads' room in front (readBuffers), the
+    // first for the count.
     SharedReading(Columns &columns, const QString &path, qint64 size)
-        : AppendRecords<Columns>(columns, columns.readBuffers), m_columns(columns), m_path(path), m_size(size)
+        : AppendRecords<Columns>(columns, columns.readBuffers), m_columns(columns), m_size(size)
     {
-        m_thread = std::thread([this] { run(); });
+        // Opened here: the second thread then has no memory to ask for until it has read its
+        // part, and a thread's first request costs it a memory arena of its own.
+        m_fd = io::FileSystem::current().open(path, O_RDONLY);
+        if (m_fd < 0)
+            throw std::system_error(errno, std::generic_category());
+        try {
+            m_thread = std::thread([this] { run(); });
+        } catch (...) {
+            io::FileSystem::current().close(m_fd);
+            throw;
+        }
         startElsewhere();
     }
     ~SharedReading() override { finish(); }
@@ -1434,11 +1446,12 @@ public:
         if (m_thread.joinable()) {
             {
                 const std::lock_guard<std::mutex> lock(m_mutex);
-                m_abandoned = !m_countDone;
+                m_abandoned = !m_countDone.load();
                 m_countDone = true;
             }
             m_changed.notify_all();
             m_thread.join();
+            io::FileSystem::current().close(m_fd);
         }
         return !m_failed && !this->failed() && !m_abandoned;
     }
@@ -1471,6 +1484,16 @@ private:
                 theirs[c]->bytes.borrow(bytes.data() + end, bytes.capacity() - end);
                 bytes.limit(end);
             }
+            // Room for every mark either side sets, the join's among them: the second thread
+            // then asks for no memory. Without it, they would only be slower.
+            const qint64 all = m_size / store::kRecordSize;
+            try {
+                for (size_t c = 0; c < ours.size(); ++c) {
+                    ours[c]->marks.reserve(static_cast<size_t>((all + kMarkEvery - 1) / kMarkEvery));
+                    theirs[c]->marks.reserve(static_cast<size_t>((all - people + kMarkEvery - 1) / kMarkEvery));
+                }
+            } catch (const std::bad_alloc &) {
+            }
             m_restFrom = from;
         }
         {
@@ -1483,10 +1506,15 @@ private:
     void run()
     {
         m_builderReady.store(true, std::memory_order_release);
-        for (int spin = 0; spin < kSpins && !m_handed.load(); ++spin) {
+        // The count hands over after its read in progress: a sleeping thread would take a
+        // tenth of a millisecond or more to wake.
+        const auto spinUntil = std::chrono::steady_clock::now() + kSpinFor;
+        while (!m_handed.load() && !m_countDone.load() && std::chrono::steady_clock::now() < spinUntil) {
+            for (int i = 0; i < 64; ++i) {
 #ifdef __SSE2__
-            _mm_pause();
+                _mm_pause();
 #endif
+            }
         }
         std::unique_lock<std::mutex> lock(m_mutex);
         m_changed.wait(lock, [this] { return m_handed.load() || m_countDone; });
@@ -1501,7 +1529,7 @@ private:
         m_restDone = true;
         m_changed.notify_all();
         // The count's people are all in once it has ended.
-        m_changed.wait(lock, [this] { return m_countDone; });
+        m_changed.wait(lock, [this] { return m_countDone.load(); });
         if (read < 0 || m_failed || m_abandoned)
             return;
         lock.unlock();
@@ -1535,27 +1563,23 @@ private:
     // Reads the file from `from` to its end into m_rest: the bytes read, or -1 and m_restError.
     qint64 readRest(qint64 from)
     {
-        io::FileSystem &fs = io::FileSystem::current();
-        const int fd = fs.open(m_path, O_RDONLY);
         qint64 read = -1;
-        if (fd >= 0 && fs.seek(fd, from, SEEK_SET) == from) {
+        if (io::FileSystem::current().seek(m_fd, from, SEEK_SET) == from) {
             AppendRecords<Columns> rest(m_rest, m_columns.readBuffers + store::kCountPiece);
-            read = store::ReadRecordsToEnd(fd, rest.readBuffer(), &rest);
+            read = store::ReadRecordsToEnd(m_fd, rest.readBuffer(), &rest);
             m_failed = rest.failed();
         }
         if (read < 0)
             m_restError = errno ? errno : EIO;
-        if (fd >= 0)
-            fs.close(fd);
         return read;
     }
 
-    static constexpr int kSpins = 4000; // some 50 to 100 microseconds
+    static constexpr std::chrono::milliseconds kSpinFor{2};
     static constexpr std::chrono::milliseconds kPumpEvery{10}; // while the count waits
 
     Columns &m_columns;
     Columns m_rest;                    // the second thread's people, lent memory by handOver()
-    const QString m_path;
+    int m_fd = -1;                     // the second thread's descriptor of the file
     const qint64 m_size;
     qint64 m_restFrom = kNoRest;       // where the count's reading ends, set by handOver()
     bool m_handedOver = false;         // the count's own
@@ -1565,7 +1589,7 @@ private:
     std::condition_variable m_changed;
     cpu_set_t m_processors;            // those the process may run on, when m_placed
     bool m_placed = false;             // startElsewhere() has kept the thread off one of them
-    bool m_countDone = false;          // the count has read its part, or given up
+    std::atomic<bool> m_countDone{false}; // the count has read its part, or given up (set locked)
     bool m_abandoned = false;          // the count ended without asking for the rest
     bool m_restDone = false;           // the second thread has read its part
     qint64 m_restBytes = 0;
@@ -1619,7 +1643,7 @@ store::CountResult CountAndIndex(store::PersonStore &store, PersonIndex &index, 
         try {
             alongside = std::make_unique<SharedReading<Columns>>(*index.m_columns, store.DbFileName, size);
         } catch (const std::exception &) {
-            // No second thread to be had: the count builds the index itself.
+            // No second thread or descriptor to be had: the count builds the index itself.
         }
     }
     if (alongside) {

@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <initializer_list>
@@ -770,7 +771,7 @@ TEST_F(IndexUpkeep, TheCountAndTheSecondThreadEachBuildTheirPart)
         const vexal::store::CountResult counted = CountAndIndex(store, shared);
         ASSERT_EQ(counted.outcome, vexal::store::CountOutcome::Counted);
         EXPECT_EQ(counted.count, kMany);
-        EXPECT_EQ(slow.opens, 2); // the second thread has read a part
+        EXPECT_EQ(slow.seeks, 1); // the second thread has read a part: the count never seeks
         EXPECT_TRUE(shared.packed() == oneByOne.packed());
         EXPECT_EQ(shared.size(), kMany);
         for (const char *typed : {"김", "ㅎㄱ", "a", "1037", "99"})
@@ -787,20 +788,62 @@ TEST_F(IndexUpkeep, TheCountAndTheSecondThreadEachBuildTheirPart)
     }
 }
 
+// Slow reads, and reads that fail on the descriptor sought to a part of the file: the
+// second thread's.
+class SecondPartUnreadable : public ShortReads {
+public:
+    SecondPartUnreadable() : ShortReads(100000, std::chrono::microseconds(200)) {}
+    off_t seek(int fd, off_t offset, int whence) override
+    {
+        m_sought = fd;
+        return ShortReads::seek(fd, offset, whence);
+    }
+    ssize_t read(int fd, void *buffer, size_t size) override
+    {
+        if (fd == m_sought.load()) {
+            errno = EIO;
+            return -1;
+        }
+        return ShortReads::read(fd, buffer, size);
+    }
+
+private:
+    std::atomic<int> m_sought{-1};
+};
+
 TEST_F(IndexUpkeep, ASecondThreadThatCannotReadFailsTheCount)
 {
     QByteArray bytes;
     for (int i = 0; i < 40000; ++i)
         bytes += bytesOf(made(i));
     ASSERT_TRUE(writeFile(store.DbFileName, bytes));
-    ShortReads slow(100000, std::chrono::microseconds(200));
-    slow.failOpenAt = 2; // the second thread's open of the file
-    slow.failErrno = EACCES;
-    vexal::io::ScopedFileSystem slower(&slow);
+    SecondPartUnreadable failing;
+    vexal::io::ScopedFileSystem scoped(&failing);
     const vexal::store::CountResult counted = CountAndIndex(store, index);
+    EXPECT_EQ(failing.seeks, 1);
     EXPECT_EQ(counted.outcome, vexal::store::CountOutcome::Unreadable);
     EXPECT_TRUE(counted.error.contains(store.DbFileName)) << counted.error.toStdString();
     EXPECT_EQ(index.size(), 0);
+}
+
+TEST_F(IndexUpkeep, WithoutASecondDescriptorTheCountReadsAndBuildsAlone)
+{
+    PersonIndex oneByOne;
+    QByteArray bytes;
+    for (int i = 0; i < 40000; ++i) {
+        oneByOne.append(made(i));
+        bytes += bytesOf(made(i));
+    }
+    ASSERT_TRUE(writeFile(store.DbFileName, bytes));
+    FaultyFileSystem faulty;
+    faulty.failOpenAt = 1; // the second thread's descriptor, opened before the count's
+    faulty.failErrno = EMFILE;
+    vexal::io::ScopedFileSystem scoped(&faulty);
+    const vexal::store::CountResult counted = CountAndIndex(store, index);
+    EXPECT_EQ(counted.outcome, vexal::store::CountOutcome::Counted);
+    EXPECT_EQ(counted.count, 40000);
+    EXPECT_EQ(faulty.seeks, 0);
+    EXPECT_TRUE(index.packed() == oneByOne.packed());
 }
 
 TEST_F(IndexUpkeep, ShortReadsCutNoRecord)
