@@ -192,12 +192,13 @@ public:
     }
     size_t capacity() const { return m_capacity; }
     bool borrowed() const { return m_lent; }
-    // Borrowed memory: ends the room at `capacity` bytes (never below the size), so that what
-    // follows can be lent to another. Bytes that do not fit then must go elsewhere (full()).
+    // Borrowed memory: ends the room at `capacity` bytes (never below the size, never past the
+    // memory lent), so that what follows can be lent to another, or is another's. Bytes that
+    // do not fit then must go elsewhere (full()).
     void limit(size_t capacity)
     {
-        m_capacity = std::min(m_capacity, std::max(capacity, m_size));
-        m_ready = std::min(m_ready, m_capacity);
+        m_capacity = std::max(capacity, m_size);
+        m_ready = m_capacity;
         m_limited = true;
     }
     // Whether `more` bytes are beyond the room limit() left.
@@ -650,6 +651,25 @@ public:
         people = 0;
     }
 
+    // Empty again, keeping its memory.
+    void reuse()
+    {
+        bytes.setSize(0);
+        marks.clear();
+        people = 0;
+    }
+    // Appends the people of `piece` to the texts spilled: this column's number of people must
+    // be a whole number of marks.
+    void appendSpilled(const IndexColumn &piece)
+    {
+        const size_t base = bytes.size() + spill.size();
+        for (quint64 mark : piece.marks)
+            marks.push_back(base + mark);
+        spill.append(piece.bytes.data(), piece.bytes.size());
+        people += piece.people;
+        m_spilling = true;
+    }
+
     // Appends the people of `after`, whose number must then be a whole number of marks (or
     // `after` empty), and the texts spilled meanwhile before them. Moves them in place when
     // `after` was lent the memory after this, copies them otherwise. `after` is left empty.
@@ -718,8 +738,8 @@ struct PersonIndex::Columns {
     void append(const store::PersonRecord &r)
     {
         // Room for 16-byte and 8-byte stores past the text.
-        char *initialsOut = initials.begin(16);
-        char *nameOut = names.begin(16);
+        char *initialsOut = initials.begin(kMostEach[1]);
+        char *nameOut = names.begin(kMostEach[0]);
         char *nameEnd = nullptr;
 #ifdef __SSE2__
         nameEnd = foldNameQuickly(r.Name, sizeof r.Name, nameOut, &initialsOut);
@@ -729,11 +749,11 @@ struct PersonIndex::Columns {
         names.finish(nameEnd);
         initials.finish(initialsOut);
 
-        char *n = digitsOf(r.Phone, sizeof r.Phone, numbers.begin(sizeof r.Phone + sizeof r.HandPhone + 16));
+        char *n = digitsOf(r.Phone, sizeof r.Phone, numbers.begin(kMostEach[2]));
         *n++ = kMid;
         numbers.finish(digitsOf(r.HandPhone, sizeof r.HandPhone, n));
 
-        char *e = emails.begin(sizeof r.Email);
+        char *e = emails.begin(kMostEach[3]);
         if (std::memcmp(r.Email, kStoredNoEmail.data(), kNoEmailSize) != 0)
             e = foldField(r.Email, sizeof r.Email, e, nullptr);
         emails.finish(e);
@@ -785,6 +805,12 @@ struct PersonIndex::Columns {
             at += room;
         }
     }
+
+    // The most bytes a person's text takes in each column, room written past it included; one
+    // more ends it.
+    static constexpr std::array<size_t, 4> kMostEach = {
+        16, 16, sizeof(store::PersonRecord::Phone) + sizeof(store::PersonRecord::HandPhone) + 16,
+        sizeof(store::PersonRecord::Email)};
 
     // Virtual room only: the system gives memory to the pages as they are written. Generous
     // for names and numbers, which have a most; e-mail addresses are mostly short.
@@ -1355,11 +1381,15 @@ std::vector<IndexMatch> PersonIndex::find(const QString &committed, const QStrin
 
 namespace {
 
-// Appends the records handed to it to `columns`, until there is no memory for them.
+// Appends the records handed to it to `columns`, until there is no memory for them; reads end
+// `ends` bytes in.
 template <typename Columns>
 class AppendRecords : public store::RecordSink {
 public:
-    AppendRecords(Columns &columns, char *buffer) : m_columns(columns), m_buffer(buffer) {}
+    AppendRecords(Columns &columns, char *buffer, qint64 ends = std::numeric_limits<qint64>::max())
+        : m_columns(columns), m_buffer(buffer), m_ends(ends)
+    {
+    }
     void take(const char *records, qsizetype count) override
     {
         if (m_failed)
@@ -1371,34 +1401,52 @@ public:
         }
     }
     char *readBuffer() override { return m_buffer; }
+    qint64 readingEndsAt(qint64) override { return m_ends; }
     bool failed() const { return m_failed; }
 
 private:
     Columns &m_columns;
     char *m_buffer;
+    qint64 m_ends;
     bool m_failed = false;
 };
 
-// Shares the reading of a large file between the count and a second thread. The count reads
-// from the front and builds the columns as it reads. Once the second thread has got going (a
-// first thread takes from a tenth of a millisecond to more than one), the count gives it the
-// back half of what it has not read yet, on a whole number of marks, and ends its reading
-// there. The second thread reads that part with a descriptor of its own and builds its people
-// into columns lent the memory after where the count's are expected to end. The count then
-// waits until the second thread has read its part, and the list can be shown. Meanwhile the
-// second thread moves its people down after the count's. Nothing else touches the columns
-// until finish() has returned.
+// Shares the reading of a large file between the count and a second thread, which meet where
+// they meet: each reads at its own pace, and processors here differ by a third in speed. The
+// count reads from the front and builds its columns as it reads, up from the start of their
+// memory. The second thread reads pieces of two marks from the back, one below the other, and
+// puts each piece's texts right under the previous piece's, down from the end of the memory.
+// Each takes what is left under a lock: the count a read, the second thread a piece above the
+// count's read, on a whole mark. So does each claim the room its texts go in: the count's that
+// do not fit under the other's spill into memory of their own, and so do the second thread's
+// pieces from the first that does not fit over the count's room on. The count waits until the
+// second thread has read its last piece, and the list can be shown. Meanwhile the second thread
+// moves its texts down after the count's. Nothing else touches the columns until finish() has
+// returned.
 template <typename Columns>
 class SharedReading : public AppendRecords<Columns> {
 public:
     // Throws when there is no memory, no thread or no second descriptor of the file to be had;
     // nothing has started then. `columns` must have two reads' room in front (readBuffers), the
-    // first for the count.
+    // first for the count, and be empty in memory of the columns' own (startShared()).
     SharedReading(Columns &columns, const QString &path, qint64 size)
-        : AppendRecords<Columns>(columns, columns.readBuffers), m_columns(columns), m_size(size)
+        : AppendRecords<Columns>(columns, columns.readBuffers), m_columns(columns), m_size(size),
+          m_back(size), m_piece(std::make_unique<Columns>())
     {
-        // Opened here: the second thread then has no memory to ask for until it has read its
-        // part, and a thread's first request costs it a memory arena of its own.
+        const auto ours = m_columns.all();
+        const auto piece = m_piece->all();
+        for (size_t c = 0; c < ours.size(); ++c) {
+            m_top[c] = m_low[c] = ours[c]->bytes.data() + ours[c]->bytes.capacity();
+            m_reserved[c] = ours[c]->bytes.data();
+            piece[c]->bytes.reserve(static_cast<size_t>(kPiecePeople) * (Columns::kMostEach[c] + 1));
+            piece[c]->marks.reserve(kPiecePeople / kMarkEvery);
+            // Every mark either side sets: the second thread then asks for no memory.
+            const auto marks = static_cast<size_t>((size / store::kRecordSize + kMarkEvery - 1) / kMarkEvery);
+            ours[c]->marks.reserve(marks);
+            m_placedMarks[c].reserve(marks);
+        }
+        m_pieceMarks.reserve(static_cast<size_t>(size / kPieceBytes + 2));
+        // Opened here, for the same reason.
         m_fd = io::FileSystem::current().open(path, O_RDONLY);
         if (m_fd < 0)
             throw std::system_error(errno, std::generic_category());
@@ -1414,20 +1462,35 @@ public:
     SharedReading(const SharedReading &) = delete;
     SharedReading &operator=(const SharedReading &) = delete;
 
+    // The count's next read: as far as a read goes, or to the second thread's first piece.
     qint64 readingEndsAt(qint64 read) override
     {
-        // From the first person on: the people read so far tell how long their texts are.
-        if (!m_handedOver && m_columns.names.people > 0 && m_builderReady.load(std::memory_order_acquire))
-            handOver(read);
-        return m_restFrom;
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_front = std::min(m_back, read + store::kCountPiece);
+        return m_front;
+    }
+    // The count's read: room for its texts, under the second thread's.
+    void take(const char *records, qsizetype count) override
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            const auto ours = m_columns.all();
+            for (size_t c = 0; c < ours.size(); ++c) {
+                Bytes &bytes = ours[c]->bytes;
+                m_reserved[c] = std::min(m_low[c], bytes.data() + bytes.size()
+                                                       + static_cast<size_t>(count) * (Columns::kMostEach[c] + 1));
+                bytes.limit(static_cast<size_t>(m_reserved[c] - bytes.data()));
+            }
+        }
+        AppendRecords<Columns>::take(records, count);
     }
     qint64 restRead(int *error, io::Pump *pump) override
     {
         std::unique_lock<std::mutex> lock(m_mutex);
         m_countDone = true;
         m_changed.notify_all();
-        if (m_restFrom == kNoRest)
-            return 0; // the second thread has nothing to read, and gets nothing now
+        if (m_back == m_size)
+            return 0; // the second thread has taken nothing, and can take nothing now
         while (!m_changed.wait_for(lock, kPumpEvery, [this] { return m_restDone; })) {
             if (pump) {
                 lock.unlock();
@@ -1446,7 +1509,7 @@ public:
         if (m_thread.joinable()) {
             {
                 const std::lock_guard<std::mutex> lock(m_mutex);
-                m_abandoned = !m_countDone.load();
+                m_abandoned = !m_countDone;
                 m_countDone = true;
             }
             m_changed.notify_all();
@@ -1457,144 +1520,170 @@ public:
     }
 
 private:
-    static constexpr qint64 kNoRest = std::numeric_limits<qint64>::max();
+    static constexpr qint64 kPiecePeople = 2 * kMarkEvery;
+    static constexpr qint64 kPieceBytes = kPiecePeople * store::kRecordSize;
     static constexpr qint64 kMarkBytes = kMarkEvery * store::kRecordSize;
-    static constexpr size_t kSpare = 16 << 10; // beyond the count's columns' expected end
-
-    // On the count's thread, between two reads: the back half of what is left to the second
-    // thread, and the memory after where each of the count's columns is expected to end.
-    void handOver(qint64 read)
-    {
-        m_handedOver = true;
-        const qint64 from = (read + (m_size - read) / 2 + kMarkBytes - 1) / kMarkBytes * kMarkBytes;
-        if (from < m_size) {
-            const qint64 people = from / store::kRecordSize; // the count's in the end
-            const auto ours = m_columns.all();
-            const auto theirs = m_rest.all();
-            for (size_t c = 0; c < ours.size(); ++c) {
-                Bytes &bytes = ours[c]->bytes;
-                const qint64 had = ours[c]->people;
-                // A little more than as many bytes a person as so far; the count's texts that
-                // do not fit spill into memory of their own.
-                const auto more = static_cast<size_t>(static_cast<double>(bytes.size()) / static_cast<double>(had)
-                                                      * static_cast<double>(people - had) * 1.02);
-                const size_t end = (bytes.size() + more + kSpare + 63) / 64 * 64;
-                if (!bytes.borrowed() || end + kSpare >= bytes.capacity())
-                    continue; // their column starts in memory of its own
-                theirs[c]->bytes.borrow(bytes.data() + end, bytes.capacity() - end);
-                bytes.limit(end);
-            }
-            // Room for every mark either side sets, the join's among them: the second thread
-            // then asks for no memory. Without it, they would only be slower.
-            const qint64 all = m_size / store::kRecordSize;
-            try {
-                for (size_t c = 0; c < ours.size(); ++c) {
-                    ours[c]->marks.reserve(static_cast<size_t>((all + kMarkEvery - 1) / kMarkEvery));
-                    theirs[c]->marks.reserve(static_cast<size_t>((all - people + kMarkEvery - 1) / kMarkEvery));
-                }
-            } catch (const std::bad_alloc &) {
-            }
-            m_restFrom = from;
-        }
-        {
-            const std::lock_guard<std::mutex> lock(m_mutex);
-            m_handed.store(true);
-        }
-        m_changed.notify_all();
-    }
-
-    void run()
-    {
-        m_builderReady.store(true, std::memory_order_release);
-        // The count hands over after its read in progress: a sleeping thread would take a
-        // tenth of a millisecond or more to wake.
-        const auto spinUntil = std::chrono::steady_clock::now() + kSpinFor;
-        while (!m_handed.load() && !m_countDone.load() && std::chrono::steady_clock::now() < spinUntil) {
-            for (int i = 0; i < 64; ++i) {
-#ifdef __SSE2__
-                _mm_pause();
-#endif
-            }
-        }
-        std::unique_lock<std::mutex> lock(m_mutex);
-        m_changed.wait(lock, [this] { return m_handed.load() || m_countDone; });
-        if (!m_handed.load() || m_restFrom == kNoRest)
-            return;
-        lock.unlock();
-        runAnywhere();
-
-        const qint64 read = readRest(m_restFrom);
-        lock.lock();
-        m_restBytes = read;
-        m_restDone = true;
-        m_changed.notify_all();
-        // The count's people are all in once it has ended.
-        m_changed.wait(lock, [this] { return m_countDone.load(); });
-        if (read < 0 || m_failed || m_abandoned)
-            return;
-        lock.unlock();
-        try {
-            m_columns.append(std::move(m_rest));
-        } catch (const std::bad_alloc &) {
-            m_failed = true;
-        }
-    }
+    static constexpr size_t kColumnCount = 4;
+    static constexpr std::chrono::milliseconds kPumpEvery{10}; // while the count waits
 
     // Keeps the new thread off the count's processor until it has begun. The system often
     // queues a new thread on its maker's processor, here behind the count, for milliseconds
     // while another processor is idle.
     void startElsewhere()
     {
+        const std::lock_guard<std::mutex> lock(m_mutex);
         const int here = sched_getcpu();
-        if (here < 0 || sched_getaffinity(0, sizeof m_processors, &m_processors) != 0
+        if (m_running || here < 0 || sched_getaffinity(0, sizeof m_processors, &m_processors) != 0
             || CPU_COUNT(&m_processors) < 2 || !CPU_ISSET(here, &m_processors))
             return;
         cpu_set_t others = m_processors;
         CPU_CLR(here, &others);
         m_placed = pthread_setaffinity_np(m_thread.native_handle(), sizeof others, &others) == 0;
     }
-    // Once it has its part (the count has placed it by then): any processor the count may use.
-    void runAnywhere()
-    {
-        if (m_placed)
-            pthread_setaffinity_np(pthread_self(), sizeof m_processors, &m_processors);
-    }
 
-    // Reads the file from `from` to its end into m_rest: the bytes read, or -1 and m_restError.
-    qint64 readRest(qint64 from)
+    void run()
     {
-        qint64 read = -1;
-        if (io::FileSystem::current().seek(m_fd, from, SEEK_SET) == from) {
-            AppendRecords<Columns> rest(m_rest, m_columns.readBuffers + store::kCountPiece);
-            read = store::ReadRecordsToEnd(m_fd, rest.readBuffer(), &rest);
-            m_failed = rest.failed();
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_running = true;
+            if (m_placed) // now any processor the count may use
+                pthread_setaffinity_np(pthread_self(), sizeof m_processors, &m_processors);
         }
-        if (read < 0)
-            m_restError = errno ? errno : EIO;
-        return read;
+        qint64 read = 0;
+        int error = 0;
+        for (;;) {
+            qint64 from = 0, to = 0;
+            {
+                const std::lock_guard<std::mutex> lock(m_mutex);
+                to = m_back;
+                const qint64 lowest = (m_front + kMarkBytes - 1) / kMarkBytes * kMarkBytes;
+                from = std::max(lowest, (to - 1) / kPieceBytes * kPieceBytes);
+                if (m_abandoned || to <= 0 || from >= to)
+                    break;
+                m_back = from;
+            }
+            const qint64 n = readPiece(from, to == m_size ? std::numeric_limits<qint64>::max() : to - from);
+            if (n < 0) {
+                error = errno ? errno : EIO;
+                break;
+            }
+            read += n;
+            place();
+        }
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_restBytes = read;
+        m_restError = error;
+        m_restDone = true;
+        m_changed.notify_all();
+        // The count's people are all in once it has ended.
+        m_changed.wait(lock, [this] { return m_countDone; });
+        if (error || m_failed || m_abandoned)
+            return;
+        lock.unlock();
+        try {
+            join();
+        } catch (const std::bad_alloc &) {
+            m_failed = true;
+        }
     }
 
-    static constexpr std::chrono::milliseconds kSpinFor{2};
-    static constexpr std::chrono::milliseconds kPumpEvery{10}; // while the count waits
+    // Reads `length` bytes (or to the end) from `from` into the piece: the bytes read, or -1.
+    qint64 readPiece(qint64 from, qint64 length)
+    {
+        for (IndexColumn *c : m_piece->all())
+            c->reuse();
+        if (io::FileSystem::current().seek(m_fd, from, SEEK_SET) != from)
+            return -1;
+        AppendRecords<Columns> piece(*m_piece, m_columns.readBuffers + store::kCountPiece, length);
+        const qint64 n = store::ReadRecordsToEnd(m_fd, piece.readBuffer(), &piece);
+        if (piece.failed())
+            m_failed = true;
+        return n;
+    }
+
+    // Puts the piece just read under the pieces before it, when it fits over the count's room.
+    void place()
+    {
+        const auto piece = m_piece->all();
+        bool fits = !m_overflowing;
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            for (size_t c = 0; c < kColumnCount && fits; ++c)
+                fits = static_cast<size_t>(m_low[c] - m_reserved[c]) >= piece[c]->bytes.size();
+            if (fits) {
+                for (size_t c = 0; c < kColumnCount; ++c)
+                    m_low[c] -= piece[c]->bytes.size();
+            }
+        }
+        if (!fits) {
+            // This piece and every one below it go between the count's texts and the others.
+            m_overflowing = true;
+            m_overflow.push_back(std::move(m_piece));
+            m_piece = std::make_unique<Columns>();
+            return;
+        }
+        m_pieceMarks.push_back(m_placedMarks[0].size());
+        for (size_t c = 0; c < kColumnCount; ++c) {
+            std::memcpy(m_low[c], piece[c]->bytes.data(), piece[c]->bytes.size());
+            for (quint64 mark : piece[c]->marks) // from the top of the memory, until the join
+                m_placedMarks[c].push_back(static_cast<quint64>(m_top[c] - m_low[c]) - mark);
+        }
+        m_placedPeople += piece[0]->people;
+    }
+
+    // Puts the second thread's people after the count's: the pieces that did not fit, then
+    // those under the top of the memory, moved down after them (or copied, when the count's
+    // texts and those pieces need more room than the gap).
+    void join()
+    {
+        const auto ours = m_columns.all();
+        for (size_t c = 0; c < kColumnCount; ++c) {
+            IndexColumn &column = *ours[c];
+            for (auto p = m_overflow.rbegin(); p != m_overflow.rend(); ++p)
+                column.appendSpilled(*(*p)->all()[c]);
+            IndexColumn placed;
+            const auto size = static_cast<size_t>(m_top[c] - m_low[c]);
+            placed.bytes.borrow(m_low[c], size);
+            placed.bytes.setSize(size);
+            // The pieces' marks in file order: the last piece placed first.
+            for (size_t k = m_pieceMarks.size(); k-- > 0;) {
+                const size_t end = k + 1 < m_pieceMarks.size() ? m_pieceMarks[k + 1] : m_placedMarks[c].size();
+                for (size_t i = m_pieceMarks[k]; i < end; ++i)
+                    placed.marks.push_back(size - m_placedMarks[c][i]);
+            }
+            placed.people = m_placedPeople;
+            column.bytes.limit(static_cast<size_t>(m_low[c] - column.bytes.data()));
+            column.append(placed);
+        }
+    }
 
     Columns &m_columns;
-    Columns m_rest;                    // the second thread's people, lent memory by handOver()
-    int m_fd = -1;                     // the second thread's descriptor of the file
     const qint64 m_size;
-    qint64 m_restFrom = kNoRest;       // where the count's reading ends, set by handOver()
-    bool m_handedOver = false;         // the count's own
-    std::atomic<bool> m_builderReady{false};
-    std::atomic<bool> m_handed{false}; // handOver() has set m_restFrom and m_rest
+    int m_fd = -1; // the second thread's descriptor of the file
     std::mutex m_mutex;
     std::condition_variable m_changed;
-    cpu_set_t m_processors;            // those the process may run on, when m_placed
-    bool m_placed = false;             // startElsewhere() has kept the thread off one of them
-    std::atomic<bool> m_countDone{false}; // the count has read its part, or given up (set locked)
-    bool m_abandoned = false;          // the count ended without asking for the rest
-    bool m_restDone = false;           // the second thread has read its part
+    // Under the lock:
+    qint64 m_front = 0;  // the end of the count's reading so far
+    qint64 m_back;       // the start of the second thread's
+    std::array<char *, kColumnCount> m_low{};      // the start of the second thread's texts
+    std::array<char *, kColumnCount> m_reserved{}; // the end of the count's room
+    bool m_running = false;   // the second thread has begun
+    cpu_set_t m_processors;   // those the process may run on, when m_placed
+    bool m_placed = false;    // startElsewhere() has kept the thread off one of them
+    bool m_countDone = false; // the count has read its part, or given up
+    bool m_abandoned = false; // the count ended without asking for the rest
+    bool m_restDone = false;  // the second thread has read its pieces
     qint64 m_restBytes = 0;
     int m_restError = 0;
-    bool m_failed = false;             // the second thread's own until it is joined
+    // The second thread's own until it is joined:
+    std::array<char *, kColumnCount> m_top{}; // the end of each column's memory
+    std::unique_ptr<Columns> m_piece;         // the piece being read
+    bool m_overflowing = false;
+    std::vector<std::unique_ptr<Columns>> m_overflow; // pieces that did not fit, from the top down
+    std::array<std::vector<quint64>, kColumnCount> m_placedMarks; // from the top down, as distances from it
+    std::vector<size_t> m_pieceMarks; // where each placed piece's marks start in m_placedMarks
+    qint64 m_placedPeople = 0;
+    bool m_failed = false;
     std::thread m_thread;
 };
 

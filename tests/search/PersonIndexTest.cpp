@@ -737,10 +737,10 @@ PersonRecord shortest(int i)
     return r;
 }
 
-// Slow reads: the second thread is surely ready long before the end and takes the back half
-// of what is left, while the count builds the front. Each book has its people vary along the
-// file so that the count's texts come out longer or shorter than the first ones promised, or
-// outgrow the memory set out for them: the index is the same as one built person by person.
+// Slow reads: the second thread is surely going long before the end and reads from the back
+// while the count reads from the front. Each book has its people vary along the file, so that
+// either side's texts take more or less of the memory set out for them, or more than all of it
+// (and go elsewhere): the index is the same as one built person by person.
 TEST_F(IndexUpkeep, TheCountAndTheSecondThreadEachBuildTheirPart)
 {
     constexpr int kMany = 40000;
@@ -771,7 +771,7 @@ TEST_F(IndexUpkeep, TheCountAndTheSecondThreadEachBuildTheirPart)
         const vexal::store::CountResult counted = CountAndIndex(store, shared);
         ASSERT_EQ(counted.outcome, vexal::store::CountOutcome::Counted);
         EXPECT_EQ(counted.count, kMany);
-        EXPECT_EQ(slow.seeks, 1); // the second thread has read a part: the count never seeks
+        EXPECT_GT(slow.seeks, 10); // the second thread has read a part, a seek a piece: the count never seeks
         EXPECT_TRUE(shared.packed() == oneByOne.packed());
         EXPECT_EQ(shared.size(), kMany);
         for (const char *typed : {"김", "ㅎㄱ", "a", "1037", "99"})
@@ -811,6 +811,59 @@ private:
     std::atomic<int> m_sought{-1};
 };
 
+// Reads that take their time on one side only: the count's descriptor, or the one sought to a
+// piece of the file (the second thread's).
+class OneSideSlow : public ShortReads {
+public:
+    explicit OneSideSlow(bool countSlow) : ShortReads(100000), m_countSlow(countSlow) {}
+    off_t seek(int fd, off_t offset, int whence) override
+    {
+        m_sought = fd;
+        return ShortReads::seek(fd, offset, whence);
+    }
+    ssize_t read(int fd, void *buffer, size_t size) override
+    {
+        if ((fd == m_sought.load()) != m_countSlow)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return ShortReads::read(fd, buffer, size);
+    }
+
+private:
+    bool m_countSlow;
+    std::atomic<int> m_sought{-1};
+};
+
+// The two meet where their speeds have them: the quicker reads the most, and the index is the
+// same wherever they meet.
+TEST_F(IndexUpkeep, TheCountAndTheSecondThreadMeetWhereTheirSpeedsHaveThem)
+{
+    constexpr int kMany = 40000;
+    constexpr int kPieces = kMany / 128 + 1; // of two marks each
+    PersonIndex oneByOne;
+    QByteArray bytes;
+    for (int i = 0; i < kMany; ++i) {
+        const PersonRecord r = i % 3 ? made(i) : longest(i);
+        oneByOne.append(r);
+        bytes += bytesOf(r);
+    }
+    ASSERT_TRUE(writeFile(store.DbFileName, bytes));
+    for (const bool countSlow : {true, false}) {
+        SCOPED_TRACE(countSlow ? "the count is slow" : "the second thread is slow");
+        OneSideSlow reads(countSlow);
+        vexal::io::ScopedFileSystem scoped(&reads);
+        PersonIndex shared;
+        const vexal::store::CountResult counted = CountAndIndex(store, shared);
+        ASSERT_EQ(counted.outcome, vexal::store::CountOutcome::Counted);
+        EXPECT_EQ(counted.count, kMany);
+        EXPECT_TRUE(shared.packed() == oneByOne.packed());
+        EXPECT_EQ(shared.find(QStringLiteral("99"), 1000), oneByOne.find(QStringLiteral("99"), 1000));
+        if (countSlow)
+            EXPECT_GT(reads.seeks, kPieces / 2);
+        else
+            EXPECT_LT(reads.seeks, kPieces / 2);
+    }
+}
+
 TEST_F(IndexUpkeep, ASecondThreadThatCannotReadFailsTheCount)
 {
     QByteArray bytes;
@@ -820,7 +873,7 @@ TEST_F(IndexUpkeep, ASecondThreadThatCannotReadFailsTheCount)
     SecondPartUnreadable failing;
     vexal::io::ScopedFileSystem scoped(&failing);
     const vexal::store::CountResult counted = CountAndIndex(store, index);
-    EXPECT_EQ(failing.seeks, 1);
+    EXPECT_GT(failing.seeks, 0);
     EXPECT_EQ(counted.outcome, vexal::store::CountOutcome::Unreadable);
     EXPECT_TRUE(counted.error.contains(store.DbFileName)) << counted.error.toStdString();
     EXPECT_EQ(index.size(), 0);
