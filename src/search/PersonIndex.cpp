@@ -219,11 +219,12 @@ public:
         const size_t n = next.m_size;
         if (to + n > next.m_data + next.m_capacity)
             return false; // no room to move up
-        std::memmove(to, from, n);
+        if (to < from)
+            moveDown(to, from, n);
+        else
+            std::memmove(to, from, n);
         if (between.m_size > 0)
             std::memcpy(m_data + m_size, between.m_data, between.m_size);
-        if (to < from)
-            release(to + n, static_cast<size_t>(from - to));
         m_size += between.m_size + n;
         m_capacity += next.m_capacity;
         m_ready = m_capacity;
@@ -268,6 +269,24 @@ private:
         }
         m_data = static_cast<char *>(p);
         m_capacity = capacity;
+    }
+
+    // Moves `n` bytes at `from` down to `to` a large page at a time, and gives back to the system
+    // what the move leaves behind as it goes: the memory in use grows by a large page at most,
+    // not by the distance moved.
+    static void moveDown(char *to, char *from, size_t n)
+    {
+        char *const end = to + n; // the bytes from here up are left behind
+        for (size_t done = 0; done < n;) {
+            const size_t step = std::min(kLargePage, n - done);
+            std::memmove(to + done, from + done, step);
+            done += step;
+            char *const behind = std::max(end, from + done - step);
+            if (from + done > behind)
+                release(behind, static_cast<size_t>(from + done - behind));
+        }
+        if (from > end)
+            release(end, static_cast<size_t>(from - end));
     }
 
     // Gives the whole small pages among the `n` bytes at `at` back to the system (which reads
@@ -1436,8 +1455,8 @@ public:
         const auto ours = m_columns.all();
         const auto piece = m_piece->all();
         for (size_t c = 0; c < ours.size(); ++c) {
-            m_top[c] = m_low[c] = ours[c]->bytes.data() + ours[c]->bytes.capacity();
-            m_reserved[c] = ours[c]->bytes.data();
+            m_base[c] = m_reserved[c] = ours[c]->bytes.data();
+            m_end[c] = m_top[c] = m_low[c] = ours[c]->bytes.data() + ours[c]->bytes.capacity();
             piece[c]->bytes.reserve(static_cast<size_t>(kPiecePeople) * (Columns::kMostEach[c] + 1));
             piece[c]->marks.reserve(kPiecePeople / kMarkEvery);
             // Every mark either side sets: the second thread then asks for no memory.
@@ -1483,6 +1502,11 @@ public:
             }
         }
         AppendRecords<Columns>::take(records, count);
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        const auto ours = m_columns.all();
+        for (size_t c = 0; c < ours.size(); ++c)
+            m_countBytes[c] = ours[c]->bytes.size() + ours[c]->spill.size();
+        m_countPeople.store(m_columns.names.people, std::memory_order_release);
     }
     qint64 restRead(int *error, io::Pump *pump) override
     {
@@ -1524,6 +1548,7 @@ private:
     static constexpr qint64 kPieceBytes = kPiecePeople * store::kRecordSize;
     static constexpr qint64 kMarkBytes = kMarkEvery * store::kRecordSize;
     static constexpr size_t kColumnCount = 4;
+    static constexpr uintptr_t kSpare = 64 << 10; // over the texts' expected end
     static constexpr std::chrono::milliseconds kPumpEvery{10}; // while the count waits
 
     // Keeps the new thread off the count's processor until it has begun. The system often
@@ -1606,6 +1631,8 @@ private:
     {
         const auto piece = m_piece->all();
         bool fits = !m_overflowing;
+        if (!m_topsSet)
+            setTops();
         {
             const std::lock_guard<std::mutex> lock(m_mutex);
             for (size_t c = 0; c < kColumnCount && fits; ++c)
@@ -1629,6 +1656,37 @@ private:
                 m_placedMarks[c].push_back(static_cast<quint64>(m_top[c] - m_low[c]) - mark);
         }
         m_placedPeople += piece[0]->people;
+    }
+
+    // Where the second thread's texts end: as far up as all the people's texts should reach, by
+    // those of the count's people so far and the piece just read, a little more, and on to the
+    // next large page. The texts then meet about where they end, and the memory the two sides'
+    // last large pages leave unwritten stays small.
+    void setTops()
+    {
+        m_topsSet = true;
+        // Waits for the count's first read (or its end).
+        while (m_countPeople.load(std::memory_order_acquire) == 0) {
+            {
+                const std::lock_guard<std::mutex> lock(m_mutex);
+                if (m_countDone)
+                    break;
+            }
+            std::this_thread::yield();
+        }
+        const auto piece = m_piece->all();
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        const qint64 sample = m_countPeople.load() + piece[0]->people;
+        if (sample == 0)
+            return;
+        const auto everyone = static_cast<double>(m_size / store::kRecordSize);
+        for (size_t c = 0; c < kColumnCount; ++c) {
+            const double each = static_cast<double>(m_countBytes[c] + piece[c]->bytes.size()) / static_cast<double>(sample);
+            const auto want = reinterpret_cast<uintptr_t>(m_base[c]) + static_cast<uintptr_t>(everyone * each * 1.02) + kSpare;
+            char *top = reinterpret_cast<char *>((want + kLargePage - 1) / kLargePage * kLargePage);
+            top = std::max(std::min(top, m_end[c]), m_reserved[c]);
+            m_top[c] = m_low[c] = top;
+        }
     }
 
     // Puts the second thread's people after the count's: the pieces that did not fit, then
@@ -1667,6 +1725,8 @@ private:
     qint64 m_back;       // the start of the second thread's
     std::array<char *, kColumnCount> m_low{};      // the start of the second thread's texts
     std::array<char *, kColumnCount> m_reserved{}; // the end of the count's room
+    std::array<size_t, kColumnCount> m_countBytes{}; // the count's texts so far
+    std::atomic<qint64> m_countPeople{0};            // and people (written locked)
     bool m_running = false;   // the second thread has begun
     cpu_set_t m_processors;   // those the process may run on, when m_placed
     bool m_placed = false;    // startElsewhere() has kept the thread off one of them
@@ -1676,7 +1736,10 @@ private:
     qint64 m_restBytes = 0;
     int m_restError = 0;
     // The second thread's own until it is joined:
-    std::array<char *, kColumnCount> m_top{}; // the end of each column's memory
+    std::array<char *, kColumnCount> m_base{}; // where each column's memory starts
+    std::array<char *, kColumnCount> m_end{};  // and ends
+    std::array<char *, kColumnCount> m_top{};  // the end of the second thread's texts
+    bool m_topsSet = false;
     std::unique_ptr<Columns> m_piece;         // the piece being read
     bool m_overflowing = false;
     std::vector<std::unique_ptr<Columns>> m_overflow; // pieces that did not fit, from the top down
