@@ -191,7 +191,6 @@ public:
             reallocate(capacity);
     }
     size_t capacity() const { return m_capacity; }
-    bool borrowed() const { return m_lent; }
     // Borrowed memory: ends the room at `capacity` bytes (never below the size, never past the
     // memory lent), so that what follows can be lent to another, or is another's. Bytes that
     // do not fit then must go elsewhere (full()).
@@ -1465,7 +1464,8 @@ public:
             m_placedMarks[c].reserve(marks);
         }
         m_pieceMarks.reserve(static_cast<size_t>(size / kPieceBytes + 2));
-        // Opened here, for the same reason.
+        // Opened here for the same reason: a thread's first request for memory costs it a
+        // memory arena of its own.
         m_fd = io::FileSystem::current().open(path, O_RDONLY);
         if (m_fd < 0)
             throw std::system_error(errno, std::generic_category());
