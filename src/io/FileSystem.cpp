@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 namespace vexal::io {
@@ -39,6 +40,20 @@ ssize_t FileSystem::read(int fd, void *buffer, size_t size)
         n = ::read(fd, buffer, size);
     } while (n < 0 && errno == EINTR);
     return n;
+}
+
+ssize_t FileSystem::readCached(int fd, void *buffer, size_t size)
+{
+#ifdef RWF_NOWAIT
+    iovec piece{buffer, size};
+    ssize_t n;
+    do {
+        n = ::preadv2(fd, &piece, 1, -1, RWF_NOWAIT); // -1: from the file's position, moving it
+    } while (n < 0 && errno == EINTR);
+    if (n >= 0 || errno != EOPNOTSUPP)
+        return n;
+#endif
+    return read(fd, buffer, size);
 }
 
 ssize_t FileSystem::write(int fd, const void *buffer, size_t size)

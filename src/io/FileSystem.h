@@ -18,6 +18,9 @@ public:
     // POSIX-like calls: -1 (or false) with errno set on failure.
     virtual int open(const QString &path, int flags, mode_t mode = 0644);
     virtual ssize_t read(int fd, void *buffer, size_t size);
+    // A read of what the system has in memory already: -1 with EAGAIN where it would wait for
+    // the disk. Where the system cannot tell, a plain read.
+    virtual ssize_t readCached(int fd, void *buffer, size_t size);
     virtual ssize_t write(int fd, const void *buffer, size_t size);
     virtual off_t seek(int fd, off_t offset, int whence);
     virtual bool fsync(int fd);

@@ -1440,7 +1440,9 @@ private:
 // pieces from the first that does not fit over the count's room on. The count waits until the
 // second thread has read its last piece, and the list can be shown. Meanwhile the second thread
 // moves its texts down after the count's. Nothing else touches the columns until finish() has
-// returned.
+// returned. The second thread reads only what the system has in memory: a file still on its way
+// from the disk comes quickest to one reader going straight on, and it leaves the rest to the
+// count.
 template <typename Columns>
 class SharedReading : public AppendRecords<Columns> {
 public:
@@ -1456,7 +1458,6 @@ public:
         for (size_t c = 0; c < ours.size(); ++c) {
             m_base[c] = m_reserved[c] = ours[c]->bytes.data();
             m_end[c] = m_top[c] = m_low[c] = ours[c]->bytes.data() + ours[c]->bytes.capacity();
-            piece[c]->bytes.reserve(static_cast<size_t>(kPiecePeople) * (Columns::kMostEach[c] + 1));
             piece[c]->marks.reserve(kPiecePeople / kMarkEvery);
             // Every mark either side sets: the second thread then asks for no memory.
             const auto marks = static_cast<size_t>((size / store::kRecordSize + kMarkEvery - 1) / kMarkEvery);
@@ -1469,13 +1470,18 @@ public:
         m_fd = io::FileSystem::current().open(path, O_RDONLY);
         if (m_fd < 0)
             throw std::system_error(errno, std::generic_category());
-        try {
-            m_thread = std::thread([this] { run(); });
-        } catch (...) {
-            io::FileSystem::current().close(m_fd);
-            throw;
+        pthread_attr_t attributes;
+        int error = pthread_attr_init(&attributes);
+        if (error == 0) {
+            startElsewhere(&attributes);
+            error = pthread_create(&m_thread, &attributes, &SharedReading::start, this);
+            pthread_attr_destroy(&attributes);
         }
-        startElsewhere();
+        if (error != 0) {
+            io::FileSystem::current().close(m_fd);
+            throw std::system_error(error, std::generic_category());
+        }
+        m_started = true;
     }
     ~SharedReading() override { finish(); }
     SharedReading(const SharedReading &) = delete;
@@ -1486,6 +1492,8 @@ public:
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
         m_front = std::min(m_back, read + store::kCountPiece);
+        if (m_front <= read)
+            m_countStopped = true;
         return m_front;
     }
     // The count's read: room for its texts, under the second thread's.
@@ -1515,7 +1523,16 @@ public:
         m_changed.notify_all();
         if (m_back == m_size)
             return 0; // the second thread has taken nothing, and can take nothing now
-        while (!m_changed.wait_for(lock, kPumpEvery, [this] { return m_restDone; })) {
+        // It is reading its last piece, most likely: a count gone to sleep would take from a
+        // tenth of a millisecond to two to wake.
+        lock.unlock();
+        const auto spinUntil = std::chrono::steady_clock::now() + kSpinFor;
+        while (!m_restDone.load() && std::chrono::steady_clock::now() < spinUntil) {
+            for (int i = 0; i < 64; ++i)
+                pause();
+        }
+        lock.lock();
+        while (!m_changed.wait_for(lock, kPumpEvery, [this] { return m_restDone.load(); })) {
             if (pump) {
                 lock.unlock();
                 (*pump)();
@@ -1530,14 +1547,15 @@ public:
     // the count ended without asking for the rest: the columns are then incomplete.
     bool finish()
     {
-        if (m_thread.joinable()) {
+        if (m_started) {
             {
                 const std::lock_guard<std::mutex> lock(m_mutex);
                 m_abandoned = !m_countDone;
                 m_countDone = true;
             }
             m_changed.notify_all();
-            m_thread.join();
+            pthread_join(m_thread, nullptr);
+            m_started = false;
             io::FileSystem::current().close(m_fd);
         }
         return !m_failed && !this->failed() && !m_abandoned;
@@ -1550,29 +1568,45 @@ private:
     static constexpr size_t kColumnCount = 4;
     static constexpr uintptr_t kSpare = 64 << 10; // over the texts' expected end
     static constexpr std::chrono::milliseconds kPumpEvery{10}; // while the count waits
+    static constexpr std::chrono::milliseconds kSpinFor{2};    // before it sleeps
 
-    // Keeps the new thread off the count's processor until it has begun. The system often
-    // queues a new thread on its maker's processor, here behind the count, for milliseconds
-    // while another processor is idle.
-    void startElsewhere()
+    static void pause()
     {
-        const std::lock_guard<std::mutex> lock(m_mutex);
+#ifdef __SSE2__
+        _mm_pause();
+#endif
+    }
+
+    // Starts the new thread off the count's processor. The system often puts a new thread on
+    // its maker's processor, here behind the count, for milliseconds while another is idle.
+    void startElsewhere(pthread_attr_t *attributes)
+    {
         const int here = sched_getcpu();
-        if (m_running || here < 0 || sched_getaffinity(0, sizeof m_processors, &m_processors) != 0
+        if (here < 0 || sched_getaffinity(0, sizeof m_processors, &m_processors) != 0
             || CPU_COUNT(&m_processors) < 2 || !CPU_ISSET(here, &m_processors))
             return;
         cpu_set_t others = m_processors;
         CPU_CLR(here, &others);
-        m_placed = pthread_setaffinity_np(m_thread.native_handle(), sizeof others, &others) == 0;
+        m_placed = pthread_attr_setaffinity_np(attributes, sizeof others, &others) == 0;
+    }
+
+    static void *start(void *reading)
+    {
+        static_cast<SharedReading *>(reading)->run();
+        return nullptr;
     }
 
     void run()
     {
-        {
-            const std::lock_guard<std::mutex> lock(m_mutex);
-            m_running = true;
-            if (m_placed) // now any processor the count may use
-                pthread_setaffinity_np(pthread_self(), sizeof m_processors, &m_processors);
+        if (m_placed) // from now on any processor the count may use
+            pthread_setaffinity_np(pthread_self(), sizeof m_processors, &m_processors);
+        // The pieces' memory, here rather than on the count's time (the pieces would ask for
+        // it again, and fail, when there is none).
+        try {
+            const auto piece = m_piece->all();
+            for (size_t c = 0; c < kColumnCount; ++c)
+                piece[c]->bytes.reserve(static_cast<size_t>(kPiecePeople) * (Columns::kMostEach[c] + 1));
+        } catch (const std::bad_alloc &) {
         }
         qint64 read = 0;
         int error = 0;
@@ -1587,7 +1621,23 @@ private:
                     break;
                 m_back = from;
             }
-            const qint64 n = readPiece(from, to == m_size ? std::numeric_limits<qint64>::max() : to - from);
+            const qint64 length = to == m_size ? std::numeric_limits<qint64>::max() : to - from;
+            qint64 n = readPiece(from, length, true);
+            if (n < 0 && errno == EAGAIN) {
+                // The file is still on its way from the disk, whose pace one reader going
+                // straight on keeps best: the piece goes back to the count while it reads.
+                bool givenBack = false;
+                {
+                    const std::lock_guard<std::mutex> lock(m_mutex);
+                    if (!m_countStopped && !m_countDone) {
+                        m_back = to;
+                        givenBack = true;
+                    }
+                }
+                if (givenBack)
+                    break;
+                n = readPiece(from, length, false);
+            }
             if (n < 0) {
                 error = errno ? errno : EIO;
                 break;
@@ -1612,15 +1662,16 @@ private:
         }
     }
 
-    // Reads `length` bytes (or to the end) from `from` into the piece: the bytes read, or -1.
-    qint64 readPiece(qint64 from, qint64 length)
+    // Reads `length` bytes (or to the end) from `from` into the piece: the bytes read, or -1
+    // (with EAGAIN when `inMemoryOnly` and the system would wait for the disk).
+    qint64 readPiece(qint64 from, qint64 length, bool inMemoryOnly)
     {
         for (IndexColumn *c : m_piece->all())
             c->reuse();
         if (io::FileSystem::current().seek(m_fd, from, SEEK_SET) != from)
             return -1;
         AppendRecords<Columns> piece(*m_piece, m_columns.readBuffers + store::kCountPiece, length);
-        const qint64 n = store::ReadRecordsToEnd(m_fd, piece.readBuffer(), &piece);
+        const qint64 n = store::ReadRecordsToEnd(m_fd, piece.readBuffer(), &piece, nullptr, inMemoryOnly);
         if (piece.failed())
             m_failed = true;
         return n;
@@ -1727,12 +1778,12 @@ private:
     std::array<char *, kColumnCount> m_reserved{}; // the end of the count's room
     std::array<size_t, kColumnCount> m_countBytes{}; // the count's texts so far
     std::atomic<qint64> m_countPeople{0};            // and people (written locked)
-    bool m_running = false;   // the second thread has begun
     cpu_set_t m_processors;   // those the process may run on, when m_placed
     bool m_placed = false;    // startElsewhere() has kept the thread off one of them
+    bool m_countStopped = false; // the count's reading has reached the second thread's
     bool m_countDone = false; // the count has read its part, or given up
     bool m_abandoned = false; // the count ended without asking for the rest
-    bool m_restDone = false;  // the second thread has read its pieces
+    std::atomic<bool> m_restDone{false}; // the second thread has read its pieces (set locked)
     qint64 m_restBytes = 0;
     int m_restError = 0;
     // The second thread's own until it is joined:
@@ -1747,7 +1798,8 @@ private:
     std::vector<size_t> m_pieceMarks; // where each placed piece's marks start in m_placedMarks
     qint64 m_placedPeople = 0;
     bool m_failed = false;
-    std::thread m_thread;
+    pthread_t m_thread{};
+    bool m_started = false;
 };
 
 // Below this many people the count reads and builds alone: a first thread takes from a tenth

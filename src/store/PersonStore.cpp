@@ -79,7 +79,7 @@ CountResult PersonStore::CountRecords(io::Pump *pump, bool createIfMissing,
     return result;
 }
 
-qint64 ReadRecordsToEnd(int fd, char *buffer, RecordSink *sink, io::Pump *pump)
+qint64 ReadRecordsToEnd(int fd, char *buffer, RecordSink *sink, io::Pump *pump, bool inMemoryOnly)
 {
     io::FileSystem &fs = io::FileSystem::current();
     qint64 total = 0;
@@ -92,7 +92,8 @@ qint64 ReadRecordsToEnd(int fd, char *buffer, RecordSink *sink, io::Pump *pump)
             room = std::min(room, sink->readingEndsAt(total) - total);
         if (room <= 0)
             return total;
-        const ssize_t n = fs.read(fd, buffer + held, static_cast<size_t>(room));
+        const ssize_t n = inMemoryOnly ? fs.readCached(fd, buffer + held, static_cast<size_t>(room))
+                                       : fs.read(fd, buffer + held, static_cast<size_t>(room));
         if (n < 0)
             return -1;
         if (n == 0)

@@ -63,8 +63,10 @@ public:
 // reading, in reads of at most kCountPiece bytes into `buffer` (of that size), and hands the
 // whole records of each read to `sink` (when given) in file order, a record cut by the end of
 // a read with the next. Returns the bytes read, or -1 with errno set; `pump` is called before
-// each read.
-qint64 ReadRecordsToEnd(int fd, char *buffer, RecordSink *sink, io::Pump *pump = nullptr);
+// each read. `inMemoryOnly` reads only what the system has in memory already: -1 with EAGAIN
+// where it would wait for the disk.
+qint64 ReadRecordsToEnd(int fd, char *buffer, RecordSink *sink, io::Pump *pump = nullptr,
+                        bool inMemoryOnly = false);
 
 // The person store: the DBZ file's name, its record count as last counted, and the
 // operations that count, read, check and rewrite it. No file is held open between calls.

@@ -864,6 +864,28 @@ TEST_F(IndexUpkeep, TheCountAndTheSecondThreadMeetWhereTheirSpeedsHaveThem)
     }
 }
 
+// A file the system has yet to read from the disk: the second thread gives its piece back and
+// the count reads the whole file, straight on.
+TEST_F(IndexUpkeep, AFileNotYetInMemoryIsLeftToTheCount)
+{
+    PersonIndex oneByOne;
+    QByteArray bytes;
+    for (int i = 0; i < 40000; ++i) {
+        oneByOne.append(made(i));
+        bytes += bytesOf(made(i));
+    }
+    ASSERT_TRUE(writeFile(store.DbFileName, bytes));
+    FaultyFileSystem faulty;
+    faulty.uncached = true;
+    vexal::io::ScopedFileSystem scoped(&faulty);
+    const vexal::store::CountResult counted = CountAndIndex(store, index);
+    ASSERT_EQ(counted.outcome, vexal::store::CountOutcome::Counted);
+    EXPECT_EQ(counted.count, 40000);
+    EXPECT_LE(faulty.seeks, 1);
+    EXPECT_EQ(faulty.bytesRead, bytes.size()); // every byte by the count's plain reads
+    EXPECT_TRUE(index.packed() == oneByOne.packed());
+}
+
 TEST_F(IndexUpkeep, ASecondThreadThatCannotReadFailsTheCount)
 {
     QByteArray bytes;

@@ -66,6 +66,13 @@ ssize_t FaultyFileSystem::read(int fd, void *buffer, size_t size)
     return n;
 }
 
+ssize_t FaultyFileSystem::readCached(int fd, void *buffer, size_t size)
+{
+    if (uncached)
+        return failWith<ssize_t>(EAGAIN);
+    return read(fd, buffer, size);
+}
+
 ssize_t FaultyFileSystem::write(int fd, const void *buffer, size_t size)
 {
     const std::lock_guard<std::recursive_mutex> lock(m_mutex);

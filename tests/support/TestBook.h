@@ -38,12 +38,14 @@ public:
     // When set, failReadAt counts only the reads after a path containing this text was opened.
     QString failReadsAfterOpening;
     int failErrno = ENOSPC;
+    bool uncached = false;   // readCached() finds nothing in memory; otherwise it is read()
     size_t maxWrite = 0;     // when set, a write takes at most this many bytes
     qint64 free = -2;        // -2: ask the real file system
     QString freeAskedFor;
 
     int open(const QString &path, int flags, mode_t mode) override;
     ssize_t read(int fd, void *buffer, size_t size) override;
+    ssize_t readCached(int fd, void *buffer, size_t size) override;
     ssize_t write(int fd, const void *buffer, size_t size) override;
     off_t seek(int fd, off_t offset, int whence) override;
     bool fsync(int fd) override;
