@@ -1433,7 +1433,8 @@ private:
 // they meet: each reads at its own pace, and processors here differ by a third in speed. The
 // count reads from the front and builds its columns as it reads, up from the start of their
 // memory. The second thread reads pieces of two marks from the back, one below the other, and
-// puts each piece's texts right under the previous piece's, down from the end of the memory.
+// puts each piece's texts right under the previous piece's, down from where everyone's texts
+// should end (setTops()).
 // Each takes what is left under a lock: the count a read, the second thread a piece above the
 // count's read, on a whole mark. So does each claim the room its texts go in: the count's that
 // do not fit under the other's spill into memory of their own, and so do the second thread's
