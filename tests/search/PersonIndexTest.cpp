@@ -864,28 +864,6 @@ TEST_F(IndexUpkeep, TheCountAndTheSecondThreadMeetWhereTheirSpeedsHaveThem)
     }
 }
 
-// A file the system has yet to read from the disk: the second thread gives its piece back and
-// the count reads the whole file, straight on.
-TEST_F(IndexUpkeep, AFileNotYetInMemoryIsLeftToTheCount)
-{
-    PersonIndex oneByOne;
-    QByteArray bytes;
-    for (int i = 0; i < 40000; ++i) {
-        oneByOne.append(made(i));
-        bytes += bytesOf(made(i));
-    }
-    ASSERT_TRUE(writeFile(store.DbFileName, bytes));
-    FaultyFileSystem faulty;
-    faulty.uncached = true;
-    vexal::io::ScopedFileSystem scoped(&faulty);
-    const vexal::store::CountResult counted = CountAndIndex(store, index);
-    ASSERT_EQ(counted.outcome, vexal::store::CountOutcome::Counted);
-    EXPECT_EQ(counted.count, 40000);
-    EXPECT_LE(faulty.seeks, 1);
-    EXPECT_EQ(faulty.bytesRead, bytes.size()); // every byte by the count's plain reads
-    EXPECT_TRUE(index.packed() == oneByOne.packed());
-}
-
 TEST_F(IndexUpkeep, ASecondThreadThatCannotReadFailsTheCount)
 {
     QByteArray bytes;
@@ -901,7 +879,10 @@ TEST_F(IndexUpkeep, ASecondThreadThatCannotReadFailsTheCount)
     EXPECT_EQ(index.size(), 0);
 }
 
-TEST_F(IndexUpkeep, WithoutASecondDescriptorTheCountReadsAndBuildsAlone)
+// Where the second thread cannot help, the count reads the whole file and builds the index
+// alone: without a second descriptor, or when the file is still on its way from the disk (the
+// second thread gives its piece back, and a disk is read quickest straight on).
+TEST_F(IndexUpkeep, WhereTheSecondThreadCannotHelpTheCountBuildsAlone)
 {
     PersonIndex oneByOne;
     QByteArray bytes;
@@ -910,15 +891,24 @@ TEST_F(IndexUpkeep, WithoutASecondDescriptorTheCountReadsAndBuildsAlone)
         bytes += bytesOf(made(i));
     }
     ASSERT_TRUE(writeFile(store.DbFileName, bytes));
-    FaultyFileSystem faulty;
-    faulty.failOpenAt = 1; // the second thread's descriptor, opened before the count's
-    faulty.failErrno = EMFILE;
-    vexal::io::ScopedFileSystem scoped(&faulty);
-    const vexal::store::CountResult counted = CountAndIndex(store, index);
-    EXPECT_EQ(counted.outcome, vexal::store::CountOutcome::Counted);
-    EXPECT_EQ(counted.count, 40000);
-    EXPECT_EQ(faulty.seeks, 0);
-    EXPECT_TRUE(index.packed() == oneByOne.packed());
+    for (const bool noDescriptor : {true, false}) {
+        SCOPED_TRACE(noDescriptor ? "no second descriptor" : "not yet in memory");
+        FaultyFileSystem faulty;
+        if (noDescriptor) {
+            faulty.failOpenAt = 1; // the second thread's descriptor, opened before the count's
+            faulty.failErrno = EMFILE;
+        } else {
+            faulty.uncached = true;
+        }
+        vexal::io::ScopedFileSystem scoped(&faulty);
+        PersonIndex alone;
+        const vexal::store::CountResult counted = CountAndIndex(store, alone);
+        ASSERT_EQ(counted.outcome, vexal::store::CountOutcome::Counted);
+        EXPECT_EQ(counted.count, 40000);
+        EXPECT_LE(faulty.seeks, noDescriptor ? 0 : 1);
+        EXPECT_EQ(faulty.bytesRead, bytes.size()); // every byte by the count's plain reads
+        EXPECT_TRUE(alone.packed() == oneByOne.packed());
+    }
 }
 
 TEST_F(IndexUpkeep, ShortReadsCutNoRecord)
