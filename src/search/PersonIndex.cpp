@@ -1430,20 +1430,19 @@ private:
 };
 
 // Shares the reading of a large file between the count and a second thread, which meet where
-// they meet: each reads at its own pace, and processors here differ by a third in speed. The
-// count reads from the front and builds its columns as it reads, up from the start of their
-// memory. The second thread reads pieces of two marks from the back, one below the other, and
-// puts each piece's texts right under the previous piece's, down from where everyone's texts
-// should end (setTops()).
-// Each takes what is left under a lock: the count a read, the second thread a piece above the
-// count's read, on a whole mark. So does each claim the room its texts go in: the count's that
-// do not fit under the other's spill into memory of their own, and so do the second thread's
-// pieces from the first that does not fit over the count's room on. The count waits until the
-// second thread has read its last piece, and the list can be shown. Meanwhile the second thread
-// moves its texts down after the count's. Nothing else touches the columns until finish() has
-// returned. The second thread reads only what the system has in memory: a file still on its way
-// from the disk comes quickest to one reader going straight on, and it leaves the rest to the
-// count.
+// they meet: each reads at its own pace, and processors here differ by up to two fifths in
+// speed. The count reads from the front and builds its columns as it reads, up from the start
+// of their memory. The second thread reads pieces of two marks from the back, one below the
+// other, and puts each piece's texts right under the previous piece's, down from where
+// everyone's texts should end (setTops()). Each takes what is left under a lock: the count a
+// read, the second thread a piece above the count's read, on a whole mark. So does each claim
+// the room its texts go in: the count's that do not fit under the other's spill into memory of
+// their own, and so do the second thread's pieces from the first that does not fit over the
+// count's room on. The count waits until the second thread has read its last piece, and the
+// list can be shown. Meanwhile the second thread moves its texts down after the count's.
+// Nothing else touches the columns until finish() has returned. The second thread reads only
+// what the system has in memory: a file still on its way from the disk comes quickest to one
+// reader going straight on, and it leaves the rest to the count.
 template <typename Columns>
 class SharedReading : public AppendRecords<Columns> {
 public:
