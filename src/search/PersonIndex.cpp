@@ -1838,9 +1838,17 @@ store::CountResult CountAndIndex(store::PersonStore &store, PersonIndex &index, 
     index.clear();
     const qint64 size = io::FileSystem::current().fileSize(store.DbFileName);
     const qint64 people = size > 0 ? size / store::kRecordSize : 0;
-    const bool shared = people >= kBuildAlongsideFrom;
-    if (people > 0)
-        index.m_columns->startShared(people, (shared ? 2 : 1) * store::kCountPiece); // room for the reads
+    bool shared = people >= kBuildAlongsideFrom;
+    if (people > 0) {
+        try {
+            index.m_columns->startShared(people, (shared ? 2 : 1) * store::kCountPiece); // room for the reads
+        } catch (const std::bad_alloc &) {
+            // No room to be had for so many at once: the count builds alone, and the columns
+            // ask for memory as they grow.
+            index.clear();
+            shared = false;
+        }
+    }
     using Columns = PersonIndex::Columns;
     std::unique_ptr<SharedReading<Columns>> alongside;
     if (shared) {

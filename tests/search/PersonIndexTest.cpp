@@ -911,6 +911,31 @@ TEST_F(IndexUpkeep, WhereTheSecondThreadCannotHelpTheCountBuildsAlone)
     }
 }
 
+// A file system that says the book is far larger than any memory could index at once.
+class BoundlessSize : public FaultyFileSystem {
+public:
+    qint64 fileSize(const QString &) override { return qint64(1) << 60; }
+};
+
+TEST_F(IndexUpkeep, WithoutRoomForTheWholeIndexAtOnceTheCountBuildsItAsItGoes)
+{
+    PersonIndex oneByOne;
+    QByteArray bytes;
+    for (int i = 0; i < 1000; ++i) {
+        oneByOne.append(made(i));
+        bytes += bytesOf(made(i));
+    }
+    ASSERT_TRUE(writeFile(store.DbFileName, bytes));
+    BoundlessSize boundless;
+    vexal::io::ScopedFileSystem scoped(&boundless);
+    PersonIndex built;
+    const vexal::store::CountResult counted = CountAndIndex(store, built);
+    ASSERT_EQ(counted.outcome, vexal::store::CountOutcome::Counted);
+    EXPECT_EQ(counted.count, 1000);
+    EXPECT_EQ(boundless.seeks, 0); // the count alone
+    EXPECT_TRUE(built.packed() == oneByOne.packed());
+}
+
 TEST_F(IndexUpkeep, ShortReadsCutNoRecord)
 {
     // The count's reads end wherever the system ends them; records cut by them come out whole.
