@@ -488,6 +488,19 @@ protected:
         return r;
     }
 
+    // Writes the first `people` made people over the book: their index, built person by person.
+    PersonIndex writeMadeBook(int people)
+    {
+        PersonIndex oneByOne;
+        QByteArray bytes;
+        for (int i = 0; i < people; ++i) {
+            oneByOne.append(made(i));
+            bytes += bytesOf(made(i));
+        }
+        EXPECT_TRUE(writeFile(store.DbFileName, bytes));
+        return oneByOne;
+    }
+
     void recount()
     {
         const vexal::store::CountResult counted = CountAndIndex(store, index);
@@ -884,13 +897,7 @@ TEST_F(IndexUpkeep, ASecondThreadThatCannotReadFailsTheCount)
 // second thread gives its piece back, and a disk is read quickest straight on).
 TEST_F(IndexUpkeep, WhereTheSecondThreadCannotHelpTheCountBuildsAlone)
 {
-    PersonIndex oneByOne;
-    QByteArray bytes;
-    for (int i = 0; i < 40000; ++i) {
-        oneByOne.append(made(i));
-        bytes += bytesOf(made(i));
-    }
-    ASSERT_TRUE(writeFile(store.DbFileName, bytes));
+    const PersonIndex oneByOne = writeMadeBook(40000);
     for (const bool noDescriptor : {true, false}) {
         SCOPED_TRACE(noDescriptor ? "no second descriptor" : "not yet in memory");
         FaultyFileSystem faulty;
@@ -906,7 +913,7 @@ TEST_F(IndexUpkeep, WhereTheSecondThreadCannotHelpTheCountBuildsAlone)
         ASSERT_EQ(counted.outcome, vexal::store::CountOutcome::Counted);
         EXPECT_EQ(counted.count, 40000);
         EXPECT_LE(faulty.seeks, noDescriptor ? 0 : 1);
-        EXPECT_EQ(faulty.bytesRead, bytes.size()); // every byte by the count's plain reads
+        EXPECT_EQ(faulty.bytesRead, 40000 * vexal::store::kRecordSize); // every byte by the count's plain reads
         EXPECT_TRUE(alone.packed() == oneByOne.packed());
     }
 }
@@ -919,13 +926,7 @@ public:
 
 TEST_F(IndexUpkeep, WithoutRoomForTheWholeIndexAtOnceTheCountBuildsItAsItGoes)
 {
-    PersonIndex oneByOne;
-    QByteArray bytes;
-    for (int i = 0; i < 1000; ++i) {
-        oneByOne.append(made(i));
-        bytes += bytesOf(made(i));
-    }
-    ASSERT_TRUE(writeFile(store.DbFileName, bytes));
+    const PersonIndex oneByOne = writeMadeBook(1000);
     BoundlessSize boundless;
     vexal::io::ScopedFileSystem scoped(&boundless);
     PersonIndex built;
