@@ -783,16 +783,6 @@ struct PersonIndex::Columns {
         for (qsizetype i = 0; i < count; ++i)
             append(*reinterpret_cast<const store::PersonRecord *>(records + i * store::kRecordSize));
     }
-    // Moves the people of `after` after these, whose number must be a whole number of marks
-    // (or `after` empty). `after` is left empty.
-    void append(Columns &&after)
-    {
-        const auto those = after.all();
-        for (size_t c = 0; c < those.size(); ++c)
-            all()[c]->append(*those[c]);
-        after.clear();
-    }
-
     // Empty, with room for about `people` people: the four columns one after another in one
     // piece of memory in large pages, after `lead` bytes of it for reads (readBuffers).
     // A small book's index then fits in a single page, far quicker to come by than the small
