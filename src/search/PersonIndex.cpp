@@ -205,10 +205,10 @@ public:
     // Lets the bytes grow past the room limit() left, into memory of their own.
     void unlimit() { m_limited = false; }
     // Appends the bytes of `between` and then those of `next`, when next starts in the same
-    // borrowed memory right where this room ends: next's move in place (down, or up as far as
-    // between needs) and between's are copied in before them; the room then reaches to the end
-    // of next's. What a move down leaves behind goes back to the system. False, and nothing
-    // done, otherwise. `next` is left empty.
+    // borrowed memory right where this room ends, and the gap before it has room for between's:
+    // next's move down in place and between's are copied in before them; the room then reaches
+    // to the end of next's. What the move leaves behind goes back to the system. False, and
+    // nothing done, otherwise. `next` is left empty.
     bool takeOver(const Bytes &between, Bytes &next)
     {
         if (!m_lent || !next.m_lent || m_data + m_capacity != next.m_data)
@@ -216,12 +216,10 @@ public:
         char *from = next.m_data;
         char *to = m_data + m_size + between.m_size;
         const size_t n = next.m_size;
-        if (to + n > next.m_data + next.m_capacity)
-            return false; // no room to move up
+        if (to > from)
+            return false; // between's need more room than the gap
         if (to < from)
             moveDown(to, from, n);
-        else
-            std::memmove(to, from, n);
         if (between.m_size > 0)
             std::memcpy(m_data + m_size, between.m_data, between.m_size);
         m_size += between.m_size + n;
