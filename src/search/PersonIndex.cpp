@@ -1484,7 +1484,8 @@ public:
             m_countStopped = true;
         return m_front;
     }
-    // The count's read: room for its texts, under the second thread's.
+    // The count's read: room for its texts, under the second thread's. Tells how far its reads
+    // before went.
     void take(const char *records, qsizetype count) override
     {
         {
@@ -1492,17 +1493,14 @@ public:
             const auto ours = m_columns.all();
             for (size_t c = 0; c < ours.size(); ++c) {
                 Bytes &bytes = ours[c]->bytes;
+                m_countBytes[c] = bytes.size() + ours[c]->spill.size();
                 m_reserved[c] = std::min(m_low[c], bytes.data() + bytes.size()
                                                        + static_cast<size_t>(count) * (Columns::kMostEach[c] + 1));
                 bytes.limit(static_cast<size_t>(m_reserved[c] - bytes.data()));
             }
+            m_countPeople.store(m_columns.names.people, std::memory_order_release);
         }
         AppendRecords<Columns>::take(records, count);
-        const std::lock_guard<std::mutex> lock(m_mutex);
-        const auto ours = m_columns.all();
-        for (size_t c = 0; c < ours.size(); ++c)
-            m_countBytes[c] = ours[c]->bytes.size() + ours[c]->spill.size();
-        m_countPeople.store(m_columns.names.people, std::memory_order_release);
     }
     qint64 restRead(int *error, io::Pump *pump) override
     {
@@ -1704,7 +1702,7 @@ private:
     void setTops()
     {
         m_topsSet = true;
-        // Waits for the count's first read (or its end).
+        // Waits until the count tells of its first read: at its second (or its end).
         while (m_countPeople.load(std::memory_order_acquire) == 0) {
             {
                 const std::lock_guard<std::mutex> lock(m_mutex);
@@ -1764,7 +1762,7 @@ private:
     qint64 m_back;       // the start of the second thread's
     std::array<char *, kColumnCount> m_low{};      // the start of the second thread's texts
     std::array<char *, kColumnCount> m_reserved{}; // the end of the count's room
-    std::array<size_t, kColumnCount> m_countBytes{}; // the count's texts so far
+    std::array<size_t, kColumnCount> m_countBytes{}; // the count's texts before its latest read
     std::atomic<qint64> m_countPeople{0};            // and people (written locked)
     cpu_set_t m_processors;   // those the process may run on, when m_placed
     bool m_placed = false;    // startElsewhere() has kept the thread off one of them
