@@ -20,13 +20,14 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <unistd.h>
+#include <vector>
+
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/types.h>
 #include <sys/wait.h>
-#include <unistd.h>
-#include <vector>
 
 namespace {
 
@@ -52,9 +53,9 @@ void progress(const std::string &text)
 // ---- running a child -------------------------------------------------------------------------
 
 struct ChildRun {
-    long long wallNs = 0;   // from before fork to after wait
-    long long maxRssKb = 0; // the child's peak resident set
-    std::string out;        // its standard output
+    long long wallNs = 0;      // from before fork to after wait
+    long long maxRssKb = 0;    // the child's peak resident set
+    std::string out;           // its standard output
     long long reportedNs = -1; // "ns N" from vexal-bench-op
 };
 
@@ -97,7 +98,7 @@ ChildRun runChild(const std::vector<std::string> &argv, const std::string &folde
     }
     ::close(pipeFds[0]);
     int status = 0;
-    struct rusage usage {};
+    struct rusage usage { };
     while (::wait4(pid, &status, 0, &usage) < 0) {
         if (errno != EINTR)
             die(std::string("wait4: ") + std::strerror(errno));
@@ -132,13 +133,13 @@ long long median(std::vector<long long> values)
 
 bool fileHasSize(const std::string &path, long long size)
 {
-    struct stat st {};
+    struct stat st { };
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == size;
 }
 
 bool exists(const std::string &path)
 {
-    struct stat st {};
+    struct stat st { };
     return ::stat(path.c_str(), &st) == 0;
 }
 
@@ -158,7 +159,7 @@ void syncFolder(const std::string &folder)
 
 long long freeBytes(const std::string &folder)
 {
-    struct statvfs vfs {};
+    struct statvfs vfs { };
     if (::statvfs(folder.c_str(), &vfs) != 0)
         die("statvfs " + folder + ": " + std::strerror(errno));
     return static_cast<long long>(vfs.f_bavail) * static_cast<long long>(vfs.f_frsize);
@@ -270,19 +271,26 @@ std::string missed(const Row &row)
 std::string targetText(Target target)
 {
     switch (target) {
-    case Target::Ratio15: return "≤ 1.5 × floor";
-    case Target::Ratio2: return "≤ 2 × floor";
-    case Target::Ratio12: return "≤ 1.2 × floor";
-    case Target::Under5ms: return "< 5 ms";
-    case Target::Keystroke: return "≤ 16 ms, ≤ 1.5 × floor, ≤ 64 B a person";
-    case Target::None: return "shown only";
+    case Target::Ratio15:
+        return "≤ 1.5 × floor";
+    case Target::Ratio2:
+        return "≤ 2 × floor";
+    case Target::Ratio12:
+        return "≤ 1.2 × floor";
+    case Target::Under5ms:
+        return "< 5 ms";
+    case Target::Keystroke:
+        return "≤ 16 ms, ≤ 1.5 × floor, ≤ 64 B a person";
+    case Target::None:
+        return "shown only";
     }
     return {};
 }
 
 void printTable(const std::vector<Row> &rows)
 {
-    std::printf("| operation | people | median | floor | floor is | ratio | target | peak memory | floor's peak | |\n");
+    std::printf("| operation | people | median | floor | floor is | ratio | target | peak memory | floor's "
+                "peak | |\n");
     std::printf("|---|---:|---:|---:|---|---:|---|---:|---:|---|\n");
     for (const Row &row : rows) {
         const std::string miss = missed(row);
@@ -292,8 +300,9 @@ void printTable(const std::vector<Row> &rows)
                     row.size.c_str(), formatMs(row.medianNs).c_str(), formatMs(row.floorNs).c_str(),
                     row.floorName.c_str(), ratio, targetText(row.target).c_str(),
                     formatMb(row.peakKb).c_str(), formatMb(row.floorPeakKb).c_str(),
-                    row.target == Target::None && miss.empty() ? "" : miss.empty() ? "met"
-                                                                     : ("**MISSED: " + miss + "**").c_str());
+                    row.target == Target::None && miss.empty() ? ""
+                        : miss.empty()                         ? "met"
+                                                               : ("**MISSED: " + miss + "**").c_str());
     }
     std::fflush(stdout);
 }
@@ -312,7 +321,7 @@ struct Options {
 
 class Bench {
 public:
-    explicit Bench(const Options &options) : m_o(options) {}
+    explicit Bench(const Options &options) : m_o(options) { }
 
     void prepare();
     void measureSize(long long people);
@@ -325,7 +334,7 @@ private:
     std::string pristine(long long people) const
     {
         return m_o.dir + "/people-" + std::to_string(people) + "-seed" + std::to_string(m_o.seed) + "-"
-               + kGeneratorVersion + ".dbz";
+            + kGeneratorVersion + ".dbz";
     }
     std::string workFolder(long long people) const { return m_o.dir + "/work-" + std::to_string(people); }
 
@@ -343,10 +352,7 @@ private:
         run.wallNs = std::max(0LL, run.wallNs - m_spawnNs);
         return run;
     }
-    void restore(long long people)
-    {
-        op({"copy", pristine(people), workFolder(people) + "/Vexal.DBZ"}, {});
-    }
+    void restore(long long people) { op({"copy", pristine(people), workFolder(people) + "/Vexal.DBZ"}, {}); }
 
     struct Sample {
         long long ns;
@@ -421,8 +427,8 @@ void Bench::measure(Row row, const std::function<Sample(int)> &operation,
     // Reads take milliseconds and their times jump between two levels on a shared machine:
     // they get three times the runs, so that the median stands on enough of them.
     const int runs = row.floorName.rfind("read", 0) == 0 || row.floorName.rfind("one pread", 0) == 0
-                         ? 3 * m_o.runs
-                         : m_o.runs;
+        ? 3 * m_o.runs
+        : m_o.runs;
     for (int run = 0; run <= runs; ++run) {
         if (before)
             before();
@@ -439,7 +445,8 @@ void Bench::measure(Row row, const std::function<Sample(int)> &operation,
     row.floorNs = median(floors);
     row.peakKb = peak;
     row.floorPeakKb = floorPeak;
-    progress("    " + formatMs(row.medianNs) + " against " + formatMs(row.floorNs) + ", peak " + formatMb(peak));
+    progress("    " + formatMs(row.medianNs) + " against " + formatMs(row.floorNs) + ", peak "
+             + formatMb(peak));
     m_rows.push_back(row);
 }
 
@@ -453,7 +460,8 @@ Bench::Sample Bench::rewriteFloor(const std::string &folder)
     if (::rename((folder + "/floor-copy.DBZ").c_str(), (folder + "/floor.DBZ").c_str()) != 0)
         die(std::string("rename: ") + std::strerror(errno));
     syncFolder(folder);
-    const long long renameNs = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - start).count();
+    const long long renameNs =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - start).count();
     return {cp.wallNs + sync.wallNs + renameNs, std::max(cp.maxRssKb, sync.maxRssKb)};
 }
 
@@ -506,7 +514,8 @@ void Bench::measureSize(long long people)
             std::sscanf(probe.out.c_str() + at, "info bytes %lld people %lld", &bytes, &counted);
         row.bytesPerPerson = counted > 0 ? static_cast<double>(bytes) / static_cast<double>(counted) : 0;
         char name[96];
-        std::snprintf(name, sizeof name, "keystroke in the search box (index %.1f B a person)", row.bytesPerPerson);
+        std::snprintf(name, sizeof name, "keystroke in the search box (index %.1f B a person)",
+                      row.bytesPerPerson);
         row.operation = name;
     }
     row.floorName = "memmem over the packed index";
@@ -536,10 +545,13 @@ void Bench::measureSize(long long people)
 
     row.floorName = "cp + sync + rename";
     row.operation = "add, then refresh";
-    measure(row, [this, folder](int) {
-        const ChildRun r = op({"run", "add", std::to_string(++m_addRun)}, folder);
-        return Sample{r.reportedNs, r.maxRssKb};
-    }, rewrite);
+    measure(
+        row,
+        [this, folder](int) {
+            const ChildRun r = op({"run", "add", std::to_string(++m_addRun)}, folder);
+            return Sample{r.reportedNs, r.maxRssKb};
+        },
+        rewrite);
 
     row.operation = "edit a middle record, then refresh";
     measure(row, operation("edit"), rewrite);
@@ -551,16 +563,18 @@ void Bench::measureSize(long long people)
     row.floorName = "cp + sync + rename + GNU sort";
     row.target = Target::Ratio2;
     const std::string sorted = m_o.dir + "/names-sorted.txt";
-    measure(row, [this, folder, people](int) {
-                const ChildRun r = op({"run", "sort", pristine(people)}, folder);
-                return Sample{r.reportedNs, r.maxRssKb};
-            },
-            [this, folder, names, sorted, rewrite]() {
-                const Sample copy = rewrite();
-                const ChildRun s = tool({"sort", "-o", sorted, names}, folder, {"LC_ALL=C"});
-                return Sample{copy.ns + s.wallNs, std::max(copy.peakKb, s.maxRssKb)};
-            },
-            [this, people]() { restore(people); });
+    measure(
+        row,
+        [this, folder, people](int) {
+            const ChildRun r = op({"run", "sort", pristine(people)}, folder);
+            return Sample{r.reportedNs, r.maxRssKb};
+        },
+        [this, folder, names, sorted, rewrite]() {
+            const Sample copy = rewrite();
+            const ChildRun s = tool({"sort", "-o", sorted, names}, folder, {"LC_ALL=C"});
+            return Sample{copy.ns + s.wallNs, std::max(copy.peakKb, s.maxRssKb)};
+        },
+        [this, people]() { restore(people); });
 
     forget(folder, names, sorted);
 }
@@ -580,7 +594,7 @@ void Bench::measureTownSearch()
 {
     if (m_o.zipCsv.empty() || !exists(m_o.zipCsv)) {
         m_zipNote = "The town search was skipped: no postal code list"
-                    + (m_o.zipCsv.empty() ? std::string() : " at " + m_o.zipCsv) + ".";
+            + (m_o.zipCsv.empty() ? std::string() : " at " + m_o.zipCsv) + ".";
         progress(m_zipNote);
         return;
     }
@@ -595,12 +609,13 @@ void Bench::measureTownSearch()
     row.size = withSeparators(rows) + " rows";
     row.floorName = "read once";
     row.target = Target::Ratio15;
-    measure(row,
-            [this, folder](int) {
-                const ChildRun r = op({"run", "town", "역삼"}, folder);
-                return Sample{r.reportedNs, r.maxRssKb};
-            },
-            opFloor({"run", "readonce", "ZipCode.DBZ"}, folder));
+    measure(
+        row,
+        [this, folder](int) {
+            const ChildRun r = op({"run", "town", "역삼"}, folder);
+            return Sample{r.reportedNs, r.maxRssKb};
+        },
+        opFloor({"run", "readonce", "ZipCode.DBZ"}, folder));
     m_zipNote = "The postal code table was imported from " + m_o.zipCsv + ".";
 }
 

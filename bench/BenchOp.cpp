@@ -20,7 +20,6 @@
 //       add N | edit N | delete | sort UNSORTED | town TEXT | readonce FILE [cold] | readpage
 
 #include "PeopleGenerator.h"
-
 #include "editing/DeletePerson.h"
 #include "editing/SortRecords.h"
 #include "editing/UpdatePerson.h"
@@ -71,7 +70,7 @@ using Clock = std::chrono::steady_clock;
 
 class Stopwatch {
 public:
-    Stopwatch() : m_start(Clock::now()) {}
+    Stopwatch() : m_start(Clock::now()) { }
     long long ns() const
     {
         return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - m_start).count();
@@ -423,7 +422,8 @@ Timed add(int run)
     if (result.outcome != editing::SaveOutcome::Saved)
         fail(QStringLiteral("add failed (%1): %2").arg(static_cast<int>(result.outcome)).arg(result.error));
     if (store.RecordCount != before + 1)
-        fail(QStringLiteral("add: %1 records afterwards, %2 expected").arg(store.RecordCount).arg(before + 1));
+        fail(
+            QStringLiteral("add: %1 records afterwards, %2 expected").arg(store.RecordCount).arg(before + 1));
     return {ns, {}};
 }
 
@@ -434,7 +434,8 @@ Timed edit(int run)
     store::PersonRecord record;
     check(store.ReadRecord(index, &record)); // the edit dialog opens with the record
     store::PersonInput in = inputOf(record);
-    in.Phone = QStringLiteral("02-%1-%2").arg(500 + run % 400).arg(1000 + run % 9000, 4, 10, QLatin1Char('0'));
+    in.Phone =
+        QStringLiteral("02-%1-%2").arg(500 + run % 400).arg(1000 + run % 9000, 4, 10, QLatin1Char('0'));
     const qint32 before = store.RecordCount;
     const Stopwatch clock;
     const editing::SaveResult result =
@@ -463,7 +464,8 @@ Timed remove(int)
         readFirstPage(store); // ReloadList: no count
     const long long ns = clock.ns();
     if (result.outcome != editing::DeleteOutcome::Deleted)
-        fail(QStringLiteral("delete failed (%1): %2").arg(static_cast<int>(result.outcome)).arg(result.error));
+        fail(
+            QStringLiteral("delete failed (%1): %2").arg(static_cast<int>(result.outcome)).arg(result.error));
     if (store.RecordCount != before - 1)
         fail(QStringLiteral("delete: %1 records afterwards").arg(store.RecordCount));
     return {ns, {}};
@@ -492,7 +494,8 @@ Timed quickSearch(int)
     const search::QuickSearchResult result = search::QuickSearch(store, bench::PeopleGenerator::absentName());
     const long long ns = clock.ns();
     if (result.outcome != search::SearchOutcome::NotFound)
-        fail(QStringLiteral("quick search: outcome %1, not found expected").arg(static_cast<int>(result.outcome)));
+        fail(QStringLiteral("quick search: outcome %1, not found expected")
+                 .arg(static_cast<int>(result.outcome)));
     return {ns, {}};
 }
 
@@ -517,7 +520,9 @@ Timed findEmail(int)
     const long long ns = clock.ns();
     if (result.outcome != search::SearchOutcome::Found || result.index != index)
         fail(QStringLiteral("find by e-mail: outcome %1 at %2, a hit at %3 expected")
-                 .arg(static_cast<int>(result.outcome)).arg(result.index).arg(index));
+                 .arg(static_cast<int>(result.outcome))
+                 .arg(result.index)
+                 .arg(index));
     return {ns, QStringLiteral("hit at %1").arg(result.index)};
 }
 
@@ -532,7 +537,8 @@ Timed townSearch(const QString &town)
     // The dialog makes a row of the list of every match.
     QList<search::ZipRow> listed;
     const search::ZipScanEnd end = table.scan(
-        query, [&listed](const search::ZipCodeRecord &record) { listed << search::zipRowFrom(record); }, pump);
+        query, [&listed](const search::ZipCodeRecord &record) { listed << search::zipRowFrom(record); },
+        pump);
     table.close();
     const long long ns = clock.ns();
     if (end != search::ZipScanEnd::EndOfFile)
@@ -547,7 +553,7 @@ Timed townSearch(const QString &town)
 // Reading a file once from end to end, as cat does (128 KiB at a time): the floor of every scan.
 class ReadOnce {
 public:
-    explicit ReadOnce(const QString &path) : m_path(path) {}
+    explicit ReadOnce(const QString &path) : m_path(path) { }
     Timed operator()(int)
     {
         const Stopwatch clock;

@@ -25,10 +25,9 @@
 
 #include "DavServer.h"
 #include "PeopleGenerator.h"
-
 #include "io/AtomicFile.h"
-#include "store/PersonStore.h"
 #include "store/PersonRecord.h"
+#include "store/PersonStore.h"
 #include "sync/CardDavClient.h"
 #include "sync/CardMerge.h"
 #include "sync/CardSync.h"
@@ -99,7 +98,8 @@ QString quoted(const QString &text)
     return QLatin1Char('"') + text + QLatin1Char('"');
 }
 
-QString curlRequest(const QString &method, const QUrl &url, const QString &bodyFile, const QStringList &headers)
+QString curlRequest(const QString &method, const QUrl &url, const QString &bodyFile,
+                    const QStringList &headers)
 {
     QString s = QStringLiteral("user = \"alice:secret\"\nrequest = %1\nurl = %2\noutput = /dev/null\n")
                     .arg(method, quoted(url.toString()));
@@ -119,7 +119,8 @@ double median(std::vector<double> v)
 
 QString formatMs(double ms)
 {
-    return ms >= 1000 ? QStringLiteral("%1 s").arg(ms / 1000, 0, 'f', 2) : QStringLiteral("%1 ms").arg(ms, 0, 'f', 0);
+    return ms >= 1000 ? QStringLiteral("%1 s").arg(ms / 1000, 0, 'f', 2)
+                      : QStringLiteral("%1 ms").arg(ms, 0, 'f', 0);
 }
 
 sync::SyncReport runSync(const QString &book, const QUrl &url, int batch)
@@ -188,7 +189,8 @@ int main(int argc, char **argv)
         if (io::Status s = file.open(); !s)
             fail(s.message());
         for (int i = 0; i < upPeople; ++i) {
-            if (io::Status s = file.write(reinterpret_cast<const char *>(&generated[i]), sizeof generated[i]); !s)
+            if (io::Status s = file.write(reinterpret_cast<const char *>(&generated[i]), sizeof generated[i]);
+                !s)
                 fail(s.message());
         }
         if (io::Status s = file.commit(); !s)
@@ -236,27 +238,36 @@ int main(int argc, char **argv)
         paths << filled.path() + c;
     const QString work = dir + QStringLiteral("/curl");
     QDir().mkpath(work);
-    const QStringList reportHeaders{QStringLiteral("Depth: 1"), QStringLiteral("Content-Type: application/xml; charset=utf-8")};
+    const QStringList reportHeaders{QStringLiteral("Depth: 1"),
+                                    QStringLiteral("Content-Type: application/xml; charset=utf-8")};
     testing::writeServerFile(work + QStringLiteral("/all.xml"), sync::multigetBody(paths));
-    testing::writeServerFile(work + QStringLiteral("/one.conf"),
-               curlRequest(QStringLiteral("REPORT"), filled, work + QStringLiteral("/all.xml"), reportHeaders).toUtf8());
+    testing::writeServerFile(
+        work + QStringLiteral("/one.conf"),
+        curlRequest(QStringLiteral("REPORT"), filled, work + QStringLiteral("/all.xml"), reportHeaders)
+            .toUtf8());
     QStringList batches;
     for (int from = 0, n = 0; from < paths.size(); from += batch, ++n) {
         const QString body = work + QStringLiteral("/batch%1.xml").arg(n);
         testing::writeServerFile(body, sync::multigetBody(paths.mid(from, batch)));
         batches << curlRequest(QStringLiteral("REPORT"), filled, body, reportHeaders);
     }
-    testing::writeServerFile(work + QStringLiteral("/batches.conf"), batches.join(QStringLiteral("next\n")).toUtf8());
-    testing::writeServerFile(work + QStringLiteral("/list.xml"),
-               "<?xml version=\"1.0\" encoding=\"utf-8\"?><d:propfind xmlns:d=\"DAV:\"><d:prop><d:getetag/>"
-               "</d:prop></d:propfind>");
+    testing::writeServerFile(work + QStringLiteral("/batches.conf"),
+                             batches.join(QStringLiteral("next\n")).toUtf8());
+    testing::writeServerFile(
+        work + QStringLiteral("/list.xml"),
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?><d:propfind xmlns:d=\"DAV:\"><d:prop><d:getetag/>"
+        "</d:prop></d:propfind>");
     testing::writeServerFile(work + QStringLiteral("/changes.xml"), sync::syncCollectionBody(QString()));
     testing::writeServerFile(work + QStringLiteral("/changes.conf"),
-               curlRequest(QStringLiteral("REPORT"), filled, work + QStringLiteral("/changes.xml"),
-                           {QStringLiteral("Depth: 0"), QStringLiteral("Content-Type: application/xml; charset=utf-8")})
-                   .toUtf8());
-    testing::writeServerFile(work + QStringLiteral("/list.conf"),
-               curlRequest(QStringLiteral("PROPFIND"), filled, work + QStringLiteral("/list.xml"), reportHeaders).toUtf8());
+                             curlRequest(QStringLiteral("REPORT"), filled,
+                                         work + QStringLiteral("/changes.xml"),
+                                         {QStringLiteral("Depth: 0"),
+                                          QStringLiteral("Content-Type: application/xml; charset=utf-8")})
+                                 .toUtf8());
+    testing::writeServerFile(
+        work + QStringLiteral("/list.conf"),
+        curlRequest(QStringLiteral("PROPFIND"), filled, work + QStringLiteral("/list.xml"), reportHeaders)
+            .toUtf8());
 
     say(QStringLiteral("Radicale reads the %1 cards once").arg(people));
     timeCurl(work + QStringLiteral("/list.conf"));
@@ -279,12 +290,16 @@ int main(int argc, char **argv)
         const QUrl target = makeBook(server, serverFolder, QStringLiteral("curl%1").arg(run));
         QStringList puts;
         for (const QString &c : cards)
-            puts << curlRequest(QStringLiteral("PUT"), target.resolved(QUrl(c)), cardFolder + QLatin1Char('/') + c,
-                                {QStringLiteral("If-None-Match: *"), QStringLiteral("Content-Type: text/vcard; charset=utf-8")});
-        testing::writeServerFile(work + QStringLiteral("/put.conf"), puts.join(QStringLiteral("next\n")).toUtf8());
+            puts << curlRequest(QStringLiteral("PUT"), target.resolved(QUrl(c)),
+                                cardFolder + QLatin1Char('/') + c,
+                                {QStringLiteral("If-None-Match: *"),
+                                 QStringLiteral("Content-Type: text/vcard; charset=utf-8")});
+        testing::writeServerFile(work + QStringLiteral("/put.conf"),
+                                 puts.join(QStringLiteral("next\n")).toUtf8());
         curlPut.push_back(timeCurl(work + QStringLiteral("/put.conf")));
         const int put = int(QDir(dir + QStringLiteral("/server/store/collection-root/alice/curl%1").arg(run))
-                                .entryList({QStringLiteral("*.vcf")}, QDir::Files).size());
+                                .entryList({QStringLiteral("*.vcf")}, QDir::Files)
+                                .size());
         if (put != upPeople)
             fail(QStringLiteral("curl put %1 cards, not %2").arg(put).arg(upPeople));
     }
@@ -298,10 +313,13 @@ int main(int argc, char **argv)
     std::printf("| step | people | median of %d | fastest – slowest |\n|---|---:|---:|---:|\n", runs);
     row(QStringLiteral("first sync up: book → empty address book"), upPeople, up);
     row(QStringLiteral("curl: the same cards PUT, one connection"), upPeople, curlPut);
-    row(QStringLiteral("first sync down: address book → empty book (multigets of %1)").arg(batch), people, down);
+    row(QStringLiteral("first sync down: address book → empty book (multigets of %1)").arg(batch), people,
+        down);
     row(QStringLiteral("curl: PROPFIND listing (getetag)"), people, curlList);
-    row(QStringLiteral("curl: sync-collection REPORT without a token (the sync's listing)"), people, curlChanges);
+    row(QStringLiteral("curl: sync-collection REPORT without a token (the sync's listing)"), people,
+        curlChanges);
     row(QStringLiteral("curl: addressbook-multiget, one REPORT of all hrefs"), people, curlOne);
-    row(QStringLiteral("curl: addressbook-multiget, REPORTs of %1 hrefs, one connection").arg(batch), people, curlBatches);
+    row(QStringLiteral("curl: addressbook-multiget, REPORTs of %1 hrefs, one connection").arg(batch), people,
+        curlBatches);
     return 0;
 }

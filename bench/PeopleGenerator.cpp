@@ -2,7 +2,6 @@
 
 #include "text/Cp949.h"
 
-
 namespace vexal::bench {
 namespace {
 
@@ -13,19 +12,18 @@ struct Weighted {
     int weight;
 };
 constexpr Weighted kSurnames[] = {
-    {"김", 215}, {"이", 147}, {"박", 84}, {"최", 47}, {"정", 44}, {"강", 24}, {"조", 21},
-    {"윤", 21},  {"장", 20},  {"임", 17}, {"한", 15}, {"오", 15}, {"서", 15}, {"신", 14},
-    {"권", 14},  {"황", 14},  {"안", 14}, {"송", 13}, {"류", 12}, {"전", 11}, {"홍", 11},
-    {"고", 9},   {"문", 9},   {"양", 9},  {"손", 9},  {"배", 8},  {"백", 8},  {"허", 6},
-    {"유", 6},   {"남", 5},   {"심", 5},  {"노", 6},  {"하", 5},  {"곽", 4},  {"성", 4},
-    {"차", 4},   {"주", 4},   {"우", 4},  {"구", 4},  {"민", 3},  {"진", 3},  {"나", 3},
-    {"지", 3},   {"엄", 3},   {"채", 3},  {"원", 2},  {"천", 2},  {"방", 2},  {"공", 2},
-    {"현", 2},   {"함", 2},   {"변", 2},  {"염", 1},  {"여", 1},  {"추", 1},  {"도", 1},
-    {"소", 1},   {"석", 1},   {"선", 1},  {"설", 1},  {"마", 1},  {"길", 1},  {"연", 1},
-    {"위", 1},   {"표", 1},   {"명", 1},  {"기", 1},  {"반", 1},  {"라", 1},  {"왕", 1},
-    {"금", 1},   {"옥", 1},   {"육", 1},  {"인", 1},  {"맹", 1},  {"제", 1},  {"모", 1},
-    {"탁", 1},   {"국", 1},   {"어", 1},  {"은", 1},  {"편", 1},  {"용", 1},  {"예", 1},
-    {"봉", 1},   {"황보", 1}, {"남궁", 1}, {"제갈", 1}, {"선우", 1}, {"독고", 1},
+    {"김", 215}, {"이", 147}, {"박", 84}, {"최", 47}, {"정", 44}, {"강", 24},  {"조", 21},  {"윤", 21},
+    {"장", 20},  {"임", 17},  {"한", 15}, {"오", 15}, {"서", 15}, {"신", 14},  {"권", 14},  {"황", 14},
+    {"안", 14},  {"송", 13},  {"류", 12}, {"전", 11}, {"홍", 11}, {"고", 9},   {"문", 9},   {"양", 9},
+    {"손", 9},   {"배", 8},   {"백", 8},  {"허", 6},  {"유", 6},  {"남", 5},   {"심", 5},   {"노", 6},
+    {"하", 5},   {"곽", 4},   {"성", 4},  {"차", 4},  {"주", 4},  {"우", 4},   {"구", 4},   {"민", 3},
+    {"진", 3},   {"나", 3},   {"지", 3},  {"엄", 3},  {"채", 3},  {"원", 2},   {"천", 2},   {"방", 2},
+    {"공", 2},   {"현", 2},   {"함", 2},  {"변", 2},  {"염", 1},  {"여", 1},   {"추", 1},   {"도", 1},
+    {"소", 1},   {"석", 1},   {"선", 1},  {"설", 1},  {"마", 1},  {"길", 1},   {"연", 1},   {"위", 1},
+    {"표", 1},   {"명", 1},   {"기", 1},  {"반", 1},  {"라", 1},  {"왕", 1},   {"금", 1},   {"옥", 1},
+    {"육", 1},   {"인", 1},   {"맹", 1},  {"제", 1},  {"모", 1},  {"탁", 1},   {"국", 1},   {"어", 1},
+    {"은", 1},   {"편", 1},   {"용", 1},  {"예", 1},  {"봉", 1},  {"황보", 1}, {"남궁", 1}, {"제갈", 1},
+    {"선우", 1}, {"독고", 1},
 };
 
 constexpr const char *kMaleSyllables[] = {
@@ -35,10 +33,9 @@ constexpr const char *kMaleSyllables[] = {
     "명", "병", "광", "남", "근", "완", "택", "식", "균", "형", "욱", "웅", "일", "중", "창",
 };
 constexpr const char *kFemaleSyllables[] = {
-    "서", "지", "민", "수", "하", "윤", "예", "은", "유", "채", "아", "연", "다", "소", "현",
-    "희", "영", "진", "미", "정", "혜", "경", "숙", "자", "순", "옥", "선", "나", "보", "주",
-    "린", "원", "빈", "온", "율", "별", "슬", "솔", "람", "인", "화", "란", "애", "향", "미",
-    "은", "숙", "명", "금", "덕",
+    "서", "지", "민", "수", "하", "윤", "예", "은", "유", "채", "아", "연", "다", "소", "현", "희", "영",
+    "진", "미", "정", "혜", "경", "숙", "자", "순", "옥", "선", "나", "보", "주", "린", "원", "빈", "온",
+    "율", "별", "슬", "솔", "람", "인", "화", "란", "애", "향", "미", "은", "숙", "명", "금", "덕",
 };
 
 // Towns of the former six-digit postal code table.
@@ -86,7 +83,7 @@ struct Province {
     const char *areaCode;
 };
 constexpr Province kProvinces[] = {
-    {"서울", "서울특별시", "02"}, {"부산", "부산광역시", "051"}, {"대구", "대구광역시", "053"},
+    {"서울", "서울특별시", "02"},  {"부산", "부산광역시", "051"}, {"대구", "대구광역시", "053"},
     {"인천", "인천광역시", "032"}, {"광주", "광주광역시", "062"}, {"대전", "대전광역시", "042"},
     {"울산", "울산광역시", "052"}, {"경기", "경기도", "031"},     {"강원", "강원도", "033"},
     {"충북", "충청북도", "043"},   {"충남", "충청남도", "041"},   {"전북", "전라북도", "063"},
@@ -95,29 +92,30 @@ constexpr Province kProvinces[] = {
 };
 
 constexpr const char *kJobs[] = {
-    "회사원", "공무원", "교사", "학생", "대학생", "자영업", "주부", "의사", "간호사", "약사",
-    "프로그래머", "디자이너", "은행원", "기자", "변호사", "회계사", "영업사원", "군인", "경찰관",
-    "요리사", "운전기사", "농업", "어업", "연구원", "엔지니어", "작가", "음악가", "미용사",
-    "공인중개사", "대학원생",
+    "회사원",   "공무원", "교사",       "학생",     "대학생",     "자영업",   "주부",   "의사",
+    "간호사",   "약사",   "프로그래머", "디자이너", "은행원",     "기자",     "변호사", "회계사",
+    "영업사원", "군인",   "경찰관",     "요리사",   "운전기사",   "농업",     "어업",   "연구원",
+    "엔지니어", "작가",   "음악가",     "미용사",   "공인중개사", "대학원생",
 };
 constexpr const char *kNickNames[] = {
-    "꼬마", "왕눈이", "짱구", "곰돌이", "토끼", "해바라기", "별님", "바다", "하늘", "천사",
-    "대장", "막내", "까망이", "삐삐", "뚱이", "똑순이", "돌쇠", "호랑이", "다람쥐", "백곰",
-    "깜찍이", "먹보", "키다리", "꽃님", "달님", "보라",
+    "꼬마",   "왕눈이", "짱구",   "곰돌이", "토끼",   "해바라기", "별님",   "바다", "하늘",
+    "천사",   "대장",   "막내",   "까망이", "삐삐",   "뚱이",     "똑순이", "돌쇠", "호랑이",
+    "다람쥐", "백곰",   "깜찍이", "먹보",   "키다리", "꽃님",     "달님",   "보라",
 };
 constexpr const char *kHobbies[] = {
-    "독서", "등산", "낚시", "영화감상", "음악감상", "바둑", "골프", "여행", "요리", "사진",
-    "테니스", "축구", "농구", "수영", "스키", "피아노", "기타 연주", "그림 그리기", "우표 수집",
-    "컴퓨터 게임", "인터넷 서핑", "볼링", "배드민턴", "자전거", "노래", "춤", "꽃꽂이", "뜨개질",
+    "독서", "등산",     "낚시",      "영화감상",    "음악감상",  "바둑",        "골프",
+    "여행", "요리",     "사진",      "테니스",      "축구",      "농구",        "수영",
+    "스키", "피아노",   "기타 연주", "그림 그리기", "우표 수집", "컴퓨터 게임", "인터넷 서핑",
+    "볼링", "배드민턴", "자전거",    "노래",        "춤",        "꽃꽂이",      "뜨개질",
 };
 constexpr const char *kRespected[] = {
-    "세종대왕", "이순신", "안중근", "김구", "유관순", "윤봉길", "정약용", "이황", "이이",
-    "장영실", "어머니", "아버지", "할머니", "선생님", "슈바이처", "에디슨", "아인슈타인",
-    "링컨", "간디", "테레사 수녀",
+    "세종대왕", "이순신", "안중근",     "김구",   "유관순", "윤봉길",      "정약용",
+    "이황",     "이이",   "장영실",     "어머니", "아버지", "할머니",      "선생님",
+    "슈바이처", "에디슨", "아인슈타인", "링컨",   "간디",   "테레사 수녀",
 };
 constexpr const char *kApartments[] = {
-    "현대아파트", "삼성래미안", "주공아파트", "한신아파트", "대우아파트", "롯데캐슬",
-    "우성아파트", "쌍용아파트", "한양아파트", "벽산아파트",
+    "현대아파트", "삼성래미안", "주공아파트", "한신아파트", "대우아파트",
+    "롯데캐슬",   "우성아파트", "쌍용아파트", "한양아파트", "벽산아파트",
 };
 constexpr const char *kMemoLines[] = {
     "고등학교 동창",
@@ -140,12 +138,12 @@ constexpr const char *kMemoLines[] = {
     "모임 회비 담당",
 };
 constexpr const char *kMailWords[] = {
-    "sky", "star", "happy", "love", "hana", "dream", "blue", "sun", "moon", "tiger", "angel",
-    "cool", "nice", "smile", "green", "rain", "snow", "wind", "rose", "jjang", "sarang", "kkum",
+    "sky",  "star", "happy", "love",  "hana", "dream", "blue", "sun",  "moon",  "tiger",  "angel",
+    "cool", "nice", "smile", "green", "rain", "snow",  "wind", "rose", "jjang", "sarang", "kkum",
 };
 constexpr const char *kMailDomains[] = {
-    "hanmail.net", "naver.com", "daum.net", "nate.com", "hotmail.com", "korea.com",
-    "yahoo.co.kr", "empal.com", "chollian.net", "hitel.net", "netian.com", "lycos.co.kr",
+    "hanmail.net",  "naver.com",    "daum.net",     "nate.com",  "hotmail.com", "korea.com",
+    "yahoo.co.kr",  "empal.com",    "chollian.net", "hitel.net", "netian.com",  "lycos.co.kr",
     "dreamwiz.com", "freechal.com", "unitel.co.kr", "gmail.com",
 };
 constexpr const char *kMobilePrefixes[] = {"010", "011", "016", "017", "018", "019"};
@@ -193,8 +191,8 @@ QString base36(std::uint64_t value)
 QString residentNumber(const QDate &birth, bool male, Rng &rng)
 {
     const int century = birth.year() >= 2000 ? (male ? 3 : 4) : (male ? 1 : 2);
-    QString digitsOnly = twoDigits(birth.year() % 100) + twoDigits(birth.month())
-                         + twoDigits(birth.day()) + QString::number(century) + digits(rng, 5);
+    QString digitsOnly = twoDigits(birth.year() % 100) + twoDigits(birth.month()) + twoDigits(birth.day())
+        + QString::number(century) + digits(rng, 5);
     static constexpr int kWeights[12] = {2, 3, 4, 5, 6, 7, 8, 9, 2, 3, 4, 5};
     int sum = 0;
     for (int i = 0; i < 12; ++i)
@@ -285,10 +283,12 @@ store::PersonInput PeopleGenerator::input(std::int64_t index, QDateTime *savedAt
         in.Address = QString(); // stored as "[빠짐]"
     } else {
         QString address = u8(province.fullName) + QLatin1Char(' ') + u8(town.gu) + QLatin1Char(' ')
-                          + u8(town.dong) + QLatin1Char(' ');
+            + u8(town.dong) + QLatin1Char(' ');
         if (rng.percent(45)) {
             address += u8(pickOf(kApartments, rng))
-                       + QStringLiteral(" %1동 %2호").arg(rng.between(101, 125)).arg(rng.between(1, 25) * 100 + rng.between(1, 8));
+                + QStringLiteral(" %1동 %2호")
+                      .arg(rng.between(101, 125))
+                      .arg(rng.between(1, 25) * 100 + rng.between(1, 8));
         } else {
             address += QStringLiteral("%1-%2번지").arg(rng.between(1, 999)).arg(rng.between(1, 60));
         }
@@ -296,15 +296,15 @@ store::PersonInput PeopleGenerator::input(std::int64_t index, QDateTime *savedAt
     }
 
     const QString area = u8(province.areaCode);
-    in.Phone = rng.percent(12) ? QString()
-                               : area + QLatin1Char('-') + digits(rng, area.size() == 2 ? 4 : 3)
-                                     + QLatin1Char('-') + digits(rng, 4);
+    in.Phone = rng.percent(12)
+        ? QString()
+        : area + QLatin1Char('-') + digits(rng, area.size() == 2 ? 4 : 3) + QLatin1Char('-') + digits(rng, 4);
     if (rng.percent(15)) {
         in.HandPhone = QString();
     } else {
         const QString prefix = u8(pickOf(kMobilePrefixes, rng));
         in.HandPhone = prefix + QLatin1Char('-') + digits(rng, prefix == QLatin1String("010") ? 4 : 3)
-                       + QLatin1Char('-') + digits(rng, 4);
+            + QLatin1Char('-') + digits(rng, 4);
     }
 
     // The index keeps every address unique, as real ones are.

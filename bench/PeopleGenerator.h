@@ -22,7 +22,7 @@ namespace vexal::bench {
 // system and compiler, unlike the distributions of <random>.
 class Rng {
 public:
-    explicit Rng(std::uint64_t state) : m_state(state) {}
+    explicit Rng(std::uint64_t state) : m_state(state) { }
 
     std::uint64_t next()
     {

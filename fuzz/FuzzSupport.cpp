@@ -61,8 +61,8 @@ QString scratchPath(const QString &name)
 
 QString writeScratch(const QString &name, const uint8_t *data, size_t size)
 {
-    return writeScratch(name, QByteArray::fromRawData(reinterpret_cast<const char *>(data),
-                                                      static_cast<qsizetype>(size)));
+    return writeScratch(
+        name, QByteArray::fromRawData(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size)));
 }
 
 QString writeScratch(const QString &name, const QByteArray &bytes)

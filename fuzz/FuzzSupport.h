@@ -50,8 +50,8 @@ QString shown(const QString &text);
 
 } // namespace vexal::fuzz
 
-#define FUZZ_CHECK(condition, detail)                                                   \
-    do {                                                                                \
-        if (!(condition))                                                               \
-            ::vexal::fuzz::fail(#condition, __FILE__, __LINE__, (detail));              \
+#define FUZZ_CHECK(condition, detail)                                                                        \
+    do {                                                                                                     \
+        if (!(condition))                                                                                    \
+            ::vexal::fuzz::fail(#condition, __FILE__, __LINE__, (detail));                                   \
     } while (false)

@@ -6,7 +6,6 @@
 // Input: the bytes of Backup.DBT.
 
 #include "FuzzSupport.h"
-
 #include "backup/Backup.h"
 #include "store/PersonStore.h"
 
@@ -64,9 +63,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const backup::RestoreResult r = backup::RestoreBackup(book, line, work);
         const QByteArray now = readFile(dbz);
         if (!plain)
-            FUZZ_CHECK(r.outcome == backup::RestoreOutcome::BadName, QStringLiteral("\"%1\" was taken").arg(line));
+            FUZZ_CHECK(r.outcome == backup::RestoreOutcome::BadName,
+                       QStringLiteral("\"%1\" was taken").arg(line));
         if (r.outcome != backup::RestoreOutcome::Restored) {
-            FUZZ_CHECK(now == kCurrentBook, QStringLiteral("\"%1\" changed the book without a restore").arg(line));
+            FUZZ_CHECK(now == kCurrentBook,
+                       QStringLiteral("\"%1\" changed the book without a restore").arg(line));
             continue;
         }
         // A restore took a file straight inside the backup folder, and nothing else.

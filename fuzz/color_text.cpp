@@ -5,7 +5,6 @@
 // also taken as a colour value.
 
 #include "FuzzSupport.h"
-
 #include "settings/ColorText.h"
 #include "text/Cp949.h"
 
@@ -73,9 +72,8 @@ std::optional<quint32> referenceNumber(const QString &text)
 bool onlyNumberCharacters(const QString &text)
 {
     for (const QChar c : text) {
-        if (!(c == QLatin1Char(' ') || c == QLatin1Char('+') || c == QLatin1Char('-')
-              || c == QLatin1Char('$') || c == QLatin1Char('x') || c == QLatin1Char('X')
-              || digitValue(c, 16) >= 0))
+        if (!(c == QLatin1Char(' ') || c == QLatin1Char('+') || c == QLatin1Char('-') || c == QLatin1Char('$')
+              || c == QLatin1Char('x') || c == QLatin1Char('X') || digitValue(c, 16) >= 0))
             return false;
     }
     return true;
@@ -95,7 +93,9 @@ void checkText(const QString &text)
         quint32 again = 0;
         const QString written = settings::ColorToText(value);
         FUZZ_CHECK(settings::TextToColor(written, &again, nullptr) && again == value,
-                   QStringLiteral("\"%1\" read 0x%2, written \"%3\"").arg(text).arg(value, 8, 16, QLatin1Char('0'))
+                   QStringLiteral("\"%1\" read 0x%2, written \"%3\"")
+                       .arg(text)
+                       .arg(value, 8, 16, QLatin1Char('0'))
                        .arg(written));
     }
     if (onlyNumberCharacters(text)) {

@@ -3,9 +3,8 @@
 //
 // Input: the bytes of a DBZ file.
 
-#include "FuzzSupport.h"
-
 #include "DbzCommand.h"
+#include "FuzzSupport.h"
 #include "store/PersonRecord.h"
 
 #include <QBuffer>
@@ -51,7 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // Adding a person rewrites the file: the new person in front, then every whole record as
     // it was (a trailing piece is not carried over).
     if (run({QStringLiteral("add"), path, QStringLiteral("Name=퍼징"), QStringLiteral("Memo=a\r\nb")},
-            nullptr) == dbztool::kExitOk) {
+            nullptr)
+        == dbztool::kExitOk) {
         QFile file(path);
         FUZZ_CHECK(file.open(QIODevice::ReadOnly), path);
         const QByteArray after = file.readAll();

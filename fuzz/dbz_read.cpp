@@ -4,7 +4,6 @@
 // Input: the bytes of a DBZ file.
 
 #include "FuzzSupport.h"
-
 #include "store/DbzTools.h"
 #include "store/PersonRecord.h"
 #include "store/PersonStore.h"
@@ -41,8 +40,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             for (const store::FieldInfo &info : store::fieldTable()) {
                 const QByteArray plain = store::plainField(record, info.field);
                 FUZZ_CHECK(plain.size() <= info.size,
-                           QStringLiteral("%1 of record %2 is %3 bytes").arg(QLatin1String(info.name))
-                               .arg(seen).arg(plain.size()));
+                           QStringLiteral("%1 of record %2 is %3 bytes")
+                               .arg(QLatin1String(info.name))
+                               .arg(seen)
+                               .arg(plain.size()));
                 (void)store::fieldText(record, info.field);
             }
             (void)store::CheckRecord(record, seen);
@@ -54,9 +55,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     // The name check with the first record's own name finds it at 0 (when the name is a text:
     // a field without its NUL holds none that could be given).
-    const QByteArray name = whole > 0 ? store::plainField(*reinterpret_cast<const store::PersonRecord *>(data),
-                                                          store::Field::Name)
-                                      : QByteArray();
+    const QByteArray name = whole > 0
+        ? store::plainField(*reinterpret_cast<const store::PersonRecord *>(data), store::Field::Name)
+        : QByteArray();
     if (whole > 0 && name.size() < store::fieldInfo(store::Field::Name).size) {
         bool exists = false;
         FUZZ_CHECK(book.NameExists(name, &exists).ok(), QString());

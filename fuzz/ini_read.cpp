@@ -6,7 +6,6 @@
 // the INI file.
 
 #include "FuzzSupport.h"
-
 #include "access/PasswordFile.h"
 #include "settings/IniFile.h"
 #include "settings/Settings.h"
@@ -27,18 +26,18 @@ QStringList readAll(const settings::IniFile &ini)
     values << QString::number(DataNum(ini)) << FileName(ini) << QString::number(FPos(ini))
            << QString::number(Detail(ini)) << UserName(ini) << QString::number(Sound(ini))
            << QString::number(ProcessWindow(ini)) << QString::number(ListView(ini)) << Html(ini)
-           << QString::number(FormLeft(ini)) << QString::number(FormTop(ini))
-           << BorderColorText(ini) << ColorFlatText(ini) << HomePage(ini) << MakerMail(ini)
-           << QString::number(readKey(ini, kSecret)) << readKey(ini, kSecretPassword);
+           << QString::number(FormLeft(ini)) << QString::number(FormTop(ini)) << BorderColorText(ini)
+           << ColorFlatText(ini) << HomePage(ini) << MakerMail(ini) << QString::number(readKey(ini, kSecret))
+           << readKey(ini, kSecretPassword);
     return values;
 }
 
 // The keys of readAll(), in its order.
 const char *const kKeyNames[] = {
-    "SETUP/DataNum", "SETUP/FileName", "SETUP/FPos", "SETUP/Detail", "SETUP/Name", "SETUP/Sound",
-    "SETUP/ProcessWindow", "SETUP/ListView", "SETUP/HTML", "FORM/LEFT", "FORM/TOP",
-    "USER/BorderColor", "USER/ColorFlat", "SETUP/HomePage", "SETUP/MakerMail", "PROGMAN/SECRET",
-    "PROGMAN/SECRETPASSWORD",
+    "SETUP/DataNum",  "SETUP/FileName",         "SETUP/FPos",     "SETUP/Detail",   "SETUP/Name",
+    "SETUP/Sound",    "SETUP/ProcessWindow",    "SETUP/ListView", "SETUP/HTML",     "FORM/LEFT",
+    "FORM/TOP",       "USER/BorderColor",       "USER/ColorFlat", "SETUP/HomePage", "SETUP/MakerMail",
+    "PROGMAN/SECRET", "PROGMAN/SECRETPASSWORD",
 };
 
 struct Written {
@@ -79,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // One of the program's text keys, chosen by the input's size, is written; it reads back as
     // written and every other key reads as before.
     static const Written keys[] = {
-        {settings::kFileName, 1}, {settings::kUserName, 4}, {settings::kHtml, 8},
+        {settings::kFileName, 1},     {settings::kUserName, 4},   {settings::kHtml, 8},
         {settings::kBorderColor, 11}, {settings::kColorFlat, 12}, {settings::kSecretPassword, 16},
     };
     const Written &target = keys[size % (sizeof keys / sizeof keys[0])];
@@ -89,13 +88,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0; // a file that cannot be read is not written (the status says so)
     QStringList after = readAll(ini);
     FUZZ_CHECK(after.at(target.index) == newValue,
-               QStringLiteral("%1 read \"%2\" after the write").arg(QLatin1String(target.key.key),
-                                                                  fuzz::shown(after.at(target.index))));
+               QStringLiteral("%1 read \"%2\" after the write")
+                   .arg(QLatin1String(target.key.key), fuzz::shown(after.at(target.index))));
     after[target.index] = before.at(target.index);
     for (int i = 0; i < before.size(); ++i)
-        FUZZ_CHECK(after.at(i) == before.at(i),
-                   QStringLiteral("%1 was \"%2\", is \"%3\" after writing %4")
-                       .arg(QLatin1String(kKeyNames[i])).arg(fuzz::shown(before.at(i)), fuzz::shown(after.at(i)),
-                            QLatin1String(target.key.key)));
+        FUZZ_CHECK(
+            after.at(i) == before.at(i),
+            QStringLiteral("%1 was \"%2\", is \"%3\" after writing %4")
+                .arg(QLatin1String(kKeyNames[i]))
+                .arg(fuzz::shown(before.at(i)), fuzz::shown(after.at(i)), QLatin1String(target.key.key)));
     return 0;
 }

@@ -9,7 +9,6 @@
 // fill is not repeated by the check.
 
 #include "FuzzSupport.h"
-
 #include "print/PrintPreview.h"
 #include "print/TemplateFill.h"
 #include "settings/IniFile.h"
@@ -53,16 +52,16 @@ struct ReferenceTag {
     store::Field field;
 };
 constexpr ReferenceTag kReferenceTags[] = {
-    {"Name", store::Field::Name},         {"Phone", store::Field::Phone},
-    {"Email", store::Field::Email},       {"San", store::Field::San},
-    {"Job", store::Field::Job},           {"Url", store::Field::Url},
-    {"Zumin", store::Field::Zumin},       {"Hobby", store::Field::Hobby},
-    {"Address", store::Field::Address},   {"Cars", store::Field::Cars},
-    {"Age", store::Field::Age},           {"HandPhone", store::Field::HandPhone},
-    {"Sex", store::Field::Sex},           {"NickName", store::Field::NickName},
-    {"Birth", store::Field::Birth},       {"BloodType", store::Field::BloodType},
-    {"ZipCode", store::Field::ZipCode},   {"ResPect", store::Field::ResPect},
-    {"Memo", store::Field::Memo},         {"Date", store::Field::Date},
+    {"Name", store::Field::Name},       {"Phone", store::Field::Phone},
+    {"Email", store::Field::Email},     {"San", store::Field::San},
+    {"Job", store::Field::Job},         {"Url", store::Field::Url},
+    {"Zumin", store::Field::Zumin},     {"Hobby", store::Field::Hobby},
+    {"Address", store::Field::Address}, {"Cars", store::Field::Cars},
+    {"Age", store::Field::Age},         {"HandPhone", store::Field::HandPhone},
+    {"Sex", store::Field::Sex},         {"NickName", store::Field::NickName},
+    {"Birth", store::Field::Birth},     {"BloodType", store::Field::BloodType},
+    {"ZipCode", store::Field::ZipCode}, {"ResPect", store::Field::ResPect},
+    {"Memo", store::Field::Memo},       {"Date", store::Field::Date},
 };
 
 QByteArray referenceEscape(QByteArray text)
@@ -135,7 +134,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (const char c : {'<', '>', '"', '\''}) {
         FUZZ_CHECK(filled.count(c) <= templateBytes.count(c),
                    QStringLiteral("%1 '%2' in the page, %3 in the template")
-                       .arg(filled.count(c)).arg(QLatin1Char(c)).arg(templateBytes.count(c)));
+                       .arg(filled.count(c))
+                       .arg(QLatin1Char(c))
+                       .arg(templateBytes.count(c)));
     }
     FUZZ_CHECK(withoutReferences(filled).count('&') <= withoutReferences(templateBytes).count('&'),
                QStringLiteral("a field put in a bare '&'"));
@@ -159,8 +160,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                                          QByteArray(reinterpret_cast<const char *>(&record), sizeof record));
     const QString before = QDir::currentPath();
     FUZZ_CHECK(QDir::setCurrent(folder), folder);
-    const print::Preview preview =
-        print::BuildPreview(book, 0, settings::IniFile(fuzz::scratchPath(QStringLiteral("print/VexalSet.ini"))));
+    const print::Preview preview = print::BuildPreview(
+        book, 0, settings::IniFile(fuzz::scratchPath(QStringLiteral("print/VexalSet.ini"))));
     const QString pagePath = QFileInfo(preview.filePath).absoluteFilePath();
     FUZZ_CHECK(QDir::setCurrent(before), before);
     FUZZ_CHECK(preview.status.ok(), preview.status.message());
@@ -169,7 +170,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                QStringLiteral("TempFile.html is not the filled template"));
     // The charset declaration only ever adds itself to a page.
     const QByteArray declared = print::declareKoreanCharset(filled);
-    FUZZ_CHECK(declared == filled || (declared.size() == filled.size() + 23 && declared.contains("<meta charset=\"euc-kr\">")),
-               QStringLiteral("the charset declaration changed the page"));
+    FUZZ_CHECK(
+        declared == filled
+            || (declared.size() == filled.size() + 23 && declared.contains("<meta charset=\"euc-kr\">")),
+        QStringLiteral("the charset declaration changed the page"));
     return 0;
 }

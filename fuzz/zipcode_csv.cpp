@@ -5,7 +5,6 @@
 // Input: the bytes of the CSV file.
 
 #include "FuzzSupport.h"
-
 #include "search/ZipCode.h"
 #include "text/Cp949.h"
 
@@ -33,8 +32,7 @@ bool isDigit(char c)
 }
 
 // A field holds its NUL inside.
-template <size_t N>
-bool terminated(const char (&field)[N])
+template <size_t N> bool terminated(const char (&field)[N])
 {
     return std::memchr(field, '\0', N) != nullptr;
 }
@@ -47,7 +45,8 @@ bool validCp949(const QByteArray &bytes)
 void checkFit(const QByteArray &value, int fieldSize)
 {
     const QByteArray fitted = search::fitZipField(value, fieldSize);
-    FUZZ_CHECK(fitted.size() < fieldSize, QStringLiteral("%1 bytes kept for a field of %2").arg(fitted.size()).arg(fieldSize));
+    FUZZ_CHECK(fitted.size() < fieldSize,
+               QStringLiteral("%1 bytes kept for a field of %2").arg(fitted.size()).arg(fieldSize));
     FUZZ_CHECK(value.startsWith(fitted), QStringLiteral("the kept text is not the value's beginning"));
     if (value.size() < fieldSize)
         FUZZ_CHECK(fitted == value, QStringLiteral("a value that fits was changed"));
@@ -89,20 +88,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
 
     qint64 reported = 0;
-    const search::ZipImportResult result = search::ImportZipCodeCsv(
-        csvPath, tablePath, [&](qint64 line, const QString &problem) {
+    const search::ZipImportResult result =
+        search::ImportZipCodeCsv(csvPath, tablePath, [&](qint64 line, const QString &problem) {
             FUZZ_CHECK(line >= 1 && !problem.isEmpty(), QStringLiteral("line %1").arg(line));
             ++reported;
         });
     const QByteArray table = readFile(tablePath);
-    FUZZ_CHECK(reported == result.skipped, QStringLiteral("%1 bad rows reported, %2 counted").arg(reported)
-                                               .arg(result.skipped));
+    FUZZ_CHECK(reported == result.skipped,
+               QStringLiteral("%1 bad rows reported, %2 counted").arg(reported).arg(result.skipped));
     // The header line is no row of its own (its postal code is "ZIPCODE"): the table holds the
     // good lines, and is only replaced when there is one.
     FUZZ_CHECK(result.status.ok() == (good > 0), result.status.message());
     if (result.status.ok()) {
-        FUZZ_CHECK(result.written == good, QStringLiteral("%1 rows written of %2 good lines").arg(result.written)
-                                               .arg(good));
+        FUZZ_CHECK(result.written == good,
+                   QStringLiteral("%1 rows written of %2 good lines").arg(result.written).arg(good));
         FUZZ_CHECK(table.size() == result.written * search::kZipRecordSize,
                    QStringLiteral("table of %1 bytes for %2 rows").arg(table.size()).arg(result.written));
     } else {

@@ -6,7 +6,6 @@
 // bytes of ZipCode.DBZ.
 
 #include "FuzzSupport.h"
-
 #include "search/ZipCode.h"
 #include "text/Cp949.h"
 

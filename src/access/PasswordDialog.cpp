@@ -1,10 +1,9 @@
 #include "access/PasswordDialog.h"
 
-#include "settings/Theme.h"
-
 #include "access/PasswordEcho.h"
 #include "access/PasswordFile.h"
 #include "settings/Settings.h"
+#include "settings/Theme.h"
 #include "ui/Accessible.h"
 #include "ui/FlatControls.h"
 #include "ui/MessageBox.h"
@@ -32,15 +31,15 @@ namespace {
 const QString kPrompt = QStringLiteral("사용자 암호를 입력하세요");
 const QString kWrongText = QStringLiteral("         암호가 틀렸습니다.            ");
 const QString kWrongCaption = QStringLiteral("헛!!! 해커다?");
-const QString kFarewellText = QStringLiteral("본 프로그램 사용자가 아닌듯하여 프로그램을 강제 종료 시킵니다.");
+const QString kFarewellText =
+    QStringLiteral("본 프로그램 사용자가 아닌듯하여 프로그램을 강제 종료 시킵니다.");
 const QString kFarewellCaption = QStringLiteral("안녕히 가세요");
 constexpr int kMaxFailedTries = 3;
 
 } // namespace
 
 PasswordDialog::PasswordDialog(const settings::Theme &theme, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
-      m_theme(theme)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), m_theme(theme)
 {
     setObjectName(QStringLiteral("passwordDialog"));
     setWindowTitle(QStringLiteral("사용자 확인"));

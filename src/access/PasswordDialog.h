@@ -15,7 +15,7 @@ struct Theme;
 namespace vexal::ui {
 class FlatEdit;
 class FlatToolButton;
-}
+} // namespace vexal::ui
 
 namespace vexal::access {
 

@@ -12,7 +12,7 @@ namespace {
 // The application's style with "*" as the password character.
 class AsteriskStyle : public QProxyStyle {
 public:
-    explicit AsteriskStyle(QStyle *base) : QProxyStyle(base) {}
+    explicit AsteriskStyle(QStyle *base) : QProxyStyle(base) { }
 
     int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
                   QStyleHintReturn *returnData) const override

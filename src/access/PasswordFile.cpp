@@ -20,7 +20,7 @@ bool sodiumReady()
 // The UTF-8 bytes of a typed password, wiped when they go out of scope.
 class PasswordBytes {
 public:
-    explicit PasswordBytes(const QString &text) : m_bytes(text.toUtf8()) {}
+    explicit PasswordBytes(const QString &text) : m_bytes(text.toUtf8()) { }
     ~PasswordBytes()
     {
         if (!m_bytes.isEmpty())
@@ -66,7 +66,7 @@ bool IsPasswordHash(const QString &stored)
     // -1: the text cannot be decoded as a hash; 0 or 1: it can (with our limits or others).
     return crypto_pwhash_str_needs_rehash(text.constData(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
                                           crypto_pwhash_MEMLIMIT_INTERACTIVE)
-           != -1;
+        != -1;
 }
 
 bool VerifyPassword(const QString &stored, const QString &typed)

@@ -9,7 +9,6 @@
 #include <QApplication>
 
 #include <exception>
-
 #include <unistd.h>
 
 namespace {
@@ -58,8 +57,7 @@ int main(int argc, char *argv[])
             return 0;
 
         bool windowMade = false;
-        auto *splash = new vexal::main::SplashWindow(
-            [&] { return windowMade && book.store().StoreChecked; });
+        auto *splash = new vexal::main::SplashWindow([&] { return windowMade && book.store().StoreChecked; });
         splash->show();
         splash->repaint();
         QCoreApplication::processEvents();

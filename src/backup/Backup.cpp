@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+
 #include <sys/stat.h>
 
 namespace vexal::backup {
@@ -117,7 +118,7 @@ io::Status copyDbzTo(const store::PersonStore &store, const QString &target)
 // A file no one may write to: the user marked it read-only.
 bool isReadOnly(const QString &path)
 {
-    struct stat st {};
+    struct stat st { };
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 && (st.st_mode & 0222) == 0;
 }
 
@@ -170,8 +171,7 @@ BackupResult MakeBackup(const store::PersonStore &store, const QString &workFold
     return result;
 }
 
-io::Status OverwriteBackup(const store::PersonStore &store, const QString &name,
-                           const QString &workFolder)
+io::Status OverwriteBackup(const store::PersonStore &store, const QString &name, const QString &workFolder)
 {
     QString folder;
     if (io::Status s = ensureBackupFolder(workFolder, &folder); !s)
@@ -234,8 +234,7 @@ bool IsPlainBackupName(const QString &line)
     return true;
 }
 
-RestoreResult RestoreBackup(store::PersonStore &store, const QString &line,
-                            const QString &workFolder)
+RestoreResult RestoreBackup(store::PersonStore &store, const QString &line, const QString &workFolder)
 {
     RestoreResult result;
     if (!IsPlainBackupName(line)) {

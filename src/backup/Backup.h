@@ -24,22 +24,22 @@ class PersonStore;
 namespace vexal::backup {
 
 // Texts of the backup command and the restore window.
-extern const QString kBackupFolderName;     // "BackUp"
-extern const QString kBackupListName;       // "Backup.DBT"
-extern const QString kBackupDoneText;       // "오늘날짜로 백업을 완료하였습니다."
-extern const QString kBackupDoneCaption;    // "백업 완료"
-extern const QString kBackupExistsText;     // "이미 백업파일이 있습니다. 덮어씌우겠습니까?"
-extern const QString kBackupFailedText;     // the copy could not be made
-extern const QString kOverwriteFailedText;  // the copy could not be overwritten
-extern const QString kBackupFailedCaption;  // "백업 실패"
-extern const QString kListNotUpdatedText;   // the backup is made, its name not listed
+extern const QString kBackupFolderName;    // "BackUp"
+extern const QString kBackupListName;      // "Backup.DBT"
+extern const QString kBackupDoneText;      // "오늘날짜로 백업을 완료하였습니다."
+extern const QString kBackupDoneCaption;   // "백업 완료"
+extern const QString kBackupExistsText;    // "이미 백업파일이 있습니다. 덮어씌우겠습니까?"
+extern const QString kBackupFailedText;    // the copy could not be made
+extern const QString kOverwriteFailedText; // the copy could not be overwritten
+extern const QString kBackupFailedCaption; // "백업 실패"
+extern const QString kListNotUpdatedText;  // the backup is made, its name not listed
 extern const QString kListNotUpdatedCaption;
-extern const QString kRestoreCaption;       // "백업 복원"
-extern const QString kRestoreAskText;       // "백업 복원명령을 실행 하시겠습니까?"
-extern const QString kRestoreNoChoiceText;  // "백업파일 선택후 복원명령을 실행하여 주시기 바랍니다."
-extern const QString kRestoreBadNameText;   // the line is not a plain file name
-extern const QString kRestoreMissingText;   // the chosen backup file is not there
-extern const QString kRestoreFailedText;    // the copy over the DBZ file failed
+extern const QString kRestoreCaption; // "백업 복원"
+extern const QString kRestoreAskText; // "백업 복원명령을 실행 하시겠습니까?"
+extern const QString kRestoreNoChoiceText; // "백업파일 선택후 복원명령을 실행하여 주시기 바랍니다."
+extern const QString kRestoreBadNameText; // the line is not a plain file name
+extern const QString kRestoreMissingText; // the chosen backup file is not there
+extern const QString kRestoreFailedText;  // the copy over the DBZ file failed
 
 // The backup's file name for a day: four digits of the year, two of the month and two of the
 // day, then ".DBX": 2000-08-25 gives "20000825.DBX", so no two days share a name. Backups made
@@ -61,8 +61,8 @@ enum class BackupOutcome {
 
 struct BackupResult {
     BackupOutcome outcome = BackupOutcome::Failed;
-    QString name; // today's backup name, "20000825.DBX"
-    QString path; // where the backup is (or would be)
+    QString name;                                  // today's backup name, "20000825.DBX"
+    QString path;                                  // where the backup is (or would be)
     io::Status error = io::Status::success();      // Failed: why
     io::Status listUpdate = io::Status::success(); // Created: whether Backup.DBT got the name
 };

@@ -1,8 +1,8 @@
 #include "backup/BackupCommand.h"
 
 #include "backup/Backup.h"
-#include "store/PersonStore.h"
 #include "store/Messages.h"
+#include "store/PersonStore.h"
 #include "ui/MessageBox.h"
 
 namespace vexal::backup {
@@ -42,8 +42,8 @@ void backUpBook(const store::PersonStore &store, QWidget *parent)
         // A replaced backup is normally listed already and success says nothing more; only a
         // backup whose line was lost gets it back.
         if (const io::Status s = OverwriteBackup(store, result.name); !s) {
-            MessageBox::show(parent, withReason(kOverwriteFailedText, s), kBackupFailedCaption,
-                             Icon::Error, Buttons::Ok);
+            MessageBox::show(parent, withReason(kOverwriteFailedText, s), kBackupFailedCaption, Icon::Error,
+                             Buttons::Ok);
         } else if (const io::Status listed = ListBackupIfMissing(result.name); !listed) {
             MessageBox::show(parent, withReason(kListNotUpdatedText, listed), kListNotUpdatedCaption,
                              Icon::Warning, Buttons::Ok);

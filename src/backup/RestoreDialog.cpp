@@ -20,8 +20,7 @@ using ui::Icon;
 using ui::MessageBox;
 
 RestoreDialog::RestoreDialog(store::PersonStore &store, const settings::Theme &theme, QWidget *parent)
-    : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                        | Qt::WindowCloseButtonHint),
+    : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       m_store(store), m_theme(theme)
 {
     setObjectName(QStringLiteral("restoreDialog"));
@@ -143,8 +142,8 @@ void RestoreDialog::restore()
                          kRestoreCaption, Icon::Warning, Buttons::Ok);
         return;
     case RestoreOutcome::Missing:
-        MessageBox::show(this, kRestoreMissingText + QStringLiteral("\n\n") + result.source,
-                         kRestoreCaption, Icon::Warning, Buttons::Ok);
+        MessageBox::show(this, kRestoreMissingText + QStringLiteral("\n\n") + result.source, kRestoreCaption,
+                         Icon::Warning, Buttons::Ok);
         return;
     case RestoreOutcome::Failed:
         MessageBox::show(this, kRestoreFailedText + QStringLiteral("\n\n") + result.error.message(),

@@ -16,7 +16,7 @@ class PersonStore;
 namespace vexal::ui {
 class FlatListBox;
 class ColorStrip;
-}
+} // namespace vexal::ui
 
 namespace vexal::backup {
 
@@ -37,7 +37,7 @@ signals:
 
 public slots:
     void restore(); // 복원 하기
-    void cancel(); // 취소
+    void cancel();  // 취소
     // The theme: its border colour on the list and the caption strip. Runs each
     // time the dialog becomes active.
     void applyTheme();

@@ -2,8 +2,8 @@
 
 #include "editing/UpdatePerson.h"
 #include "io/Clock.h"
-#include "store/AddressBook.h"
 #include "settings/Settings.h"
+#include "store/AddressBook.h"
 #include "store/Messages.h"
 #include "ui/FlatControls.h"
 #include "ui/MessageBox.h"
@@ -44,8 +44,7 @@ void AddPersonDialog::toggleDetails()
 void AddPersonDialog::save()
 {
     SaveOutcome outcome = SaveOutcome::Failed;
-    if (saveAndAnswer([this] { return SaveNewPerson(m_book.store(), input(), io::Clock::now()); },
-                      &outcome))
+    if (saveAndAnswer([this] { return SaveNewPerson(m_book.store(), input(), io::Clock::now()); }, &outcome))
         return;
     switch (outcome) {
     case SaveOutcome::OpenFailed:

@@ -39,7 +39,8 @@ DeleteResult DeletePerson(store::PersonStore &store, qint64 index, const store::
     }
 
     qint32 newCount = 0;
-    const io::Status s = store.Rewrite(QStringLiteral("Temporary.wrt"), nullptr, index, &chosen, &newCount, pump);
+    const io::Status s =
+        store.Rewrite(QStringLiteral("Temporary.wrt"), nullptr, index, &chosen, &newCount, pump);
     if (!s && s.isFileChanged()) {
         result.outcome = DeleteOutcome::Changed;
         result.error = s.message();

@@ -23,9 +23,9 @@ enum class DeleteOutcome {
 
 struct DeleteResult {
     DeleteOutcome outcome = DeleteOutcome::Failed;
-    QString error;            // for Failed: what went wrong, for the user
+    QString error;               // for Failed: what went wrong, for the user
     bool replaceRefused = false; // for Failed: the new file was refused its place (file in use)
-    qint32 recordCount = 0;   // the store's RecordCount afterwards
+    qint32 recordCount = 0;      // the store's RecordCount afterwards
 };
 
 // Deletes record `index` (0 = the first record of the file; negative = no row selected),

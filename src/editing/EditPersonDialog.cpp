@@ -13,8 +13,8 @@ using ui::Buttons;
 using ui::Icon;
 using ui::MessageBox;
 
-EditPersonDialog::EditPersonDialog(store::AddressBook &book, const settings::Theme &theme,
-                                   qint64 recordIndex, QWidget *parent)
+EditPersonDialog::EditPersonDialog(store::AddressBook &book, const settings::Theme &theme, qint64 recordIndex,
+                                   QWidget *parent)
     : PersonDialog(book, theme, QStringLiteral("데이타 수정"), false, parent), m_recordIndex(recordIndex)
 {
     setObjectName(QStringLiteral("editPersonDialog"));
@@ -43,10 +43,9 @@ void EditPersonDialog::save()
 {
     // A record that could not be read is not saved: its empty inputs would overwrite a record
     // never shown.
-    if (m_loaded
-        && saveAndAnswer([this] {
-               return UpdatePerson(m_book.store(), m_recordIndex, m_opened, input(), io::Clock::now());
-           }))
+    if (m_loaded && saveAndAnswer([this] {
+            return UpdatePerson(m_book.store(), m_recordIndex, m_opened, input(), io::Clock::now());
+        }))
         return;
     // Not loaded, not opened, the record gone, or another failure: nothing was written.
     MessageBox::show(this, kUpdateFailedText, store::kErrorCaption, Icon::Warning, Buttons::Ok);

@@ -50,7 +50,7 @@ constexpr int kMemoBytes = 300;
 // off its end (the cursor stands at the end of the text just put in).
 class ByteLimit : public QValidator {
 public:
-    ByteLimit(int maxBytes, QObject *parent) : QValidator(parent), m_maxBytes(maxBytes) {}
+    ByteLimit(int maxBytes, QObject *parent) : QValidator(parent), m_maxBytes(maxBytes) { }
 
     State validate(QString &input, int &pos) const override
     {
@@ -89,8 +89,7 @@ QPixmap bannerPicture(const QSize &size, const QString &title)
     font.setPixelSize(16);
     painter.setFont(font);
     painter.setPen(Qt::white);
-    painter.drawText(QRect(46, 0, size.width() - 56, size.height()), Qt::AlignVCenter | Qt::AlignLeft,
-                     title);
+    painter.drawText(QRect(46, 0, size.width() - 56, size.height()), Qt::AlignVCenter | Qt::AlignLeft, title);
     return picture;
 }
 
@@ -138,8 +137,8 @@ struct InputSpec {
     int maxBytes;     // a line's limit in CP949 bytes
     const char *mask; // a masked input's edit mask
     int column;
-    int row;          // rows from 6 on stand below the strip, among the detail inputs
-    bool wide;        // takes both columns
+    int row;   // rows from 6 on stand below the strip, among the detail inputs
+    bool wide; // takes both columns
 };
 
 constexpr InputSpec kInputs[] = {
@@ -184,10 +183,10 @@ QString chosenText(const QComboBox *box)
 
 } // namespace
 
-PersonDialog::PersonDialog(store::AddressBook &book, const settings::Theme &theme,
-                           const QString &caption, bool detailsButton, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      m_book(book), m_theme(theme)
+PersonDialog::PersonDialog(store::AddressBook &book, const settings::Theme &theme, const QString &caption,
+                           bool detailsButton, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_book(book),
+      m_theme(theme)
 {
     setWindowTitle(caption);
     setFixedSize(kWidth, kFullHeight);
@@ -379,10 +378,18 @@ store::PersonInput PersonDialog::input() const
         const QWidget *input = m_inputs[static_cast<size_t>(entry.field)];
         QString &text = in[entry.field];
         switch (entry.kind) {
-        case InputKind::Line: text = static_cast<const QLineEdit *>(input)->text(); break;
-        case InputKind::Masked: text = static_cast<const ui::FlatMaskEdit *>(input)->text(); break;
-        case InputKind::Choice: text = chosenText(static_cast<const QComboBox *>(input)); break;
-        case InputKind::Memo: text = static_cast<const QPlainTextEdit *>(input)->toPlainText(); break;
+        case InputKind::Line:
+            text = static_cast<const QLineEdit *>(input)->text();
+            break;
+        case InputKind::Masked:
+            text = static_cast<const ui::FlatMaskEdit *>(input)->text();
+            break;
+        case InputKind::Choice:
+            text = chosenText(static_cast<const QComboBox *>(input));
+            break;
+        case InputKind::Memo:
+            text = static_cast<const QPlainTextEdit *>(input)->toPlainText();
+            break;
         }
     }
     return in;
@@ -394,8 +401,12 @@ void PersonDialog::putRecord(const store::PersonRecord &record)
         QWidget *input = m_inputs[static_cast<size_t>(entry.field)];
         QString text = store::fieldText(record, entry.field);
         switch (entry.kind) {
-        case InputKind::Line: static_cast<QLineEdit *>(input)->setText(text); break;
-        case InputKind::Masked: static_cast<ui::FlatMaskEdit *>(input)->setText(text); break;
+        case InputKind::Line:
+            static_cast<QLineEdit *>(input)->setText(text);
+            break;
+        case InputKind::Masked:
+            static_cast<ui::FlatMaskEdit *>(input)->setText(text);
+            break;
         case InputKind::Choice: {
             auto *box = static_cast<QComboBox *>(input);
             box->setCurrentIndex(box->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive));
@@ -434,12 +445,12 @@ bool PersonDialog::saveAndAnswer(const std::function<SaveResult()> &save, SaveOu
         MessageBox::show(this, store::kNoRoomText, store::kNoRoomCaption, Icon::Error, Buttons::Ok);
         return true;
     case SaveOutcome::Unencodable:
-        MessageBox::show(this, unencodableText(result.field, result.characters),
-                         store::kErrorCaption, Icon::Warning, Buttons::Ok);
+        MessageBox::show(this, unencodableText(result.field, result.characters), store::kErrorCaption,
+                         Icon::Warning, Buttons::Ok);
         return true;
     case SaveOutcome::TooLong:
-        MessageBox::show(this, tooLongText(result.field, result.bytes, result.limit),
-                         store::kErrorCaption, Icon::Warning, Buttons::Ok);
+        MessageBox::show(this, tooLongText(result.field, result.bytes, result.limit), store::kErrorCaption,
+                         Icon::Warning, Buttons::Ok);
         return true;
     case SaveOutcome::ReplaceFailed:
         // Never silent: the user must not believe the change was stored. The DBZ file is the
@@ -452,7 +463,8 @@ bool PersonDialog::saveAndAnswer(const std::function<SaveResult()> &save, SaveOu
     case SaveOutcome::BookChanged:
         // Another program changed the book since it was read: nothing was written. The book is
         // counted and shown again, and the dialog closes.
-        MessageBox::show(this, store::kBookChangedText, store::kBookChangedCaption, Icon::Warning, Buttons::Ok);
+        MessageBox::show(this, store::kBookChangedText, store::kBookChangedCaption, Icon::Warning,
+                         Buttons::Ok);
         emit bookChanged();
         reject();
         return true;

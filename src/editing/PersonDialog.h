@@ -23,7 +23,7 @@ class FlatComboBox;
 class FlatMaskEdit;
 class FlatMemo;
 class FlatToolButton;
-}
+} // namespace vexal::ui
 
 namespace vexal::editing {
 

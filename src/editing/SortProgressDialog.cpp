@@ -43,8 +43,9 @@ SortOutcome SortProgressDialog::sortByName(store::AddressBook &book, QWidget *pa
             ui::MessageBox::plain(parent, kInUseText);
         else
             ui::MessageBox::show(parent,
-                                 result.error.isEmpty() ? kSortFailedText
-                                                        : kSortFailedText + QStringLiteral("\n\n") + result.error,
+                                 result.error.isEmpty()
+                                     ? kSortFailedText
+                                     : kSortFailedText + QStringLiteral("\n\n") + result.error,
                                  kSortFailedCaption, ui::Icon::Error, ui::Buttons::Ok);
         break;
     }

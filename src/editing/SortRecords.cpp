@@ -11,6 +11,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <new>
+
 #include <sys/mman.h>
 
 namespace vexal::editing {
@@ -77,7 +78,7 @@ inline void SwapRecords(SortKey *keys, qint64 a, qint64 b)
 // Calls the pump after every so many steps of work: asking the clock costs more than a step.
 class Ticker {
 public:
-    explicit Ticker(io::Pump *pump) : m_pump(pump) {}
+    explicit Ticker(io::Pump *pump) : m_pump(pump) { }
     void operator()(qint64 work)
     {
         m_work += work;
@@ -117,15 +118,24 @@ public:
         if (m_data)
             ::munmap(m_data, m_size);
     }
-    LargeBuffer(LargeBuffer &&other) noexcept { swap(other); }
+    LargeBuffer(LargeBuffer &&other) noexcept
+    {
+        swap(other);
+    }
     LargeBuffer &operator=(LargeBuffer &&other) noexcept
     {
         swap(other);
         return *this;
     }
 
-    char *data() const { return m_data; }
-    size_t size() const { return m_size; }
+    char *data() const
+    {
+        return m_data;
+    }
+    size_t size() const
+    {
+        return m_size;
+    }
 
 private:
     static constexpr size_t kLargePage = 2 << 20;
@@ -143,7 +153,7 @@ private:
 // The keys of the records being sorted, growing as the file is read.
 class KeyArray {
 public:
-    explicit KeyArray(size_t expected) : m_buffer(std::max<size_t>(expected, 1) * sizeof(SortKey)) {}
+    explicit KeyArray(size_t expected) : m_buffer(std::max<size_t>(expected, 1) * sizeof(SortKey)) { }
 
     void push_back(const SortKey &key)
     {
@@ -239,7 +249,7 @@ constexpr qint64 kPendingRecords = 128;
 // the previous one.
 class SourceFile {
 public:
-    explicit SourceFile(const QString &path) : m_path(path) {}
+    explicit SourceFile(const QString &path) : m_path(path) { }
     ~SourceFile()
     {
         if (m_fd >= 0)
@@ -300,8 +310,8 @@ struct WriteError {
 };
 
 // Copies records first .. first + count - 1 of the old file unchanged.
-bool copyRun(SourceFile &source, io::AtomicFile &out, qint64 first, qint64 count,
-             std::vector<char> &scratch, Ticker &tick, WriteError *error)
+bool copyRun(SourceFile &source, io::AtomicFile &out, qint64 first, qint64 count, std::vector<char> &scratch,
+             Ticker &tick, WriteError *error)
 {
     while (count > 0) {
         const qint64 n = std::min(count, kSpanRecords);
@@ -386,8 +396,7 @@ class WorkFile {
 public:
     explicit WorkFile(const store::PersonStore &store)
         : m_folder(io::folderOf(store.DbFileName)), m_named(store.tempPath(QStringLiteral("Temporary.srw")))
-    {
-    }
+    { }
     ~WorkFile()
     {
         io::FileSystem &fs = io::FileSystem::current();
@@ -454,7 +463,8 @@ private:
         const qint64 offset = record * kRecordSize;
         if (offset == m_offset)
             return io::Status::success();
-        if (io::FileSystem::current().seek(m_fd, static_cast<off_t>(offset), SEEK_SET) != static_cast<off_t>(offset))
+        if (io::FileSystem::current().seek(m_fd, static_cast<off_t>(offset), SEEK_SET)
+            != static_cast<off_t>(offset))
             return failure(errno);
         m_offset = offset;
         return io::Status::success();
@@ -479,8 +489,8 @@ private:
 // there too). Then each part is read back, its records put in their slots, and the chunk is
 // written out. Every record is read twice and written twice, whatever the number of chunks.
 bool writeThroughWorkFile(SourceFile &source, qint64 lo, const quint32 *place, qint64 count,
-                          io::AtomicFile &out, WorkFile &work, std::vector<char> &scratch,
-                          Ticker &tick, WriteError *error)
+                          io::AtomicFile &out, WorkFile &work, std::vector<char> &scratch, Ticker &tick,
+                          WriteError *error)
 {
     const qint64 parts = (count + kChunkRecords - 1) / kChunkRecords;
     {
@@ -606,7 +616,7 @@ SortResult SortRecords(store::PersonStore &store, qint64 lo, qint64 hi, io::Pump
     Ticker tick(pump);
     const qint64 size = io::FileSystem::current().fileSize(store.DbFileName);
     KeyArray keys(static_cast<size_t>(std::max<qint64>(0, std::min(hi - lo + 1, size / kRecordSize))));
-    qint64 total = 0; // whole records the file holds
+    qint64 total = 0;      // whole records the file holds
     io::FileIdentity read; // the file the names came from
     {
         io::RecordReader reader(store.DbFileName, kRecordSize, static_cast<int>(kSpanRecords));
@@ -667,7 +677,8 @@ SortResult SortRecords(store::PersonStore &store, qint64 lo, qint64 hi, io::Pump
     // since would lose or misplace records.
     if (source.identity() != read) {
         result.outcome = SortOutcome::Changed;
-        result.error = QStringLiteral("%1: 다른 프로그램이 정렬 중에 파일을 바꾸었습니다").arg(store.DbFileName);
+        result.error =
+            QStringLiteral("%1: 다른 프로그램이 정렬 중에 파일을 바꾸었습니다").arg(store.DbFileName);
         return result;
     }
     io::AtomicFile out(store.DbFileName, store.tempPath(QStringLiteral("Temporary.srt")));

@@ -16,7 +16,7 @@ namespace vexal::editing {
 extern const QString kSortOpenFailedText; // "DBZ 파일 열기 실패 (DiskSwap Code 0x1000)"
 // Shown (error icon) when the sorted file could not be written, with the reason after it: the
 // book is left as it was.
-extern const QString kSortFailedText;    // "이름순으로 정렬한 데이타를 저장하지 못했습니다. ..."
+extern const QString kSortFailedText; // "이름순으로 정렬한 데이타를 저장하지 못했습니다. ..."
 extern const QString kSortFailedCaption; // "정렬 실패"
 
 // Compares the names of two stored records after unscrambling them, as NUL-terminated byte

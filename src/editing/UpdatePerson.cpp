@@ -23,10 +23,10 @@ namespace {
 
 // The nineteen inputs in the order the dialogs show them (and Tab visits them).
 constexpr Field kInputOrder[] = {
-    Field::Name,     Field::Age,   Field::Phone,   Field::HandPhone, Field::Email,
-    Field::Sex,      Field::San,   Field::NickName, Field::Job,      Field::Birth,
-    Field::Url,      Field::Zumin, Field::BloodType, Field::Hobby,   Field::ZipCode,
-    Field::Address,  Field::Cars,  Field::ResPect, Field::Memo,
+    Field::Name,    Field::Age,   Field::Phone,     Field::HandPhone, Field::Email,
+    Field::Sex,     Field::San,   Field::NickName,  Field::Job,       Field::Birth,
+    Field::Url,     Field::Zumin, Field::BloodType, Field::Hobby,     Field::ZipCode,
+    Field::Address, Field::Cars,  Field::ResPect,   Field::Memo,
 };
 
 qint32 clampCount(qint64 count)
@@ -64,8 +64,8 @@ bool mayStart(store::PersonStore &store, const store::PersonInput &input, SaveRe
 
 // The end of both saves: `front` first and every old record but `dropIndex` (none when -1)
 // behind it, then the new file in place of the DBZ file.
-SaveResult finishRewrite(store::WholeFileRewrite &rewrite, const store::PersonRecord &front,
-                         qint64 dropIndex, io::Pump *pump)
+SaveResult finishRewrite(store::WholeFileRewrite &rewrite, const store::PersonRecord &front, qint64 dropIndex,
+                         io::Pump *pump)
 {
     qint64 written = 0;
     if (io::Status s = rewrite.copy(&front, dropIndex, &written, pump); !s)
@@ -73,9 +73,9 @@ SaveResult finishRewrite(store::WholeFileRewrite &rewrite, const store::PersonRe
     // Only a refused rename is a DBZ file held by someone else; a flush or fsync that fails
     // on the way is a failed write like any other.
     if (io::Status s = rewrite.replace(); !s) {
-        const SaveOutcome what = s.isFileChanged()     ? SaveOutcome::BookChanged
-                                 : s.isReplaceRefused() ? SaveOutcome::ReplaceFailed
-                                                        : SaveOutcome::Failed;
+        const SaveOutcome what = s.isFileChanged() ? SaveOutcome::BookChanged
+            : s.isReplaceRefused()                 ? SaveOutcome::ReplaceFailed
+                                                   : SaveOutcome::Failed;
         return outcome(what, s.message());
     }
     SaveResult result = outcome(SaveOutcome::Saved);
@@ -88,26 +88,46 @@ SaveResult finishRewrite(store::WholeFileRewrite &rewrite, const store::PersonRe
 QString inputLabel(Field field)
 {
     switch (field) {
-    case Field::Name: return QStringLiteral("이 름");
-    case Field::Age: return QStringLiteral("나 이");
-    case Field::Phone: return QStringLiteral("전화 번호");
-    case Field::HandPhone: return QStringLiteral("핸드폰 번호");
-    case Field::Email: return QStringLiteral("전자 메일 주소");
-    case Field::Sex: return QStringLiteral("성 별");
-    case Field::San: return QStringLiteral("사는곳 (간단히)");
-    case Field::NickName: return QStringLiteral("별 명");
-    case Field::Job: return QStringLiteral("직 업");
-    case Field::Birth: return QStringLiteral("생 일");
-    case Field::Url: return QStringLiteral("홈페이지 주소");
-    case Field::Zumin: return QStringLiteral("주민등록 번호");
-    case Field::BloodType: return QStringLiteral("혈액형");
-    case Field::Hobby: return QStringLiteral("취 미");
-    case Field::ZipCode: return QStringLiteral("우편 번호");
-    case Field::Address: return QStringLiteral("주 소");
-    case Field::Cars: return QStringLiteral("자동차 유/무");
-    case Field::ResPect: return QStringLiteral("존경 인물");
-    case Field::Memo: return QStringLiteral("필드에 없는 빠진항목 작성");
-    case Field::Date: break;
+    case Field::Name:
+        return QStringLiteral("이 름");
+    case Field::Age:
+        return QStringLiteral("나 이");
+    case Field::Phone:
+        return QStringLiteral("전화 번호");
+    case Field::HandPhone:
+        return QStringLiteral("핸드폰 번호");
+    case Field::Email:
+        return QStringLiteral("전자 메일 주소");
+    case Field::Sex:
+        return QStringLiteral("성 별");
+    case Field::San:
+        return QStringLiteral("사는곳 (간단히)");
+    case Field::NickName:
+        return QStringLiteral("별 명");
+    case Field::Job:
+        return QStringLiteral("직 업");
+    case Field::Birth:
+        return QStringLiteral("생 일");
+    case Field::Url:
+        return QStringLiteral("홈페이지 주소");
+    case Field::Zumin:
+        return QStringLiteral("주민등록 번호");
+    case Field::BloodType:
+        return QStringLiteral("혈액형");
+    case Field::Hobby:
+        return QStringLiteral("취 미");
+    case Field::ZipCode:
+        return QStringLiteral("우편 번호");
+    case Field::Address:
+        return QStringLiteral("주 소");
+    case Field::Cars:
+        return QStringLiteral("자동차 유/무");
+    case Field::ResPect:
+        return QStringLiteral("존경 인물");
+    case Field::Memo:
+        return QStringLiteral("필드에 없는 빠진항목 작성");
+    case Field::Date:
+        break;
     }
     return QString();
 }
@@ -136,7 +156,9 @@ QString tooLongText(Field field, int bytes, int limit)
 {
     return QStringLiteral("\"%1\" 항목이 너무 깁니다: %2바이트 중 %3바이트까지만 저장할 수 있습니다.\n"
                           "내용을 줄인 후 다시 저장하시기 바랍니다.")
-        .arg(inputLabel(field)).arg(bytes).arg(limit);
+        .arg(inputLabel(field))
+        .arg(bytes)
+        .arg(limit);
 }
 
 bool findTooLong(const store::PersonInput &input, Field *field, int *bytes, int *limit)
@@ -154,8 +176,8 @@ bool findTooLong(const store::PersonInput &input, Field *field, int *bytes, int 
     return false;
 }
 
-SaveResult SaveNewPerson(store::PersonStore &store, const store::PersonInput &input,
-                         const QDateTime &now, io::Pump *pump)
+SaveResult SaveNewPerson(store::PersonStore &store, const store::PersonInput &input, const QDateTime &now,
+                         io::Pump *pump)
 {
     if (SaveResult refusal; !mayStart(store, input, &refusal))
         return refusal;
@@ -182,8 +204,9 @@ SaveResult UpdatePerson(store::PersonStore &store, qint64 index, const store::Pe
     if (SaveResult refusal; !mayStart(store, input, &refusal))
         return refusal;
     if (index < 0 || index >= store.RecordCount)
-        return outcome(SaveOutcome::Failed,
-                       QStringLiteral("%1: 수정할 %2번째 자료가 없습니다").arg(store.DbFileName).arg(index + 1));
+        return outcome(
+            SaveOutcome::Failed,
+            QStringLiteral("%1: 수정할 %2번째 자료가 없습니다").arg(store.DbFileName).arg(index + 1));
     const store::BuildResult built = store::BuildPersonRecord(input, now);
 
     store::WholeFileRewrite rewrite(store, kUpdateTempName);
@@ -203,8 +226,8 @@ int fitInsertion(const QString &text, int start, int end, int maxBytes, bool lin
         total += static_cast<int>(text.count(QLatin1Char('\n'))); // LF becomes CR LF
     int kept = end;
     while (kept > start && total > maxBytes) {
-        const bool pair = kept - 2 >= start && text.at(kept - 1).isLowSurrogate()
-                          && text.at(kept - 2).isHighSurrogate();
+        const bool pair =
+            kept - 2 >= start && text.at(kept - 1).isLowSurrogate() && text.at(kept - 2).isHighSurrogate();
         const int length = pair ? 2 : 1;
         const QString one = text.mid(kept - length, length);
         int width = text::cp949Length(one);

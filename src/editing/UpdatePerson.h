@@ -18,8 +18,8 @@ extern const QString kAddTempName;    // "Temporary.tmp"
 extern const QString kUpdateTempName; // "TempUpdate.tmp"
 
 // Texts of the two dialogs' reports (the others are in store/Messages.h).
-extern const QString kOpenFailedText;   // "파일 열기 실패" (plain message)
-extern const QString kInUseText;        // "DBZ 파일이 현재 어떠한 응용프로그램에서 사용중입니다. ..." (plain)
+extern const QString kOpenFailedText; // "파일 열기 실패" (plain message)
+extern const QString kInUseText; // "DBZ 파일이 현재 어떠한 응용프로그램에서 사용중입니다. ..." (plain)
 extern const QString kAddFailedText;    // "에러가 발생 하였습니다."
 extern const QString kUpdateFailedText; // "데이타 선택후 수정하시기 바랍니다."
 
@@ -75,8 +75,8 @@ bool findTooLong(const store::PersonInput &input, store::Field *field, int *byte
 // The add dialog's save, in its order: the inputs' characters, their lengths, the free space, opening the
 // DBZ file and creating "Temporary.tmp", an empty name (refused), a name already stored
 // (refused, exact byte comparison), then the new record first and every old record behind it.
-SaveResult SaveNewPerson(store::PersonStore &store, const store::PersonInput &input,
-                         const QDateTime &now, io::Pump *pump = nullptr);
+SaveResult SaveNewPerson(store::PersonStore &store, const store::PersonInput &input, const QDateTime &now,
+                         io::Pump *pump = nullptr);
 
 // The edit dialog's save: the inputs' characters and lengths, the free space, then the record at `index`
 // (0 .. RecordCount - 1) rebuilt from `input` by the same rules as an added one, written
@@ -85,15 +85,13 @@ SaveResult SaveNewPerson(store::PersonStore &store, const store::PersonInput &in
 // now, or no longer reaches it, nothing is written (BookChanged). The name is not checked: it
 // may be empty or another record's.
 SaveResult UpdatePerson(store::PersonStore &store, qint64 index, const store::PersonRecord &opened,
-                        const store::PersonInput &input, const QDateTime &now,
-                        io::Pump *pump = nullptr);
+                        const store::PersonInput &input, const QDateTime &now, io::Pump *pump = nullptr);
 
 // Input limits. `text` holds text that an edit has just put in at [start, end). When the
 // whole text takes more than `maxBytes` CP949 bytes, the inserted text has to lose its tail:
 // the result is the position p (start <= p <= end) such that without [p, end) the text fits,
 // or start when even that is not enough. A character (a surrogate pair included) is never
 // split. With `lineBreaksAsCrLf` a line break counts two bytes, as the memo stores it.
-int fitInsertion(const QString &text, int start, int end, int maxBytes,
-                 bool lineBreaksAsCrLf = false);
+int fitInsertion(const QString &text, int start, int end, int maxBytes, bool lineBreaksAsCrLf = false);
 
 } // namespace vexal::editing

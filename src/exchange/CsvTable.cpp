@@ -136,12 +136,14 @@ SourceBook PeopleFromCsv(const QByteArray &data)
         std::optional<Field> field = columnField(name);
         if (!field) {
             if (!name.trimmed().isEmpty())
-                book.warnings << QStringLiteral("line %1: column %2 \"%3\" names no field; its values are ignored")
+                book.warnings << QStringLiteral(
+                                     "line %1: column %2 \"%3\" names no field; its values are ignored")
                                      .arg(header.line)
                                      .arg(c + 1)
                                      .arg(name);
         } else if (seen[static_cast<int>(*field)]) {
-            book.warnings << QStringLiteral("line %1: column %2 names %3 a second time; its values are ignored")
+            book.warnings << QStringLiteral(
+                                 "line %1: column %2 names %3 a second time; its values are ignored")
                                  .arg(header.line)
                                  .arg(c + 1)
                                  .arg(QLatin1String(store::fieldInfo(*field).name));
@@ -152,8 +154,8 @@ SourceBook PeopleFromCsv(const QByteArray &data)
         columns.push_back(field);
     }
     if (!seen[static_cast<int>(Field::Name)]) {
-        book.status = io::Status::failure(
-            QStringLiteral("line %1: the header names no Name column").arg(header.line));
+        book.status =
+            io::Status::failure(QStringLiteral("line %1: the header names no Name column").arg(header.line));
         return book;
     }
 

@@ -3,10 +3,10 @@
 #include "editing/UpdatePerson.h"
 #include "io/Clock.h"
 #include "search/PersonIndex.h"
-#include "store/PersonStore.h"
-#include "ui/PaintingPump.h"
 #include "store/Messages.h"
+#include "store/PersonStore.h"
 #include "text/Cp949.h"
+#include "ui/PaintingPump.h"
 #include "ui/WaitCursor.h"
 
 #include <QApplication>
@@ -39,12 +39,18 @@ QString quotedName(const QString &fileName)
 QString reasonText(PersonOutcome outcome)
 {
     switch (outcome) {
-    case PersonOutcome::Duplicate: return QStringLiteral("이미 있는 이름");
-    case PersonOutcome::Unencodable: return QStringLiteral("CP949로 저장할 수 없는 글자");
-    case PersonOutcome::TooLong: return QStringLiteral("필드 길이 초과");
-    case PersonOutcome::NoName: return QStringLiteral("이름 없음");
-    case PersonOutcome::Unreadable: return QStringLiteral("읽을 수 없는 항목");
-    case PersonOutcome::Imported: break;
+    case PersonOutcome::Duplicate:
+        return QStringLiteral("이미 있는 이름");
+    case PersonOutcome::Unencodable:
+        return QStringLiteral("CP949로 저장할 수 없는 글자");
+    case PersonOutcome::TooLong:
+        return QStringLiteral("필드 길이 초과");
+    case PersonOutcome::NoName:
+        return QStringLiteral("이름 없음");
+    case PersonOutcome::Unreadable:
+        return QStringLiteral("읽을 수 없는 항목");
+    case PersonOutcome::Imported:
+        break;
     }
     return QString();
 }
@@ -80,7 +86,10 @@ QString skipDetail(const PersonReport &person)
             if (issue.kind == FieldIssue::Unencodable)
                 parts << QStringLiteral("%1: %2").arg(label, shownName(issue.characters));
             else
-                parts << QStringLiteral("%1: %2바이트, 최대 %3바이트").arg(label).arg(issue.bytes).arg(issue.limit);
+                parts << QStringLiteral("%1: %2바이트, 최대 %3바이트")
+                             .arg(label)
+                             .arg(issue.bytes)
+                             .arg(issue.limit);
         }
         break;
     default:
@@ -97,8 +106,8 @@ QString skippedBlock(const ImportReport &report)
         qint64 count;
         PersonOutcome outcome;
     } reasons[] = {
-        {report.duplicates, PersonOutcome::Duplicate},   {report.unencodable, PersonOutcome::Unencodable},
-        {report.tooLong, PersonOutcome::TooLong},        {report.noName, PersonOutcome::NoName},
+        {report.duplicates, PersonOutcome::Duplicate},  {report.unencodable, PersonOutcome::Unencodable},
+        {report.tooLong, PersonOutcome::TooLong},       {report.noName, PersonOutcome::NoName},
         {report.unreadable, PersonOutcome::Unreadable},
     };
     for (const auto &r : reasons) {
@@ -137,7 +146,8 @@ QString importedNotes(const ImportReport &report)
     if (report.renamed > 0)
         notes += QStringLiteral("\n%1명은 이름 뒤에 번호를 붙여 저장했습니다.").arg(report.renamed);
     if (report.shortened > 0)
-        notes += QStringLiteral("\n%1명은 저장할 수 없는 글자나 넘치는 부분을 빼고 저장했습니다.").arg(report.shortened);
+        notes += QStringLiteral("\n%1명은 저장할 수 없는 글자나 넘치는 부분을 빼고 저장했습니다.")
+                     .arg(report.shortened);
     if (withNotes > 0)
         notes += QStringLiteral("\n%1명은 저장할 수 없는 값(생일 등)을 빼고 저장했습니다.").arg(withNotes);
     return notes;
@@ -162,8 +172,8 @@ CommandMessage importMessage(const ImportReport &report, const QString &fileName
     CommandMessage message{QString(), kVCardImportCaption, ui::Icon::Error};
     switch (report.end) {
     case ImportEnd::Written:
-        message.text = QStringLiteral("%1 파일에서 %2명을 가져왔습니다.")
-                           .arg(file, QString::number(report.imported));
+        message.text =
+            QStringLiteral("%1 파일에서 %2명을 가져왔습니다.").arg(file, QString::number(report.imported));
         if (report.skipped() > 0)
             message.text += QStringLiteral("\n%1명은 가져오지 못했습니다.").arg(report.skipped());
         message.text += importedNotes(report);
@@ -179,7 +189,7 @@ CommandMessage importMessage(const ImportReport &report, const QString &fileName
         }
         message.text = QStringLiteral("%1 파일의 %2명 중 가져온 사람이 없습니다.\n")
                            .arg(file, QString::number(report.found))
-                       + kBookUnchanged + skippedBlock(report);
+            + kBookUnchanged + skippedBlock(report);
         return message;
     case ImportEnd::NoRoom:
         return {store::kNoRoomText, store::kNoRoomCaption, ui::Icon::Error};
@@ -188,7 +198,8 @@ CommandMessage importMessage(const ImportReport &report, const QString &fileName
         break;
     case ImportEnd::Failed:
     case ImportEnd::ReplaceFailed:
-        message.text = QStringLiteral("%1 파일의 사람들을 주소록에 저장하지 못했습니다.\n").arg(file) + kBookUnchanged;
+        message.text =
+            QStringLiteral("%1 파일의 사람들을 주소록에 저장하지 못했습니다.\n").arg(file) + kBookUnchanged;
         break;
     }
     if (!report.error.isEmpty())
@@ -202,7 +213,8 @@ CommandMessage exportMessage(const ExportResult &result, const QString &fileName
     if (result.status)
         return {QStringLiteral("%1명을 vCard 파일로 내보냈습니다.\n\n%2").arg(result.people).arg(path),
                 kVCardExportCaption, ui::Icon::Information};
-    QString text = QStringLiteral("vCard 파일을 만들지 못했습니다. 아무것도 쓰지 않았습니다.\n\n%1").arg(path);
+    QString text =
+        QStringLiteral("vCard 파일을 만들지 못했습니다. 아무것도 쓰지 않았습니다.\n\n%1").arg(path);
     if (!result.status.message().isEmpty())
         text += QStringLiteral("\n\n") + result.status.message();
     return {text, kVCardExportCaption, ui::Icon::Error};
@@ -211,7 +223,8 @@ CommandMessage exportMessage(const ExportResult &result, const QString &fileName
 void importVCardFile(store::PersonStore &store, QWidget *parent, const std::function<void()> &bookChanged,
                      search::PersonIndex *index)
 {
-    const QString path = ui::FileDialogs::getOpenFileName(parent, kVCardImportCaption, startFolder(), kVCardFilter);
+    const QString path =
+        ui::FileDialogs::getOpenFileName(parent, kVCardImportCaption, startFolder(), kVCardFilter);
     if (path.isEmpty())
         return;
 
@@ -238,8 +251,9 @@ void importVCardFile(store::PersonStore &store, QWidget *parent, const std::func
 void exportVCardFile(const store::PersonStore &store, QWidget *parent)
 {
     if (store.RecordCount == 0) {
-        showMessage(parent, {QStringLiteral("주소록에 내보낼 사람이 없습니다."), kVCardExportCaption,
-                           ui::Icon::Information});
+        showMessage(
+            parent,
+            {QStringLiteral("주소록에 내보낼 사람이 없습니다."), kVCardExportCaption, ui::Icon::Information});
         return;
     }
     const QString path = ui::FileDialogs::getSaveFileName(

@@ -20,8 +20,7 @@ constexpr int kScanBlock = 1024;
 // Writes `head`, then `row(record)` for every whole record of the DBZ file, through an
 // atomic file. The output may never be the address book itself.
 ExportResult exportRecords(const QString &dbzPath, const QString &outPath, const QByteArray &head,
-                           const std::function<QByteArray(const store::PersonRecord &)> &row,
-                           io::Pump *pump)
+                           const std::function<QByteArray(const store::PersonRecord &)> &row, io::Pump *pump)
 {
     ExportResult result;
     const QFileInfo book(dbzPath);
@@ -82,11 +81,12 @@ ExportResult ExportCsvFile(const QString &dbzPath, const QString &outPath, CsvEn
     if (encoding == CsvEncoding::Utf8)
         return exportRecords(dbzPath, outPath, store::DumpCsvHeader(), &store::DumpCsvRow, pump);
     // The stored texts are CP949 already: the dump's row goes back to it unchanged.
-    return exportRecords(dbzPath, outPath, store::DumpCsvHeader(),
-                         [](const store::PersonRecord &record) {
-                             return text::toCp949(QString::fromUtf8(store::DumpCsvRow(record)));
-                         },
-                         pump);
+    return exportRecords(
+        dbzPath, outPath, store::DumpCsvHeader(),
+        [](const store::PersonRecord &record) {
+            return text::toCp949(QString::fromUtf8(store::DumpCsvRow(record)));
+        },
+        pump);
 }
 
 } // namespace vexal::exchange

@@ -91,7 +91,7 @@ bool chooseName(SourcePerson &person, bool closest, int nameBytes, NameSource *s
     if (!usableName(person.input.Name, closest, nameBytes).isEmpty())
         return true;
     const QString number = !person.firstNumber.isEmpty() ? person.firstNumber
-                         : !person.input.Phone.isEmpty() ? person.input.Phone
+        : !person.input.Phone.isEmpty()                  ? person.input.Phone
                                                          : person.input.HandPhone;
     const std::pair<NameSource, QString> others[] = {
         {NameSource::Organisation, person.organisation},
@@ -189,16 +189,18 @@ PersonOutcome BuildImportedRecord(const SourcePerson &person, const ImportOption
         if (bad.isEmpty() && bytes.size() <= kDateBytes && !bytes.isEmpty())
             store::setPlainField(*record, Field::Date, bytes);
         else
-            r->notes << QStringLiteral("line %1: the stamp \"%2\" cannot be stored; the time of the import is stored instead")
-                            .arg(person.lineOf(Field::Date))
-                            .arg(person.input.Date);
+            r->notes
+                << QStringLiteral(
+                       "line %1: the stamp \"%2\" cannot be stored; the time of the import is stored instead")
+                       .arg(person.lineOf(Field::Date))
+                       .arg(person.input.Date);
     }
     r->shortened = !r->issues.isEmpty();
     return PersonOutcome::Imported;
 }
 
-ImportReport ImportPeople(store::PersonStore &store, const SourceBook &source,
-                          const ImportOptions &options, const QDateTime &now, io::Pump *pump)
+ImportReport ImportPeople(store::PersonStore &store, const SourceBook &source, const ImportOptions &options,
+                          const QDateTime &now, io::Pump *pump)
 {
     ImportReport report;
     report.warnings = source.warnings;
@@ -228,10 +230,18 @@ ImportReport ImportPeople(store::PersonStore &store, const SourceBook &source,
         const PersonOutcome outcome = BuildImportedRecord(person, options, now, &r, &record);
         if (outcome != PersonOutcome::Imported) {
             switch (outcome) {
-            case PersonOutcome::Unreadable: ++report.unreadable; break;
-            case PersonOutcome::NoName: ++report.noName; break;
-            case PersonOutcome::Unencodable: ++report.unencodable; break;
-            default: ++report.tooLong; break;
+            case PersonOutcome::Unreadable:
+                ++report.unreadable;
+                break;
+            case PersonOutcome::NoName:
+                ++report.noName;
+                break;
+            case PersonOutcome::Unencodable:
+                ++report.unencodable;
+                break;
+            default:
+                ++report.tooLong;
+                break;
             }
             skip(outcome);
             continue;
@@ -280,7 +290,8 @@ ImportReport ImportPeople(store::PersonStore &store, const SourceBook &source,
     report.rewrites = 1;
     // Only a refused rename is a book held by someone else; any other failure is a failed write.
     if (io::Status s = rewrite.replace(); !s)
-        return ended(report, s.isReplaceRefused() ? ImportEnd::ReplaceFailed : ImportEnd::Failed, s.message());
+        return ended(report, s.isReplaceRefused() ? ImportEnd::ReplaceFailed : ImportEnd::Failed,
+                     s.message());
     report.recordCount = written > INT32_MAX ? INT32_MAX : static_cast<qint32>(written);
     return ended(report, ImportEnd::Written);
 }

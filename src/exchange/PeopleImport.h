@@ -63,8 +63,8 @@ struct FieldIssue {
 };
 
 struct PersonReport {
-    qint64 line = 0;  // where the person starts in the file
-    QString name;     // the name as the file gives it
+    qint64 line = 0; // where the person starts in the file
+    QString name;    // the name as the file gives it
     PersonOutcome outcome = PersonOutcome::Imported;
     // Imported: the name as stored (differs from `name` when renamed or shortened).
     QString storedName;
@@ -75,9 +75,9 @@ struct PersonReport {
     bool shortened = false; // imported with text left out or cut (ImportOptions::truncate)
     NameSource nameSource = NameSource::Given;
     QList<FieldIssue> issues;
-    QString reason;         // Unreadable: why
-    QStringList notes;      // what was left out of an imported person (an unreadable birthday,
-                            // a stamp that could not be kept)
+    QString reason;    // Unreadable: why
+    QStringList notes; // what was left out of an imported person (an unreadable birthday,
+                       // a stamp that could not be kept)
 };
 
 // How an import ended.
@@ -92,16 +92,16 @@ enum class ImportEnd {
 
 struct ImportReport {
     ImportEnd end = ImportEnd::NothingToAdd;
-    QString error;            // SourceFailed, Failed, ReplaceFailed: what went wrong
+    QString error;              // SourceFailed, Failed, ReplaceFailed: what went wrong
     QList<PersonReport> people; // one per person of the file, in file order
-    QStringList warnings;     // about the file as a whole
-    qint64 found = 0;         // people in the file
+    QStringList warnings;       // about the file as a whole
+    qint64 found = 0;           // people in the file
     qint64 imported = 0;
     qint64 duplicates = 0, unencodable = 0, tooLong = 0, noName = 0, unreadable = 0;
     qint64 renamed = 0, shortened = 0;
     qint64 namedOtherwise = 0; // imported under their organisation, e-mail address or number
-    qint32 recordCount = 0;   // Written: records in the new file
-    int rewrites = 0;         // whole-file rewrites done (0 or 1)
+    qint32 recordCount = 0;    // Written: records in the new file
+    int rewrites = 0;          // whole-file rewrites done (0 or 1)
 
     qint64 skipped() const { return found - imported; }
 };
@@ -117,8 +117,8 @@ PersonOutcome BuildImportedRecord(const SourcePerson &person, const ImportOption
 // are read once from the whole file before anything is decided. `now` stamps the people
 // without a kept stamp; `pump` runs between people and between records. The store's
 // RecordCount is left as it is: the caller counts again (the main window refreshes its list).
-ImportReport ImportPeople(store::PersonStore &store, const SourceBook &source,
-                          const ImportOptions &options, const QDateTime &now, io::Pump *pump = nullptr);
+ImportReport ImportPeople(store::PersonStore &store, const SourceBook &source, const ImportOptions &options,
+                          const QDateTime &now, io::Pump *pump = nullptr);
 
 // Reads a vCard file (2.1, 3.0 or 4.0) and imports its people.
 ImportReport ImportVCardFile(store::PersonStore &store, const QString &path, const ImportOptions &options,

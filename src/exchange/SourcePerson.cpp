@@ -40,7 +40,7 @@ bool birthMaskText(int year, int month, int day, QString *mask)
                          : QString(width, QLatin1Char(' '));
     };
     *mask = part(year, 4) + QStringLiteral("년") + part(month, 2) + QStringLiteral("월") + part(day, 2)
-            + QStringLiteral("일");
+        + QStringLiteral("일");
     return true;
 }
 

@@ -74,9 +74,9 @@ QByteArray decodeQuotedPrintable(const QByteArray &in)
 
 bool isCp949Name(const QString &upper)
 {
-    static const char *const names[] = {"EUC-KR", "EUCKR", "CP949", "MS949", "UHC", "KS_C_5601-1987",
-                                        "KS_C_5601", "KSC5601", "KSC_5601", "X-WINDOWS-949",
-                                        "WINDOWS-949", "KS_C_5601-1989"};
+    static const char *const names[] = {"EUC-KR",   "EUCKR",          "CP949",       "MS949",
+                                        "UHC",      "KS_C_5601-1987", "KS_C_5601",   "KSC5601",
+                                        "KSC_5601", "X-WINDOWS-949",  "WINDOWS-949", "KS_C_5601-1989"};
     for (const char *name : names) {
         if (upper == QLatin1String(name))
             return true;
@@ -157,7 +157,7 @@ VCardParameter parseParameter(const QByteArray &raw, TextEncoding fallback)
         // vCard 2.1 names only the value: "TEL;CELL;VOICE", "NOTE;QUOTED-PRINTABLE".
         const QByteArray upper = raw.trimmed().toUpper();
         const bool encoding = upper == "QUOTED-PRINTABLE" || upper == "BASE64" || upper == "8BIT"
-                              || upper == "7BIT" || upper == "B";
+            || upper == "7BIT" || upper == "B";
         p.name = encoding ? QStringLiteral("ENCODING") : QStringLiteral("TYPE");
     } else {
         p.name = QString::fromLatin1(raw.left(eq).trimmed()).toUpper();
@@ -220,7 +220,8 @@ bool hasHangul(const QString &text)
 bool hasLatinLetter(const QString &text)
 {
     for (QChar c : text) {
-        if ((c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || (c >= QLatin1Char('a') && c <= QLatin1Char('z')))
+        if ((c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+            || (c >= QLatin1Char('a') && c <= QLatin1Char('z')))
             return true;
     }
     return false;
@@ -229,8 +230,8 @@ bool hasLatinLetter(const QString &text)
 bool isKorea(const QString &country)
 {
     const QString c = country.trimmed().toLower();
-    static const char *const names[] = {"kr", "kor", "korea", "south korea", "republic of korea",
-                                        "korea, republic of", "korea (south)"};
+    static const char *const names[] = {
+        "kr", "kor", "korea", "south korea", "republic of korea", "korea, republic of", "korea (south)"};
     for (const char *name : names) {
         if (c == QLatin1String(name))
             return true;
@@ -267,7 +268,8 @@ QString nameFromN(const QString &value, const QString &version)
     if (hasHangul(family + given) && !hasLatinLetter(family + given))
         return family + given + additional;
     QStringList words;
-    for (const QString &w : {component(parts, 3).trimmed(), given, additional, family, component(parts, 4).trimmed()}) {
+    for (const QString &w :
+         {component(parts, 3).trimmed(), given, additional, family, component(parts, 4).trimmed()}) {
         if (!w.isEmpty())
             words << w;
     }
@@ -339,7 +341,7 @@ QString telephone(const VCardProperty &p, const QString &version)
 {
     QString v = p.value.trimmed();
     const bool uri = p.parameter(QStringLiteral("VALUE")).contains(QStringLiteral("uri"), Qt::CaseInsensitive)
-                     || v.startsWith(QLatin1String("tel:"), Qt::CaseInsensitive);
+        || v.startsWith(QLatin1String("tel:"), Qt::CaseInsensitive);
     if (!uri)
         return unescapeVCardText(p.value, version);
     if (v.startsWith(QLatin1String("tel:"), Qt::CaseInsensitive))
@@ -406,8 +408,8 @@ QString completeBirthday(const QString &birth)
 }
 
 // The fields written only as X-VEXAL- properties, in the order written.
-constexpr Field kExtraFields[] = {Field::San,      Field::Age,       Field::Zumin,   Field::Hobby,
-                                  Field::Cars,     Field::BloodType, Field::ResPect, Field::Date};
+constexpr Field kExtraFields[] = {Field::San,  Field::Age,       Field::Zumin,   Field::Hobby,
+                                  Field::Cars, Field::BloodType, Field::ResPect, Field::Date};
 
 QString extraName(Field field)
 {
@@ -688,7 +690,8 @@ SourcePerson PersonFromVCard(const VCard &card)
             if (parseBirthday(p, &mask))
                 take(slot(standard, Field::Birth), mask, p.line);
             else if (!p.value.trimmed().isEmpty())
-                person.notes << QStringLiteral("line %1: BDAY \"%2\" is not a date; the birthday is left blank")
+                person.notes << QStringLiteral(
+                                    "line %1: BDAY \"%2\" is not a date; the birthday is left blank")
                                     .arg(p.line)
                                     .arg(p.value.trimmed());
         } else if (name == QLatin1String("ADR")) {

@@ -58,8 +58,8 @@ struct VCardProperty {
 std::optional<store::Field> telephoneField(const VCardProperty &property);
 
 struct VCard {
-    qint64 line = 0;  // the line of BEGIN:VCARD
-    QString version;  // as written ("2.1", "3.0", "4.0"); empty when missing
+    qint64 line = 0; // the line of BEGIN:VCARD
+    QString version; // as written ("2.1", "3.0", "4.0"); empty when missing
     QList<VCardProperty> properties;
     bool ended = true; // END:VCARD was found
 };

@@ -2,12 +2,12 @@
 
 #include "io/FileSystem.h"
 
-
 #include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
 #include <fcntl.h>
+
 #include <sys/stat.h>
 
 namespace vexal::io {
@@ -17,7 +17,7 @@ constexpr qsizetype kBufferSize = 1 << 20;
 
 mode_t modeFor(const QString &target)
 {
-    struct stat st {};
+    struct stat st { };
     if (::stat(QFile::encodeName(target).constData(), &st) == 0)
         return st.st_mode & 0777;
     return 0600; // an address book is personal data

@@ -5,9 +5,9 @@
 #include <QByteArray>
 #include <QString>
 
-#include <sys/types.h>
-
 #include <functional>
+
+#include <sys/types.h>
 
 namespace vexal::io {
 
@@ -27,7 +27,11 @@ public:
     // Called before open(): the new file gets exactly these permission bits, also when the
     // target or a temporary file left behind has others. Without it the new file takes the
     // target's own bits, or 0600 when there is no target yet.
-    void setMode(mode_t mode) { m_mode = mode; m_modeSet = true; }
+    void setMode(mode_t mode)
+    {
+        m_mode = mode;
+        m_modeSet = true;
+    }
 
     Status open();
     Status write(const char *data, qint64 size);

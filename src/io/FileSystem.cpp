@@ -6,10 +6,11 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <unistd.h>
+
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/uio.h>
-#include <unistd.h>
 
 namespace vexal::io {
 namespace {
@@ -105,7 +106,7 @@ bool FileSystem::syncFolder(const QString &folder)
 
 qint64 FileSystem::freeBytes(const QString &folder)
 {
-    struct statvfs st {};
+    struct statvfs st { };
     if (::statvfs(native(folder).constData(), &st) != 0)
         return -1;
     return static_cast<qint64>(st.f_bavail) * static_cast<qint64>(st.f_frsize);
@@ -113,7 +114,7 @@ qint64 FileSystem::freeBytes(const QString &folder)
 
 qint64 FileSystem::fileSize(const QString &path)
 {
-    struct stat st {};
+    struct stat st { };
     if (::stat(native(path).constData(), &st) != 0)
         return -1;
     return static_cast<qint64>(st.st_size);
@@ -152,19 +153,19 @@ bool FileIdentity::operator==(const FileIdentity &other) const
     if (exists != other.exists)
         return false;
     return !exists
-           || (device == other.device && inode == other.inode && size == other.size
-               && changedSeconds == other.changedSeconds && changedNanoseconds == other.changedNanoseconds);
+        || (device == other.device && inode == other.inode && size == other.size
+            && changedSeconds == other.changedSeconds && changedNanoseconds == other.changedNanoseconds);
 }
 
 FileIdentity identityOf(int fd)
 {
-    struct stat st {};
+    struct stat st { };
     return fd >= 0 && ::fstat(fd, &st) == 0 ? identityFrom(st) : FileIdentity();
 }
 
 FileIdentity identityOf(const QString &path)
 {
-    struct stat st {};
+    struct stat st { };
     return ::stat(native(path).constData(), &st) == 0 ? identityFrom(st) : FileIdentity();
 }
 

@@ -41,7 +41,7 @@ public:
 // Installs a file system for the lifetime of the object (tests).
 class ScopedFileSystem {
 public:
-    explicit ScopedFileSystem(FileSystem *fs) : m_previous(FileSystem::install(fs)) {}
+    explicit ScopedFileSystem(FileSystem *fs) : m_previous(FileSystem::install(fs)) { }
     ~ScopedFileSystem() { FileSystem::install(m_previous); }
     ScopedFileSystem(const ScopedFileSystem &) = delete;
     ScopedFileSystem &operator=(const ScopedFileSystem &) = delete;

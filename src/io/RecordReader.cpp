@@ -31,8 +31,7 @@ BlockBuffer::~BlockBuffer()
 RecordReader::RecordReader(const QString &path, int recordSize, int recordsPerBlock)
     : m_path(path), m_recordSize(recordSize),
       m_buffer(static_cast<qsizetype>(recordSize) * (recordsPerBlock < 1 ? 1 : recordsPerBlock))
-{
-}
+{ }
 
 RecordReader::~RecordReader()
 {
@@ -84,8 +83,8 @@ bool RecordReader::fill()
     m_offset = 0;
     FileSystem &fs = FileSystem::current();
     while (m_filled < m_buffer.size()) {
-        const ssize_t n = fs.read(m_fd, m_buffer.data() + m_filled,
-                                  static_cast<size_t>(m_buffer.size() - m_filled));
+        const ssize_t n =
+            fs.read(m_fd, m_buffer.data() + m_filled, static_cast<size_t>(m_buffer.size() - m_filled));
         if (n < 0) {
             m_status = Status::failure(QStringLiteral("%1: %2").arg(m_path, errorText(errno)));
             return false;

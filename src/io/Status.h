@@ -35,7 +35,7 @@ public:
 
 private:
     Status() = default;
-    explicit Status(const QString &message) : m_ok(false), m_message(message) {}
+    explicit Status(const QString &message) : m_ok(false), m_message(message) { }
 
     bool m_ok = true;
     QString m_message;

@@ -13,8 +13,8 @@ QString resolveCase(const QString &path)
     const QString folder = info.path();
     const QString wanted = info.fileName();
     QString found;
-    const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot
-                                                     | QDir::Hidden | QDir::System);
+    const QStringList names =
+        QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
     for (const QString &name : names) {
         if (name.compare(wanted, Qt::CaseInsensitive) == 0) {
             if (!found.isEmpty())
@@ -25,8 +25,8 @@ QString resolveCase(const QString &path)
     if (found.isEmpty())
         return path;
     return folder == QLatin1String(".") && !path.startsWith(QLatin1String("./"))
-               ? found
-               : folder + QLatin1Char('/') + found;
+        ? found
+        : folder + QLatin1Char('/') + found;
 }
 
 } // namespace vexal::io

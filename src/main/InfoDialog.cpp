@@ -28,8 +28,8 @@ void fitText(QLabel *label)
 }
 
 // A label over the picture, at (x, y) of the picture.
-QLabel *pictureLabel(QWidget *parent, const char *name, const QString &text, const QColor &color,
-                     int x, int y)
+QLabel *pictureLabel(QWidget *parent, const char *name, const QString &text, const QColor &color, int x,
+                     int y)
 {
     auto *label = new QLabel(text, parent);
     // What the settings file holds is shown as it is, never as markup.
@@ -48,8 +48,7 @@ QLabel *pictureLabel(QWidget *parent, const char *name, const QString &text, con
 } // namespace
 
 InfoDialog::InfoDialog(QWidget *parent)
-    : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                          | Qt::WindowCloseButtonHint)
+    : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("infoDialog"));
     setWindowTitle(QStringLiteral("프로그램 정보"));
@@ -70,7 +69,8 @@ InfoDialog::InfoDialog(QWidget *parent)
     m_version->setFont(bold);
     fitText(m_version);
 
-    m_homePageLink = pictureLabel(this, "homePageLink", QStringLiteral("뮤렌 2000 홈페이지"), Qt::yellow, 16, 140);
+    m_homePageLink =
+        pictureLabel(this, "homePageLink", QStringLiteral("뮤렌 2000 홈페이지"), Qt::yellow, 16, 140);
     QFont underlined = m_homePageLink->font();
     underlined.setUnderline(true);
     m_homePageLink->setFont(underlined);
@@ -80,8 +80,10 @@ InfoDialog::InfoDialog(QWidget *parent)
     m_homePageLink->setAccessibleDescription(QStringLiteral("제작자님의 홈페이지를 엽니다."));
     m_homePageLink->installEventFilter(this);
 
-    m_userNameCaption = pictureLabel(this, "userNameCaption", QStringLiteral("사용자 이름:"), Qt::white, 16, 180);
-    m_userName = pictureLabel(this, "userNameLabel", QString(), Qt::white, 16 + m_userNameCaption->width() + 6, 180);
+    m_userNameCaption =
+        pictureLabel(this, "userNameCaption", QStringLiteral("사용자 이름:"), Qt::white, 16, 180);
+    m_userName =
+        pictureLabel(this, "userNameLabel", QString(), Qt::white, 16 + m_userNameCaption->width() + 6, 180);
     m_userName->resize(300 - (16 + m_userNameCaption->width() + 6), m_userNameCaption->height());
 
     showUserName();
@@ -105,8 +107,7 @@ void InfoDialog::openHomePage()
 {
     const ui::Answer answer =
         ui::MessageBox::show(this, QStringLiteral("제작자님의 홈페이지를 가보시겠습니까?"),
-                             QStringLiteral("홈페이지 이동"), ui::Icon::Information,
-                             ui::Buttons::YesNo);
+                             QStringLiteral("홈페이지 이동"), ui::Icon::Information, ui::Buttons::YesNo);
     if (answer != ui::Answer::Yes)
         return;
     ui::Shell::openUrl(QUrl(settings::HomePage(settings::settingsFile())));
@@ -117,7 +118,8 @@ bool InfoDialog::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_homePageLink) {
         if (event->type() == QEvent::MouseButtonRelease) {
             const auto *mouse = static_cast<QMouseEvent *>(event);
-            if (mouse->button() == Qt::LeftButton && m_homePageLink->rect().contains(mouse->position().toPoint())) {
+            if (mouse->button() == Qt::LeftButton
+                && m_homePageLink->rect().contains(mouse->position().toPoint())) {
                 openHomePage();
                 return true;
             }

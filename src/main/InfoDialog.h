@@ -30,10 +30,10 @@ private:
     void showUserName();
 
     QLabel *m_picture = nullptr;
-    QLabel *m_version = nullptr; // version
-    QLabel *m_homePageLink = nullptr; // home page link
+    QLabel *m_version = nullptr;         // version
+    QLabel *m_homePageLink = nullptr;    // home page link
     QLabel *m_userNameCaption = nullptr; // "사용자 이름:"
-    QLabel *m_userName = nullptr; // the user name
+    QLabel *m_userName = nullptr;        // the user name
 };
 
 } // namespace vexal::main

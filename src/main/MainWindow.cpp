@@ -7,34 +7,34 @@
 #include "editing/EditPersonDialog.h"
 #include "editing/SortProgressDialog.h"
 #include "exchange/ExchangeCommands.h"
+#include "io/Clock.h"
+#include "io/WorkFolder.h"
+#include "main/InfoDialog.h"
 #include "main/ListColumns.h"
+#include "main/LoadingDialog.h"
+#include "main/StartUp.h"
 #include "print/PrintWindow.h"
-#include "search/PersonSearch.h"
 #include "search/FindDialog.h"
+#include "search/PersonSearch.h"
 #include "search/PostalCodeDialog.h"
-#include "sync/SyncDialog.h"
-#include "ui/Icons.h"
 #include "settings/IniFile.h"
 #include "settings/Settings.h"
 #include "settings/SetupDialog.h"
 #include "settings/Theme.h"
-#include "ui/FlatControls.h"
 #include "store/Messages.h"
 #include "store/PersonRecord.h"
+#include "sync/SyncDialog.h"
+#include "text/Cp949.h"
+#include "ui/FlatControls.h"
 #include "ui/FlatSound.h"
 #include "ui/Hints.h"
-#include "ui/MessageBox.h"
-#include "ui/Shell.h"
+#include "ui/Icons.h"
 #include "ui/ListView.h"
+#include "ui/MessageBox.h"
 #include "ui/PageNumberModel.h"
 #include "ui/PaintingPump.h"
+#include "ui/Shell.h"
 #include "ui/TypingDropDown.h"
-#include "main/InfoDialog.h"
-#include "main/LoadingDialog.h"
-#include "main/StartUp.h"
-#include "text/Cp949.h"
-#include "io/Clock.h"
-#include "io/WorkFolder.h"
 
 #include <QAction>
 #include <QApplication>
@@ -76,8 +76,8 @@ MainWindow::MainWindow(store::AddressBook &book, QWidget *parent) : QMainWindow(
     setObjectName(QStringLiteral("mainWindow"));
     setWindowTitle(QStringLiteral("뮤렌 2000"));
     setWindowIcon(ui::personIcon());
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                   | Qt::WindowCloseButtonHint);
 
     m_enterSound = new ui::FlatSound(ui::FlatSound::Kind::Enter, this);
     m_clickSound = new ui::FlatSound(ui::FlatSound::Kind::Click, this);
@@ -104,9 +104,8 @@ MainWindow::MainWindow(store::AddressBook &book, QWidget *parent) : QMainWindow(
 
     // The screen must be at least 800 pixels wide.
     const int width = g_screenWidthOverride > 0
-                          ? g_screenWidthOverride
-                          : (QGuiApplication::primaryScreen()
-                                 ? QGuiApplication::primaryScreen()->geometry().width() : 800);
+        ? g_screenWidthOverride
+        : (QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry().width() : 800);
     if (width < 800) {
         ui::MessageBox::show(nullptr, QStringLiteral("800*600 이상의 해상도에서만 작동하는 프로그램입니다.."),
                              QStringLiteral("뮤렌 [에러]"), ui::Icon::Warning, ui::Buttons::Ok);
@@ -150,7 +149,6 @@ MainWindow::~MainWindow()
     delete m_dropDown;
 }
 
-
 bool MainWindow::event(QEvent *event)
 {
     // Long hints have their own panel: keep them from replacing the three panels.
@@ -171,11 +169,20 @@ void MainWindow::firstActivation()
         move(settings::FormLeft(ini), settings::FormTop(ini));
     // The stored view style, through the same commands as the menu; another value applies none.
     switch (style) {
-    case 0: useReportView(); break;
-    case 1: useSmallIconView(); break;
-    case 2: useLargeIconView(); break;
-    case 3: useListView(); break;
-    default: break;
+    case 0:
+        useReportView();
+        break;
+    case 1:
+        useSmallIconView();
+        break;
+    case 2:
+        useLargeIconView();
+        break;
+    case 3:
+        useListView();
+        break;
+    default:
+        break;
     }
     applyColorTheme();
 }
@@ -185,8 +192,9 @@ void MainWindow::tickClock()
     const QDateTime now = io::Clock::now();
     const QDate d = now.date();
     // Pointing at the status bar shows the date.
-    ui::setHint(statusBar(), QStringLiteral("오늘 날짜는 %1 년 %2 월 %3 일  입니다. ")
-                                 .arg(d.year()).arg(d.month()).arg(d.day()));
+    ui::setHint(
+        statusBar(),
+        QStringLiteral("오늘 날짜는 %1 년 %2 월 %3 일  입니다. ").arg(d.year()).arg(d.month()).arg(d.day()));
     m_hints->refresh();
     m_clockPanel->setText(longTimeText(now.time()));
 }
@@ -225,8 +233,10 @@ store::CountResult MainWindow::countRecords(bool createIfMissing)
     const QScopedValueRollback<bool> building(m_indexBuilding, true);
     const store::CountResult counted =
         search::CountAndIndex(m_book.store(), m_personIndex, &pump, createIfMissing);
-    if (counted.outcome == store::CountOutcome::Created || counted.outcome == store::CountOutcome::CreateFailed)
-        ui::MessageBox::plain(this, QStringLiteral("                    DBZ File Initialize...                  "));
+    if (counted.outcome == store::CountOutcome::Created
+        || counted.outcome == store::CountOutcome::CreateFailed)
+        ui::MessageBox::plain(this,
+                              QStringLiteral("                    DBZ File Initialize...                  "));
     return counted;
 }
 
@@ -270,7 +280,8 @@ void MainWindow::fillPage(bool firstLoad)
     m_suggestions.clear();
     std::vector<store::PersonRecord> page;
     bool opened = false;
-    const io::Status read = m_book.store().ReadRecords(0, m_book.recordCount() > 0 ? m_book.pageSize() : 0, &page, &opened);
+    const io::Status read =
+        m_book.store().ReadRecords(0, m_book.recordCount() > 0 ? m_book.pageSize() : 0, &page, &opened);
     if (!opened) {
         ui::MessageBox::plain(this, QStringLiteral("DBZ File , Open Error..."));
         m_book.store().RecordCount = 0;
@@ -315,7 +326,8 @@ void MainWindow::showPage()
 {
     std::vector<store::PersonRecord> page;
     bool opened = false;
-    const io::Status read = m_book.store().ReadRecords(m_book.recordAtRow(0), m_book.pageSize(), &page, &opened);
+    const io::Status read =
+        m_book.store().ReadRecords(m_book.recordAtRow(0), m_book.pageSize(), &page, &opened);
     showRecords(page, false);
     if (!opened)
         ui::MessageBox::plain(this, QStringLiteral("DBZ File , Open Error..."));
@@ -540,8 +552,9 @@ void MainWindow::showUnexpectedError()
         ui::MessageBox::plain(this, QStringLiteral("예상치 못한 에러가 발생하였습니다."));
         return;
     }
-    ui::MessageBox::plain(this, QStringLiteral("예상치 못한 에러가 발생하였습니다. ") + mail
-                                    + QStringLiteral(" 에 이사실을 알려주시면 감사하겠습니다."));
+    ui::MessageBox::plain(this,
+                          QStringLiteral("예상치 못한 에러가 발생하였습니다. ") + mail
+                              + QStringLiteral(" 에 이사실을 알려주시면 감사하겠습니다."));
 }
 
 void MainWindow::applyColorTheme()
@@ -626,7 +639,8 @@ void MainWindow::deletePerson()
         chosen = m_page[static_cast<size_t>(row)];
         const QString name = store::fieldText(chosen, store::Field::Name);
         if (ui::MessageBox::show(this, QStringLiteral("%1 님의 자료를 삭제하시겠습니까?").arg(name),
-                                 QStringLiteral("데이타 삭제"), ui::Icon::Question, ui::Buttons::YesNoDefaultNo)
+                                 QStringLiteral("데이타 삭제"), ui::Icon::Question,
+                                 ui::Buttons::YesNoDefaultNo)
             != ui::Answer::Yes)
             return;
     }
@@ -684,8 +698,8 @@ void MainWindow::quickSearch()
         ui::MessageBox::plain(this, QStringLiteral("DBZ File , Open Error..."));
         return;
     }
-    ui::MessageBox::show(this, search::kQuickNotFoundText, search::kQuickNotFoundCaption,
-                         ui::Icon::Warning, ui::Buttons::Ok);
+    ui::MessageBox::show(this, search::kQuickNotFoundText, search::kQuickNotFoundCaption, ui::Icon::Warning,
+                         ui::Buttons::Ok);
 }
 
 void MainWindow::suggestPeople(const QString &typed, const QString &composing)
@@ -733,7 +747,8 @@ void MainWindow::importVCard()
 {
     // The import counts the book again and builds the search index from that count.
     const QScopedValueRollback<bool> building(m_indexBuilding, true);
-    exchange::importVCardFile(m_book.store(), this, [this] { reloadList(); }, &m_personIndex);
+    exchange::importVCardFile(
+        m_book.store(), this, [this] { reloadList(); }, &m_personIndex);
 }
 
 void MainWindow::exportVCard()
@@ -845,10 +860,11 @@ void MainWindow::hideInTray()
     if (!m_trayIcon) {
         m_trayIcon = new QSystemTrayIcon(ui::personIcon(), this);
         m_trayIcon->setToolTip(QStringLiteral("뮤렌 2000 (TrayIcon)"));
-        connect(m_trayIcon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-            if (reason == QSystemTrayIcon::DoubleClick)
-                restoreFromTray();
-        });
+        connect(m_trayIcon, &QSystemTrayIcon::activated, this,
+                [this](QSystemTrayIcon::ActivationReason reason) {
+                    if (reason == QSystemTrayIcon::DoubleClick)
+                        restoreFromTray();
+                });
     }
     m_trayIcon->show();
     hide();

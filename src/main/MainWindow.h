@@ -27,7 +27,7 @@ class HintRouter;
 class ListView;
 class PageNumberModel;
 class TypingDropDown;
-}
+} // namespace vexal::ui
 
 namespace vexal::main {
 

@@ -1,11 +1,10 @@
-#include "main/MainWindow.h"
-
 #include "main/ListColumns.h"
-#include "ui/Icons.h"
-#include "settings/ColorText.h"
+#include "main/MainWindow.h"
 #include "search/PersonSearch.h"
+#include "settings/ColorText.h"
 #include "ui/FlatControls.h"
 #include "ui/Hints.h"
+#include "ui/Icons.h"
 #include "ui/ListView.h"
 #include "ui/PageNumberModel.h"
 #include "ui/WindowShortcuts.h"
@@ -35,24 +34,24 @@ struct DetailBox {
     store::Field field;
 };
 const DetailBox kLeftColumn[] = {
-    {"이 름", store::Field::Name},      {"전화 번호", store::Field::Phone},
-    {"존경 인물", store::Field::ResPect}, {"사는곳", store::Field::San},
-    {"직 업", store::Field::Job},       {"자동차 유/무", store::Field::Cars},
+    {"이 름", store::Field::Name},          {"전화 번호", store::Field::Phone},
+    {"존경 인물", store::Field::ResPect},   {"사는곳", store::Field::San},
+    {"직 업", store::Field::Job},           {"자동차 유/무", store::Field::Cars},
     {"주민등록 번호", store::Field::Zumin}, {"취 미", store::Field::Hobby},
-    {"주 소", store::Field::Address},   {"홈페이지 주소", store::Field::Url},
+    {"주 소", store::Field::Address},       {"홈페이지 주소", store::Field::Url},
 };
 const DetailBox kRightColumn[] = {
-    {"나 이", store::Field::Age},       {"핸드폰 번호", store::Field::HandPhone},
-    {"성 별", store::Field::Sex},       {"별 명", store::Field::NickName},
-    {"생 일", store::Field::Birth},     {"입력 날짜", store::Field::Date},
-    {"혈액형", store::Field::BloodType}, {"우편 번호", store::Field::ZipCode},
+    {"나 이", store::Field::Age},           {"핸드폰 번호", store::Field::HandPhone},
+    {"성 별", store::Field::Sex},           {"별 명", store::Field::NickName},
+    {"생 일", store::Field::Birth},         {"입력 날짜", store::Field::Date},
+    {"혈액형", store::Field::BloodType},    {"우편 번호", store::Field::ZipCode},
     {"전자메일 주소", store::Field::Email},
 };
 
 } // namespace
 
 QAction *MainWindow::addCommand(QMenu *menu, const QString &text, const QKeySequence &key,
-                               void (MainWindow::*slot)())
+                                void (MainWindow::*slot)())
 {
     QAction *action = menu->addAction(text);
     if (!key.isEmpty())
@@ -73,7 +72,8 @@ void MainWindow::buildMenus()
     addCommand(program, QStringLiteral("프린트 하기"), QKeySequence(Qt::ALT | Qt::Key_P),
                &MainWindow::printPerson);
     addCommand(program, QStringLiteral("트레이로 숨기기"), QKeySequence(Qt::CTRL | Qt::Key_T),
-               &MainWindow::hideInTray)->setObjectName(QStringLiteral("hideInTrayAction"));
+               &MainWindow::hideInTray)
+        ->setObjectName(QStringLiteral("hideInTrayAction"));
     addCommand(program, QStringLiteral("항상 최상위로"), QKeySequence(Qt::CTRL | Qt::Key_L),
                &MainWindow::toggleStayOnTop);
     addCommand(program, QStringLiteral("프로그램 종료"), QKeySequence(Qt::ALT | Qt::Key_X),
@@ -87,25 +87,35 @@ void MainWindow::buildMenus()
         a->setCheckable(true);
         return a;
     };
-    m_hotTrackAction = checkable("Hot Track", QKeySequence(Qt::SHIFT | Qt::Key_F8), "hotTrackAction", &MainWindow::toggleHotTrack);
-    m_gridLinesAction = checkable("Grid Lines", QKeySequence(Qt::CTRL | Qt::Key_G), "gridLinesAction", &MainWindow::toggleGridLines);
-    m_reportViewAction = checkable("Detail List", QKeySequence(Qt::CTRL | Qt::Key_F9), "reportViewAction", &MainWindow::useReportView);
-    m_smallIconAction = checkable("Small Icon", QKeySequence(Qt::CTRL | Qt::Key_F10), "smallIconAction", &MainWindow::useSmallIconView);
-    m_largeIconAction = checkable("Large Icon", QKeySequence(Qt::CTRL | Qt::Key_F11), "largeIconAction", &MainWindow::useLargeIconView);
-    m_listViewAction = checkable("List Icon", QKeySequence(Qt::CTRL | Qt::Key_F12), "listViewAction", &MainWindow::useListView);
+    m_hotTrackAction = checkable("Hot Track", QKeySequence(Qt::SHIFT | Qt::Key_F8), "hotTrackAction",
+                                 &MainWindow::toggleHotTrack);
+    m_gridLinesAction = checkable("Grid Lines", QKeySequence(Qt::CTRL | Qt::Key_G), "gridLinesAction",
+                                  &MainWindow::toggleGridLines);
+    m_reportViewAction = checkable("Detail List", QKeySequence(Qt::CTRL | Qt::Key_F9), "reportViewAction",
+                                   &MainWindow::useReportView);
+    m_smallIconAction = checkable("Small Icon", QKeySequence(Qt::CTRL | Qt::Key_F10), "smallIconAction",
+                                  &MainWindow::useSmallIconView);
+    m_largeIconAction = checkable("Large Icon", QKeySequence(Qt::CTRL | Qt::Key_F11), "largeIconAction",
+                                  &MainWindow::useLargeIconView);
+    m_listViewAction = checkable("List Icon", QKeySequence(Qt::CTRL | Qt::Key_F12), "listViewAction",
+                                 &MainWindow::useListView);
     addCommand(view, QStringLiteral("Refresh"), Qt::Key_F5, &MainWindow::refresh);
 
     QMenu *manage = bar->addMenu(QStringLiteral("뮤렌 관리"));
-    addCommand(manage, QStringLiteral("뮤렌 추가"), QKeySequence(Qt::CTRL | Qt::Key_A), &MainWindow::addPerson)
+    addCommand(manage, QStringLiteral("뮤렌 추가"), QKeySequence(Qt::CTRL | Qt::Key_A),
+               &MainWindow::addPerson)
         ->setObjectName(QStringLiteral("addPersonAction"));
-    addCommand(manage, QStringLiteral("뮤렌 수정"), QKeySequence(Qt::CTRL | Qt::Key_U), &MainWindow::editPerson)
+    addCommand(manage, QStringLiteral("뮤렌 수정"), QKeySequence(Qt::CTRL | Qt::Key_U),
+               &MainWindow::editPerson)
         ->setObjectName(QStringLiteral("editPersonAction"));
-    addCommand(manage, QStringLiteral("뮤렌 삭제"), QKeySequence(Qt::CTRL | Qt::Key_D), &MainWindow::deletePerson)
+    addCommand(manage, QStringLiteral("뮤렌 삭제"), QKeySequence(Qt::CTRL | Qt::Key_D),
+               &MainWindow::deletePerson)
         ->setObjectName(QStringLiteral("deletePersonAction"));
     manage->addSeparator();
     addCommand(manage, QStringLiteral("DB 백업"), QKeySequence(Qt::CTRL | Qt::Key_B), &MainWindow::backUpBook)
         ->setObjectName(QStringLiteral("backUpAction"));
-    addCommand(manage, QStringLiteral("DB 복원"), QKeySequence(Qt::CTRL | Qt::Key_R), &MainWindow::restoreBook)
+    addCommand(manage, QStringLiteral("DB 복원"), QKeySequence(Qt::CTRL | Qt::Key_R),
+               &MainWindow::restoreBook)
         ->setObjectName(QStringLiteral("restoreAction"));
     // Moving people in and out through vCard files; the hint's long part goes to the status bar.
     const auto exchangeEntry = [&](const QString &text, const QString &hint, const char *name,
@@ -116,11 +126,11 @@ void MainWindow::buildMenus()
         a->setStatusTip(ui::longHint(hint));
     };
     exchangeEntry(QStringLiteral("vCard 가져오기…"),
-                  QStringLiteral("vCard 가져오기|vCard 파일에 든 사람들을 주소록에 추가합니다."), "importVCardAction",
-                  &MainWindow::importVCard);
+                  QStringLiteral("vCard 가져오기|vCard 파일에 든 사람들을 주소록에 추가합니다."),
+                  "importVCardAction", &MainWindow::importVCard);
     exchangeEntry(QStringLiteral("vCard 내보내기…"),
-                  QStringLiteral("vCard 내보내기|주소록의 모든 사람을 vCard 파일로 저장합니다."), "exportVCardAction",
-                  &MainWindow::exportVCard);
+                  QStringLiteral("vCard 내보내기|주소록의 모든 사람을 vCard 파일로 저장합니다."),
+                  "exportVCardAction", &MainWindow::exportVCard);
     manage->addSeparator();
     addCommand(manage, QStringLiteral("주소록 동기화…"), QKeySequence(), &MainWindow::syncAddressBook)
         ->setObjectName(QStringLiteral("syncAction"));
@@ -128,7 +138,8 @@ void MainWindow::buildMenus()
     // Ctrl+T is shown here too, but the key belongs to "트레이로 숨기기", the first in menu order.
     addCommand(manage, QStringLiteral("뮤렌 검색\tCtrl+T"), QKeySequence(), &MainWindow::findPerson)
         ->setObjectName(QStringLiteral("findPersonAction"));
-    addCommand(manage, QStringLiteral("환경 설정"), QKeySequence(Qt::CTRL | Qt::Key_P), &MainWindow::openSetup);
+    addCommand(manage, QStringLiteral("환경 설정"), QKeySequence(Qt::CTRL | Qt::Key_P),
+               &MainWindow::openSetup);
 
     QMenu *help = bar->addMenu(QStringLiteral("도 움 말"));
     addCommand(help, QStringLiteral("도움말 보기"), Qt::Key_F1, &MainWindow::openHelp);
@@ -165,12 +176,18 @@ void MainWindow::buildToolBar()
         void (MainWindow::*slot)();
         bool dividerAfter;
     } buttons[] = {
-        {"refreshButton", ui::ToolIcon::Refresh, "새로 고침|현재 데이타를 새롭게 고칩니다.", &MainWindow::refresh, true},
-        {"printButton", ui::ToolIcon::Print, "프린트|선택된 아이템을 템플릿을 이용하여 프린터로 출력합니다.", &MainWindow::printPerson, false},
-        {"sortButton", ui::ToolIcon::Sort, "소트 저장|이름순으로 정렬하여 데이타를 저장합니다.", &MainWindow::sortByName, true},
-        {"findButton", ui::ToolIcon::Find, "검색 하기|데이타 찾기 창을 실행시킵니다.", &MainWindow::findPerson, false},
-        {"setupButton", ui::ToolIcon::Setup, "환경 설정|환경 설정을 위한 창을 보여줍니다.", &MainWindow::openSetup, false},
-        {"exitButton", ui::ToolIcon::Exit, "뮤렌 종료|모든 데이타를 저장하고 뮤렌을 종료시킵니다.", &MainWindow::exitProgram, false},
+        {"refreshButton", ui::ToolIcon::Refresh, "새로 고침|현재 데이타를 새롭게 고칩니다.",
+         &MainWindow::refresh, true},
+        {"printButton", ui::ToolIcon::Print, "프린트|선택된 아이템을 템플릿을 이용하여 프린터로 출력합니다.",
+         &MainWindow::printPerson, false},
+        {"sortButton", ui::ToolIcon::Sort, "소트 저장|이름순으로 정렬하여 데이타를 저장합니다.",
+         &MainWindow::sortByName, true},
+        {"findButton", ui::ToolIcon::Find, "검색 하기|데이타 찾기 창을 실행시킵니다.",
+         &MainWindow::findPerson, false},
+        {"setupButton", ui::ToolIcon::Setup, "환경 설정|환경 설정을 위한 창을 보여줍니다.",
+         &MainWindow::openSetup, false},
+        {"exitButton", ui::ToolIcon::Exit, "뮤렌 종료|모든 데이타를 저장하고 뮤렌을 종료시킵니다.",
+         &MainWindow::exitProgram, false},
     };
     for (const auto &b : buttons) {
         const QString hint = QString::fromUtf8(b.hint);
@@ -221,7 +238,12 @@ QWidget *MainWindow::buildListBox()
     // Popup menu of the list; its own keys work while the list has the focus.
     m_listMenu = new QMenu(this);
     m_listMenu->setObjectName(QStringLiteral("listMenu"));
-    const struct { const char *text; QKeySequence key; void (MainWindow::*slot)(); bool keyInList; } popup[] = {
+    const struct {
+        const char *text;
+        QKeySequence key;
+        void (MainWindow::*slot)();
+        bool keyInList;
+    } popup[] = {
         {"추가 하기", QKeySequence(Qt::Key_Insert), &MainWindow::addPerson, false},
         {"수정 하기", QKeySequence(Qt::CTRL | Qt::Key_U), &MainWindow::editPerson, false},
         {"삭제 하기", QKeySequence(Qt::Key_Delete), &MainWindow::deletePerson, false},
@@ -297,8 +319,8 @@ QWidget *MainWindow::buildNavigationBar()
     makeButton("deleteButton", QStringLiteral("삭제"), ui::ToolIcon::Delete,
                "삭제 하기|저장된 데이타를 삭제 합니다.", &MainWindow::deletePerson);
     row->addSpacing(8);
-    makeButton("previousPageButton", QString(), ui::ToolIcon::Previous, "이전 페이지|이전 페이지를 보여줍니다.",
-               &MainWindow::previousPage);
+    makeButton("previousPageButton", QString(), ui::ToolIcon::Previous,
+               "이전 페이지|이전 페이지를 보여줍니다.", &MainWindow::previousPage);
     makeButton("nextPageButton", QString(), ui::ToolIcon::Next, "다음 페이지|다음 페이지를 보여줍니다.",
                &MainWindow::nextPage);
 
@@ -319,8 +341,8 @@ QWidget *MainWindow::buildNavigationBar()
     // Choosing a page jumps at once.
     connect(m_pageSelector, &QComboBox::activated, this, &MainWindow::goToChosenPage);
     row->addWidget(m_pageSelector);
-    makeButton("goToPageButton", QStringLiteral("이동"), ui::ToolIcon::Go,
-               "이동|선택한 페이지로 이동합니다.", &MainWindow::goToChosenPage);
+    makeButton("goToPageButton", QStringLiteral("이동"), ui::ToolIcon::Go, "이동|선택한 페이지로 이동합니다.",
+               &MainWindow::goToChosenPage);
     row->addStretch(1);
 
     auto *findEdit = new ui::FlatEdit(bar);

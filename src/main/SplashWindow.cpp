@@ -25,14 +25,13 @@ void paintPerson(QPainter &p, const QPointF &centre, qreal scale, const QColor &
 {
     const qreal r = 19 * scale;
     QPainterPath body;
-    const qreal top = centre.y() + r + 5 * scale;   // top of the shoulders
-    const qreal bottom = top + 44 * scale;          // cut off at the bottom
-    const qreal half = 36 * scale;                  // half the width of the shoulders
+    const qreal top = centre.y() + r + 5 * scale; // top of the shoulders
+    const qreal bottom = top + 44 * scale;        // cut off at the bottom
+    const qreal half = 36 * scale;                // half the width of the shoulders
     body.moveTo(centre.x() - half, bottom);
-    body.cubicTo(centre.x() - half, top + 6 * scale, centre.x() - half * 0.55, top,
-                 centre.x(), top);
-    body.cubicTo(centre.x() + half * 0.55, top, centre.x() + half, top + 6 * scale,
-                 centre.x() + half, bottom);
+    body.cubicTo(centre.x() - half, top + 6 * scale, centre.x() - half * 0.55, top, centre.x(), top);
+    body.cubicTo(centre.x() + half * 0.55, top, centre.x() + half, top + 6 * scale, centre.x() + half,
+                 bottom);
     body.closeSubpath();
 
     QLinearGradient fill(centre.x(), centre.y() - r, centre.x(), bottom);
@@ -86,8 +85,7 @@ QPixmap splashPicture()
     p.setFont(title);
     const QRectF titleBox(16, 12, 230, 40);
     p.setPen(QColor(0, 0, 0, 70));
-    p.drawText(titleBox.translated(1.5, 1.5), Qt::AlignLeft | Qt::AlignVCenter,
-               QStringLiteral("뮤렌 2000"));
+    p.drawText(titleBox.translated(1.5, 1.5), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("뮤렌 2000"));
     p.setPen(Qt::white);
     p.drawText(titleBox, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("뮤렌 2000"));
 
@@ -124,8 +122,7 @@ QLabel *whiteLabel(QWidget *parent, const QString &text, int x, int y)
 
 SplashWindow::SplashWindow(std::function<bool()> storeChecked, QWidget *parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
-      m_storeChecked(std::move(storeChecked)),
-      m_random(QRandomGenerator::global()->generate())
+      m_storeChecked(std::move(storeChecked)), m_random(QRandomGenerator::global()->generate())
 {
     setObjectName(QStringLiteral("splashWindow"));
     setAttribute(Qt::WA_DeleteOnClose); // FormClose
@@ -154,9 +151,9 @@ SplashWindow::SplashWindow(std::function<bool()> storeChecked, QWidget *parent)
     m_bar->setValue(0);
     m_bar->setGeometry(7, kPictureHeight - 16 - 8, 300, 16);
     // White border and bar over a faint white face, so the picture shows through.
-    m_bar->setStyleSheet(QStringLiteral(
-        "QProgressBar { border: 1px solid #ffffff; background: rgba(255, 255, 255, 40); }"
-        "QProgressBar::chunk { background: #ffffff; }"));
+    m_bar->setStyleSheet(
+        QStringLiteral("QProgressBar { border: 1px solid #ffffff; background: rgba(255, 255, 255, 40); }"
+                       "QProgressBar::chunk { background: #ffffff; }"));
     ui::setAccessibleLabel(m_bar, QStringLiteral("읽는 중"));
 
     // Centred on the desktop.
@@ -207,10 +204,18 @@ void SplashWindow::animate()
 
     QPoint step;
     switch (m_direction) {
-    case 1: step = QPoint(kTremble, 0); break;
-    case 2: step = QPoint(-kTremble, 0); break;
-    case 3: step = QPoint(0, kTremble); break;
-    default: step = QPoint(0, -kTremble); break;
+    case 1:
+        step = QPoint(kTremble, 0);
+        break;
+    case 2:
+        step = QPoint(-kTremble, 0);
+        break;
+    case 3:
+        step = QPoint(0, kTremble);
+        break;
+    default:
+        step = QPoint(0, -kTremble);
+        break;
     }
     move(pos() + step);
 }

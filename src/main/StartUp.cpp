@@ -31,11 +31,12 @@ bool lockBook(store::BookLock &lock, QWidget *parent)
     case store::LockOutcome::Failed:
         break;
     }
-    ui::MessageBox::show(parent,
-                         QStringLiteral("주소록 파일(%1)의 잠금 파일을 만들 수 없습니다. 다른 프로그램이 같은 "
-                                        "주소록을 함께 바꾸지 않도록 주의하여 주시기 바랍니다.\n\n%2")
-                             .arg(file, lock.error()),
-                         QStringLiteral("뮤렌 2000"), ui::Icon::Warning, ui::Buttons::Ok);
+    ui::MessageBox::show(
+        parent,
+        QStringLiteral("주소록 파일(%1)의 잠금 파일을 만들 수 없습니다. 다른 프로그램이 같은 "
+                       "주소록을 함께 바꾸지 않도록 주의하여 주시기 바랍니다.\n\n%2")
+            .arg(file, lock.error()),
+        QStringLiteral("뮤렌 2000"), ui::Icon::Warning, ui::Buttons::Ok);
     return true;
 }
 

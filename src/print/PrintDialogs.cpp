@@ -21,7 +21,7 @@ bool PrintDialogs::useDefaultPrinter(QPrinter *printer)
     printer->setPrinterName(info.printerName());
     // Without the system's print service a printer stays a PDF writer.
     return printer->outputFormat() == QPrinter::NativeFormat && printer->printerName() == info.printerName()
-           && printer->isValid();
+        && printer->isValid();
 }
 
 bool PrintDialogs::print(QPrinter *printer, QWidget *parent)

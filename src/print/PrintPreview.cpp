@@ -51,15 +51,17 @@ Preview BuildPreview(const store::PersonStore &store, qint64 recordIndex, const 
     }
     store::PersonRecord record;
     if (io::Status s = store.ReadRecord(recordIndex, &record); !s) {
-        preview.status = failure(QStringLiteral("선택한 항목을 주소록 파일에서 읽을 수 없습니다."), s.message());
+        preview.status =
+            failure(QStringLiteral("선택한 항목을 주소록 파일에서 읽을 수 없습니다."), s.message());
         return preview;
     }
 
     QByteArray templateBytes;
     bool missing = false;
     if (QFileInfo(preview.templatePath).isDir()) {
-        preview.status = failure(QStringLiteral("템플릿 파일을 열 수 없습니다. 환경 설정에서 템플릿을 다시 지정하여 주십시요."),
-                                 preview.templatePath);
+        preview.status = failure(
+            QStringLiteral("템플릿 파일을 열 수 없습니다. 환경 설정에서 템플릿을 다시 지정하여 주십시요."),
+            preview.templatePath);
         return preview;
     }
     if (io::Status s = io::readWholeFile(preview.templatePath, &templateBytes, &missing); !s) {
@@ -67,14 +69,17 @@ Preview BuildPreview(const store::PersonStore &store, qint64 recordIndex, const 
         return preview;
     }
     if (missing) {
-        preview.status = failure(QStringLiteral("템플릿 파일이 없습니다. 환경 설정에서 템플릿을 다시 지정하여 주십시요."),
-                                 preview.templatePath);
+        preview.status =
+            failure(QStringLiteral("템플릿 파일이 없습니다. 환경 설정에서 템플릿을 다시 지정하여 주십시요."),
+                    preview.templatePath);
         return preview;
     }
 
     preview.filePath = io::resolveCase(QString::fromLatin1(kPreviewFileName));
-    if (io::Status s = writePage(preview.filePath, declareKoreanCharset(FillTemplate(templateBytes, record))); !s) {
-        preview.status = failure(QStringLiteral("프린트할 페이지(TempFile.html)를 저장할 수 없습니다."), s.message());
+    if (io::Status s = writePage(preview.filePath, declareKoreanCharset(FillTemplate(templateBytes, record)));
+        !s) {
+        preview.status =
+            failure(QStringLiteral("프린트할 페이지(TempFile.html)를 저장할 수 없습니다."), s.message());
         return preview;
     }
     preview.url = QUrl::fromLocalFile(QFileInfo(preview.filePath).absoluteFilePath());
@@ -134,12 +139,11 @@ QString errorPageHtml(const QString &message)
 {
     QString body = message.toHtmlEscaped();
     body.replace(QLatin1Char('\n'), QStringLiteral("<br>"));
-    return QStringLiteral(
-               "<!DOCTYPE html><html lang=\"ko\"><head><meta charset=\"utf-8\">"
-               "<title>프린트 보기 오류</title>"
-               "<style>body{font-family:sans-serif;margin:2em;color:#222}"
-               "h1{font-size:1.2em;color:#a00}p{line-height:1.6}</style></head>"
-               "<body><h1>페이지를 만들 수 없습니다</h1><p>%1</p></body></html>")
+    return QStringLiteral("<!DOCTYPE html><html lang=\"ko\"><head><meta charset=\"utf-8\">"
+                          "<title>프린트 보기 오류</title>"
+                          "<style>body{font-family:sans-serif;margin:2em;color:#222}"
+                          "h1{font-size:1.2em;color:#a00}p{line-height:1.6}</style></head>"
+                          "<body><h1>페이지를 만들 수 없습니다</h1><p>%1</p></body></html>")
         .arg(body);
 }
 

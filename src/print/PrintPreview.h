@@ -34,9 +34,9 @@ QString templatePath(const settings::IniFile &ini);
 
 struct Preview {
     io::Status status = io::Status::success(); // on failure: a message for the user, in Korean
-    QString templatePath;                        // the template used
-    QString filePath;                            // "TempFile.html" as written
-    QUrl url;                                    // the filled page by its absolute path
+    QString templatePath;                      // the template used
+    QString filePath;                          // "TempFile.html" as written
+    QUrl url;                                  // the filled page by its absolute path
 };
 
 // Builds the page for record `recordIndex` of `store` (the selected row's record): reads the
@@ -48,8 +48,7 @@ struct Preview {
 // template that is missing or unreadable, a record that cannot be read and a page that cannot
 // be written each give a failure that says which and why; "TempFile.html" is then left as it
 // was.
-Preview BuildPreview(const store::PersonStore &store, qint64 recordIndex,
-                     const settings::IniFile &ini);
+Preview BuildPreview(const store::PersonStore &store, qint64 recordIndex, const settings::IniFile &ini);
 // The same with the settings file of the working folder.
 Preview BuildPreview(const store::PersonStore &store, qint64 recordIndex);
 

@@ -78,8 +78,8 @@ QIcon glyphIcon(Glyph glyph)
         p.drawRect(QRectF(s * 0.26, s * 0.54, s * 0.48, s * 0.32));
         break;
     case Glyph::Home:
-        p.drawPolyline(QPolygonF({QPointF(s * 0.12, s * 0.5), QPointF(s * 0.5, s * 0.14),
-                                  QPointF(s * 0.88, s * 0.5)}));
+        p.drawPolyline(
+            QPolygonF({QPointF(s * 0.12, s * 0.5), QPointF(s * 0.5, s * 0.14), QPointF(s * 0.88, s * 0.5)}));
         p.drawPolyline(QPolygonF({QPointF(s * 0.24, s * 0.42), QPointF(s * 0.24, s * 0.86),
                                   QPointF(s * 0.76, s * 0.86), QPointF(s * 0.76, s * 0.42)}));
         p.drawRect(QRectF(s * 0.43, s * 0.62, s * 0.14, s * 0.24));
@@ -100,8 +100,8 @@ QIcon glyphIcon(Glyph glyph)
     case Glyph::Exit:
         p.drawRect(QRectF(s * 0.14, s * 0.14, s * 0.44, s * 0.72));
         p.drawLine(QPointF(s * 0.42, s * 0.5), QPointF(s * 0.88, s * 0.5));
-        p.drawPolyline(QPolygonF({QPointF(s * 0.74, s * 0.36), QPointF(s * 0.88, s * 0.5),
-                                  QPointF(s * 0.74, s * 0.64)}));
+        p.drawPolyline(QPolygonF(
+            {QPointF(s * 0.74, s * 0.36), QPointF(s * 0.88, s * 0.5), QPointF(s * 0.74, s * 0.64)}));
         break;
     }
     return QIcon(pixmap);
@@ -127,8 +127,9 @@ QString suggestedFileName(const QString &title)
 // The window
 
 PrintWindow::PrintWindow(const store::PersonStore &store, qint64 recordIndex, QWidget *parent)
-    : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                        | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+    : QDialog(parent,
+              Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                  | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       m_store(store), m_recordIndex(recordIndex)
 {
     setObjectName(QStringLiteral("printWindow"));
@@ -163,14 +164,20 @@ PrintWindow::PrintWindow(const store::PersonStore &store, qint64 recordIndex, QW
         const char *hint;
         void (PrintWindow::*slot)();
     } tools[] = {
-        {"printButton", "프린트", Glyph::Print, "프린트|보이는 페이지를 프린터로 출력합니다.", &PrintWindow::print},
-        {"pageSetupButton", "설 정", Glyph::PageSetup, "페이지 설정|용지와 여백을 설정합니다.", &PrintWindow::setUpPage},
-        {"refreshButton", "새로고침", Glyph::Refresh, "새로고침|템플릿으로 페이지를 다시 만듭니다.", &PrintWindow::rebuildPreview},
-        {"saveButton", "파일 저장", Glyph::Save, "파일 저장|보이는 페이지를 파일로 저장합니다.", &PrintWindow::savePage},
+        {"printButton", "프린트", Glyph::Print, "프린트|보이는 페이지를 프린터로 출력합니다.",
+         &PrintWindow::print},
+        {"pageSetupButton", "설 정", Glyph::PageSetup, "페이지 설정|용지와 여백을 설정합니다.",
+         &PrintWindow::setUpPage},
+        {"refreshButton", "새로고침", Glyph::Refresh, "새로고침|템플릿으로 페이지를 다시 만듭니다.",
+         &PrintWindow::rebuildPreview},
+        {"saveButton", "파일 저장", Glyph::Save, "파일 저장|보이는 페이지를 파일로 저장합니다.",
+         &PrintWindow::savePage},
         {"homeButton", "홈", Glyph::Home, "홈|홈 페이지로 이동합니다.", &PrintWindow::goHome},
-        {"searchEngineButton", "검색 엔진", Glyph::Search, "검색 엔진|검색 페이지로 이동합니다.", &PrintWindow::goToSearchEngine},
+        {"searchEngineButton", "검색 엔진", Glyph::Search, "검색 엔진|검색 페이지로 이동합니다.",
+         &PrintWindow::goToSearchEngine},
         {"helpButton", "도움말", Glyph::Help, "도움말|도움말을 봅니다.", &PrintWindow::openHelp},
-        {"exitButton", "종료 하기", Glyph::Exit, "종료 하기|프린트 보기 창을 닫습니다.", &PrintWindow::exitWindow},
+        {"exitButton", "종료 하기", Glyph::Exit, "종료 하기|프린트 보기 창을 닫습니다.",
+         &PrintWindow::exitWindow},
     };
     for (const auto &t : tools) {
         const QString caption = QString::fromUtf8(t.caption);
@@ -288,7 +295,8 @@ void PrintWindow::printPage()
         // A printer the system does not know (gone since it was chosen) is not handed to the
         // browser, which cannot print on it.
         if (!m_printer.isValid()) {
-            printFinished(false, QStringLiteral("프린터를 찾을 수 없습니다: %1").arg(m_printer.printerName()));
+            printFinished(false,
+                          QStringLiteral("프린터를 찾을 수 없습니다: %1").arg(m_printer.printerName()));
             return;
         }
         m_printing = true;
@@ -340,10 +348,10 @@ void PrintWindow::rebuildPreview()
 void PrintWindow::savePage()
 {
     const QUrl shown = m_browser->url();
-    const QString file = ui::FileDialogs::getSaveFileName(
-        this, QStringLiteral("다른 이름으로 저장"),
-        QDir::current().filePath(suggestedFileName(m_browser->title())),
-        QStringLiteral("HTML 문서 (*.html *.htm);;모든 파일 (*)"));
+    const QString file =
+        ui::FileDialogs::getSaveFileName(this, QStringLiteral("다른 이름으로 저장"),
+                                         QDir::current().filePath(suggestedFileName(m_browser->title())),
+                                         QStringLiteral("HTML 문서 (*.html *.htm);;모든 파일 (*)"));
     if (file.isEmpty())
         return;
 
@@ -404,8 +412,8 @@ void PrintWindow::goToAddress()
 void printPerson(const store::PersonStore &store, qint64 recordIndex, QWidget *parent)
 {
     if (recordIndex < 0) {
-        MessageBox::show(parent, QStringLiteral("프린트할 항목을 선택하여 주십시요."), QStringLiteral("에러 발생"),
-                         Icon::Error, Buttons::Ok);
+        MessageBox::show(parent, QStringLiteral("프린트할 항목을 선택하여 주십시요."),
+                         QStringLiteral("에러 발생"), Icon::Error, Buttons::Ok);
         return;
     }
     PrintWindow window(store, recordIndex, parent);

@@ -44,14 +44,14 @@ public:
     QPrinter *printer() { return &m_printer; }
 
 public slots:
-    void print(); // 프린트
-    void rebuildPreview(); // 새로고침
-    void setUpPage(); // 설 정
-    void openHelp(); // 도움말
-    void goHome(); // 홈
+    void print();            // 프린트
+    void rebuildPreview();   // 새로고침
+    void setUpPage();        // 설 정
+    void openHelp();         // 도움말
+    void goHome();           // 홈
     void goToSearchEngine(); // 검색 엔진
-    void savePage(); // 파일 저장
-    void exitWindow(); // 종료 하기
+    void savePage();         // 파일 저장
+    void exitWindow();       // 종료 하기
     void goToAddress();      // GO
 
 signals:

@@ -9,26 +9,16 @@ using store::Field;
 const std::array<TemplateTag, store::kFieldCount> &templateTags()
 {
     static const std::array<TemplateTag, store::kFieldCount> tags = {{
-        {"<!--%Name-->", Field::Name},
-        {"<!--%Phone-->", Field::Phone},
-        {"<!--%Email-->", Field::Email},
-        {"<!--%San-->", Field::San},
-        {"<!--%Job-->", Field::Job},
-        {"<!--%Url-->", Field::Url},
-        {"<!--%Zumin-->", Field::Zumin},
-        {"<!--%Hobby-->", Field::Hobby},
-        {"<!--%Address-->", Field::Address},
-        {"<!--%Cars-->", Field::Cars},
-        {"<!--%Age-->", Field::Age},
-        {"<!--%HandPhone-->", Field::HandPhone},
-        {"<!--%Sex-->", Field::Sex},
-        {"<!--%NickName-->", Field::NickName},
-        {"<!--%Birth-->", Field::Birth},
-        {"<!--%BloodType-->", Field::BloodType},
-        {"<!--%ZipCode-->", Field::ZipCode},
-        {"<!--%ResPect-->", Field::ResPect},
-        {"<!--%Memo-->", Field::Memo},
-        {"<!--%Date-->", Field::Date},
+        {"<!--%Name-->", Field::Name},       {"<!--%Phone-->", Field::Phone},
+        {"<!--%Email-->", Field::Email},     {"<!--%San-->", Field::San},
+        {"<!--%Job-->", Field::Job},         {"<!--%Url-->", Field::Url},
+        {"<!--%Zumin-->", Field::Zumin},     {"<!--%Hobby-->", Field::Hobby},
+        {"<!--%Address-->", Field::Address}, {"<!--%Cars-->", Field::Cars},
+        {"<!--%Age-->", Field::Age},         {"<!--%HandPhone-->", Field::HandPhone},
+        {"<!--%Sex-->", Field::Sex},         {"<!--%NickName-->", Field::NickName},
+        {"<!--%Birth-->", Field::Birth},     {"<!--%BloodType-->", Field::BloodType},
+        {"<!--%ZipCode-->", Field::ZipCode}, {"<!--%ResPect-->", Field::ResPect},
+        {"<!--%Memo-->", Field::Memo},       {"<!--%Date-->", Field::Date},
     }};
     return tags;
 }
@@ -39,12 +29,24 @@ QByteArray escapeHtml(const QByteArray &text)
     out.reserve(text.size());
     for (const char c : text) {
         switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\'': out += "&#39;"; break;
-        default: out += c; break;
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        case '\'':
+            out += "&#39;";
+            break;
+        default:
+            out += c;
+            break;
         }
     }
     return out;
@@ -92,7 +94,8 @@ QByteArray FillTemplate(const QByteArray &templateBytes,
             bool replaced = false;
             for (const TemplateTag &tag : templateTags()) {
                 const qsizetype length = static_cast<qsizetype>(std::strlen(tag.tag));
-                if (size - pos >= length && std::memcmp(data + pos, tag.tag, static_cast<size_t>(length)) == 0) {
+                if (size - pos >= length
+                    && std::memcmp(data + pos, tag.tag, static_cast<size_t>(length)) == 0) {
                     out += inserted[static_cast<size_t>(tag.field)];
                     pos += length;
                     replaced = true;

@@ -37,8 +37,7 @@ QLabel *footerNote(const QString &text, QWidget *parent)
 } // namespace
 
 FindDialog::FindDialog(const store::AddressBook &book, const settings::Theme &theme, QWidget *parent)
-    : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                        | Qt::WindowCloseButtonHint),
+    : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       m_book(book), m_theme(theme)
 {
     setObjectName(QStringLiteral("findDialog"));
@@ -88,7 +87,8 @@ FindDialog::FindDialog(const store::AddressBook &book, const settings::Theme &th
     notes->setContentsMargins(6, 6, 6, 6);
     notes->setSpacing(2);
     notes->addWidget(footerNote(QStringLiteral("한번검색으로 한개의 데이타만 찾아서 출력해줍니다."), footer));
-    notes->addWidget(footerNote(QStringLiteral("뮤렌 2000 에서는 이름필드를 중복체크로 사용 중입니다."), footer));
+    notes->addWidget(
+        footerNote(QStringLiteral("뮤렌 2000 에서는 이름필드를 중복체크로 사용 중입니다."), footer));
     outer->addWidget(footer);
 
     setTabOrder(m_fieldBox, m_textEdit);
@@ -133,8 +133,8 @@ void FindDialog::search()
         return;
     case SearchOutcome::Failed:
         // The file went away or could not be read: say which and why.
-        MessageBox::show(this, kFindMissText + QStringLiteral("\n\n") + result.error,
-                         kFindMissCaption, Icon::Error, Buttons::Ok);
+        MessageBox::show(this, kFindMissText + QStringLiteral("\n\n") + result.error, kFindMissCaption,
+                         Icon::Error, Buttons::Ok);
         return;
     case SearchOutcome::NoField:
         MessageBox::show(this, kFindNoFieldText, kFindMissCaption, Icon::Error, Buttons::Ok);

@@ -10,12 +10,12 @@ class QShowEvent;
 namespace vexal::store {
 class AddressBook;
 struct PersonRecord;
-}
+} // namespace vexal::store
 
 namespace vexal::ui {
 class FlatComboBox;
 class FlatEdit;
-}
+} // namespace vexal::ui
 
 namespace vexal::search {
 
@@ -34,8 +34,8 @@ signals:
     void personFound(const store::PersonRecord &record);
 
 public slots:
-    void clearSearchText();   // every click empties the search box
-    void search(); // 검색 시작
+    void clearSearchText(); // every click empties the search box
+    void search();          // 검색 시작
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -47,7 +47,7 @@ private:
     const store::AddressBook &m_book;
     const settings::Theme &m_theme;
     ui::FlatComboBox *m_fieldBox = nullptr; // the field to search
-    ui::FlatEdit *m_textEdit = nullptr;         // the text to find
+    ui::FlatEdit *m_textEdit = nullptr;     // the text to find
     QPushButton *m_startButton = nullptr;
     bool m_shown = false;
 };

@@ -12,17 +12,18 @@
 #include <cstddef>
 #include <cstring>
 #include <exception>
+#include <fcntl.h>
 #include <limits>
 #include <memory>
 #include <mutex>
 #include <new>
-#include <system_error>
-#include <thread>
-#include <fcntl.h>
 #include <pthread.h>
 #include <sched.h>
-#include <sys/mman.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
+
+#include <sys/mman.h>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -34,12 +35,12 @@ namespace {
 
 using store::kScrambleByte;
 
-constexpr char kEnd = 1;          // ends a person's text in every column
-constexpr char kMid = 2;          // between the two numbers of the numbers column
+constexpr char kEnd = 1;                   // ends a person's text in every column
+constexpr char kMid = 2;                   // between the two numbers of the numbers column
 constexpr unsigned char kFirstInitial = 8; // initials column: 8 + the consonant's number
-constexpr char kOther = 31;       // initials column: a character that is not Hangul; elsewhere
-                                  // a stored byte below 32
-constexpr qint64 kMarkEvery = 64; // people per mark
+constexpr char kOther = 31;                // initials column: a character that is not Hangul; elsewhere
+                                           // a stored byte below 32
+constexpr qint64 kMarkEvery = 64;          // people per mark
 constexpr size_t kLargePage = 2 << 20;
 constexpr int kRankCount = 5;
 
@@ -48,7 +49,8 @@ constexpr int kRankCount = 5;
 // Compatibility jamo U+3131 .. U+314E (also CP949 0xA4A1 .. 0xA4BE, in the same order) to the
 // initial consonants 0 .. 18; -1 for the consonants that only end a syllable and the vowels.
 constexpr std::array<signed char, 30> kCompatibilityInitial = {
-    0, 1, -1, 2, -1, -1, 3, 4, 5, -1, -1, -1, -1, -1, -1, -1, 6, 7, 8, -1, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18,
+    0,  1, -1, 2, -1, -1, 3,  4,  5,  -1, -1, -1, -1, -1, -1,
+    -1, 6, 7,  8, -1, 9,  10, 11, 12, 13, 14, 15, 16, 17, 18,
 };
 
 // The Hangul syllables of CP949 come in two runs, each in Unicode order, so that the initial
@@ -96,8 +98,8 @@ constexpr std::array<unsigned char, 65536> makeInitialBytes()
             else if (lead == 0xA4 && trail >= 0xA1 && trail <= 0xBE)
                 initial = kCompatibilityInitial[trail - 0xA1];
             else if ((lead <= 0xA0 && (isLatinTrail(trail) || trail >= 0x81))
-                     || (lead >= 0xA1 && lead <= 0xC6 && (isLatinTrail(trail) || (trail >= 0x81 && trail <= 0xA0))
-                         && code <= 0xC652))
+                     || (lead >= 0xA1 && lead <= 0xC6
+                         && (isLatinTrail(trail) || (trail >= 0x81 && trail <= 0xA0)) && code <= 0xC652))
                 initial = initialInRun(kExtendedFirst, code, extended);
             if (initial >= 0)
                 t[code] = static_cast<unsigned char>(kFirstInitial + initial);
@@ -181,7 +183,8 @@ public:
         size = std::min(m_capacity, std::max(size, m_ready + kPrepareAhead));
 #ifdef MADV_POPULATE_WRITE
         if (size > m_ready)
-            ::madvise(m_data + m_ready, size - m_ready, MADV_POPULATE_WRITE); // a hint: without it the pages fault in
+            ::madvise(m_data + m_ready, size - m_ready,
+                      MADV_POPULATE_WRITE); // a hint: without it the pages fault in
 #endif
         m_ready = size;
     }
@@ -190,7 +193,10 @@ public:
         if (capacity > m_capacity)
             reallocate(capacity);
     }
-    size_t capacity() const { return m_capacity; }
+    size_t capacity() const
+    {
+        return m_capacity;
+    }
     // Borrowed memory: ends the room at `capacity` bytes (never below the size, never past the
     // memory lent), so that what follows can be lent to another, or is another's. Bytes that
     // do not fit then must go elsewhere (full()).
@@ -201,9 +207,15 @@ public:
         m_limited = true;
     }
     // Whether `more` bytes are beyond the room limit() left.
-    bool full(size_t more) const { return m_limited && m_size + more > m_capacity; }
+    bool full(size_t more) const
+    {
+        return m_limited && m_size + more > m_capacity;
+    }
     // Lets the bytes grow past the room limit() left, into memory of their own.
-    void unlimit() { m_limited = false; }
+    void unlimit()
+    {
+        m_limited = false;
+    }
     // Appends the bytes of `between` and then those of `next`, when next starts in the same
     // borrowed memory right where this room ends, and the gap before it has room for between's:
     // next's move down in place and between's are copied in before them; the room then reaches
@@ -249,8 +261,9 @@ private:
         // and initials alone would cost some 2,600 faults).
         const size_t unit = large || wanted >= kLargePage / 2 ? kLargePage : kPage;
         const size_t capacity = (wanted + unit - 1) / unit * unit;
-        void *p = m_data && !m_lent ? ::mremap(m_data, m_capacity, capacity, MREMAP_MAYMOVE)
-                                    : ::mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        void *p = m_data && !m_lent
+            ? ::mremap(m_data, m_capacity, capacity, MREMAP_MAYMOVE)
+            : ::mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (p == MAP_FAILED)
             throw std::bad_alloc();
 #ifdef MADV_HUGEPAGE
@@ -294,14 +307,15 @@ private:
         const uintptr_t from = (reinterpret_cast<uintptr_t>(at) + page - 1) / page * page;
         const uintptr_t to = (reinterpret_cast<uintptr_t>(at) + n) / page * page;
         if (to > from)
-            ::madvise(reinterpret_cast<void *>(from), to - from, MADV_DONTNEED); // a hint: the memory stays otherwise
+            ::madvise(reinterpret_cast<void *>(from), to - from,
+                      MADV_DONTNEED); // a hint: the memory stays otherwise
     }
 
     char *m_data = nullptr;
     size_t m_size = 0;
     size_t m_capacity = 0;
-    size_t m_ready = 0; // bytes given their memory by prepare()
-    bool m_lent = false; // m_data is another's memory
+    size_t m_ready = 0;     // bytes given their memory by prepare()
+    bool m_lent = false;    // m_data is another's memory
     bool m_limited = false; // by limit()
 };
 
@@ -314,9 +328,10 @@ const std::array<unsigned char, 256> &singleBytes()
         std::array<unsigned char, 256> t{};
         for (unsigned stored = 0; stored < 256; ++stored) {
             const unsigned b = stored ^ kScrambleByte;
-            t[stored] = static_cast<unsigned char>(b >= 0x80 ? 0
-                                                   : b < 0x20 ? kOther
-                                                   : (b >= 'A' && b <= 'Z') ? b + 32 : b);
+            t[stored] = static_cast<unsigned char>(b >= 0x80                    ? 0
+                                                       : b < 0x20               ? kOther
+                                                       : (b >= 'A' && b <= 'Z') ? b + 32
+                                                                                : b);
         }
         return t;
     }();
@@ -327,7 +342,8 @@ const std::array<unsigned char, 256> &singleBytes()
 // Which of 16 stored bytes are text: those before the first NUL and before `size`.
 unsigned textBits(__m128i stored, int size)
 {
-    const unsigned nul = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(stored, _mm_setzero_si128())));
+    const unsigned nul =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(stored, _mm_setzero_si128())));
     const unsigned beforeNul = nul ? (nul & (0u - nul)) - 1 : 0xFFFFu;
     return size >= 16 ? beforeNul : beforeNul & ((1u << size) - 1);
 }
@@ -336,7 +352,8 @@ unsigned textBits(__m128i stored, int size)
 // plain ones) as the columns keep them.
 __m128i foldSingleBytes(__m128i b)
 {
-    const __m128i capital = _mm_and_si128(_mm_cmpgt_epi8(b, _mm_set1_epi8('A' - 1)), _mm_cmplt_epi8(b, _mm_set1_epi8('Z' + 1)));
+    const __m128i capital =
+        _mm_and_si128(_mm_cmpgt_epi8(b, _mm_set1_epi8('A' - 1)), _mm_cmplt_epi8(b, _mm_set1_epi8('Z' + 1)));
     b = _mm_add_epi8(b, _mm_and_si128(capital, _mm_set1_epi8(32)));
     const __m128i control = _mm_cmplt_epi8(b, _mm_set1_epi8(0x20));
     return _mm_or_si128(_mm_andnot_si128(control, b), _mm_and_si128(control, _mm_set1_epi8(kOther)));
@@ -397,7 +414,8 @@ char *foldField(const char *field, int size, char *out, char **initials)
         }
         const unsigned b = static_cast<unsigned char>(field[i]) ^ kScrambleByte;
         const unsigned t = i + 1 < size && field[i + 1] != '\0'
-                               ? static_cast<unsigned char>(field[i + 1]) ^ kScrambleByte : 0;
+            ? static_cast<unsigned char>(field[i + 1]) ^ kScrambleByte
+            : 0;
         if (b >= 0x81 && b <= 0xFE && isTrail(t)) {
             *out++ = static_cast<char>(b);
             *out++ = static_cast<char>(t);
@@ -458,8 +476,9 @@ __attribute__((target("ssse3"))) char *digitsOfGathered(const char *field, int s
     const unsigned text = textBits(stored, size);
     const __m128i b = _mm_xor_si128(stored, _mm_set1_epi8(static_cast<char>(kScrambleByte)));
     const __m128i fromZero = _mm_sub_epi8(b, _mm_set1_epi8('0'));
-    const unsigned digits = text & static_cast<unsigned>(_mm_movemask_epi8(
-                                        _mm_cmpeq_epi8(_mm_min_epu8(fromZero, _mm_set1_epi8(9)), fromZero)));
+    const unsigned digits = text
+        & static_cast<unsigned>(_mm_movemask_epi8(
+            _mm_cmpeq_epi8(_mm_min_epu8(fromZero, _mm_set1_epi8(9)), fromZero)));
     const unsigned low = digits & 0xFF;
     const unsigned high = digits >> 8;
     const auto shuffle = [](unsigned bits) {
@@ -508,8 +527,9 @@ char *foldNameQuickly(const char *field, int size, char *out, char **initials)
         *initials += length;
         return out + length;
     }
-    const __m128i common = _mm_and_si128(_mm_cmpeq_epi8(_mm_max_epu8(b, _mm_set1_epi8(static_cast<char>(0xA1))), b),
-                                         _mm_cmpeq_epi8(_mm_min_epu8(b, _mm_set1_epi8(static_cast<char>(0xFE))), b));
+    const __m128i common =
+        _mm_and_si128(_mm_cmpeq_epi8(_mm_max_epu8(b, _mm_set1_epi8(static_cast<char>(0xA1))), b),
+                      _mm_cmpeq_epi8(_mm_min_epu8(b, _mm_set1_epi8(static_cast<char>(0xFE))), b));
     if ((static_cast<unsigned>(_mm_movemask_epi8(common)) & text) != text || length % 2 != 0)
         return nullptr;
     _mm_storeu_si128(reinterpret_cast<__m128i *>(out), b);
@@ -541,7 +561,7 @@ struct Candidate {
 // The best `limit` people of one column, by rank, equal ranks in the order offered (file order).
 class Best {
 public:
-    explicit Best(int limit) : m_limit(limit) {}
+    explicit Best(int limit) : m_limit(limit) { }
 
     // A rank must be below this to get in.
     int cutoff() const { return static_cast<int>(m_list.size()) < m_limit ? kRankCount : m_list.back().rank; }
@@ -592,11 +612,13 @@ public:
     // The person whose text holds byte `at`.
     qint64 personAt(size_t at) const
     {
-        const size_t block = static_cast<size_t>(std::upper_bound(marks.begin(), marks.end(), at) - marks.begin()) - 1;
+        const size_t block =
+            static_cast<size_t>(std::upper_bound(marks.begin(), marks.end(), at) - marks.begin()) - 1;
         const char *p = bytes.data() + marks[block];
         const char *end = bytes.data() + at;
         qint64 person = static_cast<qint64>(block) * kMarkEvery;
-        while ((p = static_cast<const char *>(std::memchr(p, kEnd, static_cast<size_t>(end - p)))) != nullptr) {
+        while ((p = static_cast<const char *>(std::memchr(p, kEnd, static_cast<size_t>(end - p))))
+               != nullptr) {
             ++person;
             ++p;
         }
@@ -613,8 +635,10 @@ public:
     }
     size_t endOf(size_t start) const
     {
-        return static_cast<size_t>(static_cast<const char *>(std::memchr(bytes.data() + start, kEnd, bytes.size() - start))
-                                   - bytes.data()) + 1;
+        return static_cast<size_t>(
+                   static_cast<const char *>(std::memchr(bytes.data() + start, kEnd, bytes.size() - start))
+                   - bytes.data())
+            + 1;
     }
 
     // Sets the marks from person `block` * 64 on, whose mark is right.
@@ -651,10 +675,7 @@ public:
         remark(static_cast<size_t>(person / kMarkEvery));
     }
 
-    qint64 memory() const
-    {
-        return static_cast<qint64>(bytes.size() + marks.size() * sizeof(quint64));
-    }
+    qint64 memory() const { return static_cast<qint64>(bytes.size() + marks.size() * sizeof(quint64)); }
 
     void clear()
     {
@@ -731,7 +752,7 @@ int initialOfCp949(unsigned char lead, unsigned char trail)
 }
 
 struct PersonIndex::Columns {
-    Bytes shared; // the memory the columns start in after startShared(), freed after them
+    Bytes shared;                // the memory the columns start in after startShared(), freed after them
     char *readBuffers = nullptr; // the memory before the columns in it, for reads of the file
     IndexColumn names;
     IndexColumn initials;
@@ -790,7 +811,9 @@ struct PersonIndex::Columns {
         // A large column starts on a large page of its own: a page it shared with the end of
         // the room before it would hold nothing else, the room being generous. The first
         // starts right after the reads, in the page they take anyway.
-        auto startsAlone = [people](size_t c) { return c > 0 && static_cast<size_t>(people) * kRoomEach[c] >= 4 * kLargePage; };
+        auto startsAlone = [people](size_t c) {
+            return c > 0 && static_cast<size_t>(people) * kRoomEach[c] >= 4 * kLargePage;
+        };
         size_t total = static_cast<size_t>(lead);
         for (size_t c = 0; c < kRoomEach.size(); ++c)
             total += static_cast<size_t>(people) * kRoomEach[c] + (startsAlone(c) ? kLargePage : 0);
@@ -823,7 +846,8 @@ struct PersonIndex::Columns {
     static constexpr std::array<size_t, 4> kRoomEach = {12, 8, 28, 24}; // names, initials, numbers, e-mails
 };
 
-PersonIndex::PersonIndex() : m_columns(new Columns) {}
+PersonIndex::PersonIndex() : m_columns(new Columns)
+{ }
 
 PersonIndex::~PersonIndex()
 {
@@ -920,7 +944,8 @@ bool PersonIndex::reorder(qint64 lo, const std::vector<quint32> &order)
             const size_t k = old - static_cast<size_t>(lo);
             moved.append(c->bytes.data() + starts[k], starts[k + 1] - starts[k]);
         }
-        moved.append(c->bytes.data() + starts[static_cast<size_t>(n)], c->bytes.size() - starts[static_cast<size_t>(n)]);
+        moved.append(c->bytes.data() + starts[static_cast<size_t>(n)],
+                     c->bytes.size() - starts[static_cast<size_t>(n)]);
         c->bytes.swap(moved);
         c->remark(static_cast<size_t>(lo / kMarkEvery));
     }
@@ -979,10 +1004,11 @@ QString normalized(const QString &typed, bool *ascii)
     for (QChar c : typed) {
         const char16_t u = c.unicode();
         if (u < 0x20 || u == 0x7F)
-            continue; // no stored text holds them as the columns keep them
+            continue;                   // no stored text holds them as the columns keep them
         if (u >= 0x1100 && u <= 0x1112) // as the compatibility consonant CP949 has
-            c = QChar(char16_t(0x3131 + std::find(kCompatibilityInitial.begin(), kCompatibilityInitial.end(), u - 0x1100)
-                               - kCompatibilityInitial.begin()));
+            c = QChar(char16_t(
+                0x3131 + std::find(kCompatibilityInitial.begin(), kCompatibilityInitial.end(), u - 0x1100)
+                - kCompatibilityInitial.begin()));
         else if (u >= 'A' && u <= 'Z')
             c = QChar(char16_t(u + 32));
         *ascii = *ascii && u < 0x80;
@@ -1037,7 +1063,8 @@ struct Scanner {
     const char *find(const char *from, const QByteArray &needle) const
     {
         const size_t left = static_cast<size_t>(base + size - from);
-        return static_cast<const char *>(::memmem(from, left, needle.constData(), static_cast<size_t>(needle.size())));
+        return static_cast<const char *>(
+            ::memmem(from, left, needle.constData(), static_cast<size_t>(needle.size())));
     }
     const char *startOf(const char *p) const
     {
@@ -1064,9 +1091,9 @@ struct Scanner {
 // The rank of a name from `start` to `end` that holds the text from `p` to `matchEnd`.
 int nameRank(const char *start, const char *p, const char *matchEnd, const char *end)
 {
-    return static_cast<int>(p != start        ? MatchRank::NameInside
-                            : matchEnd == end ? MatchRank::ExactName
-                                              : MatchRank::NameStart);
+    return static_cast<int>(p != start            ? MatchRank::NameInside
+                                : matchEnd == end ? MatchRank::ExactName
+                                                  : MatchRank::NameStart);
 }
 
 // Names holding the text: exact, start or inside; or, with initials after it, names where the
@@ -1141,7 +1168,6 @@ void scanPlain(const IndexColumn &column, const QByteArray &needle, bool atStart
     }
 }
 
-
 // ---- a syllable still being composed -------------------------------------------------------------
 
 constexpr char16_t kFirstSyllable = 0xAC00;
@@ -1162,30 +1188,41 @@ struct FinalSplit {
     signed char rest;    // the final left behind
     signed char initial; // the initial consonant the next syllable gets
 };
-// Indexed by the final 1 .. 27: ㄱ ㄲ ㄳ ㄴ ㄵ ㄶ ㄷ ㄹ ㄺ ㄻ ㄼ ㄽ ㄾ ㄿ ㅀ ㅁ ㅂ ㅄ ㅅ ㅆ ㅇ ㅈ ㅊ ㅋ ㅌ ㅍ ㅎ.
+// Indexed by the final 1 .. 27: ㄱ ㄲ ㄳ ㄴ ㄵ ㄶ ㄷ ㄹ ㄺ ㄻ ㄼ ㄽ ㄾ ㄿ ㅀ ㅁ ㅂ ㅄ ㅅ ㅆ ㅇ ㅈ ㅊ ㅋ ㅌ ㅍ
+// ㅎ.
 constexpr std::array<FinalSplit, kFinals> kFinalSplits = {{
-    {0, -1}, {0, 0}, {0, 1}, {1, 9}, {0, 2}, {4, 12}, {4, 18}, {0, 3}, {0, 5}, {8, 0}, {8, 6}, {8, 7}, {8, 9}, {8, 16},
-    {8, 17}, {8, 18}, {0, 6}, {0, 7}, {17, 9}, {0, 9}, {0, 10}, {0, 11}, {0, 12}, {0, 14}, {0, 15}, {0, 16}, {0, 17}, {0, 18},
+    {0, -1}, {0, 0},  {0, 1},  {1, 9},  {0, 2},  {4, 12}, {4, 18}, {0, 3},  {0, 5},  {8, 0},
+    {8, 6},  {8, 7},  {8, 9},  {8, 16}, {8, 17}, {8, 18}, {0, 6},  {0, 7},  {17, 9}, {0, 9},
+    {0, 10}, {0, 11}, {0, 12}, {0, 14}, {0, 15}, {0, 16}, {0, 17}, {0, 18},
 }};
 
 std::vector<int> grownVowels(int vowel)
 {
     switch (vowel) {
-    case 8: return {8, 9, 10, 11};  // ㅗ ㅘ ㅙ ㅚ
-    case 13: return {13, 14, 15, 16}; // ㅜ ㅝ ㅞ ㅟ
-    case 18: return {18, 19};       // ㅡ ㅢ
-    default: return {vowel};
+    case 8:
+        return {8, 9, 10, 11}; // ㅗ ㅘ ㅙ ㅚ
+    case 13:
+        return {13, 14, 15, 16}; // ㅜ ㅝ ㅞ ㅟ
+    case 18:
+        return {18, 19}; // ㅡ ㅢ
+    default:
+        return {vowel};
     }
 }
 
 std::vector<int> grownFinals(int final)
 {
     switch (final) {
-    case 1: return {1, 3};                          // ㄱ ㄳ
-    case 4: return {4, 5, 6};                       // ㄴ ㄵ ㄶ
-    case 8: return {8, 9, 10, 11, 12, 13, 14, 15}; // ㄹ ㄺ .. ㅀ
-    case 17: return {17, 18};                       // ㅂ ㅄ
-    default: return {final};
+    case 1:
+        return {1, 3}; // ㄱ ㄳ
+    case 4:
+        return {4, 5, 6}; // ㄴ ㄵ ㄶ
+    case 8:
+        return {8, 9, 10, 11, 12, 13, 14, 15}; // ㄹ ㄺ .. ㅀ
+    case 17:
+        return {17, 18}; // ㅂ ㅄ
+    default:
+        return {final};
     }
 }
 
@@ -1208,7 +1245,8 @@ public:
             for (int t : grownFinals(final))
                 syllables += QChar(syllableOf(initial, vowel, t));
             syllables += QChar(syllableOf(initial, vowel, kFinalSplits[static_cast<size_t>(final)].rest));
-            m_splitInitial = static_cast<char>(kFirstInitial + kFinalSplits[static_cast<size_t>(final)].initial);
+            m_splitInitial =
+                static_cast<char>(kFirstInitial + kFinalSplits[static_cast<size_t>(final)].initial);
         }
         // Every Hangul syllable is one double-byte character of CP949: the codes come in order.
         const QByteArray codes = text::toCp949(syllables);
@@ -1232,7 +1270,8 @@ public:
         const unsigned code = codeAt(c);
         if (accepts(code))
             return c + 2;
-        if (m_split != 0 && code == m_split && c + 3 < end && static_cast<char>(initialBytes()[codeAt(c + 2)]) == m_splitInitial)
+        if (m_split != 0 && code == m_split && c + 3 < end
+            && static_cast<char>(initialBytes()[codeAt(c + 2)]) == m_splitInitial)
             return c + 4;
         return nullptr;
     }
@@ -1269,7 +1308,10 @@ public:
     }
 
 private:
-    bool accepts(unsigned code) const { return (m_accepted[code / 64] >> (code % 64)) & 1; }
+    bool accepts(unsigned code) const
+    {
+        return (m_accepted[code / 64] >> (code % 64)) & 1;
+    }
     bool startsCode(const char *c) const
     {
         const unsigned code = codeAt(c);
@@ -1328,7 +1370,9 @@ std::vector<IndexMatch> PersonIndex::find(const QString &typed, int limit) const
         return matches;
     const Query q = parse(typed);
     std::vector<Candidate> all;
-    const auto gather = [&all](const Best &best) { all.insert(all.end(), best.list().begin(), best.list().end()); };
+    const auto gather = [&all](const Best &best) {
+        all.insert(all.end(), best.list().begin(), best.list().end());
+    };
     if (!q.name.isEmpty()) {
         Best best(limit);
         scanNames(m_columns->names, q, best);
@@ -1389,13 +1433,11 @@ namespace {
 
 // Appends the records handed to it to `columns`, until there is no memory for them; reads end
 // `ends` bytes in.
-template <typename Columns>
-class AppendRecords : public store::RecordSink {
+template <typename Columns> class AppendRecords : public store::RecordSink {
 public:
     AppendRecords(Columns &columns, char *buffer, qint64 ends = std::numeric_limits<qint64>::max())
         : m_columns(columns), m_buffer(buffer), m_ends(ends)
-    {
-    }
+    { }
     void take(const char *records, qsizetype count) override
     {
         if (m_failed)
@@ -1431,8 +1473,7 @@ private:
 // Nothing else touches the columns until finish() has returned. The second thread reads only
 // what the system has in memory: a file still on its way from the disk comes quickest to one
 // reader going straight on, and it leaves the rest to the count.
-template <typename Columns>
-class SharedReading : public AppendRecords<Columns> {
+template <typename Columns> class SharedReading : public AppendRecords<Columns> {
 public:
     // Throws when there is no memory, no thread or no second descriptor of the file to be had;
     // nothing has started then. `columns` must have two reads' room in front (readBuffers), the
@@ -1494,8 +1535,9 @@ public:
             for (size_t c = 0; c < ours.size(); ++c) {
                 Bytes &bytes = ours[c]->bytes;
                 m_countBytes[c] = bytes.size() + ours[c]->spill.size();
-                m_reserved[c] = std::min(m_low[c], bytes.data() + bytes.size()
-                                                       + static_cast<size_t>(count) * (Columns::kMostEach[c] + 1));
+                m_reserved[c] = std::min(m_low[c],
+                                         bytes.data() + bytes.size()
+                                             + static_cast<size_t>(count) * (Columns::kMostEach[c] + 1));
                 bytes.limit(static_cast<size_t>(m_reserved[c] - bytes.data()));
             }
             m_countPeople.store(m_columns.names.people, std::memory_order_release);
@@ -1552,7 +1594,7 @@ private:
     static constexpr qint64 kPieceBytes = kPiecePeople * store::kRecordSize;
     static constexpr qint64 kMarkBytes = kMarkEvery * store::kRecordSize;
     static constexpr size_t kColumnCount = 4;
-    static constexpr uintptr_t kSpare = 64 << 10; // over the texts' expected end
+    static constexpr uintptr_t kSpare = 64 << 10;              // over the texts' expected end
     static constexpr std::chrono::milliseconds kPumpEvery{10}; // while the count waits
     static constexpr std::chrono::milliseconds kSpinFor{2};    // before it sleeps
 
@@ -1718,8 +1760,10 @@ private:
             return;
         const auto everyone = static_cast<double>(m_size / store::kRecordSize);
         for (size_t c = 0; c < kColumnCount; ++c) {
-            const double each = static_cast<double>(m_countBytes[c] + piece[c]->bytes.size()) / static_cast<double>(sample);
-            const auto want = reinterpret_cast<uintptr_t>(m_base[c]) + static_cast<uintptr_t>(everyone * each * 1.02) + kSpare;
+            const double each =
+                static_cast<double>(m_countBytes[c] + piece[c]->bytes.size()) / static_cast<double>(sample);
+            const auto want = reinterpret_cast<uintptr_t>(m_base[c])
+                + static_cast<uintptr_t>(everyone * each * 1.02) + kSpare;
             char *top = reinterpret_cast<char *>((want + kLargePage - 1) / kLargePage * kLargePage);
             top = std::max(std::min(top, m_end[c]), m_reserved[c]);
             m_top[c] = m_low[c] = top;
@@ -1742,7 +1786,8 @@ private:
             placed.bytes.setSize(size);
             // The pieces' marks in file order: the last piece placed first.
             for (size_t k = m_pieceMarks.size(); k-- > 0;) {
-                const size_t end = k + 1 < m_pieceMarks.size() ? m_pieceMarks[k + 1] : m_placedMarks[c].size();
+                const size_t end =
+                    k + 1 < m_pieceMarks.size() ? m_pieceMarks[k + 1] : m_placedMarks[c].size();
                 for (size_t i = m_pieceMarks[k]; i < end; ++i)
                     placed.marks.push_back(size - m_placedMarks[c][i]);
             }
@@ -1758,18 +1803,18 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_changed;
     // Under the lock:
-    qint64 m_front = 0;  // the end of the count's reading so far
-    qint64 m_back;       // the start of the second thread's
-    std::array<char *, kColumnCount> m_low{};      // the start of the second thread's texts
-    std::array<char *, kColumnCount> m_reserved{}; // the end of the count's room
+    qint64 m_front = 0;                              // the end of the count's reading so far
+    qint64 m_back;                                   // the start of the second thread's
+    std::array<char *, kColumnCount> m_low{};        // the start of the second thread's texts
+    std::array<char *, kColumnCount> m_reserved{};   // the end of the count's room
     std::array<size_t, kColumnCount> m_countBytes{}; // the count's texts before its latest read
     std::atomic<qint64> m_countPeople{0};            // and people (written locked)
-    cpu_set_t m_processors;   // those the process may run on, when m_placed
-    bool m_placed = false;    // startElsewhere() has kept the thread off one of them
-    bool m_countStopped = false; // the count's reading has reached the second thread's
-    bool m_countDone = false; // the count has read its part, or given up
-    bool m_abandoned = false; // the count ended without asking for the rest
-    std::atomic<bool> m_restDone{false}; // the second thread has read its pieces (set locked)
+    cpu_set_t m_processors;                          // those the process may run on, when m_placed
+    bool m_placed = false;                           // startElsewhere() has kept the thread off one of them
+    bool m_countStopped = false;                     // the count's reading has reached the second thread's
+    bool m_countDone = false;                        // the count has read its part, or given up
+    bool m_abandoned = false;                        // the count ended without asking for the rest
+    std::atomic<bool> m_restDone{false};             // the second thread has read its pieces (set locked)
     qint64 m_restBytes = 0;
     int m_restError = 0;
     // The second thread's own until it is joined:
@@ -1777,7 +1822,7 @@ private:
     std::array<char *, kColumnCount> m_end{};  // and ends
     std::array<char *, kColumnCount> m_top{};  // the end of the second thread's texts
     bool m_topsSet = false;
-    std::unique_ptr<Columns> m_piece;         // the piece being read
+    std::unique_ptr<Columns> m_piece; // the piece being read
     bool m_overflowing = false;
     std::vector<std::unique_ptr<Columns>> m_overflow; // pieces that did not fit, from the top down
     std::array<std::vector<quint64>, kColumnCount> m_placedMarks; // from the top down, as distances from it
@@ -1799,8 +1844,7 @@ class PersonIndex::Completion {
 public:
     Completion(std::unique_ptr<SharedReading<Columns>> build, qint64 people)
         : m_build(std::move(build)), m_people(people)
-    {
-    }
+    { }
     // Waits for the build; whether it left every person counted in `columns`.
     bool complete(const Columns &columns) { return m_build->finish() && columns.names.people == m_people; }
 
@@ -1819,7 +1863,8 @@ void PersonIndex::settle() const
         m_columns->clear();
 }
 
-store::CountResult CountAndIndex(store::PersonStore &store, PersonIndex &index, io::Pump *pump, bool createIfMissing)
+store::CountResult CountAndIndex(store::PersonStore &store, PersonIndex &index, io::Pump *pump,
+                                 bool createIfMissing)
 {
     index.clear();
     const qint64 size = io::FileSystem::current().fileSize(store.DbFileName);

@@ -3,7 +3,6 @@
 #include "store/Scramble.h"
 #include "text/Cp949.h"
 
-
 namespace vexal::search {
 
 const QString kQuickStartText = QStringLiteral(" 검색어 입력");

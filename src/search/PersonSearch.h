@@ -26,12 +26,12 @@ extern const QString kQuickNotFoundCaption; // "검색 보고"
 constexpr bool kQuickEmptyMobileAsNone = true;
 
 // The find dialog's start text and reports.
-extern const QString kFindStartText;    // "검색어 지정"
-extern const QString kFindHitText;      // "1개의 데이타 검색 완료..."
-extern const QString kFindHitCaption;   // "검색 완료"
-extern const QString kFindMissText;     // "데이타 검색을 실패하였습니다."
-extern const QString kFindMissCaption;  // "검색 실패"
-extern const QString kFindNoFieldText;  // "검색 방법을 지정하시기 바랍니다.."
+extern const QString kFindStartText;   // "검색어 지정"
+extern const QString kFindHitText;     // "1개의 데이타 검색 완료..."
+extern const QString kFindHitCaption;  // "검색 완료"
+extern const QString kFindMissText;    // "데이타 검색을 실패하였습니다."
+extern const QString kFindMissCaption; // "검색 실패"
+extern const QString kFindNoFieldText; // "검색 방법을 지정하시기 바랍니다.."
 
 // The fields the find dialog offers, in the order of its list.
 struct FindField {
@@ -46,7 +46,10 @@ QStringList findFieldItems();
 bool findFieldAt(int position, store::Field *field);
 
 // Whether a search box counts as empty: no text at all. A blank is text.
-inline bool isEmptyBox(const QString &text) { return text.isEmpty(); }
+inline bool isEmptyBox(const QString &text)
+{
+    return text.isEmpty();
+}
 
 // The CP949 bytes a stored field would hold for `text`, up to a NUL character if it has one.
 // False when no stored field can hold the text: it has a character CP949 lacks, or a byte
@@ -63,7 +66,7 @@ enum class SearchOutcome {
 
 struct SearchResult {
     SearchOutcome outcome = SearchOutcome::NotFound;
-    qint64 index = -1;                           // the match's position in the file
+    qint64 index = -1;                                 // the match's position in the file
     store::PersonRecord record = store::emptyRecord(); // the match as stored (scrambled)
     QString error;
 

@@ -22,8 +22,8 @@ std::vector<PersonSuggestion> SuggestPeople(const store::PersonStore &store, con
     if (typed.isEmpty())
         return out;
     const std::vector<IndexMatch> matches = typed.endsWith(composing)
-                                                ? index.find(typed.chopped(composing.size()), composing)
-                                                : index.find(typed);
+        ? index.find(typed.chopped(composing.size()), composing)
+        : index.find(typed);
     out.reserve(matches.size());
     for (const IndexMatch &match : matches) {
         PersonSuggestion suggestion;

@@ -53,10 +53,9 @@ QPushButton *pushButton(const char *name, const QString &caption, QWidget *paren
 
 } // namespace
 
-PostalCodeDialog::PostalCodeDialog(const settings::Theme &theme, QWidget *parent,
-                                   ui::FlatMaskEdit *zipBox, QLineEdit *addressBox)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                          | Qt::WindowCloseButtonHint),
+PostalCodeDialog::PostalCodeDialog(const settings::Theme &theme, QWidget *parent, ui::FlatMaskEdit *zipBox,
+                                   QLineEdit *addressBox)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       m_theme(theme), m_zipBox(zipBox), m_addressBox(addressBox)
 {
     const bool handBack = zipBox || addressBox;
@@ -105,8 +104,7 @@ PostalCodeDialog::PostalCodeDialog(const settings::Theme &theme, QWidget *parent
     m_rows = new QTableWidget(0, ColumnCount, this);
     m_rows->setObjectName(QStringLiteral("rowList"));
     m_rows->setHorizontalHeaderLabels({QStringLiteral("우편 번호"), QStringLiteral("시 도"),
-                                          QStringLiteral("구"), QStringLiteral("동"),
-                                          QStringLiteral("번지")});
+                                       QStringLiteral("구"), QStringLiteral("동"), QStringLiteral("번지")});
     m_rows->setShowGrid(true);
     m_rows->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_rows->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -235,8 +233,8 @@ void PostalCodeDialog::search()
     setButtonsEnabled(false);
     m_searching = true;
     io::Pump pump([] { QCoreApplication::processEvents(); }, m_pumpInterval);
-    const ZipScanEnd end =
-        table.scan(query, [this](const ZipCodeRecord &record) { addRow(zipRowFrom(record)); }, pump);
+    const ZipScanEnd end = table.scan(
+        query, [this](const ZipCodeRecord &record) { addRow(zipRowFrom(record)); }, pump);
     table.close();
     if (end == ZipScanEnd::ReadFailed)
         MessageBox::standardError(this, table.status().message());

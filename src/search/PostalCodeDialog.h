@@ -13,7 +13,7 @@ class QTableWidget;
 namespace vexal::ui {
 class FlatEdit;
 class FlatMaskEdit;
-}
+} // namespace vexal::ui
 
 namespace vexal::search {
 
@@ -60,12 +60,12 @@ private:
 
     bool handsBack() const { return m_handBackButton != nullptr; }
 
-    ui::FlatMaskEdit *m_codeEdit = nullptr;      // the postal code to find
-    ui::FlatEdit *m_townEdit = nullptr;          // the beginning of the town (면/읍/동)
-    QTableWidget *m_rows = nullptr;              // the rows found
-    QPushButton *m_searchButton = nullptr;       // 검 색
-    QPushButton *m_handBackButton = nullptr;     // 입 력 (not in the look-up-only form)
-    QPushButton *m_cancelButton = nullptr;       // 취 소
+    ui::FlatMaskEdit *m_codeEdit = nullptr;  // the postal code to find
+    ui::FlatEdit *m_townEdit = nullptr;      // the beginning of the town (면/읍/동)
+    QTableWidget *m_rows = nullptr;          // the rows found
+    QPushButton *m_searchButton = nullptr;   // 검 색
+    QPushButton *m_handBackButton = nullptr; // 입 력 (not in the look-up-only form)
+    QPushButton *m_cancelButton = nullptr;   // 취 소
 
     const settings::Theme &m_theme;
     QPointer<ui::FlatMaskEdit> m_zipBox;

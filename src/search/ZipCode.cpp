@@ -80,10 +80,10 @@ ZipRow zipRowFrom(const ZipCodeRecord &record)
     const QString texts = text::fromCp949(joined);
     const QList<QStringView> parts = QStringView(texts).split(QChar(u'\0'));
     if (parts.size() < 5) // cannot happen: every text ends in its NUL
-        return {fieldText(record.Zip), fieldText(record.Sido), fieldText(record.Gu),
-                fieldText(record.Dong), fieldText(record.Bunji)};
-    return {parts.at(0).toString(), parts.at(1).toString(), parts.at(2).toString(),
-            parts.at(3).toString(), parts.at(4).toString()};
+        return {fieldText(record.Zip), fieldText(record.Sido), fieldText(record.Gu), fieldText(record.Dong),
+                fieldText(record.Bunji)};
+    return {parts.at(0).toString(), parts.at(1).toString(), parts.at(2).toString(), parts.at(3).toString(),
+            parts.at(4).toString()};
 }
 
 QString zipAddressText(const ZipRow &row)
@@ -96,8 +96,7 @@ QString zipAddressText(const ZipRow &row)
 
 ZipQuery::ZipQuery(const QString &codeText, const QString &townText)
     : m_code(text::toCp949(codeText)), m_town(text::toCp949(townText)),
-      m_codePossible(text::isCp949Encodable(codeText)),
-      m_townPossible(text::isCp949Encodable(townText))
+      m_codePossible(text::isCp949Encodable(codeText)), m_townPossible(text::isCp949Encodable(townText))
 {
     // A stored code ends at its NUL and fills at most its field: a longer text, or one with a
     // NUL inside, equals none.
@@ -160,8 +159,7 @@ bool ZipQuery::townMatchesAt(const char *dongField) const
 
 ZipCodeTable::ZipCodeTable(const QString &path)
     : m_reader(io::resolveCase(path), kZipRecordSize, kZipBlockRecords)
-{
-}
+{ }
 
 io::Status ZipCodeTable::open()
 {
@@ -170,8 +168,7 @@ io::Status ZipCodeTable::open()
 }
 
 ZipScanEnd ZipCodeTable::scan(const ZipQuery &query,
-                              const std::function<void(const ZipCodeRecord &)> &onMatch,
-                              io::Pump &pump)
+                              const std::function<void(const ZipCodeRecord &)> &onMatch, io::Pump &pump)
 {
     m_read = 0;
     // Every row passes through the loop, so each test first looks at one byte of its field,
@@ -345,8 +342,7 @@ ZipImportResult ImportZipCodeCsv(const QString &csvPath, const QString &tablePat
     if (!result.status)
         return result;
     if (missing) {
-        result.status = io::Status::failure(
-            QStringLiteral("%1: %2").arg(csvPath, io::errorText(ENOENT)));
+        result.status = io::Status::failure(QStringLiteral("%1: %2").arg(csvPath, io::errorText(ENOENT)));
         return result;
     }
 

@@ -139,9 +139,9 @@ ZipCsvRow zipRowFromCsvLine(const QByteArray &line);
 
 struct ZipImportResult {
     io::Status status = io::Status::success(); // reading the CSV or writing the table failed
-    qint64 written = 0;   // rows in the new table
-    qint64 shortened = 0; // rows with a value shortened to fit
-    qint64 skipped = 0;   // bad rows left out
+    qint64 written = 0;                        // rows in the new table
+    qint64 shortened = 0;                      // rows with a value shortened to fit
+    qint64 skipped = 0;                        // bad rows left out
 };
 
 // Builds ZipCode.DBZ at `tablePath` from the CSV at `csvPath`: every good row in file order.

@@ -42,8 +42,7 @@ ColorPicker::ColorPicker(QWidget *parent) : ui::FlatColorComboBox(parent)
     clearCustomSwatch();
     setCurrentIndex(0);
     m_lastColorIndex = 0;
-    connect(this, qOverload<int>(&QComboBox::currentIndexChanged), this,
-            &ColorPicker::entryChosen);
+    connect(this, qOverload<int>(&QComboBox::currentIndexChanged), this, &ColorPicker::entryChosen);
 }
 
 QString ColorPicker::customEntryText()

@@ -181,8 +181,7 @@ public:
             if (index >= 0) {
                 Line &line = m_lines[static_cast<size_t>(index)];
                 // Keep the key as spelt and the blanks after "=" (when there was a value).
-                const qsizetype keep = line.valueBegin < line.valueEnd ? line.valueBegin
-                                                                       : line.equals + 1;
+                const qsizetype keep = line.valueBegin < line.valueEnd ? line.valueBegin : line.equals + 1;
                 line.content = line.content.left(keep) + encodedValue;
                 return;
             }
@@ -256,8 +255,7 @@ private:
 } // namespace
 
 IniFile::IniFile(const QString &fileName) : m_fileName(fileName)
-{
-}
+{ }
 
 bool IniFile::readValue(const QString &section, const QString &key, QString *value) const
 {
@@ -306,8 +304,7 @@ io::Status IniFile::writeBool(const QString &section, const QString &key, bool v
 
 io::Status IniFile::writeString(const QString &section, const QString &key, const QString &value)
 {
-    const io::Status failed =
-        io::Status::failure(QStringLiteral("Unable to write to %1").arg(m_fileName));
+    const io::Status failed = io::Status::failure(QStringLiteral("Unable to write to %1").arg(m_fileName));
     const QString target = io::resolveCase(m_fileName);
 
     QByteArray data;

@@ -46,19 +46,58 @@ IniFile settingsFile()
     return IniFile(QString::fromLatin1(kSettingsFile));
 }
 
-int DataNum(const IniFile &file) { return readKey(file, kDataNum); }
-QString FileName(const IniFile &file) { return readKey(file, kFileName); }
-bool FPos(const IniFile &file) { return readKey(file, kFPos); }
-bool Detail(const IniFile &file) { return readKey(file, kDetail); }
-QString UserName(const IniFile &file) { return readKey(file, kUserName); }
-bool Sound(const IniFile &file) { return readKey(file, kSound); }
-bool ProcessWindow(const IniFile &file) { return readKey(file, kProcessWindow); }
-int ListView(const IniFile &file) { return readKey(file, kListView); }
-QString Html(const IniFile &file) { return readKey(file, kHtml); }
-int FormLeft(const IniFile &file) { return readKey(file, kFormLeft); }
-int FormTop(const IniFile &file) { return readKey(file, kFormTop); }
-QString BorderColorText(const IniFile &file) { return readKey(file, kBorderColor); }
-QString ColorFlatText(const IniFile &file) { return readKey(file, kColorFlat); }
+int DataNum(const IniFile &file)
+{
+    return readKey(file, kDataNum);
+}
+QString FileName(const IniFile &file)
+{
+    return readKey(file, kFileName);
+}
+bool FPos(const IniFile &file)
+{
+    return readKey(file, kFPos);
+}
+bool Detail(const IniFile &file)
+{
+    return readKey(file, kDetail);
+}
+QString UserName(const IniFile &file)
+{
+    return readKey(file, kUserName);
+}
+bool Sound(const IniFile &file)
+{
+    return readKey(file, kSound);
+}
+bool ProcessWindow(const IniFile &file)
+{
+    return readKey(file, kProcessWindow);
+}
+int ListView(const IniFile &file)
+{
+    return readKey(file, kListView);
+}
+QString Html(const IniFile &file)
+{
+    return readKey(file, kHtml);
+}
+int FormLeft(const IniFile &file)
+{
+    return readKey(file, kFormLeft);
+}
+int FormTop(const IniFile &file)
+{
+    return readKey(file, kFormTop);
+}
+QString BorderColorText(const IniFile &file)
+{
+    return readKey(file, kBorderColor);
+}
+QString ColorFlatText(const IniFile &file)
+{
+    return readKey(file, kColorFlat);
+}
 QString HomePage(const IniFile &file)
 {
     const QString value = readKey(file, kHomePage);
@@ -68,12 +107,15 @@ QString HomePage(const IniFile &file)
     return QUrl::fromLocalFile(page).toString(QUrl::FullyEncoded);
 }
 
-QString MakerMail(const IniFile &file) { return readKey(file, kMakerMail); }
+QString MakerMail(const IniFile &file)
+{
+    return readKey(file, kMakerMail);
+}
 
 QString passwordFilePath()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-           + QStringLiteral("/vexal2000/PROGMAN.PIF");
+        + QStringLiteral("/vexal2000/PROGMAN.PIF");
 }
 
 IniFile passwordFile()

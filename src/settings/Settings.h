@@ -32,14 +32,14 @@ struct TextKey {
 };
 
 // Section SETUP: written by the setup dialog (ListView by the view-style menu).
-constexpr IntegerKey kDataNum{"SETUP", "DataNum", 15};        // records per list page
-constexpr TextKey kFileName{"SETUP", "FileName", "Vexal"};    // DBZ file name without ".DBZ"
-constexpr BoolKey kFPos{"SETUP", "FPos", false};              // restore the window position
-constexpr BoolKey kDetail{"SETUP", "Detail", false};          // full form of the add dialog
-constexpr TextKey kUserName{"SETUP", "Name", "쿠벨"};         // the user's name
-constexpr BoolKey kSound{"SETUP", "Sound", false};            // true: button sounds OFF
+constexpr IntegerKey kDataNum{"SETUP", "DataNum", 15};             // records per list page
+constexpr TextKey kFileName{"SETUP", "FileName", "Vexal"};         // DBZ file name without ".DBZ"
+constexpr BoolKey kFPos{"SETUP", "FPos", false};                   // restore the window position
+constexpr BoolKey kDetail{"SETUP", "Detail", false};               // full form of the add dialog
+constexpr TextKey kUserName{"SETUP", "Name", "쿠벨"};              // the user's name
+constexpr BoolKey kSound{"SETUP", "Sound", false};                 // true: button sounds OFF
 constexpr BoolKey kProcessWindow{"SETUP", "ProcessWindow", false}; // true: no progress windows
-constexpr IntegerKey kListView{"SETUP", "ListView", 0};       // 0 report, 1 small, 2 large, 3 list
+constexpr IntegerKey kListView{"SETUP", "ListView", 0};            // 0 report, 1 small, 2 large, 3 list
 // The print template in Templates/. "[기본]" of the setup dialog writes kHtmlResetValue, a
 // different file from the readers' default.
 constexpr TextKey kHtml{"SETUP", "HTML", "Default.HTML"};
@@ -67,9 +67,9 @@ constexpr TextKey kSyncUrl{"Sync", "Url", ""};   // the server or address book a
 constexpr TextKey kSyncUser{"Sync", "User", ""}; // the user name on the server
 
 // The password file (see passwordFilePath()).
-constexpr BoolKey kSecret{"PROGMAN", "SECRET", false};                // password switched on
-constexpr TextKey kSecretPassword{"PROGMAN", "SECRETPASSWORD", ""};  // Argon2id hash of the password
-constexpr TextKey kPasswordUserName{"SETUP", "Name", ""};            // written, never read
+constexpr BoolKey kSecret{"PROGMAN", "SECRET", false};              // password switched on
+constexpr TextKey kSecretPassword{"PROGMAN", "SECRETPASSWORD", ""}; // Argon2id hash of the password
+constexpr TextKey kPasswordUserName{"SETUP", "Name", ""};           // written, never read
 
 // Reading and writing one key with its own default.
 int readKey(const IniFile &file, const IntegerKey &key);

@@ -2,18 +2,18 @@
 
 #include "access/PasswordEcho.h"
 #include "access/PasswordFile.h"
-#include "ui/Icons.h"
+#include "settings/ColorPicker.h"
 #include "settings/ColorText.h"
 #include "settings/Settings.h"
 #include "settings/SetupOptions.h"
-#include "settings/ColorPicker.h"
 #include "text/Cp949.h"
 #include "ui/Accessible.h"
-#include "ui/WaitCursor.h"
 #include "ui/FlatControls.h"
 #include "ui/Hints.h"
+#include "ui/Icons.h"
 #include "ui/MessageBox.h"
 #include "ui/Shell.h"
+#include "ui/WaitCursor.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -70,12 +70,11 @@ protected:
         const QSize picture = iconSize();
         const QFontMetrics metrics(font());
         const int top = (height() - picture.height() - 6 - metrics.height()) / 2;
-        const QPixmap pixmap =
-            icon().pixmap(picture, isEnabled() ? QIcon::Normal : QIcon::Disabled);
+        const QPixmap pixmap = icon().pixmap(picture, isEnabled() ? QIcon::Normal : QIcon::Disabled);
         painter.drawPixmap((width() - picture.width()) / 2, top, pixmap);
         const QRect caption(0, top + picture.height() + 6, width(), metrics.height());
-        painter.drawItemText(caption, Qt::AlignHCenter | Qt::AlignVCenter, palette(), isEnabled(),
-                             text(), QPalette::ButtonText);
+        painter.drawItemText(caption, Qt::AlignHCenter | Qt::AlignVCenter, palette(), isEnabled(), text(),
+                             QPalette::ButtonText);
     }
 };
 
@@ -114,14 +113,14 @@ SetupDialog::SetupDialog(const Theme &theme, QWidget *parent)
 
     auto *buttons = new QVBoxLayout;
     buttons->setSpacing(8);
-    m_saveButton = named(new BigButton(ui::toolIcon(ui::ToolIcon::Edit), QStringLiteral("[저장]"), this),
-                    "saveButton");
+    m_saveButton =
+        named(new BigButton(ui::toolIcon(ui::ToolIcon::Edit), QStringLiteral("[저장]"), this), "saveButton");
     m_saveButton->setDefault(true);
-    m_defaultsButton = named(new BigButton(ui::toolIcon(ui::ToolIcon::Refresh), QStringLiteral("[기본]"), this),
-                    "defaultsButton");
+    m_defaultsButton = named(
+        new BigButton(ui::toolIcon(ui::ToolIcon::Refresh), QStringLiteral("[기본]"), this), "defaultsButton");
     m_defaultsButton->setAutoDefault(false);
-    m_closeButton = named(new BigButton(ui::toolIcon(ui::ToolIcon::Exit), QStringLiteral("[종료]"), this),
-                    "closeButton");
+    m_closeButton =
+        named(new BigButton(ui::toolIcon(ui::ToolIcon::Exit), QStringLiteral("[종료]"), this), "closeButton");
     m_closeButton->setAutoDefault(false);
     for (QPushButton *b : {m_saveButton, m_defaultsButton, m_closeButton}) {
         b->setAccessibleName(b->text());
@@ -143,13 +142,15 @@ QWidget *SetupDialog::buildOptionsTab()
 
     auto *screen = named(new QGroupBox(QStringLiteral("화면 설정 옵션"), page), "screenGroup");
     auto *checks = new QVBoxLayout(screen);
-    m_detailCheck = named(new ui::FlatCheckBox(QStringLiteral("자세히 작성 폼 보이기"), screen), "detailCheck");
-    m_positionCheck = named(new ui::FlatCheckBox(QStringLiteral("폼위치 항상 저장"), screen), "positionCheck");
+    m_detailCheck =
+        named(new ui::FlatCheckBox(QStringLiteral("자세히 작성 폼 보이기"), screen), "detailCheck");
+    m_positionCheck =
+        named(new ui::FlatCheckBox(QStringLiteral("폼위치 항상 저장"), screen), "positionCheck");
     m_hideWorkCheck = named(new ui::FlatCheckBox(QStringLiteral("작업창 안보이기"), screen), "hideWorkCheck");
     ui::setHint(m_hideWorkCheck,
                 QStringLiteral("추가/수정/삭제/정렬할때작업창이 뜨도록하시려면 체크하지 마세요."));
-    m_soundOffCheck = named(new ui::FlatCheckBox(QStringLiteral("버튼 사운드 효과음 끄기"), screen),
-                          "soundOffCheck");
+    m_soundOffCheck =
+        named(new ui::FlatCheckBox(QStringLiteral("버튼 사운드 효과음 끄기"), screen), "soundOffCheck");
     ui::setHint(m_soundOffCheck, QStringLiteral("버튼 사운드를 끄시려면 체크하시기 바랍니다."));
     for (ui::FlatCheckBox *box : {m_detailCheck, m_positionCheck, m_hideWorkCheck, m_soundOffCheck}) {
         box->setAccessibleName(box->text());
@@ -164,8 +165,9 @@ QWidget *SetupDialog::buildOptionsTab()
     grid->addWidget(m_pageSizeSpin, 0, 1);
     m_fileNameEdit = named(new ui::FlatEdit(database), "fileNameEdit");
     m_fileNameEdit->setMaxLength(8);
-    ui::setHint(m_fileNameEdit, QStringLiteral("기본 DB 파일이 될 파일명을 적습니다.(확장자는 제외)\n"
-                                      "기본값은 VEXAL.DBZ 파일입니다."));
+    ui::setHint(m_fileNameEdit,
+                QStringLiteral("기본 DB 파일이 될 파일명을 적습니다.(확장자는 제외)\n"
+                               "기본값은 VEXAL.DBZ 파일입니다."));
     grid->addWidget(labelFor(QStringLiteral("DB 파일명:"), m_fileNameEdit, database), 1, 0);
     grid->addWidget(m_fileNameEdit, 1, 1);
     grid->setColumnStretch(1, 1);
@@ -185,7 +187,8 @@ QWidget *SetupDialog::buildTemplateTab()
     inner->addWidget(m_templateList, 1);
     auto *row = new QHBoxLayout;
     m_previewButton = named(new ui::FlatButton(QStringLiteral("[미리 보기]"), group), "previewButton");
-    m_chooseTemplateButton = named(new ui::FlatButton(QStringLiteral("[템플릿 설정]"), group), "chooseTemplateButton");
+    m_chooseTemplateButton =
+        named(new ui::FlatButton(QStringLiteral("[템플릿 설정]"), group), "chooseTemplateButton");
     for (ui::FlatButton *b : {m_previewButton, m_chooseTemplateButton}) {
         b->setAutoDefault(false);
         b->setAccessibleName(b->text());
@@ -232,12 +235,12 @@ QWidget *SetupDialog::buildPasswordTab()
 
     m_passwordNote = named(new ui::FlatMemo(group), "passwordNote");
     m_passwordNote->setReadOnly(true);
-    m_passwordNote->setPlainText(QStringList{QStringLiteral("뮤렌 2000 에서 지"), QStringLiteral("원하는 사용자 기능"),
-                                    QStringLiteral("입니다."), QStringLiteral("뮤렌을 아무나 사용"),
-                                    QStringLiteral("하지 못하게 보완을 "), QStringLiteral("하고싶은 분들께"),
-                                    QStringLiteral("유용한 기능이니"), QStringLiteral("필요하신 분은설정"),
-                                    QStringLiteral("하여 사용하세요")}
-                            .join(QLatin1Char('\n')));
+    m_passwordNote->setPlainText(QStringList{
+        QStringLiteral("뮤렌 2000 에서 지"), QStringLiteral("원하는 사용자 기능"), QStringLiteral("입니다."),
+        QStringLiteral("뮤렌을 아무나 사용"), QStringLiteral("하지 못하게 보완을 "),
+        QStringLiteral("하고싶은 분들께"), QStringLiteral("유용한 기능이니"),
+        QStringLiteral("필요하신 분은설정"), QStringLiteral("하여 사용하세요")}
+                                     .join(QLatin1Char('\n')));
     ui::setAccessibleLabel(m_passwordNote, QStringLiteral("암호 설정 안내"));
     grid->addWidget(m_passwordNote, 0, 2, 4, 1);
     grid->setColumnStretch(1, 1);
@@ -264,7 +267,8 @@ QWidget *SetupDialog::buildColourTab()
 
     auto *row = new QHBoxLayout;
     m_applyColoursButton = named(new ui::FlatButton(QStringLiteral("적 용"), group), "applyColoursButton");
-    m_defaultColoursButton = named(new ui::FlatButton(QStringLiteral("기 본"), group), "defaultColoursButton");
+    m_defaultColoursButton =
+        named(new ui::FlatButton(QStringLiteral("기 본"), group), "defaultColoursButton");
     for (ui::FlatButton *b : {m_applyColoursButton, m_defaultColoursButton}) {
         b->setAutoDefault(false);
         b->setAccessibleName(b->text());
@@ -409,8 +413,8 @@ void SetupDialog::showTemplates()
     m_templateList->clear();
     const TemplateListing listing = ListTemplates(TemplatesFolder());
     if (!listing.readable) {
-        MessageBox::show(this, QStringLiteral("템플릿 디렉토리를 열수 없습니다."), QStringLiteral("에러 발생"),
-                         Icon::Error, Buttons::Ok);
+        MessageBox::show(this, QStringLiteral("템플릿 디렉토리를 열수 없습니다."),
+                         QStringLiteral("에러 발생"), Icon::Error, Buttons::Ok);
         return;
     }
     m_templateList->addItems(listing.names);

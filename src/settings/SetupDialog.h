@@ -19,7 +19,7 @@ class FlatListBox;
 class FlatMaskEdit;
 class FlatMemo;
 class FlatSpinBox;
-}
+} // namespace vexal::ui
 
 namespace vexal::settings {
 
@@ -41,19 +41,19 @@ signals:
     void themeChanged();
 
 public slots:
-    void save(); // [저장]
-    void closeDialog(); // [종료]
-    void restoreDefaults(); // [기본]
-    void showTemplates(); // the template tab comes to the front
-    void previewTemplate(); // [미리 보기]
-    void chooseTemplate(); // [템플릿 설정]
-    void setUser(); // 사용자 설정
-    void clearUser(); // 사용자 해제
-    void showColours(); // the colour tab comes to the front
+    void save();                            // [저장]
+    void closeDialog();                     // [종료]
+    void restoreDefaults();                 // [기본]
+    void showTemplates();                   // the template tab comes to the front
+    void previewTemplate();                 // [미리 보기]
+    void chooseTemplate();                  // [템플릿 설정]
+    void setUser();                         // 사용자 설정
+    void clearUser();                       // 사용자 해제
+    void showColours();                     // the colour tab comes to the front
     void borderColourPicked(quint32 color); // border colour picked
-    void faceColourPicked(quint32 color); // face colour picked
-    void applyColours(); // 적 용
-    void defaultColours(); // 기 본
+    void faceColourPicked(quint32 color);   // face colour picked
+    void applyColours();                    // 적 용
+    void defaultColours();                  // 기 본
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -82,12 +82,12 @@ private:
     QPushButton *m_defaultsButton = nullptr;
 
     // 뮤렌 환경
-    ui::FlatCheckBox *m_detailCheck = nullptr;     // Detail
-    ui::FlatCheckBox *m_positionCheck = nullptr;     // FPos
+    ui::FlatCheckBox *m_detailCheck = nullptr;   // Detail
+    ui::FlatCheckBox *m_positionCheck = nullptr; // FPos
     ui::FlatCheckBox *m_hideWorkCheck = nullptr; // ProcessWindow
     ui::FlatCheckBox *m_soundOffCheck = nullptr; // Sound
-    ui::FlatSpinBox *m_pageSizeSpin = nullptr; // DataNum
-    ui::FlatEdit *m_fileNameEdit = nullptr;                // FileName
+    ui::FlatSpinBox *m_pageSizeSpin = nullptr;   // DataNum
+    ui::FlatEdit *m_fileNameEdit = nullptr;      // FileName
 
     // 템플릿 선택
     ui::FlatListBox *m_templateList = nullptr;
@@ -104,7 +104,7 @@ private:
 
     // 색상 옵션
     ColorPicker *m_borderPicker = nullptr; // border
-    ColorPicker *m_facePicker = nullptr; // face
+    ColorPicker *m_facePicker = nullptr;   // face
     ui::FlatButton *m_applyColoursButton = nullptr;
     ui::FlatButton *m_defaultColoursButton = nullptr;
     ui::FlatComboBox *m_previewCombo = nullptr; // the preview

@@ -68,8 +68,9 @@ bool FileNameAllowed(const QString &name)
 
 QString FileNameRuleText()
 {
-    return QStringLiteral("DB 파일명은 확장자(.DBZ)를 뺀 파일 이름으로 입력하여 주시기 바랍니다. "
-                          "비워 둘 수 없으며, 점(.)으로 시작하거나 / \\ .. 또는 제어 문자를 넣을 수 없습니다.");
+    return QStringLiteral(
+        "DB 파일명은 확장자(.DBZ)를 뺀 파일 이름으로 입력하여 주시기 바랍니다. "
+        "비워 둘 수 없으며, 점(.)으로 시작하거나 / \\ .. 또는 제어 문자를 넣을 수 없습니다.");
 }
 
 QString FileNameRuleCaption()
@@ -151,7 +152,8 @@ io::Status WriteTemplateChoice(IniFile &file, const QString &name)
     if (name.isEmpty())
         return io::Status::failure(QStringLiteral("프린트용 템플릿이 선택되지 않았습니다."));
     if (!text::isCp949Encodable(name))
-        return io::Status::failure(QStringLiteral("템플릿 파일명에 설정 파일에 저장할 수 없는 글자가 있습니다."));
+        return io::Status::failure(
+            QStringLiteral("템플릿 파일명에 설정 파일에 저장할 수 없는 글자가 있습니다."));
     return writeKey(file, kHtml, name);
 }
 
@@ -167,9 +169,8 @@ TemplateListing ListTemplates(const QString &folder)
     if (!info.isDir() || !info.isReadable() || !info.isExecutable())
         return listing;
     listing.readable = true;
-    listing.names = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
-                                               | QDir::NoDotAndDotDot,
-                                           QDir::Unsorted);
+    listing.names = QDir(folder).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
     std::sort(listing.names.begin(), listing.names.end(), [](const QString &a, const QString &b) {
         const int folded = a.compare(b, Qt::CaseInsensitive);
         return folded != 0 ? folded < 0 : a < b;

@@ -38,8 +38,7 @@ bool parseWholeNumber(const QString &text, bool allowBareX, quint32 *value)
                && (text.at(i + 1) == QLatin1Char('x') || text.at(i + 1) == QLatin1Char('X'))) {
         base = 16;
         i += 2;
-    } else if (allowBareX && i < n
-               && (text.at(i) == QLatin1Char('x') || text.at(i) == QLatin1Char('X'))) {
+    } else if (allowBareX && i < n && (text.at(i) == QLatin1Char('x') || text.at(i) == QLatin1Char('X'))) {
         base = 16;
         i += 1;
     }

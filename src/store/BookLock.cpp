@@ -36,7 +36,7 @@ QString BookLock::lockPathFor(const QString &dbFileName)
         return canonical + QStringLiteral(".lock");
     const QString folder = QFileInfo(file.absolutePath()).canonicalFilePath();
     return (folder.isEmpty() ? file.absolutePath() : folder) + QLatin1Char('/') + file.fileName()
-           + QStringLiteral(".lock");
+        + QStringLiteral(".lock");
 }
 
 LockOutcome BookLock::tryTake()
@@ -72,8 +72,8 @@ LockOutcome BookLock::takeWithin(std::chrono::milliseconds wait)
             return LockOutcome::Taken;
         if (m_lock->error() != QLockFile::LockFailedError) {
             m_error = m_lock->error() == QLockFile::PermissionError
-                          ? QStringLiteral("%1: no permission to create the lock file").arg(m_path)
-                          : QStringLiteral("%1: the lock file cannot be created").arg(m_path);
+                ? QStringLiteral("%1: no permission to create the lock file").arg(m_path)
+                : QStringLiteral("%1: the lock file cannot be created").arg(m_path);
             return LockOutcome::Failed;
         }
         // Held by a live process (QLockFile has already taken over a dead one's lock), or a

@@ -11,7 +11,7 @@
 namespace vexal::store {
 namespace {
 
-constexpr int kScanBlock = 1024;            // records per read
+constexpr int kScanBlock = 1024;              // records per read
 constexpr qsizetype kOutputChunk = 64 * 1024; // CSV bytes collected before a write
 
 QString recordLabel(qint64 index)

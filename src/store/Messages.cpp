@@ -2,8 +2,8 @@
 
 namespace vexal::store {
 
-const QString kNoRoomText = QStringLiteral(
-    "하드 용량이 부족합니다. 하드 디스크를 정리하신후 다시 시도해보시기 바랍니다.");
+const QString kNoRoomText =
+    QStringLiteral("하드 용량이 부족합니다. 하드 디스크를 정리하신후 다시 시도해보시기 바랍니다.");
 const QString kNoRoomCaption = QStringLiteral("하드 용량 부족");
 const QString kNoNameText = QStringLiteral("이름은 반드시 필요한 항목입니다.");
 const QString kNoNameCaption = QStringLiteral("에러 발생");

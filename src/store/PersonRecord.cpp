@@ -9,14 +9,17 @@ namespace vexal::store {
 
 const std::array<FieldInfo, kFieldCount> &fieldTable()
 {
-#define VEXAL_FIELD(f) FieldInfo{Field::f, #f, static_cast<int>(offsetof(PersonRecord, f)), \
-                                 static_cast<int>(sizeof(PersonRecord::f))}
+#define VEXAL_FIELD(f)                                                                                       \
+    FieldInfo                                                                                                \
+    {                                                                                                        \
+        Field::f, #f, static_cast<int>(offsetof(PersonRecord, f)), static_cast<int>(sizeof(PersonRecord::f)) \
+    }
     static const std::array<FieldInfo, kFieldCount> table = {
-        VEXAL_FIELD(Name), VEXAL_FIELD(Phone), VEXAL_FIELD(Email), VEXAL_FIELD(San),
-        VEXAL_FIELD(Job), VEXAL_FIELD(Url), VEXAL_FIELD(Zumin), VEXAL_FIELD(Hobby),
-        VEXAL_FIELD(Address), VEXAL_FIELD(Cars), VEXAL_FIELD(Age), VEXAL_FIELD(HandPhone),
-        VEXAL_FIELD(Sex), VEXAL_FIELD(NickName), VEXAL_FIELD(Birth), VEXAL_FIELD(BloodType),
-        VEXAL_FIELD(ZipCode), VEXAL_FIELD(ResPect), VEXAL_FIELD(Memo), VEXAL_FIELD(Date),
+        VEXAL_FIELD(Name),    VEXAL_FIELD(Phone),    VEXAL_FIELD(Email), VEXAL_FIELD(San),
+        VEXAL_FIELD(Job),     VEXAL_FIELD(Url),      VEXAL_FIELD(Zumin), VEXAL_FIELD(Hobby),
+        VEXAL_FIELD(Address), VEXAL_FIELD(Cars),     VEXAL_FIELD(Age),   VEXAL_FIELD(HandPhone),
+        VEXAL_FIELD(Sex),     VEXAL_FIELD(NickName), VEXAL_FIELD(Birth), VEXAL_FIELD(BloodType),
+        VEXAL_FIELD(ZipCode), VEXAL_FIELD(ResPect),  VEXAL_FIELD(Memo),  VEXAL_FIELD(Date),
     };
 #undef VEXAL_FIELD
     return table;

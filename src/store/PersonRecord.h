@@ -60,8 +60,26 @@ static_assert(offsetof(PersonRecord, Date) == 752);
 
 // The twenty fields in layout order.
 enum class Field {
-    Name, Phone, Email, San, Job, Url, Zumin, Hobby, Address, Cars,
-    Age, HandPhone, Sex, NickName, Birth, BloodType, ZipCode, ResPect, Memo, Date
+    Name,
+    Phone,
+    Email,
+    San,
+    Job,
+    Url,
+    Zumin,
+    Hobby,
+    Address,
+    Cars,
+    Age,
+    HandPhone,
+    Sex,
+    NickName,
+    Birth,
+    BloodType,
+    ZipCode,
+    ResPect,
+    Memo,
+    Date
 };
 constexpr int kFieldCount = 20;
 
@@ -69,7 +87,7 @@ struct FieldInfo {
     Field field;
     const char *name; // the field's name, as in the layout ("Name", "HandPhone", ...)
     int offset;
-    int size;         // bytes including the NUL
+    int size; // bytes including the NUL
 };
 
 // The layout in order, for code that walks all fields (dump, check, import).

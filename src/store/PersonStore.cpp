@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <optional>
 #include <fcntl.h>
+#include <optional>
 
 namespace vexal::store {
 namespace {
@@ -26,8 +26,7 @@ io::Status droppedChanged(const QString &file, qint64 index)
 
 } // namespace
 
-CountResult PersonStore::CountRecords(io::Pump *pump, bool createIfMissing,
-                                      RecordSink *sink)
+CountResult PersonStore::CountRecords(io::Pump *pump, bool createIfMissing, RecordSink *sink)
 {
     CountResult result;
     io::FileSystem &fs = io::FileSystem::current();
@@ -115,14 +114,14 @@ io::Status PersonStore::ReadRecord(qint64 index, PersonRecord *record) const
     if (io::Status s = ReadRecords(index, 1, &one); !s)
         return s;
     if (one.empty())
-        return io::Status::failure(QStringLiteral("%1: record %2 is beyond the end of the file")
-                                       .arg(DbFileName).arg(index + 1));
+        return io::Status::failure(
+            QStringLiteral("%1: record %2 is beyond the end of the file").arg(DbFileName).arg(index + 1));
     *record = one.front();
     return io::Status::success();
 }
 
 io::Status PersonStore::ReadRecords(qint64 first, int count, std::vector<PersonRecord> *records,
-                                     bool *opened) const
+                                    bool *opened) const
 {
     records->clear();
     io::RecordReader reader(DbFileName, kRecordSize, qMax(1, qMin(count, kScanBlock)));
@@ -145,8 +144,8 @@ io::Status PersonStore::ReadRecords(qint64 first, int count, std::vector<PersonR
     return reader.status();
 }
 
-io::Status PersonStore::FindFirst(Field field, const QByteArray &plain, qint64 *index,
-                                  PersonRecord *record, io::Pump *pump) const
+io::Status PersonStore::FindFirst(Field field, const QByteArray &plain, qint64 *index, PersonRecord *record,
+                                  io::Pump *pump) const
 {
     *index = -1;
     if (RecordCount <= 0)
@@ -156,7 +155,7 @@ io::Status PersonStore::FindFirst(Field field, const QByteArray &plain, qint64 *
     // bytes: such a text matches nothing (the file is still opened, so that an unreadable
     // file is reported alike).
     const bool matchable = plain.size() < info.size && !plain.contains('\0')
-                           && !plain.contains(static_cast<char>(kScrambleByte));
+        && !plain.contains(static_cast<char>(kScrambleByte));
     // Compare in scrambled form: scrambling is a byte-wise bijection that keeps the NUL, so
     // equal scrambled texts with their NULs are exactly equal plain texts.
     QByteArray wanted = matchable ? plain : QByteArray();
@@ -226,9 +225,8 @@ QString PersonStore::tempPath(const QString &tempName) const
     return folder == QLatin1String(".") ? tempName : folder + QLatin1Char('/') + tempName;
 }
 
-io::Status PersonStore::Rewrite(const QString &tempName, const PersonRecord *front,
-                                qint64 dropIndex, const PersonRecord *dropped, qint32 *newCount,
-                                io::Pump *pump)
+io::Status PersonStore::Rewrite(const QString &tempName, const PersonRecord *front, qint64 dropIndex,
+                                const PersonRecord *dropped, qint32 *newCount, io::Pump *pump)
 {
     WholeFileRewrite rewrite(*this, tempName);
     if (dropped)
@@ -245,11 +243,9 @@ io::Status PersonStore::Rewrite(const QString &tempName, const PersonRecord *fro
 }
 
 WholeFileRewrite::WholeFileRewrite(PersonStore &store, const QString &tempName)
-    : m_store(store),
-      m_reader(store.DbFileName, kRecordSize, kScanBlock),
+    : m_store(store), m_reader(store.DbFileName, kRecordSize, kScanBlock),
       m_out(store.DbFileName, store.tempPath(tempName))
-{
-}
+{ }
 
 void WholeFileRewrite::requireDropped(const PersonRecord &record)
 {
@@ -346,7 +342,9 @@ io::Status WholeFileRewrite::copyExcept(const PersonRecord *front, qint64 frontC
             }
             if (i == count || dropped) {
                 if (i > runStart) {
-                    if (io::Status s = m_out.write(data + runStart * kRecordSize, (i - runStart) * kRecordSize); !s)
+                    if (io::Status s =
+                            m_out.write(data + runStart * kRecordSize, (i - runStart) * kRecordSize);
+                        !s)
                         return s;
                     *written += i - runStart;
                 }

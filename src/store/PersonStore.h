@@ -72,8 +72,8 @@ qint64 ReadRecordsToEnd(int fd, char *buffer, RecordSink *sink, io::Pump *pump =
 // operations that count, read, check and rewrite it. No file is held open between calls.
 class PersonStore {
 public:
-    QString DbFileName;     // relative to the working folder
-    qint32 RecordCount = 0; // as last counted
+    QString DbFileName;        // relative to the working folder
+    qint32 RecordCount = 0;    // as last counted
     bool StoreChecked = false; // set by every CountRecords, never cleared
 
     // Counts the whole records of the file by reading it to its end (a trailing piece shorter

@@ -16,8 +16,8 @@ struct ShortRule {
 };
 
 const ShortRule kShortRules[] = {
-    {Field::Email, 10, &kNone},    {Field::Url, 10, &kNone},      {Field::HandPhone, 10, &kNone},
-    {Field::NickName, 2, &kNone},  {Field::Hobby, 4, &kMissing},  {Field::Address, 20, &kMissing},
+    {Field::Email, 10, &kNone},     {Field::Url, 10, &kNone},     {Field::HandPhone, 10, &kNone},
+    {Field::NickName, 2, &kNone},   {Field::Hobby, 4, &kMissing}, {Field::Address, 20, &kMissing},
     {Field::ResPect, 4, &kMissing},
 };
 
@@ -30,26 +30,46 @@ const QString kUntouchedBirth = QStringLiteral("    년  월  일");
 QString &PersonInput::operator[](Field field)
 {
     switch (field) {
-    case Field::Name: return Name;
-    case Field::Phone: return Phone;
-    case Field::Email: return Email;
-    case Field::San: return San;
-    case Field::Job: return Job;
-    case Field::Url: return Url;
-    case Field::Zumin: return Zumin;
-    case Field::Hobby: return Hobby;
-    case Field::Address: return Address;
-    case Field::Cars: return Cars;
-    case Field::Age: return Age;
-    case Field::HandPhone: return HandPhone;
-    case Field::Sex: return Sex;
-    case Field::NickName: return NickName;
-    case Field::Birth: return Birth;
-    case Field::BloodType: return BloodType;
-    case Field::ZipCode: return ZipCode;
-    case Field::ResPect: return ResPect;
-    case Field::Memo: return Memo;
-    case Field::Date: return Date;
+    case Field::Name:
+        return Name;
+    case Field::Phone:
+        return Phone;
+    case Field::Email:
+        return Email;
+    case Field::San:
+        return San;
+    case Field::Job:
+        return Job;
+    case Field::Url:
+        return Url;
+    case Field::Zumin:
+        return Zumin;
+    case Field::Hobby:
+        return Hobby;
+    case Field::Address:
+        return Address;
+    case Field::Cars:
+        return Cars;
+    case Field::Age:
+        return Age;
+    case Field::HandPhone:
+        return HandPhone;
+    case Field::Sex:
+        return Sex;
+    case Field::NickName:
+        return NickName;
+    case Field::Birth:
+        return Birth;
+    case Field::BloodType:
+        return BloodType;
+    case Field::ZipCode:
+        return ZipCode;
+    case Field::ResPect:
+        return ResPect;
+    case Field::Memo:
+        return Memo;
+    case Field::Date:
+        return Date;
     }
     return Date;
 }
@@ -75,7 +95,12 @@ QString DateStamp(const QDateTime &when)
     const QDate d = when.date();
     const QTime t = when.time();
     return QStringLiteral("%1년 %2월 %3일 %4시 %5분 %6초 ")
-        .arg(d.year()).arg(d.month()).arg(d.day()).arg(t.hour()).arg(t.minute()).arg(t.second());
+        .arg(d.year())
+        .arg(d.month())
+        .arg(d.day())
+        .arg(t.hour())
+        .arg(t.minute())
+        .arg(t.second());
 }
 
 QString StoredText(Field field, const QString &input)
@@ -121,9 +146,11 @@ BuildResult BuildPersonRecord(const PersonInput &input, const QDateTime &now)
         QString bad;
         const QByteArray bytes = text::toCp949(stored, &bad);
         if (!bad.isEmpty())
-            result.problems << QStringLiteral("%1: 저장할 수 없는 글자 \"%2\"").arg(QLatin1String(info.name), bad);
+            result.problems
+                << QStringLiteral("%1: 저장할 수 없는 글자 \"%2\"").arg(QLatin1String(info.name), bad);
         if (bytes.size() > info.size - 1)
-            result.problems << QStringLiteral("%1: %2바이트를 넘습니다").arg(QLatin1String(info.name)).arg(info.size - 1);
+            result.problems
+                << QStringLiteral("%1: %2바이트를 넘습니다").arg(QLatin1String(info.name)).arg(info.size - 1);
         setPlainField(result.record, info.field, bytes);
     }
     return result;

@@ -10,10 +10,9 @@ namespace vexal::store {
 
 // The nineteen inputs of the add and edit dialogs, as text.
 struct PersonInput {
-    QString Name, Phone, Email, San, Job, Url, Zumin, Hobby, Address, Cars, Age, HandPhone,
-        Sex, NickName, Birth, BloodType, ZipCode, ResPect, Memo;
+    QString Name, Phone, Email, San, Job, Url, Zumin, Hobby, Address, Cars, Age, HandPhone, Sex, NickName,
+        Birth, BloodType, ZipCode, ResPect, Memo;
     QString Date; // not an input: the builder stamps the record with the save time
-
 
     QString &operator[](Field field);
     const QString &operator[](Field field) const;

@@ -20,8 +20,8 @@ const QString kDav = QStringLiteral("DAV:");
 bool sameServer(const QUrl &a, const QUrl &b)
 {
     return a.scheme() == b.scheme() && a.host().compare(b.host(), Qt::CaseInsensitive) == 0
-           && a.port(a.scheme() == QLatin1String("https") ? 443 : 80)
-                  == b.port(b.scheme() == QLatin1String("https") ? 443 : 80);
+        && a.port(a.scheme() == QLatin1String("https") ? 443 : 80)
+        == b.port(b.scheme() == QLatin1String("https") ? 443 : 80);
 }
 
 QString pathOf(const QString &href, const QUrl &base)
@@ -168,12 +168,13 @@ DavResponse CardDavClient::send(const QByteArray &method, const QUrl &url, const
 
         QNetworkReply *reply = m_network->sendCustomRequest(request, method, body);
         QString sslProblem;
-        QObject::connect(reply, &QNetworkReply::sslErrors, reply, [&sslProblem](const QList<QSslError> &errors) {
-            QStringList texts;
-            for (const QSslError &e : errors)
-                texts << e.errorString();
-            sslProblem = texts.join(QStringLiteral("; "));
-        });
+        QObject::connect(reply, &QNetworkReply::sslErrors, reply,
+                         [&sslProblem](const QList<QSslError> &errors) {
+                             QStringList texts;
+                             for (const QSslError &e : errors)
+                                 texts << e.errorString();
+                             sslProblem = texts.join(QStringLiteral("; "));
+                         });
         QEventLoop loop;
         QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
         QTimer deadline;
@@ -219,8 +220,9 @@ DavResponse CardDavClient::send(const QByteArray &method, const QUrl &url, const
             return response;
         }
         if (!sslProblem.isEmpty() || error == QNetworkReply::SslHandshakeFailedError) {
-            response.error = QStringLiteral("%1 서버의 인증서를 믿을 수 없습니다 (%2). 아무것도 주고받지 않았습니다")
-                                 .arg(target.host(), sslProblem.isEmpty() ? errorText : sslProblem);
+            response.error =
+                QStringLiteral("%1 서버의 인증서를 믿을 수 없습니다 (%2). 아무것도 주고받지 않았습니다")
+                    .arg(target.host(), sslProblem.isEmpty() ? errorText : sslProblem);
             response.status = 0;
             return response;
         }
@@ -251,7 +253,7 @@ DavResponse CardDavClient::propfind(const QUrl &url, int depth, const QByteArray
 {
     const QByteArray body = "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
                             "<d:propfind xmlns:d=\"DAV:\" xmlns:c=\"urn:ietf:params:xml:ns:carddav\"><d:prop>"
-                            + props + "</d:prop></d:propfind>";
+        + props + "</d:prop></d:propfind>";
     return send("PROPFIND", url, body, {{"Depth", QByteArray::number(depth)}});
 }
 
@@ -287,8 +289,9 @@ QUrl CardDavClient::principalFor(const QUrl &start, QString *error)
             }
         }
     }
-    *error = QStringLiteral("%1 에서도 /.well-known/carddav 에서도 서버가 사용자(principal)를 알려 주지 않습니다")
-                 .arg(start.toDisplayString());
+    *error =
+        QStringLiteral("%1 에서도 /.well-known/carddav 에서도 서버가 사용자(principal)를 알려 주지 않습니다")
+            .arg(start.toDisplayString());
     return QUrl();
 }
 
@@ -353,7 +356,8 @@ QList<AddressBookInfo> CardDavClient::discover(const QUrl &start, QString *error
     }
     if (home.isEmpty()) {
         *error = r.answered() && r.status != 401
-            ? QStringLiteral("서버가 %1 의 주소록 위치(addressbook-home-set)를 알려 주지 않습니다").arg(principal.toDisplayString())
+            ? QStringLiteral("서버가 %1 의 주소록 위치(addressbook-home-set)를 알려 주지 않습니다")
+                  .arg(principal.toDisplayString())
             : describe(r, QStringLiteral("주소록 찾기"));
         return {};
     }
@@ -368,8 +372,8 @@ QByteArray syncCollectionBody(const QString &token)
 {
     return "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
            "<d:sync-collection xmlns:d=\"DAV:\"><d:sync-token>"
-           + xmlEscape(token)
-           + "</d:sync-token><d:sync-level>1</d:sync-level><d:prop><d:getetag/></d:prop></d:sync-collection>";
+        + xmlEscape(token)
+        + "</d:sync-token><d:sync-level>1</d:sync-level><d:prop><d:getetag/></d:prop></d:sync-collection>";
 }
 
 QByteArray multigetBody(const QStringList &paths)

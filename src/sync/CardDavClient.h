@@ -21,10 +21,10 @@ namespace vexal::sync {
 
 // One answer of the server, or why none came.
 struct DavResponse {
-    int status = 0;    // the HTTP status; 0 when no answer came
+    int status = 0; // the HTTP status; 0 when no answer came
     QByteArray body;
-    QByteArray etag;   // the ETag header, as sent
-    QString error;     // no answer, a refused certificate, a redirect away, a cancel: why
+    QByteArray etag; // the ETag header, as sent
+    QString error;   // no answer, a refused certificate, a redirect away, a cancel: why
     bool cancelled = false;
 
     bool answered() const { return error.isEmpty(); }
@@ -33,13 +33,13 @@ struct DavResponse {
 
 // One <response> of a multistatus answer, with the properties its 200 part holds.
 struct DavEntry {
-    QString path;          // the href made a decoded path ("/user/contacts/a b.vcf")
-    int status = 200;      // the response's own status (404 for a member a sync removed)
-    QByteArray etag;       // getetag, quotes kept
-    QStringList types;     // resourcetype's child elements ("collection", "addressbook")
+    QString path;      // the href made a decoded path ("/user/contacts/a b.vcf")
+    int status = 200;  // the response's own status (404 for a member a sync removed)
+    QByteArray etag;   // getetag, quotes kept
+    QStringList types; // resourcetype's child elements ("collection", "addressbook")
     QString displayName;
-    QString principal;     // current-user-principal's href, as a path
-    QString home;          // addressbook-home-set's href, as a path
+    QString principal;      // current-user-principal's href, as a path
+    QString home;           // addressbook-home-set's href, as a path
     QByteArray addressData; // address-data (the card itself)
 };
 

@@ -133,10 +133,10 @@ private:
     SyncReport m_report;
     QUrl m_book;
     SyncState m_state;
-    QHash<QString, QByteArray> m_remote;       // path -> ETag, the server now
-    QHash<QString, RemoteCard> m_fetched;      // the cards changed or new on the server
-    QHash<QByteArray, LocalPerson> m_local;    // name -> the person of the book now
-    QSet<QByteArray> m_duplicates;             // names the book holds more than once
+    QHash<QString, QByteArray> m_remote;    // path -> ETag, the server now
+    QHash<QString, RemoteCard> m_fetched;   // the cards changed or new on the server
+    QHash<QByteArray, LocalPerson> m_local; // name -> the person of the book now
+    QSet<QByteArray> m_duplicates;          // names the book holds more than once
 };
 
 bool Sync::listRemote(DavResponse *failed)
@@ -146,7 +146,7 @@ bool Sync::listRemote(DavResponse *failed)
     const QString own = m_book.path(QUrl::FullyDecoded);
     const auto member = [&own](const DavEntry &e) {
         return e.path != own && e.path + QLatin1Char('/') != own && e.path != own + QLatin1Char('/')
-               && !e.types.contains(QLatin1String("collection"));
+            && !e.types.contains(QLatin1String("collection"));
     };
     QHash<QString, QByteArray> linked;
     for (const CardLink &link : m_state.byName)
@@ -239,8 +239,8 @@ bool Sync::fetch(const QStringList &paths, DavResponse *failed)
             if (e.status == 404 || e.addressData.isEmpty())
                 continue;
             missing.remove(e.path);
-            m_fetched.insert(e.path, makeCard(e.path, e.etag.isEmpty() ? m_remote.value(e.path) : e.etag,
-                                              e.addressData));
+            m_fetched.insert(
+                e.path, makeCard(e.path, e.etag.isEmpty() ? m_remote.value(e.path) : e.etag, e.addressData));
             m_remote.insert(e.path, m_fetched.value(e.path).etag);
         }
         for (const QString &path : missing)
@@ -296,7 +296,8 @@ QString Sync::keepAside(const QByteArray &vcard, const QByteArray &name)
             break;
     }
     if (io::Status s = io::writeFileAtomically(path, vcard); !s) {
-        m_report.problems << QStringLiteral("%1: 다른 쪽 내용을 보관하지 못했습니다: %2").arg(display(name), s.message());
+        m_report.problems
+            << QStringLiteral("%1: 다른 쪽 내용을 보관하지 못했습니다: %2").arg(display(name), s.message());
         return QString();
     }
     return path;
@@ -372,8 +373,8 @@ SyncReport Sync::run()
     if (io::Status s = scanBook(); !s)
         return fail(s.message());
     for (const QByteArray &name : m_duplicates)
-        m_report.problems << QStringLiteral("%1: 주소록에 이 이름이 여럿 있어 첫 사람만 동기화합니다")
-                                 .arg(display(name));
+        m_report.problems
+            << QStringLiteral("%1: 주소록에 이 이름이 여럿 있어 첫 사람만 동기화합니다").arg(display(name));
 
     // The decisions. Nothing is changed until all are made.
     struct Upload {
@@ -389,8 +390,8 @@ SyncReport Sync::run()
     };
     std::vector<Upload> uploads;
     std::vector<Removal> removals;
-    std::vector<store::PersonRecord> front;  // records the book gets, new or replacing
-    QHash<QByteArray, QByteArray> dropped;   // name -> hash of the record the book loses
+    std::vector<store::PersonRecord> front;      // records the book gets, new or replacing
+    QHash<QByteArray, QByteArray> dropped;       // name -> hash of the record the book loses
     QList<QPair<QByteArray, QByteArray>> asides; // (name, vCard) kept in BackUp
     SyncState next = m_state;
     next.byName.clear();
@@ -435,7 +436,9 @@ SyncReport Sync::run()
         front.push_back(record);
         if (shortened)
             m_report.shortened << QStringLiteral("%1 (%2)").arg(display(name), card.path);
-        next.byName.insert(name, {card.path, card.etag, uid.isEmpty() ? card.uid : uid, recordHash(record), shortened, name});
+        next.byName.insert(
+            name,
+            {card.path, card.etag, uid.isEmpty() ? card.uid : uid, recordHash(record), shortened, name});
         return true;
     };
     const auto dropLocal = [&](const QByteArray &name) { dropped.insert(name, m_local.value(name).hash()); };
@@ -519,7 +522,7 @@ SyncReport Sync::run()
         }
         const auto local = m_local.constFind(card.name);
         const bool unlinked = local != m_local.constEnd() && !m_state.byName.contains(card.name)
-                              && !tied.contains(card.name) && !m_duplicates.contains(card.name);
+            && !tied.contains(card.name) && !m_duplicates.contains(card.name);
         if (unlinked) {
             tied.insert(card.name);
             const bool same = recordHash(card.record) == local->hash();
@@ -579,13 +582,15 @@ SyncReport Sync::run()
         }
         m_report.backupName = b.name;
         if (!listed)
-            m_report.problems << QStringLiteral("오늘의 백업 %1 은 만들었으나 백업 목록에 올리지 못했습니다: %2")
+            m_report.problems << QStringLiteral(
+                                     "오늘의 백업 %1 은 만들었으나 백업 목록에 올리지 못했습니다: %2")
                                      .arg(b.name, listed.message());
     }
     for (const auto &[name, vcard] : asides) {
         const QString path = keepAside(vcard, name);
         if (!path.isEmpty())
-            m_report.keptAside << QStringLiteral("%1: 다른 쪽 내용은 %2 에 있습니다").arg(display(name), path);
+            m_report.keptAside
+                << QStringLiteral("%1: 다른 쪽 내용은 %2 에 있습니다").arg(display(name), path);
     }
 
     // The server's side.
@@ -601,7 +606,8 @@ SyncReport Sync::run()
         if (response.ok() || response.status == 404) {
             ++m_report.removedThere;
         } else {
-            m_report.problems << QStringLiteral("%1: 그사이 서버에서 카드가 바뀌어 (%2) 다음 동기화로 미뤘습니다")
+            m_report.problems << QStringLiteral(
+                                     "%1: 그사이 서버에서 카드가 바뀌어 (%2) 다음 동기화로 미뤘습니다")
                                      .arg(display(r.name))
                                      .arg(response.status);
             const CardLink old = m_state.byName.value(r.name);
@@ -729,7 +735,8 @@ QDateTime stampTime(const QString &stamp)
 
 QDateTime revisionTime(const QString &rev)
 {
-    for (const QString &format : {QStringLiteral("yyyyMMdd'T'HHmmss'Z'"), QStringLiteral("yyyyMMdd'T'HHmmss")}) {
+    for (const QString &format :
+         {QStringLiteral("yyyyMMdd'T'HHmmss'Z'"), QStringLiteral("yyyyMMdd'T'HHmmss")}) {
         QDateTime t = QDateTime::fromString(rev, format);
         if (t.isValid()) {
             if (rev.endsWith(QLatin1Char('Z')))

@@ -17,7 +17,7 @@
 namespace vexal::store {
 class PersonStore;
 struct PersonRecord;
-}
+} // namespace vexal::store
 
 // Two-way sync of the address book with a CardDAV address book.
 //
@@ -48,13 +48,13 @@ struct SyncOptions {
     QUrl url; // the address book, or any address on the server to discover it from
     QString user;
     QString password;
-    QString workFolder;  // the folder of "BackUp" (empty: the working folder)
+    QString workFolder; // the folder of "BackUp" (empty: the working folder)
     int timeoutMs = 30000;
     int batchSize = 100; // cards a multiget fetches at once
     // Picks one of several address books (its index), or -1 for none; without it a server
     // holding several ends the sync with SyncEnd::ChooseBook.
     std::function<int(const QList<AddressBookInfo> &)> chooseBook;
-    std::function<bool()> cancelled;             // asked between steps and while waiting
+    std::function<bool()> cancelled;               // asked between steps and while waiting
     std::function<void(const QString &)> progress; // what the sync is doing now
 };
 
@@ -76,7 +76,7 @@ struct SyncReport {
     QStringList shortened; // cards stored as closely as the book allows
     QStringList problems;  // cards left for the next sync, with why
     bool bookWritten = false;
-    QString backupName;    // the day's backup made before the book was written
+    QString backupName; // the day's backup made before the book was written
 };
 
 SyncReport SyncAddressBook(store::PersonStore &store, const SyncOptions &options, const QDateTime &now);

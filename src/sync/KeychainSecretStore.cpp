@@ -1,9 +1,8 @@
 #include "sync/KeychainSecretStore.h"
 
-#include <qt6keychain/keychain.h>
-
 #include <QEventLoop>
 #include <QTimer>
+#include <qt6keychain/keychain.h>
 
 #include <memory>
 
@@ -42,7 +41,8 @@ std::shared_ptr<JobEnd> runJob(QKeychain::Job *job)
         loop.exec();
     if (!end->finished) {
         end->error = QKeychain::OtherError;
-        end->errorText = QStringLiteral("암호 보관함이 %1초 안에 답하지 않았습니다").arg(kAnswerWaitMs / 1000);
+        end->errorText =
+            QStringLiteral("암호 보관함이 %1초 안에 답하지 않았습니다").arg(kAnswerWaitMs / 1000);
     }
     return end;
 }

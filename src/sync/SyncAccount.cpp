@@ -37,7 +37,8 @@ io::Status writeSyncAccount(settings::IniFile &file, const SyncAccount &account)
     // would log in as somebody else next time.
     QString lost;
     if (!text::isCp949Encodable(account.url, &lost) || !text::isCp949Encodable(account.user, &lost))
-        return io::Status::failure(QStringLiteral("%2 에는 \"%1\" 글자를 저장할 수 없습니다").arg(lost, file.fileName()));
+        return io::Status::failure(
+            QStringLiteral("%2 에는 \"%1\" 글자를 저장할 수 없습니다").arg(lost, file.fileName()));
     if (io::Status s = settings::writeKey(file, settings::kSyncUrl, account.url); !s)
         return s;
     return settings::writeKey(file, settings::kSyncUser, account.user);
@@ -68,8 +69,12 @@ QString syncSummaryText(const SyncReport &report)
     QString text = QStringLiteral("주소록 동기화를 마쳤습니다.\n\n"
                                   "여기: 추가 %1, 변경 %2, 삭제 %3\n"
                                   "서버: 추가 %4, 변경 %5, 삭제 %6")
-                       .arg(report.addedHere).arg(report.changedHere).arg(report.removedHere)
-                       .arg(report.addedThere).arg(report.changedThere).arg(report.removedThere);
+                       .arg(report.addedHere)
+                       .arg(report.changedHere)
+                       .arg(report.removedHere)
+                       .arg(report.addedThere)
+                       .arg(report.changedThere)
+                       .arg(report.removedThere);
     appendList(text, QStringLiteral("양쪽에서 고쳐져 다른 쪽을 따로 보관한 사람"), report.keptAside);
     appendList(text, QStringLiteral("주소록에 다 담지 못해 줄여서 저장한 사람"), report.shortened);
     appendList(text, QStringLiteral("다음 동기화로 미룬 사람"), report.problems);
@@ -88,8 +93,9 @@ QString syncFailureText(const SyncReport &report)
     else
         text = QStringLiteral("주소록을 동기화하지 못했습니다.\n\n%1").arg(report.error);
     // The book is written last, in one piece: only the state file can fail after it.
-    text += report.bookWritten ? QStringLiteral("\n\n주소록에는 서버의 변경이 들어갔습니다. 다음 동기화 때 나머지를 맞춥니다.")
-                               : QStringLiteral("\n\n주소록은 바뀌지 않았습니다.");
+    text += report.bookWritten
+        ? QStringLiteral("\n\n주소록에는 서버의 변경이 들어갔습니다. 다음 동기화 때 나머지를 맞춥니다.")
+        : QStringLiteral("\n\n주소록은 바뀌지 않았습니다.");
     return text;
 }
 

@@ -105,7 +105,10 @@ void SyncDialog::showEvent(QShowEvent *event)
         edit->setColorBorderValue(m_theme.border);
         edit->setColorFlatValue(m_theme.flat);
     }
-    (m_urlEdit->text().isEmpty() ? m_urlEdit : m_userEdit->text().isEmpty() ? m_userEdit : m_passwordEdit)->setFocus();
+    (m_urlEdit->text().isEmpty()        ? m_urlEdit
+         : m_userEdit->text().isEmpty() ? m_userEdit
+                                        : m_passwordEdit)
+        ->setFocus();
 }
 
 void SyncDialog::loadAccount()
@@ -129,16 +132,19 @@ void SyncDialog::loadAccount()
 
 int SyncDialog::chooseAddressBook(const QList<AddressBookInfo> &books, QWidget *parent)
 {
-    QDialog choice(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    QDialog choice(parent,
+                   Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     choice.setObjectName(QStringLiteral("addressBookChoice"));
     choice.setWindowTitle(QStringLiteral("주소록 고르기"));
     auto *layout = new QVBoxLayout(&choice);
     auto *list = named(new ui::FlatListBox(&choice), "bookList");
-    auto *label = new QLabel(QStringLiteral("서버에 주소록이 여럿 있습니다. 동기화할 주소록을 고르세요."), &choice);
+    auto *label =
+        new QLabel(QStringLiteral("서버에 주소록이 여럿 있습니다. 동기화할 주소록을 고르세요."), &choice);
     ui::setAccessibleLabel(list, label->text());
     for (const AddressBookInfo &b : books) {
         const QString address = b.url.toDisplayString();
-        list->addItem(b.displayName.isEmpty() ? address : QStringLiteral("%1 (%2)").arg(b.displayName, address));
+        list->addItem(b.displayName.isEmpty() ? address
+                                              : QStringLiteral("%1 (%2)").arg(b.displayName, address));
     }
     list->setCurrentRow(0);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &choice);
@@ -160,8 +166,9 @@ void SyncDialog::syncNow()
     SyncAccount account{m_urlEdit->text().trimmed(), m_userEdit->text().trimmed()};
     const QUrl address = syncAddress(account.url);
     if (!address.isValid())
-        return refuse(QStringLiteral("서버 주소를 알맞게 넣어 주세요.\n예: https://cloud.example.org/remote.php/dav"),
-                      m_urlEdit);
+        return refuse(
+            QStringLiteral("서버 주소를 알맞게 넣어 주세요.\n예: https://cloud.example.org/remote.php/dav"),
+            m_urlEdit);
     if (account.user.isEmpty())
         return refuse(QStringLiteral("사용자 이름을 넣어 주세요."), m_userEdit);
     if (m_passwordEdit->text().isEmpty())
@@ -169,8 +176,10 @@ void SyncDialog::syncNow()
 
     settings::IniFile file = settings::settingsFile();
     if (io::Status s = writeSyncAccount(file, account); !s)
-        MessageBox::show(this, QStringLiteral("서버 주소와 사용자 이름을 설정 파일에 저장하지 못했습니다. "
-                                              "동기화는 합니다.\n\n%1").arg(s.message()),
+        MessageBox::show(this,
+                         QStringLiteral("서버 주소와 사용자 이름을 설정 파일에 저장하지 못했습니다. "
+                                        "동기화는 합니다.\n\n%1")
+                             .arg(s.message()),
                          kCaption, Icon::Warning, Buttons::Ok);
 
     SyncOptions options;

@@ -16,7 +16,8 @@ SyncProgressDialog::SyncProgressDialog(store::AddressBook &book, const SyncOptio
 {
     setObjectName(QStringLiteral("syncProgressDialog"));
     setWindowTitle(QStringLiteral("주소록 동기화중..."));
-    setContents(ui::loadingPicture(128), QStringLiteral("주소록 동기화중...\n잠시만 기다려 주시기 바랍니다."));
+    setContents(ui::loadingPicture(128),
+                QStringLiteral("주소록 동기화중...\n잠시만 기다려 주시기 바랍니다."));
 
     // What the sync is doing now, in its own words; long names are cut at the window's edge.
     m_stepLabel = new QLabel(this);
@@ -39,7 +40,8 @@ SyncProgressDialog::SyncProgressDialog(store::AddressBook &book, const SyncOptio
     m_options.progress = [this](const QString &what) {
         if (m_cancelRequested)
             return;
-        m_stepLabel->setText(m_stepLabel->fontMetrics().elidedText(what, Qt::ElideRight, m_stepLabel->width()));
+        m_stepLabel->setText(
+            m_stepLabel->fontMetrics().elidedText(what, Qt::ElideRight, m_stepLabel->width()));
     };
     // The program holds the book's lock for as long as it runs, and this window is modal: no
     // other writer can reach the book while the sync runs, so the sync takes no lock of its own

@@ -48,9 +48,10 @@ io::Status SyncState::load(const QString &path)
         return io::Status::success();
     const QList<QByteArray> lines = data.split('\n');
     const auto damaged = [&path](int line) {
-        return io::Status::failure(QStringLiteral("%1:%2: the sync state is damaged; move it away to sync afresh")
-                                       .arg(path)
-                                       .arg(line));
+        return io::Status::failure(
+            QStringLiteral("%1:%2: the sync state is damaged; move it away to sync afresh")
+                .arg(path)
+                .arg(line));
     };
     if (lines.value(0) != kHeader)
         return damaged(1);
@@ -90,8 +91,9 @@ io::Status SyncState::save(const QString &path) const
     std::sort(names.begin(), names.end());
     for (const QByteArray &name : names) {
         const CardLink &link = byName.value(name);
-        out += "card\t" + field(link.path.toUtf8()) + '\t' + field(link.etag) + '\t' + field(link.uid.toUtf8()) + '\t'
-               + link.hash + '\t' + (link.shortened ? "shortened" : "-") + '\t' + field(link.name) + '\n';
+        out += "card\t" + field(link.path.toUtf8()) + '\t' + field(link.etag) + '\t'
+            + field(link.uid.toUtf8()) + '\t' + link.hash + '\t' + (link.shortened ? "shortened" : "-") + '\t'
+            + field(link.name) + '\n';
     }
     return io::writeFileAtomically(path, out);
 }

@@ -9,7 +9,7 @@ namespace {
 // One converter handle per direction and thread; iconv_open is far too slow to call per text.
 class Converter {
 public:
-    Converter(const char *to, const char *from) : m_cd(iconv_open(to, from)) {}
+    Converter(const char *to, const char *from) : m_cd(iconv_open(to, from)) { }
     ~Converter()
     {
         if (m_cd != reinterpret_cast<iconv_t>(-1))
@@ -84,8 +84,8 @@ QByteArray toCp949(const QString &text, QString *unencodable)
             out.append(static_cast<char>(c.unicode()));
             continue;
         }
-        const qsizetype len = (c.isHighSurrogate() && i + 1 < text.size()
-                               && text.at(i + 1).isLowSurrogate()) ? 2 : 1;
+        const qsizetype len =
+            (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) ? 2 : 1;
         const QString one = text.mid(i, len);
         // A surrogate without its partner is no character; Qt would hand it on as '?'.
         const bool loneSurrogate = len == 1 && c.isSurrogate();
@@ -93,8 +93,7 @@ QByteArray toCp949(const QString &text, QString *unencodable)
         QByteArray encoded;
         size_t consumed = 0;
         if (!loneSurrogate && conv.valid()
-            && conv.convert(utf8.constData(), static_cast<size_t>(utf8.size()), encoded,
-                            &consumed)) {
+            && conv.convert(utf8.constData(), static_cast<size_t>(utf8.size()), encoded, &consumed)) {
             out.append(encoded);
         } else if (unencodable && !unencodable->contains(one)) {
             unencodable->append(one);

@@ -52,7 +52,7 @@ namespace {
 
 class NamedComboBox : public QAccessibleWidget {
 public:
-    explicit NamedComboBox(QComboBox *box) : QAccessibleWidget(box, QAccessible::ComboBox) {}
+    explicit NamedComboBox(QComboBox *box) : QAccessibleWidget(box, QAccessible::ComboBox) { }
 
     QComboBox *comboBox() const { return static_cast<QComboBox *>(widget()); }
 

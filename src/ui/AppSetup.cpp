@@ -34,8 +34,7 @@ bool installKoreanTranslations(QApplication &app)
     const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
     const bool base = loadCatalogue(app, QStringLiteral("qtbase_ko"), folder);
     // qt_ko is only a list of the others; qtbase_ko is in already.
-    const QStringList others = QDir(folder).entryList({QStringLiteral("qt*_ko.qm")}, QDir::Files,
-                                                     QDir::Name);
+    const QStringList others = QDir(folder).entryList({QStringLiteral("qt*_ko.qm")}, QDir::Files, QDir::Name);
     for (const QString &file : others) {
         const QString name = file.chopped(3); // without ".qm"
         if (name == QLatin1String("qt_ko") || name == QLatin1String("qtbase_ko"))
@@ -62,8 +61,7 @@ void applyKoreanFont(QApplication &app)
 {
     Q_UNUSED(app);
     const QString family = chooseKoreanFamily(QFontDatabase::families());
-    QFont font = family.isEmpty() ? QFontDatabase::systemFont(QFontDatabase::GeneralFont)
-                                  : QFont(family);
+    QFont font = family.isEmpty() ? QFontDatabase::systemFont(QFontDatabase::GeneralFont) : QFont(family);
     if (family.isEmpty())
         font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(kFontPixels);

@@ -17,7 +17,8 @@
 
 namespace vexal::ui {
 
-ColorStrip::ColorStrip(QWidget *parent) : QWidget(parent) {}
+ColorStrip::ColorStrip(QWidget *parent) : QWidget(parent)
+{ }
 
 void ColorStrip::setBrushColorValue(quint32 value)
 {

@@ -17,15 +17,14 @@
 
 namespace vexal::ui {
 
-FlatButton::FlatButton(QWidget *parent) : QPushButton(parent) {}
+FlatButton::FlatButton(QWidget *parent) : QPushButton(parent)
+{ }
 
 FlatButton::FlatButton(const QString &caption, QWidget *parent) : QPushButton(caption, parent)
-{
-}
+{ }
 
 FlatButton::FlatButton(const QIcon &glyph, const QString &caption, QWidget *parent)
     : QPushButton(glyph, caption, parent)
-{
-}
+{ }
 
 } // namespace vexal::ui

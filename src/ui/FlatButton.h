@@ -2,8 +2,8 @@
 
 #include "ui/FlatColors.h"
 
-#include <QPushButton>
 #include <QIcon>
+#include <QPushButton>
 
 namespace vexal::ui {
 

@@ -17,10 +17,10 @@
 
 namespace vexal::ui {
 
-FlatCheckBox::FlatCheckBox(QWidget *parent) : QCheckBox(parent) {}
+FlatCheckBox::FlatCheckBox(QWidget *parent) : QCheckBox(parent)
+{ }
 
 FlatCheckBox::FlatCheckBox(const QString &caption, QWidget *parent) : QCheckBox(caption, parent)
-{
-}
+{ }
 
 } // namespace vexal::ui

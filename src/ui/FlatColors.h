@@ -14,7 +14,7 @@ namespace vexal::ui {
 
 // Colour values in the Windows layout.
 constexpr quint32 kSystemColor = 0x80000000u;
-constexpr quint32 kNoColor = 0x1FFFFFFFu; // clNone
+constexpr quint32 kNoColor = 0x1FFFFFFFu;              // clNone
 constexpr quint32 kColorWindow = kSystemColor + 5;     // clWindow
 constexpr quint32 kColorBtnFace = kSystemColor + 15;   // clBtnFace
 constexpr quint32 kColorBtnShadow = kSystemColor + 16; // clBtnShadow

@@ -17,7 +17,8 @@
 
 namespace vexal::ui {
 
-FlatMaskEdit::FlatMaskEdit(QWidget *parent) : FlatEdit(parent) {}
+FlatMaskEdit::FlatMaskEdit(QWidget *parent) : FlatEdit(parent)
+{ }
 
 void FlatMaskEdit::setEditMask(const QString &mask)
 {

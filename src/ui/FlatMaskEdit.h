@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/FlatColors.h"
 #include "ui/EditMask.h"
+#include "ui/FlatColors.h"
 #include "ui/FlatEdit.h"
 
 namespace vexal::ui {

@@ -44,9 +44,8 @@ void FlatMemo::keyPressEvent(QKeyEvent *event)
     if (m_maxLength > 0) {
         const QString text = event->text();
         const bool newLine = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-        const bool typed = !text.isEmpty()
-                           && (text.at(0).isPrint() || text.at(0) == QLatin1Char('\t'))
-                           && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+        const bool typed = !text.isEmpty() && (text.at(0).isPrint() || text.at(0) == QLatin1Char('\t'))
+            && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
         if ((newLine || typed) && room() < qMax(1, int(text.size()))) {
             event->accept();
             return;

@@ -47,7 +47,8 @@ struct Voice {
 
 } // namespace
 
-FlatSound::FlatSound(Kind kind, QObject *parent) : QObject(parent), m_kind(kind) {}
+FlatSound::FlatSound(Kind kind, QObject *parent) : QObject(parent), m_kind(kind)
+{ }
 
 FlatSound::~FlatSound()
 {
@@ -151,7 +152,8 @@ bool FlatSound::ensureSink()
             // The device is gone or refuses us: stay silent from now on instead of failing
             // (and complaining) at every button.
             m_unavailable = true;
-            QMetaObject::invokeMethod(this, [this] { dropSink(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { dropSink(); }, Qt::QueuedConnection);
         } else if (state == QAudio::IdleState) {
             // Played to the end: let go of the stream, unless a new play has begun meanwhile.
             const int played = m_playCount;

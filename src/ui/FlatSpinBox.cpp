@@ -28,8 +28,7 @@ QValidator::State FlatSpinBox::validate(QString &input, int &) const
 {
     const QString decimalPoint = locale().decimalPoint();
     for (const QChar c : input) {
-        if (!(c.isDigit() || c == QLatin1Char('+') || c == QLatin1Char('-')
-              || decimalPoint.contains(c)))
+        if (!(c.isDigit() || c == QLatin1Char('+') || c == QLatin1Char('-') || decimalPoint.contains(c)))
             return QValidator::Invalid;
     }
     return QValidator::Acceptable;

@@ -2,8 +2,8 @@
 
 #include "ui/FlatColors.h"
 
-#include <QToolButton>
 #include <QIcon>
+#include <QToolButton>
 
 namespace vexal::ui {
 

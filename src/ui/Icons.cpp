@@ -57,15 +57,18 @@ QPixmap drawGlyph(ToolIcon icon, int size)
         p.drawLine(QPointF(s * 0.75, s * 0.25), QPointF(s * 0.25, s * 0.75));
         break;
     case ToolIcon::Previous:
-        p.drawPolyline(QPolygonF({QPointF(s * 0.62, s * 0.2), QPointF(s * 0.32, s * 0.5), QPointF(s * 0.62, s * 0.8)}));
+        p.drawPolyline(
+            QPolygonF({QPointF(s * 0.62, s * 0.2), QPointF(s * 0.32, s * 0.5), QPointF(s * 0.62, s * 0.8)}));
         break;
     case ToolIcon::Next:
     case ToolIcon::Go:
-        p.drawPolyline(QPolygonF({QPointF(s * 0.38, s * 0.2), QPointF(s * 0.68, s * 0.5), QPointF(s * 0.38, s * 0.8)}));
+        p.drawPolyline(
+            QPolygonF({QPointF(s * 0.38, s * 0.2), QPointF(s * 0.68, s * 0.5), QPointF(s * 0.38, s * 0.8)}));
         break;
     case ToolIcon::Sort:
         p.drawLine(QPointF(s * 0.3, s * 0.2), QPointF(s * 0.3, s * 0.8));
-        p.drawPolyline(QPolygonF({QPointF(s * 0.15, s * 0.65), QPointF(s * 0.3, s * 0.82), QPointF(s * 0.45, s * 0.65)}));
+        p.drawPolyline(QPolygonF(
+            {QPointF(s * 0.15, s * 0.65), QPointF(s * 0.3, s * 0.82), QPointF(s * 0.45, s * 0.65)}));
         p.drawLine(QPointF(s * 0.58, s * 0.3), QPointF(s * 0.85, s * 0.3));
         p.drawLine(QPointF(s * 0.58, s * 0.5), QPointF(s * 0.78, s * 0.5));
         p.drawLine(QPointF(s * 0.58, s * 0.7), QPointF(s * 0.7, s * 0.7));
@@ -86,12 +89,18 @@ QIcon standard(QStyle::StandardPixmap pixmap)
 QIcon toolIcon(ToolIcon icon)
 {
     switch (icon) {
-    case ToolIcon::Refresh: return standard(QStyle::SP_BrowserReload);
-    case ToolIcon::Print: return standard(QStyle::SP_FileDialogDetailedView);
-    case ToolIcon::Find: return standard(QStyle::SP_FileDialogContentsView);
-    case ToolIcon::Setup: return standard(QStyle::SP_FileDialogInfoView);
-    case ToolIcon::Exit: return standard(QStyle::SP_DialogCloseButton);
-    default: break;
+    case ToolIcon::Refresh:
+        return standard(QStyle::SP_BrowserReload);
+    case ToolIcon::Print:
+        return standard(QStyle::SP_FileDialogDetailedView);
+    case ToolIcon::Find:
+        return standard(QStyle::SP_FileDialogContentsView);
+    case ToolIcon::Setup:
+        return standard(QStyle::SP_FileDialogInfoView);
+    case ToolIcon::Exit:
+        return standard(QStyle::SP_DialogCloseButton);
+    default:
+        break;
     }
     QIcon result;
     for (int size : {16, 24, 32})
@@ -153,8 +162,7 @@ QPixmap loadingPicture(int size)
     const qreal radius = 9;
     p.setPen(QPen(accent, 3.2, Qt::SolidLine, Qt::RoundCap));
     p.setBrush(Qt::NoBrush);
-    p.drawArc(QRectF(centre.x() - radius, centre.y() - radius, 2 * radius, 2 * radius), 60 * 16,
-              270 * 16);
+    p.drawArc(QRectF(centre.x() - radius, centre.y() - radius, 2 * radius, 2 * radius), 60 * 16, 270 * 16);
     // The head at the end of the arc (330 degrees, counter-clockwise from three o'clock),
     // pointing along the turn.
     const qreal end = qDegreesToRadians(330.0);

@@ -57,8 +57,7 @@ QPixmap paintPerson(int size)
 } // namespace
 
 // Each inner view reports its keys, clicks and pointer movements to the list.
-template <class Base>
-class InnerView : public Base {
+template <class Base> class InnerView : public Base {
 public:
     explicit InnerView(ListView *list) : Base(list), m_list(list)
     {
@@ -141,9 +140,8 @@ protected:
         switch (action) {
         case MoveLeft:
         case MoveRight:
-            horizontalScrollBar()->triggerAction(action == MoveLeft
-                                                     ? QAbstractSlider::SliderSingleStepSub
-                                                     : QAbstractSlider::SliderSingleStepAdd);
+            horizontalScrollBar()->triggerAction(action == MoveLeft ? QAbstractSlider::SliderSingleStepSub
+                                                                    : QAbstractSlider::SliderSingleStepAdd);
             return current;
         case MoveHome:
         case MoveEnd:
@@ -178,14 +176,13 @@ private:
 
 ListViewDelegate::ListViewDelegate(const ListView *list, QObject *parent)
     : QStyledItemDelegate(parent), m_list(list)
-{
-}
+{ }
 
 QFont ListViewDelegate::itemFont(const QModelIndex &index, const QFont &base) const
 {
     QFont font = base;
-    font.setUnderline(ListView::underlined(m_list->hotTrackStyles(),
-                                            index.isValid() && index.row() == m_list->hotRow()));
+    font.setUnderline(
+        ListView::underlined(m_list->hotTrackStyles(), index.isValid() && index.row() == m_list->hotRow()));
     return font;
 }
 
@@ -194,14 +191,12 @@ bool ListViewDelegate::isHighlighted(const QModelIndex &index) const
     return m_list->hotTrack() && index.isValid() && index.row() == m_list->hotRow();
 }
 
-QSize ListViewDelegate::sizeHint(const QStyleOptionViewItem &option,
-                                  const QModelIndex &index) const
+QSize ListViewDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     return QStyledItemDelegate::sizeHint(option, index) + QSize(0, 4);
 }
 
-void ListViewDelegate::initStyleOption(QStyleOptionViewItem *option,
-                                        const QModelIndex &index) const
+void ListViewDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
 {
     QStyledItemDelegate::initStyleOption(option, index);
     option->font = itemFont(index, option->font);
@@ -215,11 +210,8 @@ void ListViewDelegate::initStyleOption(QStyleOptionViewItem *option,
 // --- list -----------------------------------------------------------------------------------
 
 ListView::ListView(QWidget *parent)
-    : QWidget(parent),
-      m_stack(new QStackedWidget(this)),
-      m_model(new QStandardItemModel(this)),
-      m_selection(new QItemSelectionModel(m_model, this)),
-      m_smallIcon(defaultSmallIcon()),
+    : QWidget(parent), m_stack(new QStackedWidget(this)), m_model(new QStandardItemModel(this)),
+      m_selection(new QItemSelectionModel(m_model, this)), m_smallIcon(defaultSmallIcon()),
       m_largeIcon(defaultLargeIcon())
 {
     auto *layout = new QVBoxLayout(this);
@@ -255,8 +247,8 @@ ListView::ListView(QWidget *parent)
     m_icons->setSelectionMode(QAbstractItemView::SingleSelection);
     m_icons->setEditTriggers(QAbstractItemView::NoEditTriggers);
 
-    for (QAbstractItemView *view : {static_cast<QAbstractItemView *>(m_report),
-                                    static_cast<QAbstractItemView *>(m_icons)}) {
+    for (QAbstractItemView *view :
+         {static_cast<QAbstractItemView *>(m_report), static_cast<QAbstractItemView *>(m_icons)}) {
         view->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(view, &QWidget::customContextMenuRequested, this, [this, view](const QPoint &pos) {
             emit contextMenuRequested(view->viewport()->mapToGlobal(pos));
@@ -318,8 +310,7 @@ void ListView::applyStyle()
             m_icons->setWordWrap(false);
             if (m_style == ViewStyle::SmallIcon) {
                 m_icons->setFlow(QListView::LeftToRight);
-                m_icons->setGridSize(QSize(kSmallIconCellWidth,
-                                           std::max(lineHeight, kSmallIconPixels) + 4));
+                m_icons->setGridSize(QSize(kSmallIconCellWidth, std::max(lineHeight, kSmallIconPixels) + 4));
             } else {
                 m_icons->setFlow(QListView::TopToBottom);
                 m_icons->setGridSize(QSize());
@@ -445,8 +436,7 @@ void ListView::setSelectedRow(int row)
         return;
     }
     const QModelIndex index = m_model->index(row, 0);
-    m_selection->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
-                                            QItemSelectionModel::Rows);
+    m_selection->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     currentView()->scrollTo(index);
 }
 
@@ -569,8 +559,8 @@ void ListView::setHotRow(int row)
 void ListView::updateCursor()
 {
     const bool hand = m_hotRow >= 0 && (m_hotTrackStyles & HandPoint);
-    for (QAbstractItemView *view : {static_cast<QAbstractItemView *>(m_report),
-                                    static_cast<QAbstractItemView *>(m_icons)}) {
+    for (QAbstractItemView *view :
+         {static_cast<QAbstractItemView *>(m_report), static_cast<QAbstractItemView *>(m_icons)}) {
         if (hand && view == currentView())
             view->viewport()->setCursor(Qt::PointingHandCursor);
         else

@@ -25,11 +25,16 @@ FileDialogs::Responder &fileResponder()
 QMessageBox::Icon qtIcon(Icon icon)
 {
     switch (icon) {
-    case Icon::None: return QMessageBox::NoIcon;
-    case Icon::Information: return QMessageBox::Information;
-    case Icon::Warning: return QMessageBox::Warning;
-    case Icon::Error: return QMessageBox::Critical;
-    case Icon::Question: return QMessageBox::Question;
+    case Icon::None:
+        return QMessageBox::NoIcon;
+    case Icon::Information:
+        return QMessageBox::Information;
+    case Icon::Warning:
+        return QMessageBox::Warning;
+    case Icon::Error:
+        return QMessageBox::Critical;
+    case Icon::Question:
+        return QMessageBox::Question;
     }
     return QMessageBox::NoIcon;
 }
@@ -42,10 +47,13 @@ bool isYesNo(Buttons buttons)
 Answer escapeAnswer(Buttons buttons)
 {
     switch (buttons) {
-    case Buttons::Ok: return Answer::Ok;
+    case Buttons::Ok:
+        return Answer::Ok;
     case Buttons::YesNo:
-    case Buttons::YesNoDefaultNo: return Answer::No;
-    case Buttons::OkCancel: return Answer::Cancel;
+    case Buttons::YesNoDefaultNo:
+        return Answer::No;
+    case Buttons::OkCancel:
+        return Answer::Cancel;
     }
     return Answer::Cancel;
 }

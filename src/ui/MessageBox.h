@@ -77,11 +77,9 @@ class FileDialogs {
 public:
     using Responder = std::function<QString(const FileDialogRequest &)>;
 
-    static QString getSaveFileName(QWidget *parent, const QString &caption,
-                                   const QString &dir = QString(),
+    static QString getSaveFileName(QWidget *parent, const QString &caption, const QString &dir = QString(),
                                    const QString &filter = QString());
-    static QString getOpenFileName(QWidget *parent, const QString &caption,
-                                   const QString &dir = QString(),
+    static QString getOpenFileName(QWidget *parent, const QString &caption, const QString &dir = QString(),
                                    const QString &filter = QString());
 
     static Responder setResponder(Responder responder);
@@ -136,7 +134,10 @@ private:
 };
 
 bool operator==(const ShownMessage &a, const ShownMessage &b);
-inline bool operator!=(const ShownMessage &a, const ShownMessage &b) { return !(a == b); }
+inline bool operator!=(const ShownMessage &a, const ShownMessage &b)
+{
+    return !(a == b);
+}
 
 QString iconName(Icon icon);
 QString buttonsName(Buttons buttons);

@@ -6,8 +6,7 @@ namespace vexal::ui {
 
 MessageRecorder::MessageRecorder()
 {
-    m_previous = MessageBox::setResponder(
-        [this](const ShownMessage &message) { return respond(message); });
+    m_previous = MessageBox::setResponder([this](const ShownMessage &message) { return respond(message); });
 }
 
 MessageRecorder::~MessageRecorder()
@@ -31,10 +30,14 @@ Answer MessageRecorder::respond(const ShownMessage &message)
     if (!m_answers.isEmpty())
         return m_answers.dequeue();
     switch (message.buttons) {
-    case Buttons::Ok: return Answer::Ok;
-    case Buttons::YesNo: return Answer::Yes;
-    case Buttons::OkCancel: return Answer::Ok;
-    case Buttons::YesNoDefaultNo: return Answer::No;
+    case Buttons::Ok:
+        return Answer::Ok;
+    case Buttons::YesNo:
+        return Answer::Yes;
+    case Buttons::OkCancel:
+        return Answer::Ok;
+    case Buttons::YesNoDefaultNo:
+        return Answer::No;
     }
     return Answer::Ok;
 }
@@ -59,18 +62,22 @@ void FileDialogRecorder::queueFileName(const QString &fileName)
 
 bool operator==(const ShownMessage &a, const ShownMessage &b)
 {
-    return a.text == b.text && a.caption == b.caption && a.icon == b.icon
-           && a.buttons == b.buttons;
+    return a.text == b.text && a.caption == b.caption && a.icon == b.icon && a.buttons == b.buttons;
 }
 
 QString iconName(Icon icon)
 {
     switch (icon) {
-    case Icon::None: return QStringLiteral("None");
-    case Icon::Information: return QStringLiteral("Information");
-    case Icon::Warning: return QStringLiteral("Warning");
-    case Icon::Error: return QStringLiteral("Error");
-    case Icon::Question: return QStringLiteral("Question");
+    case Icon::None:
+        return QStringLiteral("None");
+    case Icon::Information:
+        return QStringLiteral("Information");
+    case Icon::Warning:
+        return QStringLiteral("Warning");
+    case Icon::Error:
+        return QStringLiteral("Error");
+    case Icon::Question:
+        return QStringLiteral("Question");
     }
     return QStringLiteral("?");
 }
@@ -78,10 +85,14 @@ QString iconName(Icon icon)
 QString buttonsName(Buttons buttons)
 {
     switch (buttons) {
-    case Buttons::Ok: return QStringLiteral("Ok");
-    case Buttons::YesNo: return QStringLiteral("YesNo");
-    case Buttons::OkCancel: return QStringLiteral("OkCancel");
-    case Buttons::YesNoDefaultNo: return QStringLiteral("YesNoDefaultNo");
+    case Buttons::Ok:
+        return QStringLiteral("Ok");
+    case Buttons::YesNo:
+        return QStringLiteral("YesNo");
+    case Buttons::OkCancel:
+        return QStringLiteral("OkCancel");
+    case Buttons::YesNoDefaultNo:
+        return QStringLiteral("YesNoDefaultNo");
     }
     return QStringLiteral("?");
 }
@@ -89,10 +100,14 @@ QString buttonsName(Buttons buttons)
 QString answerName(Answer answer)
 {
     switch (answer) {
-    case Answer::Ok: return QStringLiteral("Ok");
-    case Answer::Cancel: return QStringLiteral("Cancel");
-    case Answer::Yes: return QStringLiteral("Yes");
-    case Answer::No: return QStringLiteral("No");
+    case Answer::Ok:
+        return QStringLiteral("Ok");
+    case Answer::Cancel:
+        return QStringLiteral("Cancel");
+    case Answer::Yes:
+        return QStringLiteral("Yes");
+    case Answer::No:
+        return QStringLiteral("No");
     }
     return QStringLiteral("?");
 }
@@ -100,8 +115,7 @@ QString answerName(Answer answer)
 QString describe(const ShownMessage &message)
 {
     return QStringLiteral("[%1] %2 (%3, %4)")
-        .arg(message.caption, message.text, iconName(message.icon),
-             buttonsName(message.buttons));
+        .arg(message.caption, message.text, iconName(message.icon), buttonsName(message.buttons));
 }
 
 char *toString(const ShownMessage &message)

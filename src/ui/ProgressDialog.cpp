@@ -5,10 +5,10 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QShowEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPixmap>
+#include <QShowEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 

@@ -1,9 +1,9 @@
 // The password file: setting and switching off the password, and the gate's check. The file
 // lives under a temporary HOME (QStandardPaths' test mode), never the real user's.
 
-#include "TestBook.h"
-
 #include "access/PasswordFile.h"
+
+#include "TestBook.h"
 #include "io/FileSystem.h"
 #include "settings/IniFile.h"
 #include "settings/Settings.h"
@@ -58,17 +58,21 @@ TEST_F(PasswordFileTest, SettingWritesASaltedHashTheSwitchAndTheName)
     IniFile pif = settings::passwordFile();
     ASSERT_TRUE(SetPassword(pif, QStringLiteral("홍길동"), QStringLiteral("Secret 1")));
 
-    const QString hash = pif.readString(QStringLiteral("PROGMAN"), QStringLiteral("SECRETPASSWORD"), QString());
+    const QString hash =
+        pif.readString(QStringLiteral("PROGMAN"), QStringLiteral("SECRETPASSWORD"), QString());
     EXPECT_TRUE(hash.startsWith(QLatin1String("$argon2id$"))) << hash.toStdString();
-    EXPECT_EQ(bytes(), QByteArray("[PROGMAN]\r\nSECRETPASSWORD=") + hash.toLatin1()
-                           + "\r\nSECRET=1\r\n\r\n[SETUP]\r\nName=" + text::toCp949(QStringLiteral("홍길동")) + "\r\n");
+    EXPECT_EQ(bytes(),
+              QByteArray("[PROGMAN]\r\nSECRETPASSWORD=") + hash.toLatin1()
+                  + "\r\nSECRET=1\r\n\r\n[SETUP]\r\nName=" + text::toCp949(QStringLiteral("홍길동"))
+                  + "\r\n");
     EXPECT_TRUE(settings::PasswordSwitchedOn(pif));
     EXPECT_TRUE(HasStoredPassword(pif));
 
     // The same password again gets a new salt.
     ASSERT_TRUE(SetPassword(pif, QString(), QStringLiteral("Secret 1")));
     EXPECT_NE(pif.readString(QStringLiteral("PROGMAN"), QStringLiteral("SECRETPASSWORD"), QString()), hash);
-    EXPECT_EQ(pif.readString(QStringLiteral("SETUP"), QStringLiteral("Name"), QStringLiteral("?")), QString());
+    EXPECT_EQ(pif.readString(QStringLiteral("SETUP"), QStringLiteral("Name"), QStringLiteral("?")),
+              QString());
 }
 
 TEST_F(PasswordFileTest, OnlyTheExactTextIsAccepted)
@@ -79,13 +83,9 @@ TEST_F(PasswordFileTest, OnlyTheExactTextIsAccepted)
         const char *typed;
         bool accepted;
     } cases[] = {
-        {"Pass 암호", true},
-        {"pass 암호", false},  // letter case counts
-        {"PASS 암호", false},
-        {"Pass 암호 ", false}, // no trimming
-        {" Pass 암호", false},
-        {"Pass", false},
-        {"", false},
+        {"Pass 암호", true},   {"pass 암호", false},  // letter case counts
+        {"PASS 암호", false},  {"Pass 암호 ", false}, // no trimming
+        {" Pass 암호", false}, {"Pass", false},       {"", false},
     };
     for (const auto &c : cases)
         EXPECT_EQ(PasswordAccepted(pif, QString::fromUtf8(c.typed)), c.accepted) << c.typed;
@@ -103,7 +103,8 @@ TEST_F(PasswordFileTest, SwitchedOffAcceptsAnythingAndKeepsTheHash)
 {
     IniFile pif = settings::passwordFile();
     ASSERT_TRUE(SetPassword(pif, QStringLiteral("user"), QStringLiteral("right")));
-    const QString hash = pif.readString(QStringLiteral("PROGMAN"), QStringLiteral("SECRETPASSWORD"), QString());
+    const QString hash =
+        pif.readString(QStringLiteral("PROGMAN"), QStringLiteral("SECRETPASSWORD"), QString());
     ASSERT_TRUE(SwitchPasswordOff(pif));
 
     EXPECT_FALSE(settings::PasswordSwitchedOn(pif));
@@ -135,11 +136,11 @@ TEST_F(PasswordFileTest, SwitchedOnWithoutAUsableHashMatchesNothing)
     QByteArray scrambled("abc");
     store::ScrambleField(scrambled.data());
     const QByteArray stored[] = {
-        QByteArray(),                                                      // no key at all
-        "SECRETPASSWORD=\r\n",                                             // empty value
-        "SECRETPASSWORD=abc\r\n",                                          // the password itself
-        "SECRETPASSWORD=" + scrambled + "\r\n",                            // scrambled
-        "SECRETPASSWORD=$argon2id$v=19$m=65536,t=2,p=1$not-a-hash\r\n",    // damaged
+        QByteArray(),                                                   // no key at all
+        "SECRETPASSWORD=\r\n",                                          // empty value
+        "SECRETPASSWORD=abc\r\n",                                       // the password itself
+        "SECRETPASSWORD=" + scrambled + "\r\n",                         // scrambled
+        "SECRETPASSWORD=$argon2id$v=19$m=65536,t=2,p=1$not-a-hash\r\n", // damaged
         "SECRETPASSWORD=$2y$10$abcdefghijklmnopqrstuuABCDEFGHIJKLMNOPQRSTUVWXYZ0123\r\n", // bcrypt
     };
     for (const QByteArray &line : stored) {
@@ -187,7 +188,8 @@ TEST_F(PasswordFileTest, AFailedWriteStopsAndIsReported)
             s = SetPassword(pif, QStringLiteral("user"), QStringLiteral("pw"));
         }
         EXPECT_FALSE(s) << c.failingWrite;
-        EXPECT_EQ(s.message(), QStringLiteral("Unable to write to %1").arg(path)) << s.message().toStdString();
+        EXPECT_EQ(s.message(), QStringLiteral("Unable to write to %1").arg(path))
+            << s.message().toStdString();
         IniFile pif = settings::passwordFile();
         EXPECT_EQ(settings::PasswordSwitchedOn(pif), c.secretOn) << c.failingWrite;
         EXPECT_EQ(HasStoredPassword(pif), c.hashWritten) << c.failingWrite;

@@ -4,9 +4,8 @@
 
 #include "TestBook.h"
 #include "WindowTest.h"
-
-#include "access/PasswordFile.h"
 #include "access/PasswordDialog.h"
+#include "access/PasswordFile.h"
 #include "main/MainWindow.h"
 #include "settings/IniFile.h"
 #include "settings/Settings.h"
@@ -24,21 +23,21 @@
 
 #include <functional>
 
-using vexal::access::runPasswordGate;
 using vexal::access::PasswordDialog;
+using vexal::access::runPasswordGate;
 using vexal::main::MainWindow;
+using vexal::testing::control;
 using vexal::ui::Buttons;
 using vexal::ui::Icon;
 using vexal::ui::MessageRecorder;
 using vexal::ui::ShownMessage;
-using vexal::testing::control;
 namespace settings = vexal::settings;
 namespace testing = vexal::testing;
 
 namespace {
 
-const ShownMessage kWrong{QStringLiteral("         암호가 틀렸습니다.            "), QStringLiteral("헛!!! 해커다?"),
-                          Icon::Warning, Buttons::Ok};
+const ShownMessage kWrong{QStringLiteral("         암호가 틀렸습니다.            "),
+                          QStringLiteral("헛!!! 해커다?"), Icon::Warning, Buttons::Ok};
 const ShownMessage kFarewell{QStringLiteral("본 프로그램 사용자가 아닌듯하여 프로그램을 강제 종료 시킵니다."),
                              QStringLiteral("안녕히 가세요"), Icon::Warning, Buttons::Ok};
 
@@ -300,8 +299,8 @@ private slots:
         vexal::testing::TestMainWindow form;
         bool passed = false, returned = false;
         quint32 border = 0, face = 0;
-        const int rc = runGateInLoop(&form, {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("pw")}, &passed,
-                                     &returned, [&](PasswordDialog *gate) {
+        const int rc = runGateInLoop(&form, {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("pw")},
+                                     &passed, &returned, [&](PasswordDialog *gate) {
                                          auto *edit = control<vexal::ui::FlatEdit>(gate, "passwordEdit");
                                          border = edit->colorBorderValue();
                                          face = edit->colorFlatValue();
@@ -323,9 +322,9 @@ private slots:
         MessageRecorder messages;
         vexal::testing::TestMainWindow form;
         bool passed = true, returned = false;
-        const int rc = runGateInLoop(&form, {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"),
-                                             QStringLiteral("pw")},
-                                     &passed, &returned);
+        const int rc = runGateInLoop(
+            &form, {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("pw")},
+            &passed, &returned);
         QCOMPARE(rc, 0); // ended by the gate, not by the runner
         QVERIFY(returned);
         QVERIFY(!passed);
@@ -343,8 +342,8 @@ private slots:
         MessageRecorder messages;
         vexal::testing::TestMainWindow form;
         bool passed = true, returned = false;
-        const int rc = runGateInLoop(&form, {QString(), QStringLiteral("pw"), QStringLiteral("SECRET")}, &passed,
-                                     &returned);
+        const int rc = runGateInLoop(&form, {QString(), QStringLiteral("pw"), QStringLiteral("SECRET")},
+                                     &passed, &returned);
         QCOMPARE(rc, 0);
         QVERIFY(!passed);
         QCOMPARE(messages.shown(), (QList<ShownMessage>{kWrong, kWrong, kWrong, kFarewell}));

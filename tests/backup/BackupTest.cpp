@@ -2,9 +2,9 @@
 // days, what a backup writes and what it leaves alone, the list of backups, and a restore that
 // either puts a complete copy in place or leaves the DBZ file exactly as it was.
 
-#include "BookTest.h"
-
 #include "backup/Backup.h"
+
+#include "BookTest.h"
 #include "io/Clock.h"
 #include "io/FileSystem.h"
 #include "text/Cp949.h"
@@ -67,7 +67,8 @@ TEST(BackupName, IsEightDigitsOfYearMonthAndDay)
         {QDate(1999, 10, 10), "19991010.DBX"},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(backup::BackupName(c.date), QString::fromLatin1(c.name)) << c.date.toString(Qt::ISODate).toStdString();
+        EXPECT_EQ(backup::BackupName(c.date), QString::fromLatin1(c.name))
+            << c.date.toString(Qt::ISODate).toStdString();
 }
 
 TEST_F(BackupTest, FirstBackupMakesTheFolderCopiesTheFileAndListsIt)
@@ -149,11 +150,13 @@ TEST_F(BackupTest, DaysThatOnceSharedANameKeepABackupEach)
     ASSERT_TRUE(writeFile(inBackUp(QStringLiteral("2001112.DBX")), vt::numberedBook(1)));
     ASSERT_TRUE(writeFile(inWork(QStringLiteral("Backup.DBT")), "2001112.DBX\r\n" + list()));
     const QStringList listed = backup::ReadBackupList(work());
-    ASSERT_EQ(listed, (QStringList{QStringLiteral("2001112.DBX"), QStringLiteral("20010112.DBX"),
-                                   QStringLiteral("20011102.DBX")}));
+    ASSERT_EQ(listed,
+              (QStringList{QStringLiteral("2001112.DBX"), QStringLiteral("20010112.DBX"),
+                           QStringLiteral("20011102.DBX")}));
     for (const QString &line : listed) {
         const QByteArray saved = readFile(inBackUp(line));
-        ASSERT_EQ(backup::RestoreBackup(store, line, work()).outcome, RestoreOutcome::Restored) << line.toStdString();
+        ASSERT_EQ(backup::RestoreBackup(store, line, work()).outcome, RestoreOutcome::Restored)
+            << line.toStdString();
         EXPECT_EQ(book(), saved) << line.toStdString();
     }
 }
@@ -307,10 +310,9 @@ TEST(BackupLine, OnlyAPlainFileNameInsideTheBackupFolderPasses)
         const char *line;
         bool plain;
     } cases[] = {
-        {"2000825.DBX", true},   {"my copy.DBX", true},  {".hidden", true},
-        {"", false},             {"..", false},          {"../x.DBX", false},
-        {"a/b.DBX", false},      {"a\\b.DBX", false},    {"/etc/passwd", false},
-        {"x..DBX", false},       {"..\\VEXAL.DBZ", false}, {"a\tb", false},
+        {"2000825.DBX", true},  {"my copy.DBX", true}, {".hidden", true},        {"", false},
+        {"..", false},          {"../x.DBX", false},   {"a/b.DBX", false},       {"a\\b.DBX", false},
+        {"/etc/passwd", false}, {"x..DBX", false},     {"..\\VEXAL.DBZ", false}, {"a\tb", false},
     };
     for (const auto &c : cases)
         EXPECT_EQ(backup::IsPlainBackupName(QString::fromUtf8(c.line)), c.plain) << c.line;
@@ -367,10 +369,8 @@ TEST_F(BackupTest, RestoreThatFailsAnyStepLeavesTheOldFileWhole)
         const char *what;
         int vt::FaultyFileSystem::*step;
     } cases[] = {
-        {"open", &vt::FaultyFileSystem::failOpenAt},
-        {"read", &vt::FaultyFileSystem::failReadAt},
-        {"write", &vt::FaultyFileSystem::failWriteAt},
-        {"fsync", &vt::FaultyFileSystem::failFsyncAt},
+        {"open", &vt::FaultyFileSystem::failOpenAt},     {"read", &vt::FaultyFileSystem::failReadAt},
+        {"write", &vt::FaultyFileSystem::failWriteAt},   {"fsync", &vt::FaultyFileSystem::failFsyncAt},
         {"rename", &vt::FaultyFileSystem::failRenameAt},
     };
     for (const auto &c : cases) {
@@ -378,7 +378,8 @@ TEST_F(BackupTest, RestoreThatFailsAnyStepLeavesTheOldFileWhole)
         faulty.*c.step = 1;
         faulty.failErrno = EIO;
         io::ScopedFileSystem scoped(&faulty);
-        const backup::RestoreResult result = backup::RestoreBackup(store, QStringLiteral("2000825.DBX"), work());
+        const backup::RestoreResult result =
+            backup::RestoreBackup(store, QStringLiteral("2000825.DBX"), work());
         EXPECT_EQ(result.outcome, RestoreOutcome::Failed) << c.what;
         EXPECT_FALSE(result.error.message().isEmpty()) << c.what;
         EXPECT_EQ(book(), before) << c.what;

@@ -4,7 +4,6 @@
 
 #include "TestBook.h"
 #include "WindowTest.h"
-
 #include "backup/BackupCommand.h"
 #include "backup/RestoreDialog.h"
 #include "io/Clock.h"
@@ -13,8 +12,8 @@
 #include "text/Cp949.h"
 #include "ui/FlatControls.h"
 #include "ui/FlatSound.h"
-#include "ui/MessageBox.h"
 #include "ui/ListView.h"
+#include "ui/MessageBox.h"
 
 #include <QAccessible>
 #include <QDir>
@@ -24,18 +23,18 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <sys/stat.h>
-
 #include <memory>
+
+#include <sys/stat.h>
 
 using vexal::backup::RestoreDialog;
 using vexal::main::MainWindow;
+using vexal::testing::control;
 using vexal::ui::Answer;
 using vexal::ui::Buttons;
 using vexal::ui::Icon;
 using vexal::ui::MessageRecorder;
 using vexal::ui::ShownMessage;
-using vexal::testing::control;
 namespace io = vexal::io;
 namespace testing = vexal::testing;
 
@@ -46,16 +45,17 @@ const QString kToday = QStringLiteral("BackUp/20000825.DBX");
 // A backup the list names, written the way earlier versions named them: it restores as any.
 const QString kListedBackup = QStringLiteral("BackUp/2000825.DBX");
 
-const ShownMessage kDone{QStringLiteral("오늘날짜로 백업을 완료하였습니다."), QStringLiteral("백업 완료"), Icon::None,
-                         Buttons::Ok};
-const ShownMessage kExists{QStringLiteral("이미 백업파일이 있습니다. 덮어씌우겠습니까?"), QStringLiteral("백업 완료"),
-                           Icon::None, Buttons::YesNo};
-const ShownMessage kNoRoom{QStringLiteral("하드 용량이 부족합니다. 하드 디스크를 정리하신후 다시 시도해보시기 바랍니다."),
-                           QStringLiteral("하드 용량 부족"), Icon::Error, Buttons::Ok};
-const ShownMessage kAsk{QStringLiteral("백업 복원명령을 실행 하시겠습니까?"), QStringLiteral("백업 복원"), Icon::Information,
-                        Buttons::OkCancel};
-const ShownMessage kNoChoice{QStringLiteral("백업파일 선택후 복원명령을 실행하여 주시기 바랍니다."), QStringLiteral("백업 복원"),
-                             Icon::Warning, Buttons::Ok};
+const ShownMessage kDone{QStringLiteral("오늘날짜로 백업을 완료하였습니다."), QStringLiteral("백업 완료"),
+                         Icon::None, Buttons::Ok};
+const ShownMessage kExists{QStringLiteral("이미 백업파일이 있습니다. 덮어씌우겠습니까?"),
+                           QStringLiteral("백업 완료"), Icon::None, Buttons::YesNo};
+const ShownMessage kNoRoom{
+    QStringLiteral("하드 용량이 부족합니다. 하드 디스크를 정리하신후 다시 시도해보시기 바랍니다."),
+    QStringLiteral("하드 용량 부족"), Icon::Error, Buttons::Ok};
+const ShownMessage kAsk{QStringLiteral("백업 복원명령을 실행 하시겠습니까?"), QStringLiteral("백업 복원"),
+                        Icon::Information, Buttons::OkCancel};
+const ShownMessage kNoChoice{QStringLiteral("백업파일 선택후 복원명령을 실행하여 주시기 바랍니다."),
+                             QStringLiteral("백업 복원"), Icon::Warning, Buttons::Ok};
 
 vexal::ui::ListView *listOf(MainWindow &form)
 {
@@ -73,7 +73,8 @@ QStringList namesShown(MainWindow &form)
 
 // The restore dialog on show, with its controls.
 struct Restore {
-    explicit Restore(MainWindow &form) : dialog(std::make_unique<RestoreDialog>(form.book().store(), form.theme(), &form))
+    explicit Restore(MainWindow &form)
+        : dialog(std::make_unique<RestoreDialog>(form.book().store(), form.theme(), &form))
     {
         QObject::connect(dialog.get(), &RestoreDialog::bookReplaced, &form, &MainWindow::loadList);
         dialog->show();
@@ -215,7 +216,8 @@ private slots:
         QCOMPARE(messages.count(), 1);
         QCOMPARE(messages.last().caption, QStringLiteral("백업 실패"));
         QCOMPARE(messages.last().icon, Icon::Error);
-        QVERIFY2(messages.last().text.contains(QStringLiteral("20000825.DBX")), qPrintable(messages.last().text));
+        QVERIFY2(messages.last().text.contains(QStringLiteral("20000825.DBX")),
+                 qPrintable(messages.last().text));
         QVERIFY(testing::filesIn(QStringLiteral("BackUp")).isEmpty());
         QVERIFY(!QFileInfo::exists(QStringLiteral("Backup.DBT")));
     }
@@ -234,7 +236,8 @@ private slots:
         QVERIFY(r.dialog->isModal());
         QCOMPARE(r.entries(), (QStringList{QStringLiteral("2000825.DBX"), QStringLiteral("20001231.DBX")}));
         QCOMPARE(control<QLabel>(r.dialog.get(), "caption")->text(), QStringLiteral("날짜별 백업한 파일명"));
-        QCOMPARE(control<QLabel>(r.dialog.get(), "caption")->palette().color(QPalette::WindowText), QColor(Qt::white));
+        QCOMPARE(control<QLabel>(r.dialog.get(), "caption")->palette().color(QPalette::WindowText),
+                 QColor(Qt::white));
         QCOMPARE(r.restore->text(), QStringLiteral("복원 하기"));
         QVERIFY(r.restore->isDefault());
         QCOMPARE(r.cancel->text(), QStringLiteral("취소"));

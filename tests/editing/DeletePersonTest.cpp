@@ -1,8 +1,8 @@
 // Deleting a person: the record goes, every other record keeps its bytes and order, and a
 // delete that cannot finish leaves the old file and the count as they were.
-#include "BookTest.h"
-
 #include "editing/DeletePerson.h"
+
+#include "BookTest.h"
 #include "io/FileSystem.h"
 
 #include <ostream>
@@ -25,7 +25,7 @@ const QStringList kOnlyTheBook{QStringLiteral("VEXAL.DBZ")};
 
 } // namespace
 
-class DeleteTest : public BookTest {};
+class DeleteTest : public BookTest { };
 
 struct DeleteCase {
     int records;
@@ -37,7 +37,7 @@ std::ostream &operator<<(std::ostream &os, const DeleteCase &c)
     return os << "record " << c.index << " of " << c.records;
 }
 
-class DeletePositions : public DeleteTest, public ::testing::WithParamInterface<DeleteCase> {};
+class DeletePositions : public DeleteTest, public ::testing::WithParamInterface<DeleteCase> { };
 
 TEST_P(DeletePositions, DropsExactlyThatRecord)
 {
@@ -59,11 +59,11 @@ TEST_P(DeletePositions, DropsExactlyThatRecord)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, DeletePositions, ::testing::Values(
-    DeleteCase{3, 0}, DeleteCase{3, 1}, DeleteCase{3, 2},
-    DeleteCase{1, 0},   // the only record: an empty file is left
-    DeleteCase{20, 15}, // first row of the second page of fifteen
-    DeleteCase{1500, 1499}));
+INSTANTIATE_TEST_SUITE_P(Cases, DeletePositions,
+                         ::testing::Values(DeleteCase{3, 0}, DeleteCase{3, 1}, DeleteCase{3, 2},
+                                           DeleteCase{1, 0},   // the only record: an empty file is left
+                                           DeleteCase{20, 15}, // first row of the second page of fifteen
+                                           DeleteCase{1500, 1499}));
 
 TEST_F(DeleteTest, AnIndexThatNamesNoRecordChangesNothing)
 {
@@ -94,7 +94,8 @@ TEST_F(DeleteTest, TooLittleRoomIsCheckedBeforeAnythingElse)
     ScopedFileSystem scoped(&fs);
 
     EXPECT_EQ(DeletePerson(store, 0, recordFrom(old, 0)).outcome, DeleteOutcome::NoRoom);
-    EXPECT_EQ(DeletePerson(store, -1, recordFrom(old, 0)).outcome, DeleteOutcome::NoRoom) << "before the selection";
+    EXPECT_EQ(DeletePerson(store, -1, recordFrom(old, 0)).outcome, DeleteOutcome::NoRoom)
+        << "before the selection";
     EXPECT_EQ(fs.opens, 0);
     EXPECT_TRUE(book() == old);
     EXPECT_EQ(store.RecordCount, 2);
@@ -117,7 +118,7 @@ std::ostream &operator<<(std::ostream &os, const FailCase &c)
     return os << c.what;
 }
 
-class FailedDelete : public DeleteTest, public ::testing::WithParamInterface<FailCase> {};
+class FailedDelete : public DeleteTest, public ::testing::WithParamInterface<FailCase> { };
 
 TEST_P(FailedDelete, KeepsTheFileAndTheCount)
 {
@@ -145,20 +146,29 @@ TEST_P(FailedDelete, KeepsTheFileAndTheCount)
     EXPECT_EQ(store.RecordCount, c.records - 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Steps, FailedDelete, ::testing::Values(
-    FailCase{"rename refused (file in use)", 3, [](FaultyFileSystem &fs) { fs.failRenameAt = 1; }, EBUSY, "rename"},
-    FailCase{"fsync", 3, [](FaultyFileSystem &fs) { fs.failFsyncAt = 1; }, EIO, "fsync"},
-    FailCase{"temporary file cannot be created", 3,
-             [](FaultyFileSystem &fs) { fs.failOpenOnlyFor = QStringLiteral("Temporary.wrt"); fs.failOpenAt = 1; },
-             EACCES, "Temporary.wrt"},
-    FailCase{"disk full half way", 1500,
-             [](FaultyFileSystem &fs) { fs.maxWrite = 100000; fs.failWriteAt = 5; }, ENOSPC, "write"},
-    FailCase{"old file unreadable half way", 1500,
-             [](FaultyFileSystem &fs) {
-                 fs.failReadsAfterOpening = QStringLiteral("Temporary.wrt");
-                 fs.failReadAt = 2;
-             },
-             EIO, "VEXAL.DBZ"}));
+INSTANTIATE_TEST_SUITE_P(
+    Steps, FailedDelete,
+    ::testing::Values(FailCase{"rename refused (file in use)", 3,
+                               [](FaultyFileSystem &fs) { fs.failRenameAt = 1; }, EBUSY, "rename"},
+                      FailCase{"fsync", 3, [](FaultyFileSystem &fs) { fs.failFsyncAt = 1; }, EIO, "fsync"},
+                      FailCase{"temporary file cannot be created", 3,
+                               [](FaultyFileSystem &fs) {
+                                   fs.failOpenOnlyFor = QStringLiteral("Temporary.wrt");
+                                   fs.failOpenAt = 1;
+                               },
+                               EACCES, "Temporary.wrt"},
+                      FailCase{"disk full half way", 1500,
+                               [](FaultyFileSystem &fs) {
+                                   fs.maxWrite = 100000;
+                                   fs.failWriteAt = 5;
+                               },
+                               ENOSPC, "write"},
+                      FailCase{"old file unreadable half way", 1500,
+                               [](FaultyFileSystem &fs) {
+                                   fs.failReadsAfterOpening = QStringLiteral("Temporary.wrt");
+                                   fs.failReadAt = 2;
+                               },
+                               EIO, "VEXAL.DBZ"}));
 
 TEST_F(DeleteTest, AFailedFolderSyncAfterTheRenameStillCountsAsDeleted)
 {
@@ -182,9 +192,9 @@ TEST_F(DeleteTest, AFailedFolderSyncAfterTheRenameStillCountsAsDeleted)
 // holds someone else, or nobody. Nothing is written and the outcome says so.
 struct ChangedCase {
     const char *what;
-    QStringList before;  // the book the list was read from
-    QStringList now;     // the book when the delete runs
-    qint64 index;        // the row chosen in the list
+    QStringList before; // the book the list was read from
+    QStringList now;    // the book when the delete runs
+    qint64 index;       // the row chosen in the list
 };
 
 std::ostream &operator<<(std::ostream &os, const ChangedCase &c)
@@ -192,7 +202,7 @@ std::ostream &operator<<(std::ostream &os, const ChangedCase &c)
     return os << c.what;
 }
 
-class ChangedBook : public DeleteTest, public ::testing::WithParamInterface<ChangedCase> {};
+class ChangedBook : public DeleteTest, public ::testing::WithParamInterface<ChangedCase> { };
 
 TEST_P(ChangedBook, WritesNothing)
 {
@@ -211,11 +221,12 @@ TEST_P(ChangedBook, WritesNothing)
     EXPECT_EQ(store.RecordCount, c.before.size());
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ChangedBook, ::testing::Values(
-    ChangedCase{"someone added X in front", {"A", "B", "C"}, {"X", "A", "B", "C"}, 1},
-    ChangedCase{"someone deleted A", {"A", "B", "C"}, {"B", "C"}, 1},
-    ChangedCase{"the last row is gone", {"A", "B", "C"}, {"A", "B"}, 2},
-    ChangedCase{"the person was edited elsewhere", {"A", "B", "C"}, {"A", "B2", "C"}, 1}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ChangedBook,
+    ::testing::Values(ChangedCase{"someone added X in front", {"A", "B", "C"}, {"X", "A", "B", "C"}, 1},
+                      ChangedCase{"someone deleted A", {"A", "B", "C"}, {"B", "C"}, 1},
+                      ChangedCase{"the last row is gone", {"A", "B", "C"}, {"A", "B"}, 2},
+                      ChangedCase{"the person was edited elsewhere", {"A", "B", "C"}, {"A", "B2", "C"}, 1}));
 
 TEST_F(DeleteTest, RecordsAddedBehindTheChosenOneDoNotStopTheDelete)
 {

@@ -1,8 +1,8 @@
 // Sorting by name: the file must end in exactly the order the book's quicksort gives (equal
 // names included), every record whole, and a sort that cannot finish leaves the old file.
-#include "BookTest.h"
-
 #include "editing/SortRecords.h"
+
+#include "BookTest.h"
 #include "io/FileSystem.h"
 #include "store/Scramble.h"
 #include "text/Cp949.h"
@@ -90,7 +90,8 @@ std::vector<QByteArray> randomNames(std::mt19937 &rng, int count, int pool, int 
         from.push_back(one());
     std::vector<QByteArray> names;
     for (int i = 0; i < count; ++i)
-        names.push_back(pool > 0 ? from[std::uniform_int_distribution<size_t>(0, from.size() - 1)(rng)] : one());
+        names.push_back(pool > 0 ? from[std::uniform_int_distribution<size_t>(0, from.size() - 1)(rng)]
+                                 : one());
     return names;
 }
 
@@ -117,7 +118,8 @@ bool holdsInOrder(const QByteArray &now, const QByteArray &old, const std::vecto
         return false;
     for (size_t k = 0; k < ids.size(); ++k) {
         if (std::memcmp(now.constData() + qsizetype(k) * kRecordSize,
-                        old.constData() + qsizetype(ids[k]) * kRecordSize, kRecordSize) != 0)
+                        old.constData() + qsizetype(ids[k]) * kRecordSize, kRecordSize)
+            != 0)
             return false;
     }
     return true;
@@ -144,9 +146,8 @@ TEST(CompareRecordNames, ComparesPlainBytesUnsigned)
         int expected;
     };
     const Case cases[] = {
-        {"B", "a", -1}, {"a", "b", -1}, {"b", "B", 1}, {"Kim", "Kim", 0},
-        {"홍", "홍길동", -1}, {"홍길동", "홍", 1}, {"", "a", -1},
-        {"가", "나", -1}, {"z", "가", -1}, {"9", "A", -1},
+        {"B", "a", -1},      {"a", "b", -1}, {"b", "B", 1},    {"Kim", "Kim", 0}, {"홍", "홍길동", -1},
+        {"홍길동", "홍", 1}, {"", "a", -1},  {"가", "나", -1}, {"z", "가", -1},   {"9", "A", -1},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(CompareRecordNames(personWith(cp949(c.a), 1), personWith(cp949(c.b), 2)), c.expected)
@@ -177,7 +178,7 @@ std::ostream &operator<<(std::ostream &os, const NamesCase &c)
     return os;
 }
 
-class SortNames : public SortTest, public ::testing::WithParamInterface<NamesCase> {};
+class SortNames : public SortTest, public ::testing::WithParamInterface<NamesCase> { };
 
 TEST_P(SortNames, PutsNamesInByteOrder)
 {
@@ -201,12 +202,14 @@ TEST_P(SortNames, PutsNamesInByteOrder)
     EXPECT_EQ(files(), kOnlyTheBook);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SortNames, ::testing::Values(
-    NamesCase{{"다", "가", "나"}, {"가", "나", "다"}},
-    NamesCase{{"b", "B", "a"}, {"B", "a", "b"}},
-    NamesCase{{"홍길동", "홍"}, {"홍", "홍길동"}},
-    NamesCase{{"김", "이", "김", "박", "김"}, {"김", "김", "김", "박", "이"}},
-    NamesCase{{"이순신", "Lee", "홍", "1004", "홍길동", "lee"}, {"1004", "Lee", "lee", "이순신", "홍", "홍길동"}}));
+INSTANTIATE_TEST_SUITE_P(Cases, SortNames,
+                         ::testing::Values(NamesCase{{"다", "가", "나"}, {"가", "나", "다"}},
+                                           NamesCase{{"b", "B", "a"}, {"B", "a", "b"}},
+                                           NamesCase{{"홍길동", "홍"}, {"홍", "홍길동"}},
+                                           NamesCase{{"김", "이", "김", "박", "김"},
+                                                     {"김", "김", "김", "박", "이"}},
+                                           NamesCase{{"이순신", "Lee", "홍", "1004", "홍길동", "lee"},
+                                                     {"1004", "Lee", "lee", "이순신", "홍", "홍길동"}}));
 
 TEST_F(SortTest, EqualNamesEndWhereThePartitionsPutThem)
 {
@@ -363,12 +366,14 @@ TEST_F(SortTest, ABookReplacedDuringTheSortIsLeftAsTheOtherProgramMadeIt)
     makeBook(old);
     const QByteArray theirs = bytesOf(personNamed(QStringLiteral("X"))) + old;
     int calls = 0;
-    vexal::io::Pump pump([&] {
-        if (++calls == 1) {
-            ASSERT_TRUE(writeFile(path + QStringLiteral(".theirs"), theirs)
-                        && QFile::remove(path) && QFile::rename(path + QStringLiteral(".theirs"), path));
-        }
-    }, 0);
+    vexal::io::Pump pump(
+        [&] {
+            if (++calls == 1) {
+                ASSERT_TRUE(writeFile(path + QStringLiteral(".theirs"), theirs) && QFile::remove(path)
+                            && QFile::rename(path + QStringLiteral(".theirs"), path));
+            }
+        },
+        0);
 
     const SortResult r = SortAllRecords(store, &pump);
 
@@ -425,7 +430,7 @@ struct SortFailCase {
     void (*arm)(FaultyFileSystem &);
     int error;
     SortOutcome outcome;
-    const char *step; // named in the message
+    const char *step;    // named in the message
     bool replaceRefused; // the one failure that means another program holds the file
 };
 
@@ -434,7 +439,7 @@ std::ostream &operator<<(std::ostream &os, const SortFailCase &c)
     return os << c.what;
 }
 
-class FailedSort : public SortTest, public ::testing::WithParamInterface<SortFailCase> {};
+class FailedSort : public SortTest, public ::testing::WithParamInterface<SortFailCase> { };
 
 TEST_P(FailedSort, LeavesTheOldFileWhole)
 {
@@ -464,23 +469,33 @@ TEST_P(FailedSort, LeavesTheOldFileWhole)
     EXPECT_TRUE(holdsInOrder(book(), old, referenceIds(names, 0, 2999)));
 }
 
-INSTANTIATE_TEST_SUITE_P(Steps, FailedSort, ::testing::Values(
-    SortFailCase{"rename refused (file in use)", [](FaultyFileSystem &fs) { fs.failRenameAt = 1; },
-                 EBUSY, SortOutcome::Failed, "rename", true},
-    SortFailCase{"fsync", [](FaultyFileSystem &fs) { fs.failFsyncAt = 1; }, EIO, SortOutcome::Failed, "fsync", false},
-    SortFailCase{"temporary file cannot be created",
-                 [](FaultyFileSystem &fs) { fs.failOpenOnlyFor = QStringLiteral("Temporary.srt"); fs.failOpenAt = 1; },
-                 EACCES, SortOutcome::Failed, "Temporary.srt", false},
-    SortFailCase{"disk full half way", [](FaultyFileSystem &fs) { fs.maxWrite = 100000; fs.failWriteAt = 8; },
-                 ENOSPC, SortOutcome::Failed, "write", false},
-    SortFailCase{"names cannot be read", [](FaultyFileSystem &fs) { fs.failReadAt = 2; },
-                 EIO, SortOutcome::Unreadable, "VEXAL.DBZ", false},
-    SortFailCase{"records cannot be read for the copy",
-                 [](FaultyFileSystem &fs) {
-                     fs.failReadsAfterOpening = QStringLiteral("Temporary.srt");
-                     fs.failReadAt = 3;
-                 },
-                 EIO, SortOutcome::Unreadable, "VEXAL.DBZ", false}));
+INSTANTIATE_TEST_SUITE_P(
+    Steps, FailedSort,
+    ::testing::Values(SortFailCase{"rename refused (file in use)",
+                                   [](FaultyFileSystem &fs) { fs.failRenameAt = 1; }, EBUSY,
+                                   SortOutcome::Failed, "rename", true},
+                      SortFailCase{"fsync", [](FaultyFileSystem &fs) { fs.failFsyncAt = 1; }, EIO,
+                                   SortOutcome::Failed, "fsync", false},
+                      SortFailCase{"temporary file cannot be created",
+                                   [](FaultyFileSystem &fs) {
+                                       fs.failOpenOnlyFor = QStringLiteral("Temporary.srt");
+                                       fs.failOpenAt = 1;
+                                   },
+                                   EACCES, SortOutcome::Failed, "Temporary.srt", false},
+                      SortFailCase{"disk full half way",
+                                   [](FaultyFileSystem &fs) {
+                                       fs.maxWrite = 100000;
+                                       fs.failWriteAt = 8;
+                                   },
+                                   ENOSPC, SortOutcome::Failed, "write", false},
+                      SortFailCase{"names cannot be read", [](FaultyFileSystem &fs) { fs.failReadAt = 2; },
+                                   EIO, SortOutcome::Unreadable, "VEXAL.DBZ", false},
+                      SortFailCase{"records cannot be read for the copy",
+                                   [](FaultyFileSystem &fs) {
+                                       fs.failReadsAfterOpening = QStringLiteral("Temporary.srt");
+                                       fs.failReadAt = 3;
+                                   },
+                                   EIO, SortOutcome::Unreadable, "VEXAL.DBZ", false}));
 
 // ---- a large file ----------------------------------------------------------------------------
 

@@ -4,10 +4,13 @@
 #include "BookTest.h"
 #include "editing/SortRecords.h"
 #include "io/FileSystem.h"
+
 #include <QDir>
+
 #include <fcntl.h>
-#include <gtest/gtest.h>
 #include <random>
+
+#include <gtest/gtest.h>
 
 using namespace vexal;
 using namespace vexal::testing;
@@ -15,7 +18,8 @@ using editing::SortOutcome;
 using io::ScopedFileSystem;
 
 namespace {
-std::vector<QByteArray> names(int count, unsigned seed) {
+std::vector<QByteArray> names(int count, unsigned seed)
+{
     std::mt19937 rng(seed);
     static const char kBytes[] = {'A', 'B', 'a', 'b', ' ', '0', '\xB0', '\xA1', '\xC8', '\xAB'};
     std::vector<QByteArray> v;
@@ -28,14 +32,16 @@ std::vector<QByteArray> names(int count, unsigned seed) {
     }
     return v;
 }
-QByteArray bookOf(const std::vector<QByteArray> &n) {
+QByteArray bookOf(const std::vector<QByteArray> &n)
+{
     QByteArray b;
     for (size_t i = 0; i < n.size(); ++i)
         b += bytesOf(personWith(n[i], int(i)));
     return b;
 }
 // expected bytes after sorting lo..hi
-QByteArray expected(const QByteArray &old, const std::vector<QByteArray> &n, int lo, int hi) {
+QByteArray expected(const QByteArray &old, const std::vector<QByteArray> &n, int lo, int hi)
+{
     std::vector<editing::SortName> sn;
     for (int i = lo; i <= hi; ++i)
         sn.push_back(editing::sortNameOf(recordFrom(old, i)));
@@ -49,8 +55,9 @@ QByteArray expected(const QByteArray &old, const std::vector<QByteArray> &n, int
 }
 
 class NoTmpFile : public io::FileSystem {
-  public:
-    int open(const QString &p, int f, mode_t m) override {
+public:
+    int open(const QString &p, int f, mode_t m) override
+    {
         if ((f & O_TMPFILE) == O_TMPFILE) {
             errno = EOPNOTSUPP;
             return -1;
@@ -59,11 +66,12 @@ class NoTmpFile : public io::FileSystem {
     }
 };
 class FailWork : public io::FileSystem {
-  public:
+public:
     int workFd = -1;
     bool failRead = false, failWrite = false, failOpen = false;
     int reads = 0;
-    int open(const QString &p, int f, mode_t m) override {
+    int open(const QString &p, int f, mode_t m) override
+    {
         if ((f & O_TMPFILE) == O_TMPFILE && failOpen) {
             errno = EACCES;
             return -1;
@@ -73,14 +81,16 @@ class FailWork : public io::FileSystem {
             workFd = fd;
         return fd;
     }
-    ssize_t read(int fd, void *b, size_t s) override {
+    ssize_t read(int fd, void *b, size_t s) override
+    {
         if (fd == workFd && failRead && ++reads == 3) {
             errno = EIO;
             return -1;
         }
         return io::FileSystem::read(fd, b, s);
     }
-    ssize_t write(int fd, const void *b, size_t s) override {
+    ssize_t write(int fd, const void *b, size_t s) override
+    {
         if (fd == workFd && failWrite) {
             errno = ENOSPC;
             return -1;
@@ -90,9 +100,10 @@ class FailWork : public io::FileSystem {
 };
 } // namespace
 
-class WorkSort : public BookTest {};
+class WorkSort : public BookTest { };
 
-TEST_F(WorkSort, WholeFileAndSubRanges) {
+TEST_F(WorkSort, WholeFileAndSubRanges)
+{
     const int count = 90000;
     auto n = names(count, 7);
     const QByteArray old = bookOf(n);
@@ -109,7 +120,8 @@ TEST_F(WorkSort, WholeFileAndSubRanges) {
     }
 }
 
-TEST_F(WorkSort, WithoutUnnamedFilesANamedOneIsUsedAndRemoved) {
+TEST_F(WorkSort, WithoutUnnamedFilesANamedOneIsUsedAndRemoved)
+{
     auto n = names(90000, 8);
     const QByteArray old = bookOf(n);
     makeBook(old);
@@ -121,7 +133,8 @@ TEST_F(WorkSort, WithoutUnnamedFilesANamedOneIsUsedAndRemoved) {
     EXPECT_EQ(files(), QStringList{"VEXAL.DBZ"});
 }
 
-TEST_F(WorkSort, WorkFileFailuresLeaveTheBookWhole) {
+TEST_F(WorkSort, WorkFileFailuresLeaveTheBookWhole)
+{
     auto n = names(90000, 9);
     const QByteArray old = bookOf(n);
     for (int which = 0; which < 3; ++which) {
@@ -142,7 +155,8 @@ TEST_F(WorkSort, WorkFileFailuresLeaveTheBookWhole) {
     }
 }
 
-TEST_F(WorkSort, SourceReadFailureDuringDistributionIsUnreadable) {
+TEST_F(WorkSort, SourceReadFailureDuringDistributionIsUnreadable)
+{
     auto n = names(90000, 10);
     const QByteArray old = bookOf(n);
     makeBook(old);

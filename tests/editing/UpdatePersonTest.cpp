@@ -1,16 +1,16 @@
 // The saves behind the add and edit dialogs and the input byte limits, without windows.
 
-#include "TestBook.h"
-
 #include "editing/UpdatePerson.h"
+
+#include "TestBook.h"
 #include "store/PersonStore.h"
 
 #include <QTemporaryDir>
 
-#include <gtest/gtest.h>
-
 #include <cerrno>
 #include <ostream>
+
+#include <gtest/gtest.h>
 
 namespace editing = vexal::editing;
 namespace io = vexal::io;
@@ -30,28 +30,26 @@ struct FitCase {
     int kept;
 };
 
-class FitInsertion : public ::testing::TestWithParam<FitCase> {};
+class FitInsertion : public ::testing::TestWithParam<FitCase> { };
 
 TEST_P(FitInsertion, KeepsTheHeadOfTheInsertedText)
 {
     const FitCase &c = GetParam();
-    EXPECT_EQ(editing::fitInsertion(QString::fromUtf16(c.text), c.start, c.end, c.maxBytes, c.memo),
-              c.kept)
+    EXPECT_EQ(editing::fitInsertion(QString::fromUtf16(c.text), c.start, c.end, c.maxBytes, c.memo), c.kept)
         << c.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FitInsertion,
-    ::testing::Values(
-        FitCase{"fits", u"가나다라마", 0, 5, 10, false, 5},
-        FitCase{"one syllable too many", u"가나다라마바", 0, 6, 10, false, 5},
-        FitCase{"no half syllable", u"abc가나다라", 3, 7, 10, false, 6},
-        FitCase{"inserted in front", u"마바가나다라", 0, 2, 10, false, 1},
-        FitCase{"text behind the insertion stays", u"a가나다라b", 1, 5, 6, false, 3},
-        FitCase{"nothing of it fits", u"가나다라마x", 5, 6, 10, false, 5},
-        FitCase{"memo line break counts two", u"가\n", 1, 2, 3, true, 1},
-        FitCase{"plain line break counts one", u"가\n", 1, 2, 3, false, 2},
-        FitCase{"already over, nothing inserted", u"가나다", 3, 3, 2, false, 3}));
+    ::testing::Values(FitCase{"fits", u"가나다라마", 0, 5, 10, false, 5},
+                      FitCase{"one syllable too many", u"가나다라마바", 0, 6, 10, false, 5},
+                      FitCase{"no half syllable", u"abc가나다라", 3, 7, 10, false, 6},
+                      FitCase{"inserted in front", u"마바가나다라", 0, 2, 10, false, 1},
+                      FitCase{"text behind the insertion stays", u"a가나다라b", 1, 5, 6, false, 3},
+                      FitCase{"nothing of it fits", u"가나다라마x", 5, 6, 10, false, 5},
+                      FitCase{"memo line break counts two", u"가\n", 1, 2, 3, true, 1},
+                      FitCase{"plain line break counts one", u"가\n", 1, 2, 3, false, 2},
+                      FitCase{"already over, nothing inserted", u"가나다", 3, 3, 2, false, 3}));
 
 // A DBZ file of names in a temporary working folder, and a store on it.
 class Saves : public ::testing::Test {
@@ -87,7 +85,7 @@ protected:
     {
         const QByteArray bytes = file();
         return index >= 0 && (index + 1) * store::kRecordSize <= bytes.size() ? vt::recordFrom(bytes, index)
-                                                                               : store::PersonRecord{};
+                                                                              : store::PersonRecord{};
     }
     // Replaces the fixture's book and counts it, as the main window does before any command.
     void makeBook(const QByteArray &bytes)
@@ -250,8 +248,9 @@ TEST_F(Saves, EditOfARecordChangedByAnotherProgramWritesNothing)
 
     // Unchanged, the same save goes through.
     makeBook(bookOf({"가", "나", "다"}));
-    ASSERT_EQ(editing::UpdatePerson(m_store, 1, opened(1), named(QStringLiteral("나영")), vt::fixedTime()).outcome,
-              SaveOutcome::Saved);
+    ASSERT_EQ(
+        editing::UpdatePerson(m_store, 1, opened(1), named(QStringLiteral("나영")), vt::fixedTime()).outcome,
+        SaveOutcome::Saved);
     EXPECT_EQ(file(), bookOf({"나영", "가", "다"}));
 }
 
@@ -278,7 +277,8 @@ TEST_F(Saves, UnencodableInputIsNamedInInputOrder)
         EXPECT_EQ(result.field, Field::Age); // shown before the telephone number
         EXPECT_EQ(result.characters, QStringLiteral("\u0E01"));
     }
-    EXPECT_TRUE(editing::unencodableText(Field::Age, QStringLiteral("\u0E01")).contains(QStringLiteral("\"나 이\"")));
+    EXPECT_TRUE(
+        editing::unencodableText(Field::Age, QStringLiteral("\u0E01")).contains(QStringLiteral("\"나 이\"")));
     EXPECT_EQ(file(), m_old);
     EXPECT_EQ(files(), QStringList{QStringLiteral("Vexal.DBZ")});
 }
@@ -301,7 +301,8 @@ TEST_F(Saves, InputLongerThanItsFieldIsRefusedNotCut)
         {Field::Address, hangul.repeated(room(Field::Address) / 2 + 1), (room(Field::Address) / 2 + 1) * 2},
         // A line break is stored as CR LF: two bytes.
         {Field::Memo, QString(room(Field::Memo) - 2, QLatin1Char('a')) + QLatin1Char('\n'), 0},
-        {Field::Memo, QString(room(Field::Memo) - 1, QLatin1Char('a')) + QLatin1Char('\n'), room(Field::Memo) + 1},
+        {Field::Memo, QString(room(Field::Memo) - 1, QLatin1Char('a')) + QLatin1Char('\n'),
+         room(Field::Memo) + 1},
     };
     for (const LengthCase &c : cases) {
         SCOPED_TRACE(store::fieldInfo(c.field).name);
@@ -337,11 +338,11 @@ TEST_F(Saves, InputLongerThanItsFieldIsRefusedNotCut)
 // next attempt.
 struct FaultCase {
     const char *what;
-    bool edit;                          // the edit of record 1, else the add
-    int records;                        // in the old file; 0: the fixture's three
+    bool edit;   // the edit of record 1, else the add
+    int records; // in the old file; 0: the fixture's three
     void (*arm)(vt::FaultyFileSystem &);
     int error;
-    const char *step;                   // named in the report
+    const char *step; // named in the report
     SaveOutcome expected;
 };
 
@@ -352,7 +353,10 @@ std::ostream &operator<<(std::ostream &os, const FaultCase &c)
 
 class SaveFaults : public Saves, public ::testing::WithParamInterface<FaultCase> {
 protected:
-    SaveResult save() { return GetParam().edit ? update(1, QStringLiteral("라")) : add(QStringLiteral("라")); }
+    SaveResult save()
+    {
+        return GetParam().edit ? update(1, QStringLiteral("라")) : add(QStringLiteral("라"));
+    }
 };
 
 TEST_P(SaveFaults, LeaveTheOldFileWhole)
@@ -377,7 +381,8 @@ TEST_P(SaveFaults, LeaveTheOldFileWhole)
     const SaveResult again = save();
     ASSERT_EQ(again.outcome, SaveOutcome::Saved) << again.error.toStdString();
     const QByteArray front = vt::bytesOf(vt::personNamed(QStringLiteral("라")));
-    const QByteArray others = c.edit ? m_old.left(store::kRecordSize) + m_old.mid(2 * store::kRecordSize) : m_old;
+    const QByteArray others =
+        c.edit ? m_old.left(store::kRecordSize) + m_old.mid(2 * store::kRecordSize) : m_old;
     EXPECT_TRUE(file() == front + others);
 }
 
@@ -387,38 +392,51 @@ constexpr int kLargeBook = 1500;
 
 INSTANTIATE_TEST_SUITE_P(
     Steps, SaveFaults,
-    ::testing::Values(
-        FaultCase{"add: temporary file cannot be created", false, 0,
-                  [](vt::FaultyFileSystem &fs) { fs.failOpenOnlyFor = editing::kAddTempName; fs.failOpenAt = 1; },
-                  EACCES, "Temporary.tmp", SaveOutcome::OpenFailed},
-        FaultCase{"add: name check read", false, 0, [](vt::FaultyFileSystem &fs) { fs.failReadAt = 1; },
-                  EIO, "Vexal.DBZ", SaveOutcome::Failed},
-        // the name check reads both blocks first; then the copy's second block cannot be read
-        FaultCase{"add: copy read", false, kLargeBook, [](vt::FaultyFileSystem &fs) { fs.failReadAt = 4; },
-                  EIO, "Vexal.DBZ", SaveOutcome::Failed},
-        FaultCase{"add: write, disk full", false, 0, [](vt::FaultyFileSystem &fs) { fs.failWriteAt = 1; },
-                  ENOSPC, "write", SaveOutcome::Failed},
-        FaultCase{"add: write, I/O error", false, 0, [](vt::FaultyFileSystem &fs) { fs.failWriteAt = 1; },
-                  EIO, "write", SaveOutcome::Failed},
-        FaultCase{"add: large book, write while copying", false, kLargeBook,
-                  [](vt::FaultyFileSystem &fs) { fs.failWriteAt = 1; }, ENOSPC, "write", SaveOutcome::Failed},
-        FaultCase{"add: large book, last write with part of the file on disk", false, kLargeBook,
-                  [](vt::FaultyFileSystem &fs) { fs.failWriteAt = 2; }, ENOSPC, "write",
-                  SaveOutcome::Failed},
-        FaultCase{"add: fsync", false, 0, [](vt::FaultyFileSystem &fs) { fs.failFsyncAt = 1; },
-                  EIO, "fsync", SaveOutcome::Failed},
-        FaultCase{"add: fsync of a large book", false, kLargeBook,
-                  [](vt::FaultyFileSystem &fs) { fs.failFsyncAt = 1; }, ENOSPC, "fsync",
-                  SaveOutcome::Failed},
-        FaultCase{"add: rename", false, 0, [](vt::FaultyFileSystem &fs) { fs.failRenameAt = 1; },
-                  EIO, "rename", SaveOutcome::ReplaceFailed},
-        FaultCase{"edit: temporary file cannot be created", true, 0,
-                  [](vt::FaultyFileSystem &fs) { fs.failOpenOnlyFor = editing::kUpdateTempName; fs.failOpenAt = 1; },
-                  EIO, "TempUpdate.tmp", SaveOutcome::OpenFailed},
-        FaultCase{"edit: copy read", true, 0, [](vt::FaultyFileSystem &fs) { fs.failReadAt = 1; },
-                  EIO, "Vexal.DBZ", SaveOutcome::Failed},
-        FaultCase{"edit: rename", true, 0, [](vt::FaultyFileSystem &fs) { fs.failRenameAt = 1; },
-                  EIO, "rename", SaveOutcome::ReplaceFailed}));
+    ::testing::Values(FaultCase{"add: temporary file cannot be created", false, 0,
+                                [](vt::FaultyFileSystem &fs) {
+                                    fs.failOpenOnlyFor = editing::kAddTempName;
+                                    fs.failOpenAt = 1;
+                                },
+                                EACCES, "Temporary.tmp", SaveOutcome::OpenFailed},
+                      FaultCase{"add: name check read", false, 0,
+                                [](vt::FaultyFileSystem &fs) { fs.failReadAt = 1; }, EIO, "Vexal.DBZ",
+                                SaveOutcome::Failed},
+                      // the name check reads both blocks first; then the copy's second block cannot be read
+                      FaultCase{"add: copy read", false, kLargeBook,
+                                [](vt::FaultyFileSystem &fs) { fs.failReadAt = 4; }, EIO, "Vexal.DBZ",
+                                SaveOutcome::Failed},
+                      FaultCase{"add: write, disk full", false, 0,
+                                [](vt::FaultyFileSystem &fs) { fs.failWriteAt = 1; }, ENOSPC, "write",
+                                SaveOutcome::Failed},
+                      FaultCase{"add: write, I/O error", false, 0,
+                                [](vt::FaultyFileSystem &fs) { fs.failWriteAt = 1; }, EIO, "write",
+                                SaveOutcome::Failed},
+                      FaultCase{"add: large book, write while copying", false, kLargeBook,
+                                [](vt::FaultyFileSystem &fs) { fs.failWriteAt = 1; }, ENOSPC, "write",
+                                SaveOutcome::Failed},
+                      FaultCase{"add: large book, last write with part of the file on disk", false,
+                                kLargeBook, [](vt::FaultyFileSystem &fs) { fs.failWriteAt = 2; }, ENOSPC,
+                                "write", SaveOutcome::Failed},
+                      FaultCase{"add: fsync", false, 0, [](vt::FaultyFileSystem &fs) { fs.failFsyncAt = 1; },
+                                EIO, "fsync", SaveOutcome::Failed},
+                      FaultCase{"add: fsync of a large book", false, kLargeBook,
+                                [](vt::FaultyFileSystem &fs) { fs.failFsyncAt = 1; }, ENOSPC, "fsync",
+                                SaveOutcome::Failed},
+                      FaultCase{"add: rename", false, 0,
+                                [](vt::FaultyFileSystem &fs) { fs.failRenameAt = 1; }, EIO, "rename",
+                                SaveOutcome::ReplaceFailed},
+                      FaultCase{"edit: temporary file cannot be created", true, 0,
+                                [](vt::FaultyFileSystem &fs) {
+                                    fs.failOpenOnlyFor = editing::kUpdateTempName;
+                                    fs.failOpenAt = 1;
+                                },
+                                EIO, "TempUpdate.tmp", SaveOutcome::OpenFailed},
+                      FaultCase{"edit: copy read", true, 0,
+                                [](vt::FaultyFileSystem &fs) { fs.failReadAt = 1; }, EIO, "Vexal.DBZ",
+                                SaveOutcome::Failed},
+                      FaultCase{"edit: rename", true, 0,
+                                [](vt::FaultyFileSystem &fs) { fs.failRenameAt = 1; }, EIO, "rename",
+                                SaveOutcome::ReplaceFailed}));
 
 TEST_F(Saves, AFailedFolderSyncAfterTheRenameStillCountsAsSaved)
 {

@@ -3,7 +3,6 @@
 
 #include "TestBook.h"
 #include "WindowTest.h"
-
 #include "editing/AddPersonDialog.h"
 #include "editing/EditPersonDialog.h"
 #include "editing/UpdatePerson.h"
@@ -24,17 +23,17 @@
 
 #include <memory>
 
-using vexal::editing::PersonDialog;
 using vexal::editing::AddPersonDialog;
 using vexal::editing::EditPersonDialog;
+using vexal::editing::PersonDialog;
 using vexal::main::MainWindow;
 using vexal::store::Field;
 using vexal::store::PersonRecord;
+using vexal::testing::control;
 using vexal::ui::Buttons;
 using vexal::ui::Icon;
 using vexal::ui::MessageRecorder;
 using vexal::ui::ShownMessage;
-using vexal::testing::control;
 namespace testing = vexal::testing;
 namespace store = vexal::store;
 
@@ -51,8 +50,7 @@ void typeText(QWidget *widget, const QString &text)
 {
     for (qsizetype i = 0; i < text.size(); ++i) {
         const qsizetype length = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
-        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, text.mid(i, length),
-                            Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, text.mid(i, length), Qt::NoModifier);
         i += length - 1;
     }
 }
@@ -118,7 +116,8 @@ PersonRecord sparseRecord(const QString &name)
 }
 
 // The add dialog, or the edit dialog of the person at `position`, over the test window.
-std::unique_ptr<PersonDialog> openPersonDialog(vexal::testing::TestMainWindow &main, bool edit, qint64 position)
+std::unique_ptr<PersonDialog> openPersonDialog(vexal::testing::TestMainWindow &main, bool edit,
+                                               qint64 position)
 {
     if (edit)
         return std::make_unique<EditPersonDialog>(main.book(), main.theme(), position, &main);
@@ -165,7 +164,8 @@ private slots:
         MessageRecorder messages;
         vexal::testing::TestMainWindow main;
         AddPersonDialog dialog(main.book(), main.theme(), &main);
-        QObject::connect(&dialog, &vexal::editing::PersonDialog::bookChanged, &main, &vexal::main::MainWindow::refresh);
+        QObject::connect(&dialog, &vexal::editing::PersonDialog::bookChanged, &main,
+                         &vexal::main::MainWindow::refresh);
         dialog.show();
         QCOMPARE(dialog.windowTitle(), QStringLiteral("뮤렌 추가"));
 
@@ -185,16 +185,26 @@ private slots:
             Field field;
             const char *text;
         } expected[] = {
-            {Field::Name, "Kim"},          {Field::Phone, ""},
-            {Field::Email, "[없음]"},      {Field::San, ""},
-            {Field::Job, ""},              {Field::Url, "[없음]"},
-            {Field::Zumin, "000000-0000000"}, {Field::Hobby, "[빠짐]"},
-            {Field::Address, "[빠짐]"},    {Field::Cars, "없다"},
-            {Field::Age, ""},              {Field::HandPhone, "[없음]"},
-            {Field::Sex, "남자"},          {Field::NickName, "[없음]"},
-            {Field::Birth, "    년  월  일"}, {Field::BloodType, "?"},
-            {Field::ZipCode, "000-000"},   {Field::ResPect, "[빠짐]"},
-            {Field::Memo, ""},             {Field::Date, "2001년 1월 1일 0시 0분 0초 "},
+            {Field::Name, "Kim"},
+            {Field::Phone, ""},
+            {Field::Email, "[없음]"},
+            {Field::San, ""},
+            {Field::Job, ""},
+            {Field::Url, "[없음]"},
+            {Field::Zumin, "000000-0000000"},
+            {Field::Hobby, "[빠짐]"},
+            {Field::Address, "[빠짐]"},
+            {Field::Cars, "없다"},
+            {Field::Age, ""},
+            {Field::HandPhone, "[없음]"},
+            {Field::Sex, "남자"},
+            {Field::NickName, "[없음]"},
+            {Field::Birth, "    년  월  일"},
+            {Field::BloodType, "?"},
+            {Field::ZipCode, "000-000"},
+            {Field::ResPect, "[빠짐]"},
+            {Field::Memo, ""},
+            {Field::Date, "2001년 1월 1일 0시 0분 0초 "},
         };
         for (const auto &e : expected)
             QCOMPARE(stored(file, 0, e.field), QString::fromUtf8(e.text));
@@ -202,10 +212,7 @@ private slots:
 
     // Typed with a Korean input method, the last syllable is still being composed when "저장"
     // (a button that never takes the focus) is clicked: it is stored all the same.
-    void saveCommitsTheSyllableBeingComposed_data()
-    {
-        addAndEditRows();
-    }
+    void saveCommitsTheSyllableBeingComposed_data() { addAndEditRows(); }
     void saveCommitsTheSyllableBeingComposed()
     {
         QFETCH(bool, edit);
@@ -237,27 +244,50 @@ private slots:
         QTest::addColumn<QString>("expected");
         const QString none = QStringLiteral("[없음]");
         const QString missing = QStringLiteral("[빠짐]");
-        QTest::newRow("e-mail 9 bytes") << "emailEdit" << "a@b.co.kr" << Field::Email << none;
-        QTest::newRow("e-mail 10 bytes") << "emailEdit" << "ab@c.co.kr" << Field::Email << "ab@c.co.kr";
-        QTest::newRow("home page 9 bytes") << "homePageEdit" << "www.a.com" << Field::Url << none;
-        QTest::newRow("home page 10 bytes") << "homePageEdit" << "www.ab.com" << Field::Url << "www.ab.com";
-        QTest::newRow("mobile 9 bytes") << "mobileEdit" << "011123456" << Field::HandPhone << none;
-        QTest::newRow("mobile 10 bytes") << "mobileEdit" << "0111234567" << Field::HandPhone << "0111234567";
-        QTest::newRow("nickname 1 letter") << "nicknameEdit" << "a" << Field::NickName << none;
-        QTest::newRow("nickname 1 syllable") << "nicknameEdit" << "별" << Field::NickName << "별";
-        QTest::newRow("hobby 1 syllable") << "hobbyEdit" << "낚" << Field::Hobby << missing;
-        QTest::newRow("hobby 2 syllables") << "hobbyEdit" << "낚시" << Field::Hobby << "낚시";
-        QTest::newRow("address 19 bytes") << "addressEdit" << "서울시 강남구 역삼1" << Field::Address << missing;
-        QTest::newRow("address 20 bytes") << "addressEdit" << "서울시 강남구 역삼12" << Field::Address << "서울시 강남구 역삼12";
-        QTest::newRow("respected 3 bytes") << "respectedPersonEdit" << "abc" << Field::ResPect << missing;
-        QTest::newRow("respected 4 bytes") << "respectedPersonEdit" << "세종" << Field::ResPect << "세종";
-        QTest::newRow("blood type one letter") << "bloodTypeEdit" << "O" << Field::BloodType << "O";
-        QTest::newRow("phone as typed") << "phoneEdit" << "02 1" << Field::Phone << "02 1";
-        QTest::newRow("age") << "ageEdit" << "7" << Field::Age << "7";
-        QTest::newRow("birthday") << "birthdayEdit" << "20010203" << Field::Birth << "2001년02월03일";
-        QTest::newRow("resident number partly typed") << "residentNumberEdit" << "123456" << Field::Zumin << "123456-       ";
-        QTest::newRow("postal code") << "postalCodeEdit" << "135080" << Field::ZipCode << "135-080";
-        QTest::newRow("memo lines") << "memoEdit" << "a\nb\n" << Field::Memo << "a\r\nb\r\n";
+        QTest::newRow("e-mail 9 bytes") << "emailEdit"
+                                        << "a@b.co.kr" << Field::Email << none;
+        QTest::newRow("e-mail 10 bytes") << "emailEdit"
+                                         << "ab@c.co.kr" << Field::Email << "ab@c.co.kr";
+        QTest::newRow("home page 9 bytes") << "homePageEdit"
+                                           << "www.a.com" << Field::Url << none;
+        QTest::newRow("home page 10 bytes") << "homePageEdit"
+                                            << "www.ab.com" << Field::Url << "www.ab.com";
+        QTest::newRow("mobile 9 bytes") << "mobileEdit"
+                                        << "011123456" << Field::HandPhone << none;
+        QTest::newRow("mobile 10 bytes") << "mobileEdit"
+                                         << "0111234567" << Field::HandPhone << "0111234567";
+        QTest::newRow("nickname 1 letter") << "nicknameEdit"
+                                           << "a" << Field::NickName << none;
+        QTest::newRow("nickname 1 syllable") << "nicknameEdit"
+                                             << "별" << Field::NickName << "별";
+        QTest::newRow("hobby 1 syllable") << "hobbyEdit"
+                                          << "낚" << Field::Hobby << missing;
+        QTest::newRow("hobby 2 syllables") << "hobbyEdit"
+                                           << "낚시" << Field::Hobby << "낚시";
+        QTest::newRow("address 19 bytes") << "addressEdit"
+                                          << "서울시 강남구 역삼1" << Field::Address << missing;
+        QTest::newRow("address 20 bytes")
+            << "addressEdit"
+            << "서울시 강남구 역삼12" << Field::Address << "서울시 강남구 역삼12";
+        QTest::newRow("respected 3 bytes") << "respectedPersonEdit"
+                                           << "abc" << Field::ResPect << missing;
+        QTest::newRow("respected 4 bytes") << "respectedPersonEdit"
+                                           << "세종" << Field::ResPect << "세종";
+        QTest::newRow("blood type one letter") << "bloodTypeEdit"
+                                               << "O" << Field::BloodType << "O";
+        QTest::newRow("phone as typed") << "phoneEdit"
+                                        << "02 1" << Field::Phone << "02 1";
+        QTest::newRow("age") << "ageEdit"
+                             << "7" << Field::Age << "7";
+        QTest::newRow("birthday") << "birthdayEdit"
+                                  << "20010203" << Field::Birth << "2001년02월03일";
+        QTest::newRow("resident number partly typed") << "residentNumberEdit"
+                                                      << "123456" << Field::Zumin << "123456-       ";
+        QTest::newRow("postal code") << "postalCodeEdit"
+                                     << "135080" << Field::ZipCode << "135-080";
+        QTest::newRow("memo lines") << "memoEdit"
+                                    << "a\nb\n"
+                                    << Field::Memo << "a\r\nb\r\n";
     }
     void storesTypedInputs()
     {
@@ -269,7 +299,8 @@ private slots:
         MessageRecorder messages;
         vexal::testing::TestMainWindow main;
         AddPersonDialog dialog(main.book(), main.theme(), &main);
-        QObject::connect(&dialog, &vexal::editing::PersonDialog::bookChanged, &main, &vexal::main::MainWindow::refresh);
+        QObject::connect(&dialog, &vexal::editing::PersonDialog::bookChanged, &main,
+                         &vexal::main::MainWindow::refresh);
         dialog.show();
         QTest::keyClicks(::control<QWidget>(&dialog, "nameEdit"), QStringLiteral("Lee"));
         QWidget *input = ::control<QWidget>(&dialog, control.toLatin1().constData());
@@ -308,7 +339,8 @@ private slots:
         MessageRecorder messages;
         vexal::testing::TestMainWindow main;
         AddPersonDialog dialog(main.book(), main.theme(), &main);
-        QObject::connect(&dialog, &vexal::editing::PersonDialog::bookChanged, &main, &vexal::main::MainWindow::refresh);
+        QObject::connect(&dialog, &vexal::editing::PersonDialog::bookChanged, &main,
+                         &vexal::main::MainWindow::refresh);
         dialog.show();
         QTest::keyClicks(control<QWidget>(&dialog, "nameEdit"), name);
         clickSave(&dialog);
@@ -351,7 +383,8 @@ private slots:
         main.book().setPageIndex(pageIndex);
         const qint64 position = qint64(main.book().pageIndex()) * main.book().pageSize() + row;
         EditPersonDialog dialog(main.book(), main.theme(), position, &main);
-        QObject::connect(&dialog, &vexal::editing::PersonDialog::bookChanged, &main, &vexal::main::MainWindow::refresh);
+        QObject::connect(&dialog, &vexal::editing::PersonDialog::bookChanged, &main,
+                         &vexal::main::MainWindow::refresh);
         dialog.show();
         QCOMPARE(dialog.windowTitle(), QStringLiteral("데이타 수정"));
         auto *name = control<QLineEdit>(&dialog, "nameEdit");
@@ -391,14 +424,16 @@ private slots:
         QFETCH(int, sexIndex);
         QFETCH(int, carIndex);
         QFETCH(QString, memoShown);
-        const PersonRecord edited = sparse ? sparseRecord(QStringLiteral("가")) : fullRecord(QStringLiteral("가"));
+        const PersonRecord edited =
+            sparse ? sparseRecord(QStringLiteral("가")) : fullRecord(QStringLiteral("가"));
         const QByteArray old = testing::bookOf({QStringLiteral("A"), QStringLiteral("B")})
-                               + testing::bytesOf(edited) + testing::bookOf({QStringLiteral("C")});
+            + testing::bytesOf(edited) + testing::bookOf({QStringLiteral("C")});
         QVERIFY(testing::writeFile(kDbz, old));
         MessageRecorder messages;
         vexal::testing::TestMainWindow main;
         EditPersonDialog dialog(main.book(), main.theme(), 2, &main);
-        QObject::connect(&dialog, &vexal::editing::PersonDialog::bookChanged, &main, &vexal::main::MainWindow::refresh);
+        QObject::connect(&dialog, &vexal::editing::PersonDialog::bookChanged, &main,
+                         &vexal::main::MainWindow::refresh);
         dialog.show();
         QVERIFY(dialog.recordLoaded());
         QCOMPARE(control<QComboBox>(&dialog, "sexBox")->currentIndex(), sexIndex);
@@ -431,14 +466,38 @@ private slots:
         QTest::addColumn<QString>("how");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("after");
-        QTest::newRow("name: Hangul typed") << "nameEdit" << "" << 0 << "keys" << "가나다라마바" << "가나다라마";
-        QTest::newRow("name: full, letter typed") << "nameEdit" << "가나다라마" << 5 << "keys" << "a" << "가나다라마";
-        QTest::newRow("name: odd byte left") << "nameEdit" << "abc" << 3 << "keys" << "가나다라" << "abc가나다";
-        QTest::newRow("name: typed in front") << "nameEdit" << "가나다라" << 0 << "keys" << "마바" << "마가나다라";
-        QTest::newRow("name: input method") << "nameEdit" << "가나다" << 3 << "ime" << "라마바" << "가나다라마";
-        QTest::newRow("age: syllable and digit") << "ageEdit" << "" << 0 << "keys" << "가나1" << "가1";
-        QTest::newRow("respected: pasted") << "respectedPersonEdit" << "" << 0 << "paste" << "홍길동홍길동" << "홍길동홍길";
-        QTest::newRow("blood type: pasted") << "bloodTypeEdit" << "" << 0 << "paste" << "형A" << "형";
+        QTest::newRow("name: Hangul typed") << "nameEdit"
+                                            << "" << 0 << "keys"
+                                            << "가나다라마바"
+                                            << "가나다라마";
+        QTest::newRow("name: full, letter typed") << "nameEdit"
+                                                  << "가나다라마" << 5 << "keys"
+                                                  << "a"
+                                                  << "가나다라마";
+        QTest::newRow("name: odd byte left") << "nameEdit"
+                                             << "abc" << 3 << "keys"
+                                             << "가나다라"
+                                             << "abc가나다";
+        QTest::newRow("name: typed in front") << "nameEdit"
+                                              << "가나다라" << 0 << "keys"
+                                              << "마바"
+                                              << "마가나다라";
+        QTest::newRow("name: input method") << "nameEdit"
+                                            << "가나다" << 3 << "ime"
+                                            << "라마바"
+                                            << "가나다라마";
+        QTest::newRow("age: syllable and digit") << "ageEdit"
+                                                 << "" << 0 << "keys"
+                                                 << "가나1"
+                                                 << "가1";
+        QTest::newRow("respected: pasted") << "respectedPersonEdit"
+                                           << "" << 0 << "paste"
+                                           << "홍길동홍길동"
+                                           << "홍길동홍길";
+        QTest::newRow("blood type: pasted") << "bloodTypeEdit"
+                                            << "" << 0 << "paste"
+                                            << "형A"
+                                            << "형";
     }
     void inputsKeepToTheirBytes()
     {
@@ -452,7 +511,8 @@ private slots:
         MessageRecorder messages;
         vexal::testing::TestMainWindow main;
         AddPersonDialog dialog(main.book(), main.theme(), &main);
-        QObject::connect(&dialog, &vexal::editing::PersonDialog::bookChanged, &main, &vexal::main::MainWindow::refresh);
+        QObject::connect(&dialog, &vexal::editing::PersonDialog::bookChanged, &main,
+                         &vexal::main::MainWindow::refresh);
         dialog.show();
         auto *edit = ::control<QLineEdit>(&dialog, control.toLatin1().constData());
         QVERIFY(edit);
@@ -478,9 +538,18 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("after");
         const std::pair<const char *, int> limits[] = {
-            {"nameEdit", 10},     {"ageEdit", 3},       {"phoneEdit", 20},          {"mobileEdit", 20},
-            {"emailEdit", 50},    {"livesInEdit", 20},  {"nicknameEdit", 20},       {"jobEdit", 20},
-            {"homePageEdit", 60}, {"bloodTypeEdit", 2}, {"hobbyEdit", 40},          {"addressEdit", 100},
+            {"nameEdit", 10},
+            {"ageEdit", 3},
+            {"phoneEdit", 20},
+            {"mobileEdit", 20},
+            {"emailEdit", 50},
+            {"livesInEdit", 20},
+            {"nicknameEdit", 20},
+            {"jobEdit", 20},
+            {"homePageEdit", 60},
+            {"bloodTypeEdit", 2},
+            {"hobbyEdit", 40},
+            {"addressEdit", 100},
             {"respectedPersonEdit", 10},
         };
         const QString hangul = QStringLiteral("가");
@@ -499,7 +568,8 @@ private slots:
                 for (const char *how : {"typed", "pasted"}) {
                     for (const bool edit : {false, true}) {
                         QTest::addRow("%s %s: %s %s", edit ? "edit" : "add", name, c.what, how)
-                            << edit << QString::fromLatin1(name) << QString::fromLatin1(how) << c.text << c.after;
+                            << edit << QString::fromLatin1(name) << QString::fromLatin1(how) << c.text
+                            << c.after;
                     }
                 }
             }
@@ -514,8 +584,8 @@ private slots:
         QFETCH(QString, after);
         // The edit dialog opens on a person with every field filled in; the input is emptied
         // first, as a user would.
-        QVERIFY(testing::writeFile(kDbz, edit ? testing::bytesOf(fullRecord(QStringLiteral("홍길동")))
-                                              : QByteArray()));
+        QVERIFY(testing::writeFile(
+            kDbz, edit ? testing::bytesOf(fullRecord(QStringLiteral("홍길동"))) : QByteArray()));
         MessageRecorder messages;
         vexal::testing::TestMainWindow main;
         const std::unique_ptr<PersonDialog> dialog = openPersonDialog(main, edit, 0);
@@ -537,7 +607,8 @@ private slots:
         MessageRecorder messages;
         vexal::testing::TestMainWindow main;
         AddPersonDialog dialog(main.book(), main.theme(), &main);
-        QObject::connect(&dialog, &vexal::editing::PersonDialog::bookChanged, &main, &vexal::main::MainWindow::refresh);
+        QObject::connect(&dialog, &vexal::editing::PersonDialog::bookChanged, &main,
+                         &vexal::main::MainWindow::refresh);
         dialog.show();
         auto *memo = control<QPlainTextEdit>(&dialog, "memoEdit");
         QTest::keyClicks(control<QWidget>(&dialog, "nameEdit"), QStringLiteral("Memo"));
@@ -556,10 +627,7 @@ private slots:
 
     // Text beyond a field's room that got past the input's limit somehow is refused on saving
     // with the input named, never stored cut.
-    void refusesTextBeyondItsField_data()
-    {
-        addAndEditRows();
-    }
+    void refusesTextBeyondItsField_data() { addAndEditRows(); }
     void refusesTextBeyondItsField()
     {
         QFETCH(bool, edit);
@@ -581,8 +649,10 @@ private slots:
         QCOMPARE(messages.count(), 1);
         QCOMPARE(messages.last().caption, QStringLiteral("에러 보고"));
         QCOMPARE(messages.last().icon, Icon::Warning);
-        QVERIFY2(messages.last().text.contains(QStringLiteral("\"전자 메일 주소\"")), qPrintable(messages.last().text));
-        QVERIFY2(messages.last().text.contains(QStringLiteral("51바이트 중 50바이트")), qPrintable(messages.last().text));
+        QVERIFY2(messages.last().text.contains(QStringLiteral("\"전자 메일 주소\"")),
+                 qPrintable(messages.last().text));
+        QVERIFY2(messages.last().text.contains(QStringLiteral("51바이트 중 50바이트")),
+                 qPrintable(messages.last().text));
         QVERIFY(dialog->isVisible());
         QCOMPARE(fileBytes(), old);
         QCOMPARE(testing::filesIn(QStringLiteral(".")), QStringList{kDbz});
@@ -596,7 +666,8 @@ private slots:
         MessageRecorder messages;
         vexal::testing::TestMainWindow main;
         AddPersonDialog dialog(main.book(), main.theme(), &main);
-        QObject::connect(&dialog, &vexal::editing::PersonDialog::bookChanged, &main, &vexal::main::MainWindow::refresh);
+        QObject::connect(&dialog, &vexal::editing::PersonDialog::bookChanged, &main,
+                         &vexal::main::MainWindow::refresh);
         dialog.show();
         typeText(control<QWidget>(&dialog, "nameEdit"), QStringLiteral("홍길동"));
         typeText(control<QWidget>(&dialog, "hobbyEdit"), QStringLiteral("낚시😀"));
@@ -605,7 +676,8 @@ private slots:
         QCOMPARE(messages.count(), 1);
         QCOMPARE(messages.last().caption, QStringLiteral("에러 보고"));
         QCOMPARE(messages.last().icon, Icon::Warning);
-        QVERIFY2(messages.last().text.contains(QStringLiteral("\"취 미\"")), qPrintable(messages.last().text));
+        QVERIFY2(messages.last().text.contains(QStringLiteral("\"취 미\"")),
+                 qPrintable(messages.last().text));
         QVERIFY(messages.last().text.contains(QStringLiteral("😀")));
         QVERIFY(dialog.isVisible());
         QCOMPARE(fileBytes(), old);
@@ -618,15 +690,17 @@ private slots:
     // dialog closes and the main window counts and shows the book again.
     void editOfAPositionAnotherProgramChanged()
     {
-        QVERIFY(testing::writeFile(kDbz, testing::bookOf({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")})));
+        QVERIFY(testing::writeFile(
+            kDbz, testing::bookOf({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")})));
         MessageRecorder messages;
         vexal::testing::TestMainWindow main;
         EditPersonDialog dialog(main.book(), main.theme(), 1, &main);
         QObject::connect(&dialog, &PersonDialog::bookChanged, &main, &vexal::main::MainWindow::refresh);
         dialog.show();
         QCOMPARE(control<QLineEdit>(&dialog, "nameEdit")->text(), QStringLiteral("B"));
-        QVERIFY(testing::writeFile(kDbz, testing::bookOf({QStringLiteral("X"), QStringLiteral("A"), QStringLiteral("B"),
-                                                          QStringLiteral("C")})));
+        QVERIFY(testing::writeFile(kDbz,
+                                   testing::bookOf({QStringLiteral("X"), QStringLiteral("A"),
+                                                    QStringLiteral("B"), QStringLiteral("C")})));
         const QByteArray changed = testing::readFile(kDbz);
         control<QLineEdit>(&dialog, "nameEdit")->setText(QStringLiteral("B2"));
         clickSave(&dialog);
@@ -638,10 +712,7 @@ private slots:
         QCOMPARE(main.statusCountText(), QStringLiteral("총 데이타: 4"));
     }
 
-    void failedReplaceIsReported_data()
-    {
-        addAndEditRows();
-    }
+    void failedReplaceIsReported_data() { addAndEditRows(); }
     void failedReplaceIsReported()
     {
         QFETCH(bool, edit);
@@ -661,8 +732,9 @@ private slots:
             clickSave(dialog.get());
         }
         QCOMPARE(messages.count(), 1);
-        QCOMPARE(messages.last(), (ShownMessage{vexal::editing::kInUseText, QStringLiteral("뮤렌 2000"),
-                                                Icon::None, Buttons::Ok}));
+        QCOMPARE(
+            messages.last(),
+            (ShownMessage{vexal::editing::kInUseText, QStringLiteral("뮤렌 2000"), Icon::None, Buttons::Ok}));
         QCOMPARE(fileBytes(), old);
         QCOMPARE(main.book().store().RecordCount, 3);
         QCOMPARE(testing::filesIn(QStringLiteral(".")), QStringList{kDbz});
@@ -678,17 +750,20 @@ private slots:
         main.theme().border = 0x000000FF;
         main.theme().flat = 0x0000FF00;
         AddPersonDialog dialog(main.book(), main.theme(), &main);
-        QObject::connect(&dialog, &vexal::editing::PersonDialog::bookChanged, &main, &vexal::main::MainWindow::refresh);
+        QObject::connect(&dialog, &vexal::editing::PersonDialog::bookChanged, &main,
+                         &vexal::main::MainWindow::refresh);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QCOMPARE(dialog.height(), 256);
         QCOMPARE(dialog.width(), 519);
         QCOMPARE(dialog.findChild<QWidget *>(QStringLiteral("buttonPanel"))->geometry().bottom(), 255);
 
-        const QStringList compact = {"nameEdit", "ageEdit", "phoneEdit", "mobileEdit", "emailEdit", "sexBox",
-                                     "livesInEdit", "nicknameEdit", "jobEdit", "birthdayEdit", "homePageEdit"};
-        const QStringList detail = {"residentNumberEdit", "bloodTypeEdit", "hobbyEdit", "postalCodeEdit", "addressEdit",
-                                    "carBox", "respectedPersonEdit", "memoEdit"};
+        const QStringList compact = {"nameEdit",  "ageEdit",      "phoneEdit",   "mobileEdit",
+                                     "emailEdit", "sexBox",       "livesInEdit", "nicknameEdit",
+                                     "jobEdit",   "birthdayEdit", "homePageEdit"};
+        const QStringList detail = {"residentNumberEdit",  "bloodTypeEdit", "hobbyEdit",
+                                    "postalCodeEdit",      "addressEdit",   "carBox",
+                                    "respectedPersonEdit", "memoEdit"};
         QCOMPARE(tabOrder(&dialog), compact);
         QTest::mouseClick(control<QWidget>(&dialog, "detailsButton"), Qt::LeftButton);
         QCOMPARE(dialog.height(), 615);
@@ -706,7 +781,8 @@ private slots:
         }
         QCOMPARE(accessibleName(control<QWidget>(&dialog, "addressEdit")), QStringLiteral("주 소"));
         QCOMPARE(accessibleName(control<QWidget>(&dialog, "carBox")), QStringLiteral("자동차 유/무"));
-        QCOMPARE(accessibleName(control<QWidget>(&dialog, "memoEdit")), QStringLiteral("필드에 없는 빠진항목 작성"));
+        QCOMPARE(accessibleName(control<QWidget>(&dialog, "memoEdit")),
+                 QStringLiteral("필드에 없는 빠진항목 작성"));
         auto *lookup = control<QWidget>(&dialog, "postalCodeButton");
         QCOMPARE(lookup->toolTip(), QStringLiteral("우편번호/주소 검색 입력"));
         QCOMPARE(accessibleName(lookup), QStringLiteral("우편번호/주소 검색 입력"));
@@ -722,13 +798,15 @@ private slots:
         // The setting opens the full form; the edit dialog is always full and has no switch.
         QVERIFY(testing::writeFile(QStringLiteral("VexalSet.ini"), "[SETUP]\r\nDetail=1\r\n"));
         AddPersonDialog full(main.book(), main.theme(), &main);
-        QObject::connect(&full, &vexal::editing::PersonDialog::bookChanged, &main, &vexal::main::MainWindow::refresh);
+        QObject::connect(&full, &vexal::editing::PersonDialog::bookChanged, &main,
+                         &vexal::main::MainWindow::refresh);
         full.show();
         QCOMPARE(full.height(), 615);
         QVERIFY(testing::writeFile(kDbz, testing::numberedBook(1)));
         main.refresh();
         EditPersonDialog editing(main.book(), main.theme(), 0, &main);
-        QObject::connect(&editing, &vexal::editing::PersonDialog::bookChanged, &main, &vexal::main::MainWindow::refresh);
+        QObject::connect(&editing, &vexal::editing::PersonDialog::bookChanged, &main,
+                         &vexal::main::MainWindow::refresh);
         editing.show();
         QCOMPARE(editing.height(), 615);
         QVERIFY(!editing.findChild<QWidget *>(QStringLiteral("detailsButton")));

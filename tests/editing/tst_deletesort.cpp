@@ -3,7 +3,6 @@
 
 #include "TestBook.h"
 #include "WindowTest.h"
-
 #include "editing/DeletePerson.h"
 #include "editing/UpdatePerson.h"
 #include "io/FileSystem.h"
@@ -11,8 +10,8 @@
 #include "store/Messages.h"
 #include "store/PersonRecord.h"
 #include "ui/FlatSound.h"
-#include "ui/MessageBox.h"
 #include "ui/ListView.h"
+#include "ui/MessageBox.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -41,7 +40,7 @@ QStringList book()
     QStringList out;
     for (const vexal::store::PersonRecord &record : testing::recordsIn(testing::readFile(kDbz)))
         out << vexal::store::fieldText(record, vexal::store::Field::Name) + QLatin1Char('/')
-                   + vexal::store::fieldText(record, vexal::store::Field::Phone);
+                + vexal::store::fieldText(record, vexal::store::Field::Phone);
     return out;
 }
 
@@ -83,9 +82,10 @@ private slots:
         list->setSelectedRow(0);
         messages.queueAnswer(vexal::ui::Answer::Yes);
         form.deletePerson();
-        QCOMPARE(messages.shown(), (QList<vexal::ui::ShownMessage>{
-                                       {QStringLiteral("사람15 님의 자료를 삭제하시겠습니까?"), QStringLiteral("데이타 삭제"),
-                                        vexal::ui::Icon::Question, vexal::ui::Buttons::YesNoDefaultNo}}));
+        QCOMPARE(messages.shown(),
+                 (QList<vexal::ui::ShownMessage>{{QStringLiteral("사람15 님의 자료를 삭제하시겠습니까?"),
+                                                  QStringLiteral("데이타 삭제"), vexal::ui::Icon::Question,
+                                                  vexal::ui::Buttons::YesNoDefaultNo}}));
         QStringList expected = book();
         QCOMPARE(expected.size(), 19);
         QVERIFY(!expected.join(QLatin1Char(',')).contains(QStringLiteral("사람15/")));
@@ -129,7 +129,9 @@ private slots:
         if (yes)
             QCOMPARE(book(), (QStringList{QStringLiteral("홍길동/1"), QStringLiteral("이영희/2")}));
         else
-            QCOMPARE(book(), (QStringList{QStringLiteral("김철수/0"), QStringLiteral("홍길동/1"), QStringLiteral("이영희/2")}));
+            QCOMPARE(book(),
+                     (QStringList{QStringLiteral("김철수/0"), QStringLiteral("홍길동/1"),
+                                  QStringLiteral("이영희/2")}));
     }
 
     // Another program put someone in front after the list was loaded: the selected row's
@@ -202,11 +204,14 @@ private slots:
         QTest::addColumn<QStringList>("names");
         QTest::addColumn<QStringList>("sorted");
         QTest::addColumn<bool>("direct");
-        QTest::newRow("hangul") << QStringList{QStringLiteral("다"), QStringLiteral("가"), QStringLiteral("나")}
-                                << QStringList{QStringLiteral("가/1"), QStringLiteral("나/2"), QStringLiteral("다/0")}
+        QTest::newRow("hangul") << QStringList{QStringLiteral("다"), QStringLiteral("가"),
+                                               QStringLiteral("나")}
+                                << QStringList{QStringLiteral("가/1"), QStringLiteral("나/2"),
+                                               QStringLiteral("다/0")}
                                 << false;
         QTest::newRow("bytes") << QStringList{QStringLiteral("b"), QStringLiteral("B"), QStringLiteral("a")}
-                               << QStringList{QStringLiteral("B/1"), QStringLiteral("a/2"), QStringLiteral("b/0")}
+                               << QStringList{QStringLiteral("B/1"), QStringLiteral("a/2"),
+                                              QStringLiteral("b/0")}
                                << true;
         QTest::newRow("prefix") << QStringList{QStringLiteral("홍길동"), QStringLiteral("홍")}
                                 << QStringList{QStringLiteral("홍/1"), QStringLiteral("홍길동/0")} << true;

@@ -1,6 +1,5 @@
 // Reading CSV files of people: RFC 4180 rows with their lines, the encoding, the header.
 #include "ExchangeTestSupport.h"
-
 #include "exchange/CsvTable.h"
 #include "text/Cp949.h"
 
@@ -11,12 +10,14 @@ using vexal::store::Field;
 
 TEST(CsvParse, QuotedValuesMaySpanLinesAndRowsKeepTheirFirstLine)
 {
-    const CsvTable t = parseCsv(QStringLiteral("a,b\r\n\"x, \"\"y\"\"\",\"one\r\ntwo\nthree\"\r\nlast,\r\n\nlf\rcr"));
+    const CsvTable t =
+        parseCsv(QStringLiteral("a,b\r\n\"x, \"\"y\"\"\",\"one\r\ntwo\nthree\"\r\nlast,\r\n\nlf\rcr"));
     EXPECT_EQ(t.unclosedQuoteLine, 0);
     ASSERT_EQ(t.rows.size(), 6);
     EXPECT_EQ(t.rows[0].cells, (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
     EXPECT_EQ(t.rows[1].line, 2);
-    EXPECT_EQ(t.rows[1].cells, (QStringList{QStringLiteral("x, \"y\""), QStringLiteral("one\r\ntwo\nthree")}));
+    EXPECT_EQ(t.rows[1].cells,
+              (QStringList{QStringLiteral("x, \"y\""), QStringLiteral("one\r\ntwo\nthree")}));
     EXPECT_EQ(t.rows[2].line, 5);
     EXPECT_EQ(t.rows[2].cells, (QStringList{QStringLiteral("last"), QString()}));
     EXPECT_EQ(t.rows[3].line, 6);
@@ -73,7 +74,8 @@ TEST(CsvPeople, ACp949FileWithTheDialogsLabelsImports)
 TEST(CsvPeople, TheHeaderDecidesWhatIsRead)
 {
     // Unknown and repeated columns are ignored with a warning; field names in any case.
-    SourceBook book = PeopleFromCsv(QByteArray("NAME,Shoe size,phone,Phone,date\r\n김,270,02-1,02-2,어제\r\n"));
+    SourceBook book =
+        PeopleFromCsv(QByteArray("NAME,Shoe size,phone,Phone,date\r\n김,270,02-1,02-2,어제\r\n"));
     ASSERT_TRUE(book.status.ok());
     ASSERT_EQ(book.warnings.size(), 2);
     EXPECT_TRUE(book.warnings[0].contains(QLatin1String("Shoe size")));
@@ -94,10 +96,10 @@ TEST(CsvPeople, RowsThatDoNotFitTheHeaderAreMarked)
 {
     const SourceBook book = PeopleFromCsv(QByteArray("Phone,Name\r\n"
                                                      "02-1,김\r\n"
-                                                     "02-2,이,서울,x\r\n"  // two values too many
-                                                     ",,\r\n"               // nothing: passed over
-                                                     "02-3\r\n"             // too few: the rest is blank
-                                                     "02-4,박,,\r\n"));     // empty extra values are harmless
+                                                     "02-2,이,서울,x\r\n" // two values too many
+                                                     ",,\r\n"             // nothing: passed over
+                                                     "02-3\r\n"           // too few: the rest is blank
+                                                     "02-4,박,,\r\n"));   // empty extra values are harmless
     ASSERT_TRUE(book.status.ok());
     ASSERT_EQ(book.people.size(), 4);
     EXPECT_TRUE(book.people[0].unreadable.isEmpty());

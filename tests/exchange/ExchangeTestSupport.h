@@ -4,7 +4,6 @@
 // the stored texts of a book read back.
 
 #include "TestBook.h"
-
 #include "store/PersonRecord.h"
 #include "store/RecordBuilder.h"
 

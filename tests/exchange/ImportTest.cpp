@@ -1,19 +1,17 @@
 // Importing people: the add dialog's record rules for every person, duplicates and text that
 // does not fit reported with their lines, and one safe rewrite for the whole import.
-#include "ExchangeTestSupport.h"
-
 #include "BookTest.h"
-
+#include "ExchangeTestSupport.h"
 #include "exchange/PeopleImport.h"
 #include "exchange/VCard.h"
 #include "text/Cp949.h"
-
-#include <gtest/gtest.h>
 
 #include <QElapsedTimer>
 #include <QFile>
 
 #include <cstdio>
+
+#include <gtest/gtest.h>
 
 using namespace vexal::exchange;
 using vexal::store::Field;
@@ -75,8 +73,9 @@ TEST_F(Import, NewPeopleComeFirstInFileOrderAndTheOldOnesFollowUnchanged)
     EXPECT_EQ(r.imported, 2);
     EXPECT_EQ(r.recordCount, 4);
     EXPECT_EQ(r.rewrites, 1);
-    EXPECT_EQ(namesIn(book()), (QStringList{QStringLiteral("다"), QStringLiteral("라"), QStringLiteral("가"),
-                                            QStringLiteral("나")}));
+    EXPECT_EQ(namesIn(book()),
+              (QStringList{QStringLiteral("다"), QStringLiteral("라"), QStringLiteral("가"),
+                           QStringLiteral("나")}));
     EXPECT_EQ(book().mid(2 * vexal::store::kRecordSize), old) << "old records byte for byte";
     EXPECT_EQ(bookFiles(), QStringList{QStringLiteral("VEXAL.DBZ")}) << "no temporary file is left";
 }
@@ -86,9 +85,9 @@ TEST_F(Import, DuplicatesAreReportedWithTheirLinesAndSkipped)
     makeBook(vexal::testing::bookOf({QStringLiteral("홍길동")}));
     const QByteArray old = book();
     const ImportReport r = importVCards(vcards({
-        {QStringLiteral("FN:홍길동")},                            // line 1: stored already
-        {QStringLiteral("FN:김철수")},                            // line 5
-        {QStringLiteral("FN:홍길동 ")},                           // line 9: differs by a blank
+        {QStringLiteral("FN:홍길동")},                             // line 1: stored already
+        {QStringLiteral("FN:김철수")},                             // line 5
+        {QStringLiteral("FN:홍길동 ")},                            // line 9: differs by a blank
         {QStringLiteral("FN:김철수"), QStringLiteral("TEL:02-1")}, // line 13: same as line 5
     }));
     ASSERT_EQ(r.end, ImportEnd::Written);
@@ -103,7 +102,8 @@ TEST_F(Import, DuplicatesAreReportedWithTheirLinesAndSkipped)
     EXPECT_EQ(r.people[3].outcome, PersonOutcome::Duplicate);
     EXPECT_EQ(r.people[3].line, 13);
     EXPECT_EQ(r.people[3].sameNameLine, 5);
-    EXPECT_EQ(namesIn(book()), (QStringList{QStringLiteral("김철수"), QStringLiteral("홍길동 "), QStringLiteral("홍길동")}));
+    EXPECT_EQ(namesIn(book()),
+              (QStringList{QStringLiteral("김철수"), QStringLiteral("홍길동 "), QStringLiteral("홍길동")}));
     EXPECT_EQ(vexal::store::fieldText(vexal::testing::recordFrom(book(), 0), Field::Phone), QString())
         << "the first 김철수 is kept, not the later one";
 }
@@ -113,8 +113,10 @@ TEST_F(Import, RenameNumbersNamesWithinTheFieldsBytes)
     makeBook(vexal::testing::bookOf({QStringLiteral("홍길동"), QStringLiteral("가나다라마")}));
     ImportOptions options;
     options.rename = true;
-    const ImportReport r = importVCards(vcards({{QStringLiteral("FN:홍길동")}, {QStringLiteral("FN:홍길동")},
-                                                {QStringLiteral("FN:가나다라마")}, {QStringLiteral("FN:홍길동 (2)")}}),
+    const ImportReport r = importVCards(vcards({{QStringLiteral("FN:홍길동")},
+                                                {QStringLiteral("FN:홍길동")},
+                                                {QStringLiteral("FN:가나다라마")},
+                                                {QStringLiteral("FN:홍길동 (2)")}}),
                                         options);
     ASSERT_EQ(r.end, ImportEnd::Written);
     EXPECT_EQ(r.imported, 4);
@@ -122,9 +124,11 @@ TEST_F(Import, RenameNumbersNamesWithinTheFieldsBytes)
     EXPECT_EQ(r.skipped(), 0);
     ASSERT_EQ(r.people.size(), 4);
     EXPECT_EQ(r.people[1].storedName, QStringLiteral("홍길동 (3)"));
-    EXPECT_EQ(r.people[1].sameNameLine, 0) << "the name was stored before the first of the file took its number";
-    EXPECT_EQ(namesIn(book()).mid(0, 4), (QStringList{QStringLiteral("홍길동 (2)"), QStringLiteral("홍길동 (3)"),
-                                                      QStringLiteral("가나다 (2)"), QStringLiteral("홍길동 (4)")}));
+    EXPECT_EQ(r.people[1].sameNameLine, 0)
+        << "the name was stored before the first of the file took its number";
+    EXPECT_EQ(namesIn(book()).mid(0, 4),
+              (QStringList{QStringLiteral("홍길동 (2)"), QStringLiteral("홍길동 (3)"),
+                           QStringLiteral("가나다 (2)"), QStringLiteral("홍길동 (4)")}));
 
     const auto none = [](const QByteArray &) { return false; };
     EXPECT_EQ(numberedName("abcdefghij", 10, none), QByteArray("abcdef (2)"));
@@ -140,9 +144,10 @@ TEST_F(Import, TextThatDoesNotFitIsReportedPerPersonWithTheLine)
 {
     const QByteArray data = vcards({
         {QStringLiteral("FN:김"), QStringLiteral("NOTE:") + QString(151, QChar(0xAC00))}, // 302 bytes
-        {QStringLiteral("FN:이"), QStringLiteral("TITLE:가수") + kEmoji, QStringLiteral("EMAIL:") + kEmoji}, // emoji
-        {QStringLiteral("FN:가나다라마바")},                                           // 12-byte name
-        {QStringLiteral("EMAIL:nobody@example.com")},                                  // no name
+        {QStringLiteral("FN:이"), QStringLiteral("TITLE:가수") + kEmoji,
+         QStringLiteral("EMAIL:") + kEmoji},          // emoji
+        {QStringLiteral("FN:가나다라마바")},          // 12-byte name
+        {QStringLiteral("EMAIL:nobody@example.com")}, // no name
         {QStringLiteral("FN:박")},
     });
     const ImportReport r = importVCards(data);
@@ -183,12 +188,14 @@ TEST_F(Import, TruncateStoresWhatFitsAndStillReportsIt)
 {
     ImportOptions options;
     options.truncate = true;
-    const ImportReport r = importVCards(vcards({
-        {QStringLiteral("FN:김"), QStringLiteral("NOTE:") + QString(151, QChar(0xAC00))},
-        {QStringLiteral("FN:이"), QStringLiteral("TITLE:가수") + kEmoji},
-        {QStringLiteral("FN:가나다라마바")},
-        {QStringLiteral("FN:") + kEmoji}, // nothing of the name can be stored
-    }), options);
+    const ImportReport r =
+        importVCards(vcards({
+                         {QStringLiteral("FN:김"), QStringLiteral("NOTE:") + QString(151, QChar(0xAC00))},
+                         {QStringLiteral("FN:이"), QStringLiteral("TITLE:가수") + kEmoji},
+                         {QStringLiteral("FN:가나다라마바")},
+                         {QStringLiteral("FN:") + kEmoji}, // nothing of the name can be stored
+                     }),
+                     options);
     ASSERT_EQ(r.end, ImportEnd::Written);
     EXPECT_EQ(r.imported, 3);
     EXPECT_EQ(r.shortened, 3);
@@ -207,7 +214,7 @@ TEST_F(Import, NothingIsWrittenWhenThereIsNoPersonToAdd)
     makeBook(vexal::testing::bookOf({QStringLiteral("홍길동")}));
     const QByteArray old = book();
     const QByteArray inputs[] = {
-        QByteArray(),                                                  // an empty file
+        QByteArray(), // an empty file
         QByteArray("no card here\r\n"),
         vcards({{QStringLiteral("FN:홍길동")}, {QStringLiteral("N:;;;;")}}), // a duplicate and no name
     };
@@ -239,7 +246,8 @@ TEST_F(Import, TenThousandPeopleTakeOneRewrite)
     data.reserve(10000 * 120);
     for (int i = 0; i < 10000; ++i) {
         data += "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:" + QStringLiteral("사람%1").arg(i).toUtf8()
-                + "\r\nTEL;TYPE=cell:010-0000-" + QByteArray::number(i) + "\r\nNOTE:줄 하나\\n줄 둘\r\nEND:VCARD\r\n";
+            + "\r\nTEL;TYPE=cell:010-0000-" + QByteArray::number(i)
+            + "\r\nNOTE:줄 하나\\n줄 둘\r\nEND:VCARD\r\n";
     }
     FaultyFileSystem fs;
     fs.failOpenOnlyFor = QStringLiteral("Temporary.tmp"); // counts the temporary file's opens only
@@ -260,8 +268,10 @@ TEST_F(Import, TenThousandPeopleTakeOneRewrite)
     const QByteArray now = book();
     ASSERT_EQ(now.size(), 10003 * vexal::store::kRecordSize);
     EXPECT_EQ(now.mid(10000 * vexal::store::kRecordSize), old);
-    EXPECT_EQ(vexal::store::fieldText(vexal::testing::recordFrom(now, 9999), Field::Name), QStringLiteral("사람9999"));
-    EXPECT_EQ(vexal::store::fieldText(vexal::testing::recordFrom(now, 0), Field::Memo), QStringLiteral("줄 하나\r\n줄 둘"));
+    EXPECT_EQ(vexal::store::fieldText(vexal::testing::recordFrom(now, 9999), Field::Name),
+              QStringLiteral("사람9999"));
+    EXPECT_EQ(vexal::store::fieldText(vexal::testing::recordFrom(now, 0), Field::Memo),
+              QStringLiteral("줄 하나\r\n줄 둘"));
     EXPECT_LT(ms, 30000) << "an import is one pass, not one rewrite per person";
 }
 
@@ -302,7 +312,8 @@ TEST_F(Import, FailuresLeaveTheBookAsItWas)
     EXPECT_EQ(book(), old);
     EXPECT_EQ(bookFiles(), QStringList{QStringLiteral("VEXAL.DBZ")});
 
-    const ImportReport missing = ImportVCardFile(store, dir.filePath(QStringLiteral("none.vcf")), ImportOptions(), fixedTime());
+    const ImportReport missing =
+        ImportVCardFile(store, dir.filePath(QStringLiteral("none.vcf")), ImportOptions(), fixedTime());
     EXPECT_EQ(missing.end, ImportEnd::SourceFailed);
     EXPECT_TRUE(missing.error.contains(QLatin1String("none.vcf")));
     const ImportReport unclosed = importCsv("Name\r\n\"김\r\n");
@@ -316,29 +327,35 @@ TEST_F(Import, AnotherProgramsChangeIsNeverLost)
     // Another program puts a new book in place (X in front) while the import runs. Before the
     // rewrite opens the book, the import takes what the book holds then; once it is copying, the
     // new book is left as the other program made it.
-    const QByteArray theirs = vexal::testing::bookOf({QStringLiteral("X"), QStringLiteral("가"), QStringLiteral("나")});
+    const QByteArray theirs =
+        vexal::testing::bookOf({QStringLiteral("X"), QStringLiteral("가"), QStringLiteral("나")});
     const QString in = dir.filePath(QStringLiteral("in.vcf"));
     ASSERT_TRUE(vexal::testing::writeFile(in, vcards({{QStringLiteral("FN:다")}})));
     for (const bool whileCopying : {false, true}) {
         makeBook(vexal::testing::bookOf({QStringLiteral("가"), QStringLiteral("나")}));
         int calls = 0;
-        vexal::io::Pump pump([&] {
-            // The first call comes before the book is opened for the rewrite, the last one
-            // while it is copied.
-            if (++calls == 1 || whileCopying) {
-                const QString next = dir.filePath(QStringLiteral("theirs.new"));
-                ASSERT_TRUE(vexal::testing::writeFile(next, theirs));
-                ASSERT_EQ(std::rename(QFile::encodeName(next).constData(), QFile::encodeName(path).constData()), 0);
-            }
-        }, 0);
+        vexal::io::Pump pump(
+            [&] {
+                // The first call comes before the book is opened for the rewrite, the last one
+                // while it is copied.
+                if (++calls == 1 || whileCopying) {
+                    const QString next = dir.filePath(QStringLiteral("theirs.new"));
+                    ASSERT_TRUE(vexal::testing::writeFile(next, theirs));
+                    ASSERT_EQ(
+                        std::rename(QFile::encodeName(next).constData(), QFile::encodeName(path).constData()),
+                        0);
+                }
+            },
+            0);
         const ImportReport r = ImportVCardFile(store, in, ImportOptions(), fixedTime(), &pump);
         if (whileCopying) {
             EXPECT_EQ(r.end, ImportEnd::Failed);
             EXPECT_EQ(book(), theirs);
         } else {
             ASSERT_EQ(r.end, ImportEnd::Written) << r.error.toStdString();
-            EXPECT_EQ(namesIn(book()), (QStringList{QStringLiteral("다"), QStringLiteral("X"), QStringLiteral("가"),
-                                                    QStringLiteral("나")}));
+            EXPECT_EQ(namesIn(book()),
+                      (QStringList{QStringLiteral("다"), QStringLiteral("X"), QStringLiteral("가"),
+                                   QStringLiteral("나")}));
         }
         EXPECT_EQ(bookFiles(), QStringList{QStringLiteral("VEXAL.DBZ")});
     }
@@ -355,7 +372,8 @@ TEST_F(Import, TheFilesStampIsKeptUnlessItCannotBeOrIsNotWanted)
     ASSERT_EQ(r.end, ImportEnd::Written);
     const QString stamp = vexal::store::DateStamp(fixedTime());
     std::vector<vexal::store::PersonRecord> records = vexal::testing::recordsIn(book());
-    EXPECT_EQ(vexal::store::fieldText(records[0], Field::Date), QStringLiteral("1999년 1월 2일 3시 4분 5초 "));
+    EXPECT_EQ(vexal::store::fieldText(records[0], Field::Date),
+              QStringLiteral("1999년 1월 2일 3시 4분 5초 "));
     EXPECT_EQ(vexal::store::fieldText(records[1], Field::Date), stamp);
     EXPECT_EQ(r.people[1].notes.size(), 1) << "the stamp that could not be kept is reported";
     EXPECT_EQ(vexal::store::fieldText(records[2], Field::Date), stamp);
@@ -373,12 +391,12 @@ TEST_F(Import, TheFilesStampIsKeptUnlessItCannotBeOrIsNotWanted)
 TEST_F(Import, ACsvWithDuplicatesAndLongFieldsReportsRowLines)
 {
     makeBook(vexal::testing::bookOf({QStringLiteral("허준")}));
-    const ImportReport r = importCsv(vexal::text::toCp949(QStringLiteral(
-        "Name,Memo,BloodType\r\n"
-        "허준,,\r\n"                 // line 2: stored
-        "장영실,\"여러\r\n줄\",A\r\n" // line 3
-        "이순신,,ABO\r\n"             // line 5: blood type of 3 bytes
-        "장영실,,\r\n")));            // line 6: repeated
+    const ImportReport r =
+        importCsv(vexal::text::toCp949(QStringLiteral("Name,Memo,BloodType\r\n"
+                                                      "허준,,\r\n"                  // line 2: stored
+                                                      "장영실,\"여러\r\n줄\",A\r\n" // line 3
+                                                      "이순신,,ABO\r\n"  // line 5: blood type of 3 bytes
+                                                      "장영실,,\r\n"))); // line 6: repeated
     ASSERT_EQ(r.end, ImportEnd::Written);
     ASSERT_EQ(r.people.size(), 4);
     EXPECT_EQ(r.people[0].outcome, PersonOutcome::Duplicate);
@@ -407,7 +425,7 @@ std::ostream &operator<<(std::ostream &os, const DeviceExport &e)
     return os << e.file;
 }
 
-class DeviceImport : public Import, public ::testing::WithParamInterface<DeviceExport> {};
+class DeviceImport : public Import, public ::testing::WithParamInterface<DeviceExport> { };
 
 TEST_P(DeviceImport, EveryCardComesInOrIsReported)
 {
@@ -434,15 +452,21 @@ TEST_P(DeviceImport, EveryCardComesInOrIsReported)
     EXPECT_EQ(strict.imported + strict.skipped(), cards);
 }
 
-INSTANTIATE_TEST_SUITE_P(Exports, DeviceImport, ::testing::Values(
-    DeviceExport{"devices/android21.vcf",
-                 {QStringLiteral("홍길동"), QStringLiteral("N N N"), QStringLiteral("010-5555-6")}, 1},
-    DeviceExport{"devices/iphone30.vcf",
-                 {QStringLiteral("Jose Munoz"), QStringLiteral("Nandu Ltd"), QStringLiteral("김영희")}, 0},
-    DeviceExport{"devices/outlook2003.vcf", {QStringLiteral("김철수"), QStringLiteral("대한무역")}, 0},
-    DeviceExport{"devices/gmail.vcf",
-                 {QStringLiteral("Emile Zola"), QStringLiteral("only.mail@"), QStringLiteral("02-321-432")}, 0},
-    DeviceExport{"devices/evolution.vcf", {QStringLiteral("Antonin Dv")}, 1}));
+INSTANTIATE_TEST_SUITE_P(
+    Exports, DeviceImport,
+    ::testing::Values(
+        DeviceExport{"devices/android21.vcf",
+                     {QStringLiteral("홍길동"), QStringLiteral("N N N"), QStringLiteral("010-5555-6")},
+                     1},
+        DeviceExport{"devices/iphone30.vcf",
+                     {QStringLiteral("Jose Munoz"), QStringLiteral("Nandu Ltd"), QStringLiteral("김영희")},
+                     0},
+        DeviceExport{"devices/outlook2003.vcf", {QStringLiteral("김철수"), QStringLiteral("대한무역")}, 0},
+        DeviceExport{
+            "devices/gmail.vcf",
+            {QStringLiteral("Emile Zola"), QStringLiteral("only.mail@"), QStringLiteral("02-321-432")},
+            0},
+        DeviceExport{"devices/evolution.vcf", {QStringLiteral("Antonin Dv")}, 1}));
 
 TEST_F(Import, TheClosestFormKeepsEveryFieldsBaseLettersAndTheDetailsOfTheFile)
 {

@@ -1,9 +1,7 @@
 // Out and back in: a book written as vCard or CSV and read into an empty book gives the same
 // records, byte for byte; and the vCard files of other address books import correctly.
-#include "ExchangeTestSupport.h"
-
 #include "BookTest.h"
-
+#include "ExchangeTestSupport.h"
 #include "exchange/PeopleExport.h"
 #include "exchange/PeopleImport.h"
 #include "exchange/VCard.h"
@@ -62,8 +60,10 @@ std::vector<PersonRecord> awkwardPeople()
                     {Field::Address, QStringLiteral("[빠짐]")},
                     {Field::ZipCode, QStringLiteral("999-999")},
                     {Field::NickName, QStringLiteral("J")}}),
-        personFrom({{Field::Name, QStringLiteral("x")}, {Field::Email, QStringLiteral("[없음]")},
-                    {Field::Phone, QStringLiteral(" 02 ")}, {Field::Job, QStringLiteral(" ")}}),
+        personFrom({{Field::Name, QStringLiteral("x")},
+                    {Field::Email, QStringLiteral("[없음]")},
+                    {Field::Phone, QStringLiteral(" 02 ")},
+                    {Field::Job, QStringLiteral(" ")}}),
     };
 }
 
@@ -95,7 +95,8 @@ protected:
         vexal::store::PersonStore store;
         store.DbFileName = target;
         // A later time: a kept stamp shows it came from the file.
-        const ImportReport in = importFile(store, exchange, ImportOptions(), QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5)));
+        const ImportReport in =
+            importFile(store, exchange, ImportOptions(), QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5)));
         EXPECT_EQ(in.end, ImportEnd::Written) << in.error.toStdString();
         EXPECT_EQ(in.imported, qint64(people.size()));
         for (const PersonReport &p : in.people)
@@ -110,7 +111,8 @@ void expectSameBook(const QByteArray &actual, const std::vector<PersonRecord> &e
     ASSERT_EQ(records.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(storedTexts(records[i]), storedTexts(expected[i])) << "person " << i;
-        EXPECT_EQ(vexal::testing::bytesOf(records[i]), vexal::testing::bytesOf(expected[i])) << "person " << i;
+        EXPECT_EQ(vexal::testing::bytesOf(records[i]), vexal::testing::bytesOf(expected[i]))
+            << "person " << i;
     }
 }
 
@@ -126,8 +128,9 @@ TEST_F(RoundTrip, DbzToVCardToDbzKeepsEveryField)
         },
         "people.vcf");
     expectSameBook(book, people);
-    EXPECT_EQ(files(), (QStringList{QStringLiteral("people.vcf"), QStringLiteral("source.DBZ"),
-                                    QStringLiteral("target.DBZ")}));
+    EXPECT_EQ(files(),
+              (QStringList{QStringLiteral("people.vcf"), QStringLiteral("source.DBZ"),
+                           QStringLiteral("target.DBZ")}));
 }
 
 TEST_F(RoundTrip, DbzToCsvToDbzKeepsEveryFieldInBothEncodings)
@@ -135,10 +138,10 @@ TEST_F(RoundTrip, DbzToCsvToDbzKeepsEveryFieldInBothEncodings)
     const std::vector<PersonRecord> people = awkwardPeople();
     for (const CsvEncoding encoding : {CsvEncoding::Utf8, CsvEncoding::Cp949}) {
         const QByteArray book = roundTrip(
-            people, [encoding](const QString &from, const QString &to) { return ExportCsvFile(from, to, encoding); },
-            [](vexal::store::PersonStore &s, const QString &in, const ImportOptions &o, const QDateTime &now) {
-                return ImportCsvFile(s, in, o, now);
-            },
+            people,
+            [encoding](const QString &from, const QString &to) { return ExportCsvFile(from, to, encoding); },
+            [](vexal::store::PersonStore &s, const QString &in, const ImportOptions &o,
+               const QDateTime &now) { return ImportCsvFile(s, in, o, now); },
             "people.csv");
         expectSameBook(book, people);
         QFile::remove(file("target.DBZ"));
@@ -220,61 +223,68 @@ TEST_F(OtherBooks, AKdeVCard30Imports)
 {
     const QList<QStringList> people = import("kde30.vcf");
     ASSERT_EQ(people.size(), 2);
-    EXPECT_EQ(people[0], expected({{Field::Name, QStringLiteral("이순신")},
-                                   {Field::Address, QStringLiteral("서울특별시 강남구 역삼로 123")},
-                                   {Field::ZipCode, QStringLiteral("06234")},
-                                   {Field::Birth, QStringLiteral("1975년04월12일")},
-                                   {Field::Email, QStringLiteral("lee@example.org")},
-                                   {Field::NickName, QStringLiteral("충무공")},
-                                   {Field::Memo, QStringLiteral("첫째 줄\n둘째 줄, 쉼표와 ;쌍반점")},
-                                   {Field::HandPhone, QStringLiteral("010-9876-5432")},
-                                   {Field::Phone, QStringLiteral("02-123-4567")},
-                                   {Field::Job, QStringLiteral("해군 제독")},
-                                   {Field::Url, QStringLiteral("http://example.org/~lee")}}));
-    EXPECT_EQ(people[1], expected({{Field::Name, QStringLiteral("Jane Smith")},
-                                   {Field::Address, QStringLiteral("Seoul Jongno-gu Sejong-daero 1")},
-                                   {Field::ZipCode, QStringLiteral("03154")},
-                                   {Field::Email, QStringLiteral("jane.smith@example.com")},
-                                   {Field::Memo, QStringLiteral("A long note that KAddressBook folds because the line "
-                                                                "is longer than seventy-five octets; it goes on here.")},
-                                   {Field::Phone, QStringLiteral("02-000-2222")}}));
+    EXPECT_EQ(people[0],
+              expected({{Field::Name, QStringLiteral("이순신")},
+                        {Field::Address, QStringLiteral("서울특별시 강남구 역삼로 123")},
+                        {Field::ZipCode, QStringLiteral("06234")},
+                        {Field::Birth, QStringLiteral("1975년04월12일")},
+                        {Field::Email, QStringLiteral("lee@example.org")},
+                        {Field::NickName, QStringLiteral("충무공")},
+                        {Field::Memo, QStringLiteral("첫째 줄\n둘째 줄, 쉼표와 ;쌍반점")},
+                        {Field::HandPhone, QStringLiteral("010-9876-5432")},
+                        {Field::Phone, QStringLiteral("02-123-4567")},
+                        {Field::Job, QStringLiteral("해군 제독")},
+                        {Field::Url, QStringLiteral("http://example.org/~lee")}}));
+    EXPECT_EQ(people[1],
+              expected({{Field::Name, QStringLiteral("Jane Smith")},
+                        {Field::Address, QStringLiteral("Seoul Jongno-gu Sejong-daero 1")},
+                        {Field::ZipCode, QStringLiteral("03154")},
+                        {Field::Email, QStringLiteral("jane.smith@example.com")},
+                        {Field::Memo,
+                         QStringLiteral("A long note that KAddressBook folds because the line "
+                                        "is longer than seventy-five octets; it goes on here.")},
+                        {Field::Phone, QStringLiteral("02-000-2222")}}));
 }
 
 TEST_F(OtherBooks, AGnomeVCard40Imports)
 {
     const QList<QStringList> people = import("gnome40.vcf");
     ASSERT_EQ(people.size(), 2);
-    EXPECT_EQ(people[0], expected({{Field::Name, QStringLiteral("박지성")},
-                                   {Field::Phone, QStringLiteral("+82-2-555-0101")},
-                                   {Field::HandPhone, QStringLiteral("+82-10-5555-0202")},
-                                   {Field::Email, QStringLiteral("park@example.kr")},
-                                   {Field::Birth, QStringLiteral("    년02월25일")},
-                                   {Field::Sex, QStringLiteral("남자")},
-                                   {Field::Address, QStringLiteral("경기도 수원시 팔달구 인계동 1000")},
-                                   {Field::ZipCode, QStringLiteral("16489")},
-                                   {Field::Url, QStringLiteral("https://park.example.kr/")},
-                                   {Field::Memo, QStringLiteral("축구 선수, 은퇴\n두 번째 줄")}}));
-    EXPECT_EQ(people[1], expected({{Field::Name, QStringLiteral("김연아")},
-                                   {Field::NickName, QStringLiteral("Queen, Yuna")},
-                                   {Field::Sex, QStringLiteral("여자")},
-                                   {Field::Birth, QStringLiteral("1990년09월05일")},
-                                   {Field::HandPhone, QStringLiteral("010-2222-3333")},
-                                   {Field::Hobby, QStringLiteral("피겨 스케이팅")}}));
+    EXPECT_EQ(people[0],
+              expected({{Field::Name, QStringLiteral("박지성")},
+                        {Field::Phone, QStringLiteral("+82-2-555-0101")},
+                        {Field::HandPhone, QStringLiteral("+82-10-5555-0202")},
+                        {Field::Email, QStringLiteral("park@example.kr")},
+                        {Field::Birth, QStringLiteral("    년02월25일")},
+                        {Field::Sex, QStringLiteral("남자")},
+                        {Field::Address, QStringLiteral("경기도 수원시 팔달구 인계동 1000")},
+                        {Field::ZipCode, QStringLiteral("16489")},
+                        {Field::Url, QStringLiteral("https://park.example.kr/")},
+                        {Field::Memo, QStringLiteral("축구 선수, 은퇴\n두 번째 줄")}}));
+    EXPECT_EQ(people[1],
+              expected({{Field::Name, QStringLiteral("김연아")},
+                        {Field::NickName, QStringLiteral("Queen, Yuna")},
+                        {Field::Sex, QStringLiteral("여자")},
+                        {Field::Birth, QStringLiteral("1990년09월05일")},
+                        {Field::HandPhone, QStringLiteral("010-2222-3333")},
+                        {Field::Hobby, QStringLiteral("피겨 스케이팅")}}));
 }
 
 TEST_F(OtherBooks, AVCard21WithQuotedPrintableAndFoldingImports)
 {
     const QList<QStringList> people = import("phone21.vcf");
     ASSERT_EQ(people.size(), 2);
-    EXPECT_EQ(people[0], expected({{Field::Name, QStringLiteral("유관순")},
-                                   {Field::HandPhone, QStringLiteral("010-1111-2222")},
-                                   {Field::Phone, QStringLiteral("041-222-3333")},
-                                   {Field::Email, QStringLiteral("yu.gwansun@example.com")},
-                                   {Field::Memo, QStringLiteral("첫 줄\r\n둘째 줄 이어짐")},
-                                   {Field::Address, QStringLiteral("충청남도 천안시 동남구 병천면")},
-                                   {Field::ZipCode, QStringLiteral("330-180")},
-                                   {Field::Birth, QStringLiteral("1902년03월16일")}}));
-    EXPECT_EQ(people[1], expected({{Field::Name, QStringLiteral("Jiwoo Choi")},
-                                   {Field::Job, QStringLiteral("Senior Engineer")},
-                                   {Field::Phone, QStringLiteral("02-333-4444")}}));
+    EXPECT_EQ(people[0],
+              expected({{Field::Name, QStringLiteral("유관순")},
+                        {Field::HandPhone, QStringLiteral("010-1111-2222")},
+                        {Field::Phone, QStringLiteral("041-222-3333")},
+                        {Field::Email, QStringLiteral("yu.gwansun@example.com")},
+                        {Field::Memo, QStringLiteral("첫 줄\r\n둘째 줄 이어짐")},
+                        {Field::Address, QStringLiteral("충청남도 천안시 동남구 병천면")},
+                        {Field::ZipCode, QStringLiteral("330-180")},
+                        {Field::Birth, QStringLiteral("1902년03월16일")}}));
+    EXPECT_EQ(people[1],
+              expected({{Field::Name, QStringLiteral("Jiwoo Choi")},
+                        {Field::Job, QStringLiteral("Senior Engineer")},
+                        {Field::Phone, QStringLiteral("02-333-4444")}}));
 }

@@ -1,13 +1,13 @@
 // vCard reading and writing: folding, escaping, the versions' differences and how each
 // property becomes an input.
-#include "ExchangeTestSupport.h"
-
 #include "exchange/VCard.h"
+
+#include "ExchangeTestSupport.h"
 #include "text/Cp949.h"
 
-#include <gtest/gtest.h>
-
 #include <QStringDecoder>
+
+#include <gtest/gtest.h>
 
 using namespace vexal::exchange;
 using vexal::store::Field;
@@ -66,8 +66,12 @@ TEST(VCardFold, LinesStayWithin75BytesWithoutSplittingACharacter)
 TEST(VCardText, EscapingAndUnescapingAreInverse)
 {
     const QString texts[] = {
-        QStringLiteral("plain"), QStringLiteral("a,b;c\\d"), QStringLiteral("첫 줄\r\n둘째 줄\r\n"),
-        QStringLiteral("\\n is not a line break"), QStringLiteral("tab\there"), QString(),
+        QStringLiteral("plain"),
+        QStringLiteral("a,b;c\\d"),
+        QStringLiteral("첫 줄\r\n둘째 줄\r\n"),
+        QStringLiteral("\\n is not a line break"),
+        QStringLiteral("tab\there"),
+        QString(),
     };
     for (const QString &text : texts) {
         const QString escaped = escapeVCardText(text);
@@ -77,9 +81,11 @@ TEST(VCardText, EscapingAndUnescapingAreInverse)
         EXPECT_EQ(unescapeVCardText(escaped, QStringLiteral("4.0")), expected);
     }
     EXPECT_EQ(escapeVCardText(QStringLiteral("a,b;c\\d\r\ne")), QStringLiteral("a\\,b\\;c\\\\d\\ne"));
-    EXPECT_EQ(unescapeVCardText(QStringLiteral("a\\Nb\\:c"), QStringLiteral("3.0")), QStringLiteral("a\nb:c"));
+    EXPECT_EQ(unescapeVCardText(QStringLiteral("a\\Nb\\:c"), QStringLiteral("3.0")),
+              QStringLiteral("a\nb:c"));
     // 2.1 writes line breaks as quoted-printable: a backslash before n stays.
-    EXPECT_EQ(unescapeVCardText(QStringLiteral("C:\\new\\;x"), QStringLiteral("2.1")), QStringLiteral("C:\\new;x"));
+    EXPECT_EQ(unescapeVCardText(QStringLiteral("C:\\new\\;x"), QStringLiteral("2.1")),
+              QStringLiteral("C:\\new;x"));
     EXPECT_EQ(splitVCardValue(QStringLiteral("a\\;b;c;;"), QLatin1Char(';')),
               (QStringList{QStringLiteral("a\\;b"), QStringLiteral("c"), QString(), QString()}));
 }
@@ -87,12 +93,13 @@ TEST(VCardText, EscapingAndUnescapingAreInverse)
 TEST(VCardRead, FoldedLinesJoinByTheirVersionsRule)
 {
     // 3.0 and 4.0 drop the blank that begins a continuation; 2.1 keeps it (RFC 822 folding).
-    EXPECT_EQ(onlyPerson(card("3.0", {QStringLiteral("FN:홍길"), QStringLiteral(" 동"), QStringLiteral("TITLE:Senior"),
-                                      QStringLiteral("  Engineer")}))
+    EXPECT_EQ(onlyPerson(card("3.0",
+                              {QStringLiteral("FN:홍길"), QStringLiteral(" 동"),
+                               QStringLiteral("TITLE:Senior"), QStringLiteral("  Engineer")}))
                   .input.Job,
               QStringLiteral("Senior Engineer"));
-    const SourcePerson v21 = onlyPerson(card("2.1", {QStringLiteral("FN:Kim"), QStringLiteral("TITLE:Senior"),
-                                                     QStringLiteral(" Engineer")}));
+    const SourcePerson v21 = onlyPerson(
+        card("2.1", {QStringLiteral("FN:Kim"), QStringLiteral("TITLE:Senior"), QStringLiteral(" Engineer")}));
     EXPECT_EQ(v21.input.Job, QStringLiteral("Senior Engineer"));
     EXPECT_EQ(onlyPerson(card("4.0", {QStringLiteral("FN:홍길"), QStringLiteral(" 동")})).input.Name,
               QStringLiteral("홍길동"));
@@ -110,17 +117,26 @@ TEST(VCardRead, TheFirstTelephoneOfEachKindIsTaken)
         const char *handPhone;
     };
     const Case cases[] = {
-        {{QStringLiteral("TEL;TYPE=fax:02-1"), QStringLiteral("TEL;TYPE=home:02-2"), QStringLiteral("TEL:02-3")}, "02-2", ""},
-        {{QStringLiteral("TEL;CELL:010-1"), QStringLiteral("TEL;CELL;VOICE:010-2"), QStringLiteral("TEL;WORK:02-9")}, "02-9", "010-1"},
+        {{QStringLiteral("TEL;TYPE=fax:02-1"), QStringLiteral("TEL;TYPE=home:02-2"),
+          QStringLiteral("TEL:02-3")},
+         "02-2",
+         ""},
+        {{QStringLiteral("TEL;CELL:010-1"), QStringLiteral("TEL;CELL;VOICE:010-2"),
+          QStringLiteral("TEL;WORK:02-9")},
+         "02-9",
+         "010-1"},
         {{QStringLiteral("TEL;TYPE=\"cell,voice\":010-7")}, "", "010-7"},
         {{QStringLiteral("TEL;TYPE=FAX,VOICE:02-5"), QStringLiteral("TEL;TYPE=pager:012-1")}, "02-5", ""},
         {{QStringLiteral("TEL;VALUE=uri;TYPE=voice:tel:+82-2-555-0101;ext=7")}, "+82-2-555-0101", ""},
-        {{QStringLiteral("TEL;TYPE=cell:"), QStringLiteral("TEL;TYPE=cell:010-3")}, "", "010-3"}, // empty ones do not count
+        {{QStringLiteral("TEL;TYPE=cell:"), QStringLiteral("TEL;TYPE=cell:010-3")},
+         "",
+         "010-3"}, // empty ones do not count
     };
     for (const Case &c : cases) {
         const SourcePerson p = onlyPerson(card("3.0", QStringList{QStringLiteral("FN:김")} + c.tels));
         EXPECT_EQ(p.input.Phone, QString::fromUtf8(c.phone)) << c.tels.join(QLatin1Char('|')).toStdString();
-        EXPECT_EQ(p.input.HandPhone, QString::fromUtf8(c.handPhone)) << c.tels.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(p.input.HandPhone, QString::fromUtf8(c.handPhone))
+            << c.tels.join(QLatin1Char('|')).toStdString();
     }
 }
 
@@ -139,7 +155,7 @@ TEST(VCardRead, BirthdaysBecomeTheMasksText)
         {"BDAY:1980", "1980년  월  일"},
         {"BDAY:1980-03", "1980년03월  일"},
         {"BDAY;X-APPLE-OMIT-YEAR=1604:1604-03-15", "    년03월15일"},
-        {"BDAY:19800230", ""},              // no such day
+        {"BDAY:19800230", ""}, // no such day
         {"BDAY:--0230", ""},
         {"BDAY;VALUE=text:봄 어느 날", ""},
         {"BDAY:circa 1980", ""},
@@ -177,9 +193,15 @@ TEST(VCardWrite, NamesSplitIntoFamilyAndGivenName)
         const char *name, *family, *given;
     };
     const Case cases[] = {
-        {"홍길동", "홍", "길동"},   {"남궁민수", "남궁", "민수"}, {"제갈량", "제갈", "량"},
-        {"남궁", "남", "궁"},       {"홍 길동", "홍", "길동"},   {"John Smith", "Smith", "John"},
-        {"Madonna", "Madonna", ""}, {"김", "김", ""},             {"", "", ""},
+        {"홍길동", "홍", "길동"},
+        {"남궁민수", "남궁", "민수"},
+        {"제갈량", "제갈", "량"},
+        {"남궁", "남", "궁"},
+        {"홍 길동", "홍", "길동"},
+        {"John Smith", "Smith", "John"},
+        {"Madonna", "Madonna", ""},
+        {"김", "김", ""},
+        {"", "", ""},
     };
     for (const Case &c : cases) {
         QString family, given;
@@ -192,9 +214,12 @@ TEST(VCardWrite, NamesSplitIntoFamilyAndGivenName)
 TEST(VCardWrite, PlaceholdersAreNotWrittenAsValues)
 {
     // Only the name typed: every other field holds the dialog's untouched value.
-    const QString vcard = QString::fromUtf8(VCardFromRecord(personFrom({{Field::Name, QStringLiteral("김철수")}})));
-    EXPECT_EQ(vcard, QStringLiteral("BEGIN:VCARD\r\nVERSION:4.0\r\nFN:김철수\r\nN:김;철수;;;\r\nGENDER:M\r\n"
-                                    "X-VEXAL-CARS:없다\r\nX-VEXAL-DATE:2000년 8월 5일 14시 3분 9초 \r\nEND:VCARD\r\n"));
+    const QString vcard =
+        QString::fromUtf8(VCardFromRecord(personFrom({{Field::Name, QStringLiteral("김철수")}})));
+    EXPECT_EQ(
+        vcard,
+        QStringLiteral("BEGIN:VCARD\r\nVERSION:4.0\r\nFN:김철수\r\nN:김;철수;;;\r\nGENDER:M\r\n"
+                       "X-VEXAL-CARS:없다\r\nX-VEXAL-DATE:2000년 8월 5일 14시 3분 9초 \r\nEND:VCARD\r\n"));
 }
 
 TEST(VCardWrite, EveryFieldHasItsProperty)
@@ -221,25 +246,39 @@ TEST(VCardWrite, EveryFieldHasItsProperty)
         {Field::ResPect, QStringLiteral("세종대왕")},
     })));
     const QStringList lines = vcard.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
-    EXPECT_EQ(lines, (QStringList{
-                         QStringLiteral("BEGIN:VCARD"), QStringLiteral("VERSION:4.0"), QStringLiteral("FN:홍길동"),
-                         QStringLiteral("N:홍;길동;;;"), QStringLiteral("TEL;VALUE=text;TYPE=voice:02-555-1234"),
-                         QStringLiteral("TEL;VALUE=text;TYPE=cell:010-1234-5678"),
-                         QStringLiteral("EMAIL:hong@example.com"), QStringLiteral("URL:http://example.com/a,b"),
-                         QStringLiteral("NICKNAME:길동\\,홍"), QStringLiteral("BDAY:19800315"), QStringLiteral("GENDER:F"),
-                         QStringLiteral("ADR:;;서울시 강남구 역삼동\\; 1번지;;;135-080;"), QStringLiteral("TITLE:의사"),
-                         QStringLiteral("NOTE:첫 줄\\n둘째 줄"), QStringLiteral("X-VEXAL-SAN:서울"),
-                         QStringLiteral("X-VEXAL-AGE:45"), QStringLiteral("X-VEXAL-ZUMIN:800315-1234567"),
-                         QStringLiteral("X-VEXAL-HOBBY:바둑과 등산"), QStringLiteral("X-VEXAL-CARS:있다"),
-                         QStringLiteral("X-VEXAL-BLOODTYPE:AB"), QStringLiteral("X-VEXAL-RESPECT:세종대왕"),
-                         QStringLiteral("X-VEXAL-DATE:2000년 8월 5일 14시 3분 9초 "), QStringLiteral("END:VCARD")}));
+    EXPECT_EQ(lines,
+              (QStringList{QStringLiteral("BEGIN:VCARD"),
+                           QStringLiteral("VERSION:4.0"),
+                           QStringLiteral("FN:홍길동"),
+                           QStringLiteral("N:홍;길동;;;"),
+                           QStringLiteral("TEL;VALUE=text;TYPE=voice:02-555-1234"),
+                           QStringLiteral("TEL;VALUE=text;TYPE=cell:010-1234-5678"),
+                           QStringLiteral("EMAIL:hong@example.com"),
+                           QStringLiteral("URL:http://example.com/a,b"),
+                           QStringLiteral("NICKNAME:길동\\,홍"),
+                           QStringLiteral("BDAY:19800315"),
+                           QStringLiteral("GENDER:F"),
+                           QStringLiteral("ADR:;;서울시 강남구 역삼동\\; 1번지;;;135-080;"),
+                           QStringLiteral("TITLE:의사"),
+                           QStringLiteral("NOTE:첫 줄\\n둘째 줄"),
+                           QStringLiteral("X-VEXAL-SAN:서울"),
+                           QStringLiteral("X-VEXAL-AGE:45"),
+                           QStringLiteral("X-VEXAL-ZUMIN:800315-1234567"),
+                           QStringLiteral("X-VEXAL-HOBBY:바둑과 등산"),
+                           QStringLiteral("X-VEXAL-CARS:있다"),
+                           QStringLiteral("X-VEXAL-BLOODTYPE:AB"),
+                           QStringLiteral("X-VEXAL-RESPECT:세종대왕"),
+                           QStringLiteral("X-VEXAL-DATE:2000년 8월 5일 14시 3분 9초 "),
+                           QStringLiteral("END:VCARD")}));
 }
 
 TEST(VCardRead, StandardPropertiesWinOverTheProgramsOwn)
 {
-    const SourcePerson p = onlyPerson(card("4.0", {QStringLiteral("X-VEXAL-JOB:옛 직업"), QStringLiteral("FN:김"),
-                                                   QStringLiteral("TITLE:새 직업"), QStringLiteral("X-VEXAL-HOBBY:독서하기"),
-                                                   QStringLiteral("X-VEXAL-SEX:모름"), QStringLiteral("GENDER:U")}));
+    const SourcePerson p =
+        onlyPerson(card("4.0",
+                        {QStringLiteral("X-VEXAL-JOB:옛 직업"), QStringLiteral("FN:김"),
+                         QStringLiteral("TITLE:새 직업"), QStringLiteral("X-VEXAL-HOBBY:독서하기"),
+                         QStringLiteral("X-VEXAL-SEX:모름"), QStringLiteral("GENDER:U")}));
     EXPECT_EQ(p.input.Job, QStringLiteral("새 직업"));
     EXPECT_EQ(p.input.Hobby, QStringLiteral("독서하기"));
     EXPECT_EQ(p.input.Sex, QStringLiteral("모름")) << "GENDER U names neither 남자 nor 여자";
@@ -258,12 +297,13 @@ TEST(VCardRead, ACp949FileWithoutCharsetIsReadAsCp949)
 
 TEST(VCardRead, CardsInsideCardsAndLinesOutsideArePassedOver)
 {
-    const QByteArray data = "stray line\r\nFN:nobody\r\n"
-                            "BEGIN:VCARD\r\nVERSION:2.1\r\nFN:Boss\r\n"
-                            "AGENT:\r\nBEGIN:VCARD\r\nVERSION:2.1\r\nFN:Secretary\r\nTEL:02-1\r\nEND:VCARD\r\n"
-                            "TEL:02-2\r\nEND:VCARD\r\n"
-                            "begin:vcard\r\nversion:3.0\r\nfn:lower case\r\nend:vcard\r\n"
-                            "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Unended\r\n";
+    const QByteArray data =
+        "stray line\r\nFN:nobody\r\n"
+        "BEGIN:VCARD\r\nVERSION:2.1\r\nFN:Boss\r\n"
+        "AGENT:\r\nBEGIN:VCARD\r\nVERSION:2.1\r\nFN:Secretary\r\nTEL:02-1\r\nEND:VCARD\r\n"
+        "TEL:02-2\r\nEND:VCARD\r\n"
+        "begin:vcard\r\nversion:3.0\r\nfn:lower case\r\nend:vcard\r\n"
+        "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Unended\r\n";
     const QList<VCard> cards = ParseVCards(data);
     ASSERT_EQ(cards.size(), 3);
     const SourcePerson boss = PersonFromVCard(cards[0]);

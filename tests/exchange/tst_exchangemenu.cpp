@@ -5,7 +5,6 @@
 #include "ExchangeTestSupport.h"
 #include "TestBook.h"
 #include "WindowTest.h"
-
 #include "exchange/ExchangeCommands.h"
 #include "exchange/PeopleImport.h"
 #include "exchange/VCard.h"
@@ -14,8 +13,8 @@
 #include "store/Messages.h"
 #include "store/PersonStore.h"
 #include "ui/FlatSound.h"
-#include "ui/MessageBox.h"
 #include "ui/ListView.h"
+#include "ui/MessageBox.h"
 
 #include <QAction>
 #include <QDir>
@@ -197,8 +196,9 @@ private slots:
                  okBox(QStringLiteral("\"friends.vcf\" 파일에서 3명을 가져왔습니다."), kImportCaption,
                        Icon::Information));
 
-        const QStringList expected{QStringLiteral("김민수"), QStringLiteral("이영희"), QStringLiteral("박철수"),
-                                   QStringLiteral("사람1"), QStringLiteral("사람2")};
+        const QStringList expected{QStringLiteral("김민수"), QStringLiteral("이영희"),
+                                   QStringLiteral("박철수"), QStringLiteral("사람1"),
+                                   QStringLiteral("사람2")};
         QCOMPARE(testing::namesIn(testing::readFile(kDbz)), expected);
         QCOMPARE(form.book().store().RecordCount, 5);
         QCOMPARE(form.statusCountText(), QStringLiteral("총 데이타: 5"));
@@ -229,7 +229,8 @@ private slots:
                                       "가져오지 못한 사람:\n"
                                       "  6번째 줄: 사람2 - 이미 있는 이름 (주소록에 있는 이름)"),
                        kImportCaption, Icon::Warning));
-        const QStringList expected{QStringLiteral("김민수"), QStringLiteral("사람1"), QStringLiteral("사람2")};
+        const QStringList expected{QStringLiteral("김민수"), QStringLiteral("사람1"),
+                                   QStringLiteral("사람2")};
         QCOMPARE(testing::namesIn(testing::readFile(kDbz)), expected);
         QCOMPARE(form.book().store().RecordCount, 3);
         QCOMPARE(namesShown(form), expected);
@@ -293,13 +294,15 @@ private slots:
         QCOMPARE(shownMessage.icon, Icon::Error);
         if (refuseRename) {
             QCOMPARE(shownMessage.caption, kImportCaption);
-            const QString head = QStringLiteral("\"friends.vcf\" 파일의 사람들을 주소록에 저장하지 못했습니다.\n"
-                                                "주소록은 바뀌지 않았습니다.\n\n");
+            const QString head =
+                QStringLiteral("\"friends.vcf\" 파일의 사람들을 주소록에 저장하지 못했습니다.\n"
+                               "주소록은 바뀌지 않았습니다.\n\n");
             QVERIFY2(shownMessage.text.startsWith(head), qPrintable(shownMessage.text));
             QVERIFY(shownMessage.text.size() > head.size()); // what the system said
         } else {
-            QCOMPARE(shownMessage, (ShownMessage{vexal::store::kNoRoomText, vexal::store::kNoRoomCaption,
-                                                 Icon::Error, Buttons::Ok}));
+            QCOMPARE(shownMessage,
+                     (ShownMessage{vexal::store::kNoRoomText, vexal::store::kNoRoomCaption, Icon::Error,
+                                   Buttons::Ok}));
         }
         QCOMPARE(testing::readFile(kDbz), before);
         QCOMPARE(form.book().store().RecordCount, 2);
@@ -321,7 +324,8 @@ private slots:
         ImportReport none;
         none.end = ImportEnd::NothingToAdd;
         QTest::newRow("no person in the file")
-            << none << kFile << QStringLiteral("\"a.vcf\" 파일에서 사람을 찾지 못했습니다.\n주소록은 바뀌지 않았습니다.")
+            << none << kFile
+            << QStringLiteral("\"a.vcf\" 파일에서 사람을 찾지 못했습니다.\n주소록은 바뀌지 않았습니다.")
             << int(Icon::Warning);
 
         ImportReport allSkipped;
@@ -343,17 +347,18 @@ private slots:
         allSkipped.people << twice;
         QTest::newRow("every person skipped")
             << allSkipped << kFile
-            << QStringLiteral("\"a.vcf\" 파일의 4명 중 가져온 사람이 없습니다.\n주소록은 바뀌지 않았습니다.\n\n"
-                              "가져오지 못한 이유:\n"
-                              "  이미 있는 이름: 1명\n"
-                              "  CP949로 저장할 수 없는 글자: 1명\n"
-                              "  필드 길이 초과: 1명\n"
-                              "  이름 없음: 1명\n\n"
-                              "가져오지 못한 사람:\n"
-                              "  1번째 줄: (이름 없음) - 이름 없음\n"
-                              "  6번째 줄: 별님 - CP949로 저장할 수 없는 글자 (별 명: 😀)\n"
-                              "  12번째 줄: 김철수 - 필드 길이 초과 (주 소: 130바이트, 최대 119바이트)\n"
-                              "  20번째 줄: 김철수 - 이미 있는 이름 (12번째 줄과 같은 이름)")
+            << QStringLiteral(
+                   "\"a.vcf\" 파일의 4명 중 가져온 사람이 없습니다.\n주소록은 바뀌지 않았습니다.\n\n"
+                   "가져오지 못한 이유:\n"
+                   "  이미 있는 이름: 1명\n"
+                   "  CP949로 저장할 수 없는 글자: 1명\n"
+                   "  필드 길이 초과: 1명\n"
+                   "  이름 없음: 1명\n\n"
+                   "가져오지 못한 사람:\n"
+                   "  1번째 줄: (이름 없음) - 이름 없음\n"
+                   "  6번째 줄: 별님 - CP949로 저장할 수 없는 글자 (별 명: 😀)\n"
+                   "  12번째 줄: 김철수 - 필드 길이 초과 (주 소: 130바이트, 최대 119바이트)\n"
+                   "  20번째 줄: 김철수 - 이미 있는 이름 (12번째 줄과 같은 이름)")
             << int(Icon::Warning);
 
         ImportReport unreadable;
@@ -375,10 +380,10 @@ private slots:
         ImportReport unreadableFile;
         unreadableFile.end = ImportEnd::SourceFailed;
         unreadableFile.error = QStringLiteral("a.vcf: Permission denied");
-        QTest::newRow("file not readable")
-            << unreadableFile << kFile
-            << QStringLiteral("\"a.vcf\" 파일을 읽지 못했습니다.\n주소록은 바뀌지 않았습니다.\n\na.vcf: Permission denied")
-            << int(Icon::Error);
+        QTest::newRow("file not readable") << unreadableFile << kFile
+                                           << QStringLiteral("\"a.vcf\" 파일을 읽지 못했습니다.\n주소록은 "
+                                                             "바뀌지 않았습니다.\n\na.vcf: Permission denied")
+                                           << int(Icon::Error);
 
         ImportReport failed;
         failed.end = ImportEnd::Failed;
@@ -387,8 +392,9 @@ private slots:
         failed.error = QStringLiteral("Temporary.tmp: No space left on device");
         QTest::newRow("write failed")
             << failed << kFile
-            << QStringLiteral("\"a.vcf\" 파일의 사람들을 주소록에 저장하지 못했습니다.\n주소록은 바뀌지 않았습니다.\n\n"
-                              "Temporary.tmp: No space left on device")
+            << QStringLiteral(
+                   "\"a.vcf\" 파일의 사람들을 주소록에 저장하지 못했습니다.\n주소록은 바뀌지 않았습니다.\n\n"
+                   "Temporary.tmp: No space left on device")
             << int(Icon::Error);
 
         ImportReport percent;
@@ -396,7 +402,8 @@ private slots:
         percent.found = 7;
         percent.imported = 7;
         QTest::newRow("a file name with %2 in it")
-            << percent << QStringLiteral("/home/someone/b%2.vcf") << QStringLiteral("\"b%2.vcf\" 파일에서 7명을 가져왔습니다.") << int(Icon::Information);
+            << percent << QStringLiteral("/home/someone/b%2.vcf")
+            << QStringLiteral("\"b%2.vcf\" 파일에서 7명을 가져왔습니다.") << int(Icon::Information);
     }
 
     void importMessages()
@@ -464,7 +471,8 @@ private slots:
         QVERIFY(QDir().mkdir(QStringLiteral("again")));
         vexal::store::PersonStore again;
         again.DbFileName = QStringLiteral("again/") + kDbz;
-        const ImportReport back = exchange::ImportVCardFile(again, out, exchange::ImportOptions(), testing::fixedTime());
+        const ImportReport back =
+            exchange::ImportVCardFile(again, out, exchange::ImportOptions(), testing::fixedTime());
         QCOMPARE(back.end, ImportEnd::Written);
         QCOMPARE(back.imported, qint64(4));
         QCOMPARE(testing::readFile(again.DbFileName), testing::readFile(kDbz));
@@ -485,7 +493,7 @@ private slots:
         QCOMPARE(shown.caption, kExportCaption);
         QCOMPARE(shown.icon, Icon::Error);
         const QString head = QStringLiteral("vCard 파일을 만들지 못했습니다. 아무것도 쓰지 않았습니다.\n\n")
-                             + QDir::toNativeSeparators(out) + QStringLiteral("\n\n");
+            + QDir::toNativeSeparators(out) + QStringLiteral("\n\n");
         QVERIFY2(shown.text.startsWith(head), qPrintable(shown.text));
         QVERIFY(shown.text.size() > head.size());
         QVERIFY(!QFileInfo::exists(QStringLiteral("no")));
@@ -499,8 +507,9 @@ private slots:
         vexal::testing::TestMainWindow form;
         entry(form, "exportVCardAction")->trigger();
         QCOMPARE(dialogs.count(), 0);
-        QCOMPARE(messages.shown(),
-                 okBox(QStringLiteral("주소록에 내보낼 사람이 없습니다."), kExportCaption, Icon::Information));
+        QCOMPARE(
+            messages.shown(),
+            okBox(QStringLiteral("주소록에 내보낼 사람이 없습니다."), kExportCaption, Icon::Information));
     }
 
 private:

@@ -2,32 +2,31 @@
 
 #include "TestBook.h"
 #include "WindowTest.h"
-
+#include "io/FileSystem.h"
 #include "main/MainWindow.h"
 #include "settings/IniFile.h"
+#include "settings/Settings.h"
 #include "store/PersonRecord.h"
 #include "store/RecordBuilder.h"
 #include "ui/FlatSound.h"
-#include "ui/MessageBox.h"
 #include "ui/ListView.h"
-#include "io/FileSystem.h"
-#include "settings/Settings.h"
+#include "ui/MessageBox.h"
 #include "ui/Shell.h"
 
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
-#include <QInputMethodEvent>
-#include <QTimer>
 #include <QComboBox>
 #include <QDialog>
 #include <QFile>
+#include <QInputMethodEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QLineEdit>
-#include <QPlainTextEdit>
+#include <QTimer>
 
 using vexal::main::MainWindow;
 using vexal::testing::readFile;
@@ -88,9 +87,10 @@ private slots:
     // commits it; the button that never takes the focus must search for the whole name.
     void quickSearchCommitsTheSyllableBeingComposed()
     {
-        QVERIFY(writeFile(QStringLiteral("Vexal.DBZ"),
-                          vexal::testing::bytesOf(vexal::testing::numberedPerson(1))
-                              + vexal::testing::bytesOf(vexal::testing::personNamed(QStringLiteral("홍길동")))));
+        QVERIFY(
+            writeFile(QStringLiteral("Vexal.DBZ"),
+                      vexal::testing::bytesOf(vexal::testing::numberedPerson(1))
+                          + vexal::testing::bytesOf(vexal::testing::personNamed(QStringLiteral("홍길동")))));
         MessageRecorder messages;
         vexal::testing::TestMainWindow form;
         form.show();
@@ -112,8 +112,10 @@ private slots:
         QTest::addColumn<QString>("box");
         QTest::addColumn<int>("key");
         QTest::addColumn<QString>("dialog");
-        QTest::newRow("Ctrl+A in the quick search box") << "quickSearchEdit" << int(Qt::Key_A) << "addPersonDialog";
-        QTest::newRow("Ctrl+U in the quick search box") << "quickSearchEdit" << int(Qt::Key_U) << "editPersonDialog";
+        QTest::newRow("Ctrl+A in the quick search box")
+            << "quickSearchEdit" << int(Qt::Key_A) << "addPersonDialog";
+        QTest::newRow("Ctrl+U in the quick search box")
+            << "quickSearchEdit" << int(Qt::Key_U) << "editPersonDialog";
         QTest::newRow("Ctrl+A in a detail box") << "detailName" << int(Qt::Key_A) << "addPersonDialog";
         QTest::newRow("Ctrl+U in the memo") << "detailMemo" << int(Qt::Key_U) << "editPersonDialog";
     }
@@ -143,13 +145,20 @@ private slots:
     {
         QTest::addColumn<QString>("command");
         QTest::addColumn<QString>("dialog");
-        QTest::newRow("add") << "addPerson" << "addPersonDialog";
-        QTest::newRow("edit") << "editPerson" << "editPersonDialog";
-        QTest::newRow("find") << "findPerson" << "findDialog";
-        QTest::newRow("postal code") << "lookUpPostalCode" << "postalCodeDialog";
-        QTest::newRow("restore") << "restoreBook" << "restoreDialog";
-        QTest::newRow("setup") << "openSetup" << "setupDialog";
-        QTest::newRow("information") << "showInformation" << "infoDialog";
+        QTest::newRow("add") << "addPerson"
+                             << "addPersonDialog";
+        QTest::newRow("edit") << "editPerson"
+                              << "editPersonDialog";
+        QTest::newRow("find") << "findPerson"
+                              << "findDialog";
+        QTest::newRow("postal code") << "lookUpPostalCode"
+                                     << "postalCodeDialog";
+        QTest::newRow("restore") << "restoreBook"
+                                 << "restoreDialog";
+        QTest::newRow("setup") << "openSetup"
+                               << "setupDialog";
+        QTest::newRow("information") << "showInformation"
+                                     << "infoDialog";
     }
 
     void escapeClosesEveryDialog()
@@ -220,8 +229,9 @@ private slots:
     void panelsShowWholeTextsAndStarts()
     {
         vexal::store::PersonRecord record = vexal::testing::personNamed(QStringLiteral("홍길동"));
-        vexal::store::setPlainField(record, vexal::store::Field::Date,
-                                    QByteArrayLiteral("2024-05-17 \xbf\xc0\xc8\xc4 3:04:05 and more text to make it long"));
+        vexal::store::setPlainField(
+            record, vexal::store::Field::Date,
+            QByteArrayLiteral("2024-05-17 \xbf\xc0\xc8\xc4 3:04:05 and more text to make it long"));
         QVERIFY(writeFile(QStringLiteral("Vexal.DBZ"), vexal::testing::bytesOf(record)));
         MessageRecorder messages;
         vexal::testing::TestMainWindow form;
@@ -237,8 +247,9 @@ private slots:
         form.updateCountPanel();
         auto *count = form.findChild<QLabel *>(QStringLiteral("countPanel"));
         QCOMPARE(count->text(), QStringLiteral("총 데이타: 1000000"));
-        QVERIFY2(count->minimumSizeHint().width() <= count->width(),
-                 qPrintable(QStringLiteral("%1 > %2").arg(count->minimumSizeHint().width()).arg(count->width())));
+        QVERIFY2(
+            count->minimumSizeHint().width() <= count->width(),
+            qPrintable(QStringLiteral("%1 > %2").arg(count->minimumSizeHint().width()).arg(count->width())));
     }
 
     void init()
@@ -329,7 +340,8 @@ private slots:
         QCOMPARE(form.windowFlags().testFlag(Qt::WindowMaximizeButtonHint), maximize);
         if (ends) {
             QCOMPARE(messages.shown().size(), 1);
-            QCOMPARE(messages.shown().at(0).text, QStringLiteral("800*600 이상의 해상도에서만 작동하는 프로그램입니다.."));
+            QCOMPARE(messages.shown().at(0).text,
+                     QStringLiteral("800*600 이상의 해상도에서만 작동하는 프로그램입니다.."));
             QCOMPARE(messages.shown().at(0).caption, QStringLiteral("뮤렌 [에러]"));
             QCOMPARE(messages.shown().at(0).icon, vexal::ui::Icon::Warning);
             // Nothing of the address book was touched.
@@ -353,7 +365,9 @@ private slots:
     void exitWritesPosition()
     {
         QVERIFY(writeFile(QStringLiteral("VexalSet.ini"),
-                          "; kept as it is\r\n[SETUP]\r\nFPos=1\r\nListView=0\r\n[FORM]\r\nLEFT=200\r\nTOP=150\r\n[USER]\r\nName=x\r\n"));
+                          "; kept as it "
+                          "is\r\n[SETUP]\r\nFPos=1\r\nListView=0\r\n[FORM]\r\nLEFT=200\r\nTOP=150\r\n[USER]"
+                          "\r\nName=x\r\n"));
         MessageRecorder messages;
         vexal::testing::TestMainWindow form;
         form.show();
@@ -363,7 +377,9 @@ private slots:
         QTRY_COMPARE(form.pos(), QPoint(321, 123));
         form.exitProgram();
         QCOMPARE(readFile(QStringLiteral("VexalSet.ini")),
-                 QByteArray("; kept as it is\r\n[SETUP]\r\nFPos=1\r\nListView=0\r\n[FORM]\r\nLEFT=321\r\nTOP=123\r\n[USER]\r\nName=x\r\n"));
+                 QByteArray("; kept as it "
+                            "is\r\n[SETUP]\r\nFPos=1\r\nListView=0\r\n[FORM]\r\nLEFT=321\r\nTOP=123\r\n[USER]"
+                            "\r\nName=x\r\n"));
         QCOMPARE(form.clickSound()->playCount(), 1);
     }
 
@@ -467,10 +483,11 @@ private slots:
         QTest::keyClick(selector, Qt::Key_Down);
         QCOMPARE(selector->currentText(), QStringLiteral("3"));
         QCOMPARE(form.book().pageIndex(), 2);
-        QCOMPARE(names(list), (QStringList{QStringLiteral("사람31"), QStringLiteral("사람32"), QStringLiteral("사람33"),
-                                           QStringLiteral("사람34"), QStringLiteral("사람35"), QStringLiteral("사람36"),
-                                           QStringLiteral("사람37"), QStringLiteral("사람38"), QStringLiteral("사람39"),
-                                           QStringLiteral("사람40")}));
+        QCOMPARE(names(list),
+                 (QStringList{QStringLiteral("사람31"), QStringLiteral("사람32"), QStringLiteral("사람33"),
+                              QStringLiteral("사람34"), QStringLiteral("사람35"), QStringLiteral("사람36"),
+                              QStringLiteral("사람37"), QStringLiteral("사람38"), QStringLiteral("사람39"),
+                              QStringLiteral("사람40")}));
     }
 
     void firstLoadShowsEmptyMailAsNone()
@@ -546,9 +563,10 @@ private slots:
         form.mailShownPerson();
         form.openShownHomePage();
         form.mailSelectedPerson();
-        QCOMPARE(opened, (QList<QUrl>{QUrl(QStringLiteral("mailto:hong@example.com")),
-                                      QUrl(QStringLiteral("http://www.example.com")),
-                                      QUrl(QStringLiteral("mailto:hong@example.com"))}));
+        QCOMPARE(opened,
+                 (QList<QUrl>{QUrl(QStringLiteral("mailto:hong@example.com")),
+                              QUrl(QStringLiteral("http://www.example.com")),
+                              QUrl(QStringLiteral("mailto:hong@example.com"))}));
         // "[없음]" opens nothing, and a stored home page never opens a local file.
         opened.clear();
         list->setSelectedRow(1);
@@ -571,7 +589,8 @@ private slots:
     {
         QFETCH(int, stored);
         QFETCH(int, style);
-        QVERIFY(writeFile(QStringLiteral("VexalSet.ini"), QStringLiteral("[SETUP]\r\nListView=%1\r\n").arg(stored).toLatin1()));
+        QVERIFY(writeFile(QStringLiteral("VexalSet.ini"),
+                          QStringLiteral("[SETUP]\r\nListView=%1\r\n").arg(stored).toLatin1()));
         MessageRecorder messages;
         vexal::testing::TestMainWindow form;
         form.show();
@@ -610,7 +629,8 @@ private slots:
         QVERIFY(hand->isChecked());
         // "UnderLine Hot": on adds the hand pointer, checks itself alone; again keeps the underline.
         hot->trigger();
-        QCOMPARE(list->hotTrackStyles(), int(vexal::ui::ListView::HandPoint | vexal::ui::ListView::UnderlineHot));
+        QCOMPARE(list->hotTrackStyles(),
+                 int(vexal::ui::ListView::HandPoint | vexal::ui::ListView::UnderlineHot));
         QVERIFY(hot->isChecked() && !hand->isChecked() && !cold->isChecked());
         hot->trigger();
         QCOMPARE(list->hotTrackStyles(), int(vexal::ui::ListView::UnderlineHot));

@@ -3,18 +3,17 @@
 
 #include "TestBook.h"
 #include "WindowTest.h"
-
 #include "main/InfoDialog.h"
+#include "main/LoadingDialog.h"
 #include "main/MainWindow.h"
 #include "main/SplashWindow.h"
-#include "main/LoadingDialog.h"
 #include "search/PersonIndex.h"
 #include "settings/IniFile.h"
 #include "settings/Settings.h"
 #include "ui/FlatControls.h"
 #include "ui/MessageBox.h"
-#include "ui/Shell.h"
 #include "ui/ProgressDialog.h"
+#include "ui/Shell.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -34,14 +33,14 @@
 Q_DECLARE_METATYPE(vexal::ui::Answer)
 
 using vexal::main::InfoDialog;
+using vexal::main::LoadingDialog;
 using vexal::main::MainWindow;
 using vexal::main::SplashWindow;
-using vexal::main::LoadingDialog;
+using vexal::testing::writePeople;
 using vexal::ui::Answer;
 using vexal::ui::MessageBox;
 using vexal::ui::MessageRecorder;
 using vexal::ui::ShownMessage;
-using vexal::testing::writePeople;
 
 namespace {
 
@@ -129,10 +128,7 @@ private slots:
 
     void init() { QVERIFY(vexal::testing::enterTestFolder(m_dir)); }
 
-    void cleanup()
-    {
-        vexal::ui::Shell::setOpener(nullptr);
-    }
+    void cleanup() { vexal::ui::Shell::setOpener(nullptr); }
 
     // ---- the progress window pattern --------------------------------------------------------
 

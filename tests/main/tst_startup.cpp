@@ -4,7 +4,6 @@
 
 #include "TestBook.h"
 #include "WindowTest.h"
-
 #include "main/StartUp.h"
 #include "store/BookLock.h"
 #include "ui/MessageBox.h"

@@ -2,7 +2,6 @@
 
 #include "TestBook.h"
 #include "WindowTest.h"
-
 #include "main/MainWindow.h"
 #include "search/FindDialog.h"
 #include "ui/FlatControls.h"
@@ -23,7 +22,8 @@ QList<vexal::ui::FlatFaceColors *> themedBoxes(const MainWindow &form)
     QList<vexal::ui::FlatFaceColors *> boxes;
     for (const vexal::store::FieldInfo &info : vexal::store::fieldTable()) {
         if (info.field != vexal::store::Field::Memo)
-            boxes << form.findChild<vexal::ui::FlatEdit *>(QStringLiteral("detail") + QLatin1String(info.name));
+            boxes << form.findChild<vexal::ui::FlatEdit *>(QStringLiteral("detail")
+                                                           + QLatin1String(info.name));
     }
     boxes << form.findChild<vexal::ui::FlatMemo *>(QStringLiteral("detailMemo"));
     boxes << form.findChild<vexal::ui::FlatEdit *>(QStringLiteral("quickSearchEdit"));
@@ -86,10 +86,12 @@ private slots:
 
     void unreadableColourIsReportedAndPaintsNothing()
     {
-        QVERIFY(writeFile(QStringLiteral("VexalSet.ini"), "[USER]\r\nBorderColor=clRed\r\nColorFlat=green\r\n"));
+        QVERIFY(
+            writeFile(QStringLiteral("VexalSet.ini"), "[USER]\r\nBorderColor=clRed\r\nColorFlat=green\r\n"));
         MessageRecorder messages;
         vexal::testing::TestMainWindow form;
-        const quint32 designed = form.findChild<vexal::ui::FlatEdit *>(QStringLiteral("detailName"))->colorBorderValue();
+        const quint32 designed =
+            form.findChild<vexal::ui::FlatEdit *>(QStringLiteral("detailName"))->colorBorderValue();
         form.show();
         QVERIFY(QTest::qWaitForWindowActive(&form));
         QCOMPARE(messages.shown().size(), 1);
@@ -98,7 +100,8 @@ private slots:
         // The colour read before the failure is kept; nothing is painted.
         QCOMPARE(form.theme().border, 0x0000FFu);
         QCOMPARE(form.theme().flat, 0u);
-        QCOMPARE(form.findChild<vexal::ui::FlatEdit *>(QStringLiteral("detailName"))->colorBorderValue(), designed);
+        QCOMPARE(form.findChild<vexal::ui::FlatEdit *>(QStringLiteral("detailName"))->colorBorderValue(),
+                 designed);
     }
 
     void laterDialogsCopyTheLastAppliedColours()
@@ -110,7 +113,8 @@ private slots:
         auto *pages = form.findChild<vexal::ui::FlatComboBox *>(QStringLiteral("pageSelector"));
         const quint32 pageColour = pages ? pages->colorBorderValue() : 0;
 
-        QVERIFY(writeFile(QStringLiteral("VexalSet.ini"), "[USER]\r\nBorderColor=clNavy\r\nColorFlat=clYellow\r\n"));
+        QVERIFY(writeFile(QStringLiteral("VexalSet.ini"),
+                          "[USER]\r\nBorderColor=clNavy\r\nColorFlat=clYellow\r\n"));
         form.applyColorTheme();
         vexal::search::FindDialog find(form.book(), form.theme(), &form);
         find.show();
@@ -118,7 +122,8 @@ private slots:
         auto *fields = find.findChild<vexal::ui::FlatComboBox *>(QStringLiteral("fieldBox"));
         QVERIFY(fields);
         QCOMPARE(fields->colorBorderValue(), 0x800000u);
-        QCOMPARE(find.findChild<vexal::ui::FlatEdit *>(QStringLiteral("searchTextEdit"))->colorFlatValue(), 0x00FFFFu);
+        QCOMPARE(find.findChild<vexal::ui::FlatEdit *>(QStringLiteral("searchTextEdit"))->colorFlatValue(),
+                 0x00FFFFu);
         // The main window's page selector keeps the colour it was designed with.
         if (pages)
             QCOMPARE(pages->colorBorderValue(), pageColour);

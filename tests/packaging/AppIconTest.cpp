@@ -6,9 +6,9 @@
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+
+#include <gtest/gtest.h>
 
 using vexal::icon::appIconSvg;
 using vexal::icon::kCanvas;
@@ -42,7 +42,8 @@ QPainterPath parsePath(const QString &d)
         else if (command == u'Z')
             path.closeSubpath();
         else if (!command.isNull())
-            ADD_FAILURE() << "bad path command " << command.toLatin1() << " with " << numbers.size() << " numbers";
+            ADD_FAILURE() << "bad path command " << command.toLatin1() << " with " << numbers.size()
+                          << " numbers";
         numbers.clear();
     };
     for (auto it = token.globalMatch(d); it.hasNext();) {

@@ -2,23 +2,23 @@
 // "TempFile.html" written in the working folder, and a clear message for each failure. Also the
 // shipped templates and the help file choice.
 
+#include "print/PrintPreview.h"
+
 #include "BookTest.h"
 #include "TestBook.h"
-
 #include "io/FileSystem.h"
-#include "print/PrintPreview.h"
 #include "print/TemplateFill.h"
 #include "settings/IniFile.h"
 #include "settings/Settings.h"
 #include "text/Cp949.h"
-
-#include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
+
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 namespace print = vexal::print;
@@ -43,7 +43,7 @@ QStringList sorted(QStringList names)
 // A working folder of the test's own with a DBZ file of three people ("사람1" .. "사람3").
 class PrintPreview : public vt::FolderTest {
 protected:
-    PrintPreview() : FolderTest(QStringLiteral("Vexal.DBZ")) {}
+    PrintPreview() : FolderTest(QStringLiteral("Vexal.DBZ")) { }
 
     void SetUp() override
     {
@@ -97,7 +97,8 @@ TEST_F(PrintPreview, HtmlKeyChoosesTheTemplateByItsHangulName)
     const print::Preview p = build(0);
     ASSERT_TRUE(p.status.ok()) << p.status.message().toStdString();
     EXPECT_EQ(p.templatePath, QStringLiteral("Templates/기본.html"));
-    EXPECT_EQ(vt::readFile(QStringLiteral("TempFile.html")), "<meta charset=\"euc-kr\">basic " + cp(QStringLiteral("사람1")));
+    EXPECT_EQ(vt::readFile(QStringLiteral("TempFile.html")),
+              "<meta charset=\"euc-kr\">basic " + cp(QStringLiteral("사람1")));
 }
 
 TEST_F(PrintPreview, FolderAndTemplateNamesMatchWithoutLetterCase)
@@ -106,7 +107,8 @@ TEST_F(PrintPreview, FolderAndTemplateNamesMatchWithoutLetterCase)
     const print::Preview p = build(2);
     ASSERT_TRUE(p.status.ok()) << p.status.message().toStdString();
     EXPECT_EQ(p.templatePath, QStringLiteral("templates/default.html"));
-    EXPECT_EQ(vt::readFile(QStringLiteral("TempFile.html")), "<meta charset=\"euc-kr\">" + cp(QStringLiteral("사람3")));
+    EXPECT_EQ(vt::readFile(QStringLiteral("TempFile.html")),
+              "<meta charset=\"euc-kr\">" + cp(QStringLiteral("사람3")));
 }
 
 TEST_F(PrintPreview, EveryBuildWritesThePageAnew)
@@ -151,7 +153,8 @@ TEST_F(PrintPreview, RecordThatCannotBeReadIsReported)
     ASSERT_TRUE(QFile::remove(QStringLiteral("Vexal.DBZ")));
     const print::Preview gone = build(0);
     ASSERT_FALSE(gone.status.ok());
-    EXPECT_TRUE(gone.status.message().contains(QStringLiteral("선택한 항목을 주소록 파일에서 읽을 수 없습니다")));
+    EXPECT_TRUE(
+        gone.status.message().contains(QStringLiteral("선택한 항목을 주소록 파일에서 읽을 수 없습니다")));
     EXPECT_FALSE(QFile::exists(QStringLiteral("TempFile.html")));
 }
 
@@ -171,7 +174,7 @@ TEST_F(PrintPreview, PageThatCannotBeWrittenIsReportedAndTheOldOneStays)
 
 int modeOf(const QString &path)
 {
-    struct stat st {};
+    struct stat st { };
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
 }
 
@@ -222,7 +225,8 @@ TEST_F(PrintPreview, ClosingRemovesThePageAndAnyTemporaryPage)
         const vexal::io::ScopedFileSystem installed(&refused);
         const vexal::io::Status failed = print::removePreviewFile();
         EXPECT_FALSE(failed.ok());
-        EXPECT_TRUE(failed.message().contains(vexal::io::errorText(EACCES))) << failed.message().toStdString();
+        EXPECT_TRUE(failed.message().contains(vexal::io::errorText(EACCES)))
+            << failed.message().toStdString();
     }
     EXPECT_TRUE(QFile::exists(QStringLiteral("TempFile.html")));
 
@@ -266,7 +270,7 @@ TEST_F(PrintHelpFile, ThePageComesFirstThenTheCompiledHelp)
 
 // The templates the program ships: CP949 with a matching declaration, every tag once and each
 // where the fill finds it.
-class ShippedTemplate : public ::testing::TestWithParam<const char *> {};
+class ShippedTemplate : public ::testing::TestWithParam<const char *> { };
 
 TEST_P(ShippedTemplate, UsesEveryTagOnceAndFillsCompletely)
 {
@@ -312,7 +316,8 @@ TEST(PrintPreviewCharset, PagesWithoutADeclarationAreDeclaredKorean)
         {"<html><header>x</header></html>", "<html><meta charset=\"euc-kr\"><header>x</header></html>"},
         {"<p>x</p>", "<meta charset=\"euc-kr\"><p>x</p>"},
         {"", "<meta charset=\"euc-kr\">"},
-        {"<html><head><meta charset=\"utf-8\"></head></html>", "<html><head><meta charset=\"utf-8\"></head></html>"},
+        {"<html><head><meta charset=\"utf-8\"></head></html>",
+         "<html><head><meta charset=\"utf-8\"></head></html>"},
         {"<head><META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; Charset=EUC-KR\"></head>",
          "<head><META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; Charset=EUC-KR\"></head>"},
         {"\xEF\xBB\xBF<html><head></head></html>", "\xEF\xBB\xBF<html><head></head></html>"},
@@ -323,5 +328,6 @@ TEST(PrintPreviewCharset, PagesWithoutADeclarationAreDeclaredKorean)
     // A tag whose name ends right where the first 1,024 bytes end: what follows it is read from
     // the page, not past the end of those bytes.
     const QByteArray lead(1024 - 5, ' ');
-    EXPECT_EQ(vexal::print::declareKoreanCharset(lead + "<head>x"), lead + "<head><meta charset=\"euc-kr\">x");
+    EXPECT_EQ(vexal::print::declareKoreanCharset(lead + "<head>x"),
+              lead + "<head><meta charset=\"euc-kr\">x");
 }

@@ -1,16 +1,16 @@
 // The template fill as a plain function: whole lines of any length, every occurrence of the
 // twenty tags replaced, CR LF line ends, escaped field texts that never make a tag.
 
-#include "TestBook.h"
-
 #include "print/TemplateFill.h"
+
+#include "TestBook.h"
 #include "store/PersonRecord.h"
 #include "text/Cp949.h"
 
-#include <gtest/gtest.h>
-
 #include <QByteArray>
 #include <QString>
+
+#include <gtest/gtest.h>
 
 namespace print = vexal::print;
 namespace store = vexal::store;
@@ -52,7 +52,7 @@ struct FillCase {
     QByteArray expected;
 };
 
-class FillTable : public ::testing::TestWithParam<FillCase> {};
+class FillTable : public ::testing::TestWithParam<FillCase> { };
 
 TEST_P(FillTable, FillsAsTheRulesSay)
 {
@@ -80,7 +80,8 @@ INSTANTIATE_TEST_SUITE_P(
                  QByteArray(94, 'a') + kPhone + QByteArray(120 - 94 - 13, 'b') + "\r\n"},
         FillCase{"TagEndingOneBytePast99", longLine(87, "<!--%Phone-->", 100),
                  QByteArray(87, 'a') + kPhone + "\r\n"},
-        FillCase{"TagEndingOnByte99", longLine(86, "<!--%Phone-->", 99), QByteArray(86, 'a') + kPhone + "\r\n"},
+        FillCase{"TagEndingOnByte99", longLine(86, "<!--%Phone-->", 99),
+                 QByteArray(86, 'a') + kPhone + "\r\n"},
         FillCase{"TagAtTheTenthByteOfALongLine", longLine(9, "<!--%Phone-->", 120),
                  QByteArray(9, 'a') + kPhone + QByteArray(120 - 9 - 13, 'b') + "\r\n"},
         FillCase{"TagFarIntoALongLine", longLine(1000, "<!--%Phone-->", 1100),
@@ -98,8 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "<td>&lt;script&gt;&amp;&#39;&quot;</td>"},
         FillCase{"TemplateWithoutTagsIsCopied", "<html>\r\n<body>&nbsp;</body>\r\n</html>\r\n",
                  "<html>\r\n<body>&nbsp;</body>\r\n</html>\r\n"},
-        FillCase{"EmptyTemplate", "", ""},
-        FillCase{"EmptyLines", "\r\n\n\r\n", "\r\n\r\n\r\n"}),
+        FillCase{"EmptyTemplate", "", ""}, FillCase{"EmptyLines", "\r\n\n\r\n", "\r\n\r\n\r\n"}),
     [](const ::testing::TestParamInfo<FillCase> &info) { return std::string(info.param.name); });
 
 // Each tag is replaced by its own field.
@@ -123,7 +123,8 @@ TEST(PrintTemplateFill, MemoLineBreaksStayAsStored)
 {
     store::PersonRecord r = person();
     store::setPlainField(r, Field::Memo, cp("첫 줄\r\n둘째 줄"));
-    EXPECT_EQ(print::FillTemplate("<pre><!--%Memo--></pre>\r\n", r), "<pre>" + cp("첫 줄\r\n둘째 줄") + "</pre>\r\n");
+    EXPECT_EQ(print::FillTemplate("<pre><!--%Memo--></pre>\r\n", r),
+              "<pre>" + cp("첫 줄\r\n둘째 줄") + "</pre>\r\n");
 }
 
 // The fill reads the record's fields unscrambled, once.

@@ -5,16 +5,15 @@
 
 #include "TestBook.h"
 #include "WindowTest.h"
-
 #include "main/MainWindow.h"
 #include "print/PrintPreview.h"
 #include "print/PrintWindow.h"
 #include "settings/IniFile.h"
 #include "settings/Settings.h"
 #include "text/Cp949.h"
+#include "ui/ListView.h"
 #include "ui/MessageBox.h"
 #include "ui/Shell.h"
-#include "ui/ListView.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -35,11 +34,11 @@
 
 using vexal::main::MainWindow;
 using vexal::print::PrintWindow;
+using vexal::testing::control;
 using vexal::ui::Buttons;
 using vexal::ui::Icon;
 using vexal::ui::MessageRecorder;
 using vexal::ui::ShownMessage;
-using vexal::testing::control;
 namespace print = vexal::print;
 namespace settings = vexal::settings;
 namespace testing = vexal::testing;
@@ -116,7 +115,9 @@ public:
 
 class InstalledDialogs {
 public:
-    explicit InstalledDialogs(print::PrintDialogs *dialogs) : m_previous(print::PrintDialogs::install(dialogs)) {}
+    explicit InstalledDialogs(print::PrintDialogs *dialogs)
+        : m_previous(print::PrintDialogs::install(dialogs))
+    { }
     ~InstalledDialogs() { print::PrintDialogs::install(m_previous); }
 
 private:
@@ -226,10 +227,13 @@ private slots:
         QCOMPARE(window.windowTitle(), QStringLiteral("HTML 프린트 보기"));
         QVERIFY(window.isModal());
         QCOMPARE(window.size(), QSize(651, 604));
-        const struct { const char *name; const char *caption; } tools[] = {
-            {"printButton", "프린트"}, {"pageSetupButton", "설 정"},     {"refreshButton", "새로고침"},
-            {"saveButton", "파일 저장"}, {"homeButton", "홈"},     {"searchEngineButton", "검색 엔진"},
-            {"helpButton", "도움말"}, {"exitButton", "종료 하기"},
+        const struct {
+            const char *name;
+            const char *caption;
+        } tools[] = {
+            {"printButton", "프린트"},   {"pageSetupButton", "설 정"}, {"refreshButton", "새로고침"},
+            {"saveButton", "파일 저장"}, {"homeButton", "홈"},         {"searchEngineButton", "검색 엔진"},
+            {"helpButton", "도움말"},    {"exitButton", "종료 하기"},
         };
         int left = -1;
         for (const auto &t : tools) {
@@ -252,8 +256,8 @@ private slots:
             named << b;
         for (QWidget *w : named) {
             const QString name = qobject_cast<QLineEdit *>(w)
-                                     ? w->accessibleName()
-                                     : QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name);
+                ? w->accessibleName()
+                : QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name);
             QVERIFY2(!name.trimmed().isEmpty(), qPrintable(w->objectName()));
         }
         QCOMPARE(control<QLineEdit>(&window, "addressEdit")->accessibleName(), QStringLiteral("이동"));
@@ -298,13 +302,20 @@ private slots:
     void goHomeAndSearchNavigate()
     {
         writeTemplate(kTemplate);
-        QVERIFY(testing::writeFile(QStringLiteral("other.html"),
-                                   "<html><head><meta charset=\"utf-8\"><title>다른 페이지</title></head></html>"));
-        QVERIFY(testing::writeFile(QStringLiteral("home.html"), "<html><head><title>home</title></head></html>"));
-        QVERIFY(testing::writeFile(QStringLiteral("search.html"), "<html><head><title>search</title></head></html>"));
+        QVERIFY(testing::writeFile(
+            QStringLiteral("other.html"),
+            "<html><head><meta charset=\"utf-8\"><title>다른 페이지</title></head></html>"));
+        QVERIFY(
+            testing::writeFile(QStringLiteral("home.html"), "<html><head><title>home</title></head></html>"));
+        QVERIFY(testing::writeFile(QStringLiteral("search.html"),
+                                   "<html><head><title>search</title></head></html>"));
         settings::IniFile ini = settings::settingsFile();
-        QVERIFY(settings::writeKey(ini, print::kPrintHome, QUrl::fromLocalFile(absolute(QStringLiteral("home.html"))).toString()).ok());
-        QVERIFY(settings::writeKey(ini, print::kSearchEngine, QUrl::fromLocalFile(absolute(QStringLiteral("search.html"))).toString()).ok());
+        QVERIFY(settings::writeKey(ini, print::kPrintHome,
+                                   QUrl::fromLocalFile(absolute(QStringLiteral("home.html"))).toString())
+                    .ok());
+        QVERIFY(settings::writeKey(ini, print::kSearchEngine,
+                                   QUrl::fromLocalFile(absolute(QStringLiteral("search.html"))).toString())
+                    .ok());
 
         MessageRecorder messages;
         vexal::testing::TestMainWindow form;
@@ -318,16 +329,16 @@ private slots:
         address->setFocus();
         QTest::keyClicks(address, QStringLiteral("other.html"));
         QTest::keyClick(address, Qt::Key_Return);
-        QTRY_COMPARE_WITH_TIMEOUT(window.browser()->url(), QUrl::fromLocalFile(absolute(QStringLiteral("other.html"))),
-                                  kPageTimeout);
+        QTRY_COMPARE_WITH_TIMEOUT(window.browser()->url(),
+                                  QUrl::fromLocalFile(absolute(QStringLiteral("other.html"))), kPageTimeout);
         QTRY_COMPARE_WITH_TIMEOUT(window.browser()->title(), QStringLiteral("다른 페이지"), kPageTimeout);
 
         QTest::mouseClick(control<QAbstractButton>(&window, "homeButton"), Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(window.browser()->url(), QUrl::fromLocalFile(absolute(QStringLiteral("home.html"))),
-                                  kPageTimeout);
+        QTRY_COMPARE_WITH_TIMEOUT(window.browser()->url(),
+                                  QUrl::fromLocalFile(absolute(QStringLiteral("home.html"))), kPageTimeout);
         QTest::mouseClick(control<QAbstractButton>(&window, "searchEngineButton"), Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(window.browser()->url(), QUrl::fromLocalFile(absolute(QStringLiteral("search.html"))),
-                                  kPageTimeout);
+        QTRY_COMPARE_WITH_TIMEOUT(window.browser()->url(),
+                                  QUrl::fromLocalFile(absolute(QStringLiteral("search.html"))), kPageTimeout);
         QVERIFY(messages.shown().isEmpty());
     }
 

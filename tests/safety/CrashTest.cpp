@@ -8,14 +8,14 @@
 #include "SafetyCheck.h"
 #include "Writers.h"
 
-#include <gtest/gtest.h>
-
 #include <QDir>
 #include <QMap>
 #include <QTemporaryDir>
 
 #include <csignal>
 #include <iostream>
+
+#include <gtest/gtest.h>
 
 namespace vexal::safety {
 namespace {
@@ -53,9 +53,10 @@ struct Tally {
         for (auto it = kinds.cbegin(); it != kinds.cend(); ++it)
             k << QStringLiteral("%1 %2").arg(it.key()).arg(it.value());
         const QString halves = torn ? QStringLiteral(", %1 writes cut off half way").arg(torn) : QString();
-        return QStringLiteral("%1 kill points (%2)%3; left old %4, new %5, between %6; "
-                              "a temporary file left %7 times; run again on the old files with the temporary file "
-                              "beside them %8 times: all complete")
+        return QStringLiteral(
+                   "%1 kill points (%2)%3; left old %4, new %5, between %6; "
+                   "a temporary file left %7 times; run again on the old files with the temporary file "
+                   "beside them %8 times: all complete")
             .arg(points)
             .arg(k.join(QStringLiteral(", ")))
             .arg(halves)
@@ -93,7 +94,8 @@ protected:
         if (!j.old || j.strays.isEmpty() || !j.error.isEmpty())
             return;
         const ChildExit again = runChild(*writer, folder, environment, root());
-        EXPECT_EQ(again.outcome(), Outcome::Done) << where.toStdString() << ", run again: " << again.describe().toStdString();
+        EXPECT_EQ(again.outcome(), Outcome::Done)
+            << where.toStdString() << ", run again: " << again.describe().toStdString();
         const Judgement after = judge(folder, expected);
         EXPECT_TRUE(after.complete && after.strays.isEmpty() && after.error.isEmpty())
             << where.toStdString() << ", run again: " << after.error.toStdString() << " strays "
@@ -111,14 +113,16 @@ TEST_P(Crash, KilledBeforeAnyFileSystemCallLosesNothing)
 {
     Expectation expected;
     QString error;
-    ASSERT_TRUE(makeExpectation(*writer, kSeamRecords, {kChunk}, root(), &expected, &error)) << error.toStdString();
+    ASSERT_TRUE(makeExpectation(*writer, kSeamRecords, {kChunk}, root(), &expected, &error))
+        << error.toStdString();
 
     Tally tally;
     int n = 1;
     for (; n < kMostPoints; ++n) {
         const QString folder = freshFolder(root(), QStringLiteral("run"));
         ASSERT_TRUE(prepareFixture(folder, *writer, kSeamRecords));
-        const ChildExit run = runChild(*writer, folder, {kChunk, QStringLiteral("VEXAL_SAFETY_KILL=%1").arg(n)}, root());
+        const ChildExit run =
+            runChild(*writer, folder, {kChunk, QStringLiteral("VEXAL_SAFETY_KILL=%1").arg(n)}, root());
         if (!run.signalled) {
             // Past the last call: the writer finished undisturbed.
             EXPECT_EQ(run.outcome(), Outcome::Done) << run.describe().toStdString();
@@ -143,7 +147,8 @@ TEST_P(Crash, KilledBeforeAnyFileSystemCallLosesNothing)
                                             root());
             ASSERT_TRUE(half.signalled) << half.describe().toStdString();
             ++tally.torn;
-            checkAfterKill(torn, expected, {kChunk}, QStringLiteral("killed half way through %1").arg(point), &tally);
+            checkAfterKill(torn, expected, {kChunk}, QStringLiteral("killed half way through %1").arg(point),
+                           &tally);
         }
         if (HasFailure())
             break; // one broken point is enough to see; the rest would repeat it
@@ -156,10 +161,11 @@ TEST_P(Crash, KilledBeforeAnyFileSystemCallLosesNothing)
 
 // The system calls that can change what is on disk, or that a writer's safety rests on.
 const QStringList kStraceKillCalls = {
-    QStringLiteral("openat"), QStringLiteral("write"),  QStringLiteral("pwrite64"),  QStringLiteral("ftruncate"),
-    QStringLiteral("fsync"),  QStringLiteral("fdatasync"), QStringLiteral("rename"), QStringLiteral("renameat"),
-    QStringLiteral("renameat2"), QStringLiteral("unlink"), QStringLiteral("unlinkat"), QStringLiteral("mkdir"),
-    QStringLiteral("link"),   QStringLiteral("linkat"),
+    QStringLiteral("openat"),    QStringLiteral("write"),    QStringLiteral("pwrite64"),
+    QStringLiteral("ftruncate"), QStringLiteral("fsync"),    QStringLiteral("fdatasync"),
+    QStringLiteral("rename"),    QStringLiteral("renameat"), QStringLiteral("renameat2"),
+    QStringLiteral("unlink"),    QStringLiteral("unlinkat"), QStringLiteral("mkdir"),
+    QStringLiteral("link"),      QStringLiteral("linkat"),
 };
 
 TEST_P(Crash, KilledAtEverySystemCallUnderStraceLosesNothing)
@@ -168,14 +174,16 @@ TEST_P(Crash, KilledAtEverySystemCallUnderStraceLosesNothing)
         GTEST_SKIP() << why.toStdString();
     Expectation expected;
     QString error;
-    ASSERT_TRUE(makeExpectation(*writer, kStraceRecords, {}, root(), &expected, &error)) << error.toStdString();
+    ASSERT_TRUE(makeExpectation(*writer, kStraceRecords, {}, root(), &expected, &error))
+        << error.toStdString();
 
     // Which calls the child makes, and on which files: all of them are tried, those on files
     // outside the working folder (the program loading its libraries, locale and time zone data)
     // too, as they fall between the writer's own steps.
     const QString traced = freshFolder(root(), QStringLiteral("traced"));
     ASSERT_TRUE(prepareFixture(traced, *writer, kStraceRecords));
-    const QList<TracedCall> calls = traceChild(*writer, traced, kStraceKillCalls.join(QLatin1Char(',')), root());
+    const QList<TracedCall> calls =
+        traceChild(*writer, traced, kStraceKillCalls.join(QLatin1Char(',')), root());
     ASSERT_FALSE(calls.isEmpty()) << "strace saw no call";
 
     Tally tally;
@@ -188,9 +196,10 @@ TEST_P(Crash, KilledAtEverySystemCallUnderStraceLosesNothing)
         ASSERT_TRUE(prepareFixture(folder, *writer, kStraceRecords));
         const QString injection = QStringLiteral("%1:signal=SIGKILL:when=%2").arg(call.call).arg(n);
         const ChildExit run = runChildInjected(*writer, folder, injection, root());
-        const QString where = QStringLiteral("%1 (%2)").arg(injection, inFolder ? QDir(traced).relativeFilePath(call.target)
-                                                                                 : call.target);
-        ASSERT_TRUE(run.signalled && run.signal == SIGKILL) << where.toStdString() << ": " << run.describe().toStdString();
+        const QString where = QStringLiteral("%1 (%2)").arg(
+            injection, inFolder ? QDir(traced).relativeFilePath(call.target) : call.target);
+        ASSERT_TRUE(run.signalled && run.signal == SIGKILL)
+            << where.toStdString() << ": " << run.describe().toStdString();
         ++tally.points;
         if (inFolder)
             ++tally.kinds[call.call];
@@ -205,14 +214,15 @@ TEST_P(Crash, KilledAtEverySystemCallUnderStraceLosesNothing)
     ASSERT_TRUE(prepareFixture(folder, *writer, kStraceRecords));
     const QString lastCall = calls.last().call;
     const ChildExit last = runChildInjected(
-        *writer, folder, QStringLiteral("%1:signal=SIGKILL:when=%2").arg(lastCall).arg(seen.value(lastCall) + 1), root());
+        *writer, folder,
+        QStringLiteral("%1:signal=SIGKILL:when=%2").arg(lastCall).arg(seen.value(lastCall) + 1), root());
     EXPECT_EQ(last.outcome(), Outcome::Done) << last.describe().toStdString();
     EXPECT_GT(tally.kinds.value(QStringLiteral("rename")) + tally.kinds.value(QStringLiteral("renameat"))
                   + tally.kinds.value(QStringLiteral("renameat2")),
               0)
         << "the writer renamed nothing";
-    std::cout << "[ safety ] " << writer->name << ", strace: " << tally.summary() << "; of the points " << outside
-              << " at calls on files outside the working folder" << std::endl;
+    std::cout << "[ safety ] " << writer->name << ", strace: " << tally.summary() << "; of the points "
+              << outside << " at calls on files outside the working folder" << std::endl;
     RecordProperty("points", tally.points);
 }
 
@@ -225,12 +235,14 @@ TEST(CrashCheck, SeesAWriterThatWritesIntoTheDbzFile)
     const Writer &unsafe = inPlaceWriter();
     Expectation expected;
     QString error;
-    ASSERT_TRUE(makeExpectation(unsafe, kSeamRecords, {kChunk}, root.path(), &expected, &error)) << error.toStdString();
+    ASSERT_TRUE(makeExpectation(unsafe, kSeamRecords, {kChunk}, root.path(), &expected, &error))
+        << error.toStdString();
     int points = 0, broken = 0;
     for (int n = 1; n < kMostPoints; ++n) {
         const QString folder = freshFolder(root.path(), QStringLiteral("run"));
         ASSERT_TRUE(prepareFixture(folder, unsafe, kSeamRecords));
-        const ChildExit run = runChild(unsafe, folder, {kChunk, QStringLiteral("VEXAL_SAFETY_KILL=%1").arg(n)}, root.path());
+        const ChildExit run =
+            runChild(unsafe, folder, {kChunk, QStringLiteral("VEXAL_SAFETY_KILL=%1").arg(n)}, root.path());
         if (!run.signalled)
             break;
         ++points;

@@ -7,10 +7,7 @@
 
 #include "SafetyCheck.h"
 #include "Writers.h"
-
 #include "io/FileSystem.h"
-
-#include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFileInfo>
@@ -22,6 +19,8 @@
 #include <fcntl.h>
 #include <iostream>
 #include <map>
+
+#include <gtest/gtest.h>
 
 namespace vexal::safety {
 namespace {
@@ -181,8 +180,8 @@ QString outcomeAgrees(Outcome outcome, const Judgement &j, const Writer &writer,
 }
 
 const QList<int> kErrors = {ENOSPC, EIO};
-const QStringList kKinds = {QStringLiteral("open"),  QStringLiteral("read"),   QStringLiteral("write"),
-                            QStringLiteral("fsync"), QStringLiteral("close"),  QStringLiteral("rename"),
+const QStringList kKinds = {QStringLiteral("open"),   QStringLiteral("read"),      QStringLiteral("write"),
+                            QStringLiteral("fsync"),  QStringLiteral("close"),     QStringLiteral("rename"),
                             QStringLiteral("remove"), QStringLiteral("syncFolder")};
 
 class Faults : public ::testing::TestWithParam<const char *> {
@@ -275,16 +274,18 @@ TEST_P(Faults, EveryFailingCallLeavesTheOldFilesAndIsReported)
                 fs.failErrno = error;
                 const WriterRun run = runWith(&fs, &folder);
                 const Call *failed = fs.failedCall();
-                const std::string where = QStringLiteral("%1 %2 (%3) failing with %4")
-                                              .arg(kind)
-                                              .arg(n)
-                                              .arg(failed ? QDir(folder).relativeFilePath(failed->path) : QString())
-                                              .arg(io::errorText(error))
-                                              .toStdString();
+                const std::string where =
+                    QStringLiteral("%1 %2 (%3) failing with %4")
+                        .arg(kind)
+                        .arg(n)
+                        .arg(failed ? QDir(folder).relativeFilePath(failed->path) : QString())
+                        .arg(io::errorText(error))
+                        .toStdString();
                 ++points;
                 Judgement j;
                 const QStringList problems = faultProblems(*writer, expected, fs, run, folder, &j);
-                EXPECT_TRUE(problems.isEmpty()) << where << ": " << problems.join(QStringLiteral("; ")).toStdString();
+                EXPECT_TRUE(problems.isEmpty())
+                    << where << ": " << problems.join(QStringLiteral("; ")).toStdString();
                 if (run.outcome == Outcome::Done)
                     ++stillDone;
                 else
@@ -297,9 +298,11 @@ TEST_P(Faults, EveryFailingCallLeavesTheOldFilesAndIsReported)
                         io::ScopedFileSystem scoped(&again);
                         return runHere(*writer, folder);
                     }();
-                    EXPECT_EQ(second.outcome, Outcome::Done) << where << ", run again: " << second.message.toStdString();
+                    EXPECT_EQ(second.outcome, Outcome::Done)
+                        << where << ", run again: " << second.message.toStdString();
                     const Judgement k = judge(folder, expected);
-                    EXPECT_TRUE(k.complete && k.strays.isEmpty()) << where << ", run again: " << k.error.toStdString();
+                    EXPECT_TRUE(k.complete && k.strays.isEmpty())
+                        << where << ", run again: " << k.error.toStdString();
                 }
                 if (HasFailure())
                     return;
@@ -321,7 +324,8 @@ TEST(FaultCheck, SeesAWriterThatIgnoresAFailedFsync)
     const Writer &careless = carelessWriter();
     Expectation expected;
     QString error;
-    ASSERT_TRUE(makeExpectation(careless, kRecords, {}, root.path(), &expected, &error)) << error.toStdString();
+    ASSERT_TRUE(makeExpectation(careless, kRecords, {}, root.path(), &expected, &error))
+        << error.toStdString();
     const QString folder = freshFolder(root.path(), QStringLiteral("run"));
     ASSERT_TRUE(prepareFixture(folder, careless, kRecords));
     ScriptFileSystem fs;
@@ -334,7 +338,8 @@ TEST(FaultCheck, SeesAWriterThatIgnoresAFailedFsync)
     }();
     Judgement j;
     const QStringList problems = faultProblems(careless, expected, fs, run, folder, &j);
-    EXPECT_TRUE(problems.contains(QStringLiteral("renamed after its fsync failed"))) << problems.join(QStringLiteral("; ")).toStdString();
+    EXPECT_TRUE(problems.contains(QStringLiteral("renamed after its fsync failed")))
+        << problems.join(QStringLiteral("; ")).toStdString();
     EXPECT_TRUE(problems.contains(QStringLiteral("the writer says it is done")));
 }
 
@@ -401,14 +406,16 @@ TEST_P(Faults, NewFileIsSyncedBeforeItsRenameAndTheFolderAfter)
         order << replace;
     }
     EXPECT_EQ(renames, writer->name == std::string("setup") ? 7 : static_cast<int>(writer->changes.size()));
-    std::cout << "[ safety ] " << writer->name << ": " << order.join(QStringLiteral("; ")).toStdString() << std::endl;
+    std::cout << "[ safety ] " << writer->name << ": " << order.join(QStringLiteral("; ")).toStdString()
+              << std::endl;
 }
 
 // The system calls that fail under strace: creating and opening files, writing, syncing,
 // renaming.
-const QStringList kStraceFaultCalls = {QStringLiteral("openat"), QStringLiteral("write"), QStringLiteral("fsync"),
-                                       QStringLiteral("fdatasync"), QStringLiteral("rename"),
-                                       QStringLiteral("renameat"), QStringLiteral("renameat2")};
+const QStringList kStraceFaultCalls = {QStringLiteral("openat"),   QStringLiteral("write"),
+                                       QStringLiteral("fsync"),    QStringLiteral("fdatasync"),
+                                       QStringLiteral("rename"),   QStringLiteral("renameat"),
+                                       QStringLiteral("renameat2")};
 
 TEST_P(Faults, EveryFailingSystemCallUnderStraceLeavesTheOldFilesAndIsReported)
 {
@@ -419,7 +426,8 @@ TEST_P(Faults, EveryFailingSystemCallUnderStraceLeavesTheOldFilesAndIsReported)
     ASSERT_TRUE(makeExpectation(*writer, kStraceRecords, {}, root(), &big, &error)) << error.toStdString();
     const QString traced = freshFolder(root(), QStringLiteral("traced"));
     ASSERT_TRUE(prepareFixture(traced, *writer, kStraceRecords));
-    const QList<TracedCall> calls = traceChild(*writer, traced, kStraceFaultCalls.join(QLatin1Char(',')), root());
+    const QList<TracedCall> calls =
+        traceChild(*writer, traced, kStraceFaultCalls.join(QLatin1Char(',')), root());
     ASSERT_FALSE(calls.isEmpty());
 
     int points = 0, reported = 0, stillDone = 0, outside = 0;
@@ -435,7 +443,7 @@ TEST_P(Faults, EveryFailingSystemCallUnderStraceLeavesTheOldFilesAndIsReported)
         // The lock file is synced only where the system can; a failing sync of it leaves the
         // lock as good as it was (it guards against live processes, not power cuts).
         const bool lockSync = QFileInfo(call.target).fileName() == kDbzName + QStringLiteral(".lock")
-                              && call.call == QLatin1String("fdatasync");
+            && call.call == QLatin1String("fdatasync");
         ++kinds[call.call];
         for (const int e : kErrors) {
             const QString folder = freshFolder(root(), QStringLiteral("run"));
@@ -444,14 +452,15 @@ TEST_P(Faults, EveryFailingSystemCallUnderStraceLeavesTheOldFilesAndIsReported)
                                           .arg(call.call, QLatin1String(e == ENOSPC ? "ENOSPC" : "EIO"))
                                           .arg(n);
             const ChildExit run = runChildInjected(*writer, folder, injection, root());
-            const std::string where =
-                (injection + QStringLiteral(" (") + QDir(traced).relativeFilePath(call.target) + QLatin1Char(')'))
-                    .toStdString();
+            const std::string where = (injection + QStringLiteral(" (")
+                                       + QDir(traced).relativeFilePath(call.target) + QLatin1Char(')'))
+                                          .toStdString();
             ++points;
             ASSERT_TRUE(run.ran()) << where << ": " << run.describe().toStdString();
             const Judgement j = judge(folder, big);
             EXPECT_TRUE(j.error.isEmpty()) << where << ": " << j.error.toStdString();
-            EXPECT_TRUE(j.strays.isEmpty()) << where << ": left " << j.strays.join(QLatin1Char(' ')).toStdString();
+            EXPECT_TRUE(j.strays.isEmpty())
+                << where << ": left " << j.strays.join(QLatin1Char(' ')).toStdString();
             const QString agrees = outcomeAgrees(*run.outcome(), j, *writer, big, folder);
             EXPECT_TRUE(agrees.isEmpty()) << where << ": " << agrees.toStdString();
             const QString start = checkNextStart(folder);
@@ -471,8 +480,9 @@ TEST_P(Faults, EveryFailingSystemCallUnderStraceLeavesTheOldFilesAndIsReported)
         k << QStringLiteral("%1 %2").arg(it.key()).arg(it.value());
     std::cout << "[ safety ] " << writer->name << ", strace faults: " << points << " points ("
               << k.join(QStringLiteral(", ")).toStdString() << "; each with ENOSPC and EIO): " << reported
-              << " reported failures, old files whole; " << stillDone << " done (a failing sync of the folder or of the lock file); "
-              << outside << " calls outside the working folder not tried" << std::endl;
+              << " reported failures, old files whole; " << stillDone
+              << " done (a failing sync of the folder or of the lock file); " << outside
+              << " calls outside the working folder not tried" << std::endl;
 }
 
 INSTANTIATE_TEST_SUITE_P(Writers, Faults,

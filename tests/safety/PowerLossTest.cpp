@@ -10,10 +10,7 @@
 
 #include "SafetyCheck.h"
 #include "Writers.h"
-
 #include "io/FileSystem.h"
-
-#include <gtest/gtest.h>
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -28,6 +25,8 @@
 #include <map>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 namespace vexal::safety {
 namespace {
 
@@ -38,9 +37,9 @@ constexpr qint64 kBlock = 4096;
 struct Event {
     enum Kind { Open, Write, Fsync, Rename, Remove, SyncFolder } kind;
     QString path;
-    QString to;      // rename
-    int fd = -1;     // open, write, fsync
-    int flags = 0;   // open
+    QString to;        // rename
+    int fd = -1;       // open, write, fsync
+    int flags = 0;     // open
     qint64 offset = 0; // write
     QByteArray bytes;  // write
 };
@@ -49,7 +48,7 @@ struct Event {
 // 4 KiB, so that even a small file is written in several calls that may reach the disk or not.
 class RecordingFileSystem : public io::FileSystem {
 public:
-    explicit RecordingFileSystem(const QString &root) : m_root(root) {}
+    explicit RecordingFileSystem(const QString &root) : m_root(root) { }
     QList<Event> events;
 
     int open(const QString &path, int flags, mode_t mode) override
@@ -64,7 +63,12 @@ public:
         const off_t at = ::lseek(fd, 0, SEEK_CUR);
         const ssize_t n = FileSystem::write(fd, buffer, size > kBlock ? kBlock : size);
         if (n > 0)
-            events << Event{Event::Write, {}, {}, fd, 0, at,
+            events << Event{Event::Write,
+                            {},
+                            {},
+                            fd,
+                            0,
+                            at,
                             QByteArray(static_cast<const char *>(buffer), static_cast<qsizetype>(n))};
         return n;
     }
@@ -239,8 +243,7 @@ public:
 
     // Every state a power cut now may leave: each folder's first few name changes, times each
     // way the unflushed data may have reached the disk. Calls `visit` with each.
-    template <typename Visit>
-    void forEachCrashState(Visit visit) const
+    template <typename Visit> void forEachCrashState(Visit visit) const
     {
         std::vector<std::pair<int, int>> unflushed;
         for (int i = 0; i < static_cast<int>(m_inodes.size()); ++i) {
@@ -266,7 +269,8 @@ public:
                 if (c.truncate)
                     continue;
                 // Cut at each block boundary inside the write.
-                for (qint64 edge = (c.offset / kBlock + 1) * kBlock; edge < c.offset + c.bytes.size(); edge += kBlock) {
+                for (qint64 edge = (c.offset / kBlock + 1) * kBlock; edge < c.offset + c.bytes.size();
+                     edge += kBlock) {
                     DataChoice torn = uniform(-1, 0);
                     torn[unflushed[k]] = edge - c.offset;
                     data.push_back(torn);
@@ -356,10 +360,10 @@ bool writeState(const QString &folder, const Snapshot &state)
 
 // What the power cuts of one writer showed.
 struct PowerLossResult {
-    QString error;     // setting up or recording failed
-    int cuts = 0;      // cut points: before the first call and after each
-    int states = 0;    // states built over all cut points
-    int distinct = 0;  // of them different, each checked
+    QString error;    // setting up or recording failed
+    int cuts = 0;     // cut points: before the first call and after each
+    int states = 0;   // states built over all cut points
+    int distinct = 0; // of them different, each checked
     int old = 0, complete = 0, between = 0;
     QStringList faults; // states that are not allowed (the first few)
     int faultCount = 0;
@@ -443,7 +447,8 @@ PowerLossResult cutPower(const Writer &writer, const QString &root)
 
 std::string describe(const PowerLossResult &r)
 {
-    return QStringLiteral("%1 cut points, %2 states, %3 different: old %4, new %5, between %6; not allowed %7")
+    return QStringLiteral(
+               "%1 cut points, %2 states, %3 different: old %4, new %5, between %6; not allowed %7")
         .arg(r.cuts)
         .arg(r.states)
         .arg(r.distinct)
@@ -464,7 +469,7 @@ void cutPowerUnder(const Writer &writer, PowerLossResult *r)
     std::cout << "[ power    ] " << writer.name << ": " << describe(*r) << '\n';
 }
 
-class PowerLoss : public ::testing::TestWithParam<Writer> {};
+class PowerLoss : public ::testing::TestWithParam<Writer> { };
 
 TEST_P(PowerLoss, EveryCutLeavesTheOldOrTheNewFiles)
 {
@@ -475,11 +480,13 @@ TEST_P(PowerLoss, EveryCutLeavesTheOldOrTheNewFiles)
 }
 
 INSTANTIATE_TEST_SUITE_P(Writers, PowerLoss, ::testing::ValuesIn(allWriters()),
-                         [](const ::testing::TestParamInfo<Writer> &info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<Writer> &info) {
+                             return std::string(info.param.name);
+                         });
 
 // The check's own proof: a sort that skips the fsync of its new file ("unflushed"), or the sync
 // of the folder after the rename ("unsynced"), leaves states a kill never shows.
-class PowerLossCheck : public ::testing::TestWithParam<Writer> {};
+class PowerLossCheck : public ::testing::TestWithParam<Writer> { };
 
 TEST_P(PowerLossCheck, SeesAWriterThatCutsACorner)
 {
@@ -489,8 +496,11 @@ TEST_P(PowerLossCheck, SeesAWriterThatCutsACorner)
     EXPECT_GT(r.faultCount, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(BrokenWriters, PowerLossCheck, ::testing::Values(unflushedWriter(), unsyncedWriter()),
-                         [](const ::testing::TestParamInfo<Writer> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(BrokenWriters, PowerLossCheck,
+                         ::testing::Values(unflushedWriter(), unsyncedWriter()),
+                         [](const ::testing::TestParamInfo<Writer> &info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace
 } // namespace vexal::safety

@@ -1,7 +1,6 @@
 #include "SafetyCheck.h"
 
 #include "TestBook.h"
-
 #include "settings/IniFile.h"
 #include "settings/Settings.h"
 #include "store/PersonRecord.h"
@@ -19,8 +18,9 @@
 #include <cstring>
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
+
+#include <sys/wait.h>
 
 extern char **environ;
 
@@ -66,7 +66,7 @@ bool isTemporaryName(const QString &relativePath)
     // The book's lock file (and the one guarding its takeover) stays behind a killed writer
     // like a temporary file; the next writer takes it over.
     return kTemporaryNames.contains(name) || name.endsWith(QLatin1String(".new"))
-           || name == kDbzName + QStringLiteral(".lock") || name == kDbzName + QStringLiteral(".lock.rmlock");
+        || name == kDbzName + QStringLiteral(".lock") || name == kDbzName + QStringLiteral(".lock.rmlock");
 }
 
 Judgement judge(const QString &folder, const Expectation &expected)
@@ -111,7 +111,7 @@ Judgement judge(const QString &folder, const Expectation &expected)
     for (int k = 1; k < expected.order.size(); ++k) {
         const QString &later = expected.order.at(k);
         const bool laterChanged = contentOf(expected.after, later) != contentOf(expected.before, later)
-                                  && contentOf(now, later) == contentOf(expected.after, later);
+            && contentOf(now, later) == contentOf(expected.after, later);
         if (!laterChanged)
             continue;
         for (int i = 0; i < k; ++i) {
@@ -229,17 +229,21 @@ std::optional<Outcome> ChildExit::outcome() const
     if (signalled)
         return std::nullopt;
     switch (code) {
-    case 10: return Outcome::Done;
-    case 11: return Outcome::Failed;
-    case 12: return Outcome::Partial;
-    default: return std::nullopt;
+    case 10:
+        return Outcome::Done;
+    case 11:
+        return Outcome::Failed;
+    case 12:
+        return Outcome::Partial;
+    default:
+        return std::nullopt;
     }
 }
 
 QString ChildExit::describe() const
 {
-    const QString how = signalled ? QStringLiteral("killed by signal %1").arg(signal)
-                                  : QStringLiteral("exit %1").arg(code);
+    const QString how =
+        signalled ? QStringLiteral("killed by signal %1").arg(signal) : QStringLiteral("exit %1").arg(code);
     return QStringLiteral("%1; out: %2; err: %3")
         .arg(how, QString::fromUtf8(out).trimmed(), QString::fromUtf8(err.left(2000)).trimmed());
 }
@@ -279,8 +283,10 @@ ChildExit runProgram(const QString &program, const QStringList &arguments, const
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.constData(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.constData(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
     pid_t pid = -1;
     const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
@@ -323,8 +329,9 @@ QString straceUnavailable()
         if (strace().isEmpty())
             return QStringLiteral("strace is not installed (scripts/install-deps.sh installs it)");
         const QString scratch = QDir::tempPath();
-        const ChildExit probe = runProgram(strace(), {QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"),
-                                                      QStringLiteral("/dev/null"), QStringLiteral("/bin/true")},
+        const ChildExit probe = runProgram(strace(),
+                                           {QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"),
+                                            QStringLiteral("/dev/null"), QStringLiteral("/bin/true")},
                                            {}, scratch);
         if (probe.signalled || probe.code != 0)
             return QStringLiteral("strace cannot trace here (ptrace refused?): %1").arg(probe.describe());
@@ -338,9 +345,10 @@ ChildExit runChildInjected(const Writer &writer, const QString &folder, const QS
 {
     const QString calls = injection.section(QLatin1Char(':'), 0, 0);
     return runProgram(strace(),
-                      {QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"), QStringLiteral("/dev/null"),
-                       QStringLiteral("-e"), QStringLiteral("trace=") + calls, QStringLiteral("-e"),
-                       QStringLiteral("inject=") + injection, childProgram(), QString::fromLatin1(writer.name), folder},
+                      {QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"),
+                       QStringLiteral("/dev/null"), QStringLiteral("-e"), QStringLiteral("trace=") + calls,
+                       QStringLiteral("-e"), QStringLiteral("inject=") + injection, childProgram(),
+                       QString::fromLatin1(writer.name), folder},
                       {}, scratch);
 }
 
@@ -355,7 +363,8 @@ QList<TracedCall> traceChild(const Writer &writer, const QString &folder, const 
     runProgram(strace(),
                {QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-y"), QStringLiteral("-s"),
                 QStringLiteral("1"), QStringLiteral("-o"), log, QStringLiteral("-e"),
-                QStringLiteral("trace=") + names.join(QLatin1Char(',')), childProgram(), QString::fromLatin1(writer.name), folder},
+                QStringLiteral("trace=") + names.join(QLatin1Char(',')), childProgram(),
+                QString::fromLatin1(writer.name), folder},
                {}, scratch);
     // "1234  openat(AT_FDCWD</x>, "Vexal.DBZ", O_RDONLY|O_CLOEXEC) = 3</x/Vexal.DBZ>"
     // "1234  write(3</x/Temporary.tmp>, "\x01"..., 31680) = 31680"

@@ -37,10 +37,10 @@ struct Expectation {
 };
 
 struct Judgement {
-    QString error; // empty: a state the writer may leave
-    bool old = false;     // every changed file as before
+    QString error;         // empty: a state the writer may leave
+    bool old = false;      // every changed file as before
     bool complete = false; // every changed file as after
-    QStringList strays;   // temporary files left
+    QStringList strays;    // temporary files left
 };
 Judgement judge(const QString &folder, const Expectation &expected);
 

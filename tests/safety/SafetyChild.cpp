@@ -15,7 +15,6 @@
 // finishes, stdout gets "<outcome> <calls>" and the writer's report.
 
 #include "Writers.h"
-
 #include "io/FileSystem.h"
 
 #include <QDir>
@@ -97,7 +96,8 @@ private:
 
     [[noreturn]] void die(const char *kind, const QString &what)
     {
-        const QByteArray line = QByteArray(kind) + ' ' + QByteArray::number(calls) + ' ' + what.toUtf8() + '\n';
+        const QByteArray line =
+            QByteArray(kind) + ' ' + QByteArray::number(calls) + ' ' + what.toUtf8() + '\n';
         ssize_t unused = ::write(STDERR_FILENO, line.constData(), static_cast<size_t>(line.size()));
         (void)unused;
         ::kill(::getpid(), SIGKILL);
@@ -141,9 +141,12 @@ int main(int argc, char **argv)
     std::printf("%s %d\n%s\n", vexal::safety::outcomeName(run.outcome), killing.calls,
                 run.message.toUtf8().constData());
     switch (run.outcome) {
-    case vexal::safety::Outcome::Done: return 10;
-    case vexal::safety::Outcome::Failed: return 11;
-    case vexal::safety::Outcome::Partial: return 12;
+    case vexal::safety::Outcome::Done:
+        return 10;
+    case vexal::safety::Outcome::Failed:
+        return 11;
+    case vexal::safety::Outcome::Partial:
+        return 12;
     }
     return 11;
 }

@@ -34,8 +34,9 @@ const QString kTodaysBackup = QStringLiteral("BackUp/20000825.DBX");
 
 namespace {
 
-const QByteArray kSettingsBytes = "; 뮤렌 2000\r\n[SETUP]\r\nDataNum=20\r\nFileName=Vexal\r\nListView=1\r\n"
-                                  "\r\n[FORM]\r\nLEFT=130\r\nTOP=70\r\n\r\n[USER]\r\nBorderColor=0x007ACB69\r\n";
+const QByteArray kSettingsBytes =
+    "; 뮤렌 2000\r\n[SETUP]\r\nDataNum=20\r\nFileName=Vexal\r\nListView=1\r\n"
+    "\r\n[FORM]\r\nLEFT=130\r\nTOP=70\r\n\r\n[USER]\r\nBorderColor=0x007ACB69\r\n";
 
 // `count` people whose names ("<prefix>0000" ...) follow no order in the file.
 QByteArray shuffledBook(const QString &prefix, int count)
@@ -48,15 +49,22 @@ QByteArray shuffledBook(const QString &prefix, int count)
     return testing::bookWithIdsNamed(names);
 }
 
-WriterRun done() { return {Outcome::Done, QString()}; }
-WriterRun failed(const QString &why) { return {Outcome::Failed, why}; }
+WriterRun done()
+{
+    return {Outcome::Done, QString()};
+}
+WriterRun failed(const QString &why)
+{
+    return {Outcome::Failed, why};
+}
 
 // The store as the main window holds it: the book's lock taken, as the program takes it when
 // it starts (a lock left by a killed run is taken over), and the DBZ file counted.
 bool openStore(store::PersonStore *s, store::BookLock *lock, WriterRun *failure)
 {
     if (lock->tryTake() != store::LockOutcome::Taken) {
-        *failure = failed(QStringLiteral("lock: %1 %2").arg(store::describeHolder(lock->holder()), lock->error()));
+        *failure =
+            failed(QStringLiteral("lock: %1 %2").arg(store::describeHolder(lock->holder()), lock->error()));
         return false;
     }
     s->DbFileName = kDbzName;
@@ -82,8 +90,8 @@ store::PersonInput inputNamed(const QString &name)
 WriterRun fromSave(const editing::SaveResult &r)
 {
     return r.outcome == editing::SaveOutcome::Saved
-               ? done()
-               : failed(QStringLiteral("outcome %1: %2").arg(int(r.outcome)).arg(r.error));
+        ? done()
+        : failed(QStringLiteral("outcome %1: %2").arg(int(r.outcome)).arg(r.error));
 }
 
 WriterRun runAdd()
@@ -121,8 +129,8 @@ WriterRun runDelete()
         return failed(st.message());
     const editing::DeleteResult r = editing::DeletePerson(s, 3, chosen);
     return r.outcome == editing::DeleteOutcome::Deleted
-               ? done()
-               : failed(QStringLiteral("outcome %1: %2").arg(int(r.outcome)).arg(r.error));
+        ? done()
+        : failed(QStringLiteral("outcome %1: %2").arg(int(r.outcome)).arg(r.error));
 }
 
 WriterRun runSort()
@@ -134,8 +142,8 @@ WriterRun runSort()
         return failure;
     const editing::SortResult r = editing::SortAllRecords(s);
     return r.outcome == editing::SortOutcome::Sorted
-               ? done()
-               : failed(QStringLiteral("outcome %1: %2").arg(int(r.outcome)).arg(r.error));
+        ? done()
+        : failed(QStringLiteral("outcome %1: %2").arg(int(r.outcome)).arg(r.error));
 }
 
 WriterRun runBackup()
@@ -174,8 +182,8 @@ WriterRun runRestore()
         return failure;
     const backup::RestoreResult r = backup::RestoreBackup(s, QFileInfo(kOlderBackup).fileName());
     return r.outcome == backup::RestoreOutcome::Restored
-               ? done()
-               : failed(QStringLiteral("outcome %1: %2").arg(int(r.outcome)).arg(r.error.message()));
+        ? done()
+        : failed(QStringLiteral("outcome %1: %2").arg(int(r.outcome)).arg(r.error.message()));
 }
 
 // The sync's write to the book (what the server side decided is given here): two people the
@@ -353,9 +361,12 @@ QDateTime fixedNow()
 const char *outcomeName(Outcome outcome)
 {
     switch (outcome) {
-    case Outcome::Done: return "done";
-    case Outcome::Failed: return "failed";
-    case Outcome::Partial: return "partial";
+    case Outcome::Done:
+        return "done";
+    case Outcome::Failed:
+        return "failed";
+    case Outcome::Partial:
+        return "partial";
     }
     return "?";
 }
@@ -422,10 +433,13 @@ bool prepareFixture(const QString &folder, const Writer &writer, int records)
         return false;
     QByteArray list = QFileInfo(kOlderBackup).fileName().toLatin1() + "\r\n";
     bool ok = testing::writeFile(dir.filePath(kDbzName), shuffledBook(QStringLiteral("사람"), records))
-              && testing::writeFile(dir.filePath(kSettingsName), text::toCp949(QString::fromUtf8(kSettingsBytes)))
-              && testing::writeFile(dir.filePath(kOlderBackup), shuffledBook(QStringLiteral("옛"), records / 2 + 1));
+        && testing::writeFile(dir.filePath(kSettingsName), text::toCp949(QString::fromUtf8(kSettingsBytes)))
+        && testing::writeFile(dir.filePath(kOlderBackup),
+                              shuffledBook(QStringLiteral("옛"), records / 2 + 1));
     if (writer.todaysBackupExists) {
-        ok = ok && testing::writeFile(dir.filePath(kTodaysBackup), shuffledBook(QStringLiteral("전"), records / 3 + 1));
+        ok = ok
+            && testing::writeFile(dir.filePath(kTodaysBackup),
+                                  shuffledBook(QStringLiteral("전"), records / 3 + 1));
         list += QFileInfo(kTodaysBackup).fileName().toLatin1() + "\r\n";
     }
     return ok && testing::writeFile(dir.filePath(kListName), list);

@@ -10,22 +10,21 @@
 
 #include "TestBook.h"
 #include "WindowTest.h"
-
 #include "backup/Backup.h"
 #include "backup/BackupCommand.h"
 #include "backup/RestoreDialog.h"
-#include "editing/DeletePerson.h"
-#include "editing/SortRecords.h"
 #include "editing/AddPersonDialog.h"
+#include "editing/DeletePerson.h"
 #include "editing/EditPersonDialog.h"
+#include "editing/SortRecords.h"
 #include "editing/UpdatePerson.h"
 #include "io/Clock.h"
 #include "io/FileSystem.h"
 #include "main/MainWindow.h"
 #include "store/Messages.h"
 #include "ui/FlatControls.h"
-#include "ui/MessageBox.h"
 #include "ui/ListView.h"
+#include "ui/MessageBox.h"
 
 #include <QDir>
 #include <QLineEdit>
@@ -37,12 +36,12 @@
 #include <memory>
 
 using vexal::main::MainWindow;
+using vexal::testing::control;
 using vexal::ui::Answer;
 using vexal::ui::Buttons;
 using vexal::ui::Icon;
 using vexal::ui::MessageRecorder;
 using vexal::ui::ShownMessage;
-using vexal::testing::control;
 namespace editing = vexal::editing;
 namespace io = vexal::io;
 namespace store = vexal::store;
@@ -102,7 +101,8 @@ ShownMessage plain(const QString &text)
 
 void setDirect(bool direct)
 {
-    QVERIFY(testing::writeFile(kSettings, direct ? "[SETUP]\r\nProcessWindow=1\r\n" : "[SETUP]\r\nProcessWindow=0\r\n"));
+    QVERIFY(testing::writeFile(kSettings,
+                               direct ? "[SETUP]\r\nProcessWindow=1\r\n" : "[SETUP]\r\nProcessWindow=0\r\n"));
 }
 
 } // namespace
@@ -147,7 +147,8 @@ private slots:
         MessageRecorder messages;
         vexal::testing::TestMainWindow main;
         editing::AddPersonDialog dialog(main.book(), main.theme(), &main);
-        QObject::connect(&dialog, &vexal::editing::PersonDialog::bookChanged, &main, &vexal::main::MainWindow::refresh);
+        QObject::connect(&dialog, &vexal::editing::PersonDialog::bookChanged, &main,
+                         &vexal::main::MainWindow::refresh);
         dialog.show();
         QTest::keyClicks(control<QLineEdit>(&dialog, "nameEdit"), QStringLiteral("New"));
         {
@@ -160,7 +161,8 @@ private slots:
         QCOMPARE(main.book().store().RecordCount, records);
         QCOMPARE(allFiles(), (QStringList{kDbz}));
         QCOMPARE(messages.count(), 1);
-        QCOMPARE(messages.last(), (ShownMessage{editing::kAddFailedText, store::kErrorCaption, Icon::Warning, Buttons::Ok}));
+        QCOMPARE(messages.last(),
+                 (ShownMessage{editing::kAddFailedText, store::kErrorCaption, Icon::Warning, Buttons::Ok}));
         QVERIFY(dialog.isVisible());
     }
 
@@ -183,7 +185,8 @@ private slots:
         MessageRecorder messages;
         vexal::testing::TestMainWindow main;
         editing::EditPersonDialog dialog(main.book(), main.theme(), 1, &main);
-        QObject::connect(&dialog, &vexal::editing::PersonDialog::bookChanged, &main, &vexal::main::MainWindow::refresh);
+        QObject::connect(&dialog, &vexal::editing::PersonDialog::bookChanged, &main,
+                         &vexal::main::MainWindow::refresh);
         dialog.show();
         auto *name = control<QLineEdit>(&dialog, "nameEdit");
         name->selectAll();
@@ -198,8 +201,9 @@ private slots:
         QCOMPARE(main.book().store().RecordCount, records);
         QCOMPARE(allFiles(), (QStringList{kDbz}));
         QCOMPARE(messages.count(), 1);
-        QCOMPARE(messages.last(),
-                 (ShownMessage{editing::kUpdateFailedText, store::kErrorCaption, Icon::Warning, Buttons::Ok}));
+        QCOMPARE(
+            messages.last(),
+            (ShownMessage{editing::kUpdateFailedText, store::kErrorCaption, Icon::Warning, Buttons::Ok}));
     }
 
     // ---- 뮤렌 삭제, 소트 저장
@@ -235,8 +239,9 @@ private slots:
         QCOMPARE(listOf(form)->rowCount(), kSmallBook);
         QCOMPARE(allFiles(), sorted({kDbz, kSettings}));
         QCOMPARE(messages.count(), 2); // the question, then the failure
-        QCOMPARE(messages.last(), (ShownMessage{editing::kDeleteProblemText, editing::kDeleteProblemCaption,
-                                                Icon::Information, Buttons::Ok}));
+        QCOMPARE(messages.last(),
+                 (ShownMessage{editing::kDeleteProblemText, editing::kDeleteProblemCaption, Icon::Information,
+                               Buttons::Ok}));
     }
 
     void sortThatCannotBeWrittenKeepsTheBook_data()
@@ -253,7 +258,8 @@ private slots:
         QFETCH(bool, direct);
         QFETCH(Fault, fault);
         QFETCH(bool, refused);
-        QVERIFY(testing::writeFile(kDbz, testing::bookOf({QStringLiteral("다"), QStringLiteral("가"), QStringLiteral("나")})));
+        QVERIFY(testing::writeFile(
+            kDbz, testing::bookOf({QStringLiteral("다"), QStringLiteral("가"), QStringLiteral("나")})));
         setDirect(direct);
         const QByteArray old = testing::readFile(kDbz);
         MessageRecorder messages;
@@ -294,8 +300,10 @@ private slots:
         QTest::newRow("the copy") << 1 << QStringList{vexal::backup::kBackupFailedText}
                                   << QStringList{QStringLiteral("Backup.DBT"), kDbz};
         QTest::newRow("the list") << 3
-                                  << QStringList{vexal::backup::kBackupDoneText, vexal::backup::kListNotUpdatedText}
-                                  << QStringList{QStringLiteral("Backup.DBT"), QStringLiteral("BackUp/20000825.DBX"), kDbz};
+                                  << QStringList{vexal::backup::kBackupDoneText,
+                                                 vexal::backup::kListNotUpdatedText}
+                                  << QStringList{QStringLiteral("Backup.DBT"),
+                                                 QStringLiteral("BackUp/20000825.DBX"), kDbz};
     }
     void backupThatCannotBeSyncedIsReported()
     {
@@ -315,7 +323,8 @@ private slots:
         }
         QCOMPARE(messages.count(), texts.size());
         for (int i = 0; i < texts.size(); ++i)
-            QVERIFY2(messages.shown().at(i).text.startsWith(texts.at(i)), qPrintable(messages.shown().at(i).text));
+            QVERIFY2(messages.shown().at(i).text.startsWith(texts.at(i)),
+                     qPrintable(messages.shown().at(i).text));
         if (texts.size() == 1) {
             QCOMPARE(messages.last().caption, vexal::backup::kBackupFailedCaption);
             QCOMPARE(messages.last().icon, Icon::Error);
@@ -344,12 +353,14 @@ private slots:
             vexal::backup::backUpBook(form.book().store(), &form);
         }
         QCOMPARE(messages.count(), 2);
-        QVERIFY2(messages.last().text.startsWith(vexal::backup::kOverwriteFailedText), qPrintable(messages.last().text));
+        QVERIFY2(messages.last().text.startsWith(vexal::backup::kOverwriteFailedText),
+                 qPrintable(messages.last().text));
         QVERIFY2(messages.last().text.contains(io::errorText(ENOSPC)), qPrintable(messages.last().text));
         QCOMPARE(messages.last().caption, vexal::backup::kBackupFailedCaption);
         QCOMPARE(messages.last().icon, Icon::Error);
         QCOMPARE(testing::readFile(QStringLiteral("BackUp/20000825.DBX")), earlier);
-        QCOMPARE(allFiles(), sorted({QStringLiteral("Backup.DBT"), QStringLiteral("BackUp/20000825.DBX"), kDbz}));
+        QCOMPARE(allFiles(),
+                 sorted({QStringLiteral("Backup.DBT"), QStringLiteral("BackUp/20000825.DBX"), kDbz}));
     }
 
     void restoreThatCannotBeWrittenKeepsTheBook_data()
@@ -369,7 +380,8 @@ private slots:
         MessageRecorder messages;
         vexal::testing::TestMainWindow form;
         vexal::backup::RestoreDialog dialog(form.book().store(), form.theme(), &form);
-        QObject::connect(&dialog, &vexal::backup::RestoreDialog::bookReplaced, &form, &vexal::main::MainWindow::loadList);
+        QObject::connect(&dialog, &vexal::backup::RestoreDialog::bookReplaced, &form,
+                         &vexal::main::MainWindow::loadList);
         dialog.show();
         control<vexal::ui::FlatListBox>(&dialog, "backupList")->setCurrentRow(0);
         {
@@ -379,13 +391,15 @@ private slots:
             control<QPushButton>(&dialog, "restoreButton")->click();
         }
         QCOMPARE(messages.count(), 2); // the question, then the failure
-        QVERIFY2(messages.last().text.startsWith(vexal::backup::kRestoreFailedText), qPrintable(messages.last().text));
+        QVERIFY2(messages.last().text.startsWith(vexal::backup::kRestoreFailedText),
+                 qPrintable(messages.last().text));
         QVERIFY2(messages.last().text.contains(io::errorText(fault.error)), qPrintable(messages.last().text));
         QCOMPARE(messages.last().caption, vexal::backup::kRestoreCaption);
         QCOMPARE(testing::readFile(kDbz), old);
         QCOMPARE(form.book().store().RecordCount, 3);
         QVERIFY(dialog.isVisible());
-        QCOMPARE(allFiles(), sorted({QStringLiteral("Backup.DBT"), QStringLiteral("BackUp/2000825.DBX"), kDbz}));
+        QCOMPARE(allFiles(),
+                 sorted({QStringLiteral("Backup.DBT"), QStringLiteral("BackUp/2000825.DBX"), kDbz}));
     }
 
     // ---- the settings file: the view style when chosen, the position at exit
@@ -423,8 +437,9 @@ private slots:
             else
                 form.useSmallIconView();
         }
-        QCOMPARE(messages.shown(), (QList<ShownMessage>{ShownMessage{QStringLiteral("Unable to write to ./VexalSet.ini"),
-                                                                     kTitle, Icon::Error, Buttons::Ok}}));
+        QCOMPARE(messages.shown(),
+                 (QList<ShownMessage>{ShownMessage{QStringLiteral("Unable to write to ./VexalSet.ini"),
+                                                   kTitle, Icon::Error, Buttons::Ok}}));
         // Keys written before the failing one stay written; the failing one is not.
         QCOMPARE(testing::readFile(kSettings), expected);
         QCOMPARE(allFiles(), sorted({kDbz, kSettings}));

@@ -1,14 +1,12 @@
 // Find as you type: what matches and in which order, the Hangul initials of CP949 text, and the
 // index kept current by every writer, checked against a fresh build from the file written.
-#include "../store/StoreTestSupport.h"
-
-#include "editing/SortRecords.h"
 #include "search/PersonIndex.h"
+
+#include "../store/StoreTestSupport.h"
+#include "editing/SortRecords.h"
 #include "store/PersonStore.h"
 #include "store/Scramble.h"
 #include "text/Cp949.h"
-
-#include <gtest/gtest.h>
 
 #include <QTemporaryDir>
 
@@ -20,6 +18,8 @@
 #include <string>
 #include <thread>
 #include <utility>
+
+#include <gtest/gtest.h>
 
 using namespace vexal::search;
 using namespace vexal::testing;
@@ -47,22 +47,22 @@ PersonRecord recordOf(const Person &p)
 
 // The book of the cases, in file order.
 const Person kBook[] = {
-    {"김철수", "02-555-1234", "[없음]", "[없음]"}, // 0
-    {"홍길동", "", "011-987-6543", "hong@example.com"},  // 1
-    {"Kim"},                                             // 2
-    {"KIM"},                                             // 3
-    {"Lee", "", "", "kim@example.com"},                  // 4
-    {"길동이"},                                          // 5
-    {"홍길"},                                            // 6
-    {"꽁치"},                                            // 7
-    {"고동"},                                            // 8
-    {"박홍길동"},                                        // 9
-    {"Kimberly"},                                        // 10
-    {"Jo", "", "", "jo.kim@example.com"},                // 11
-    {"Bob1234", "", "010-1234-0000"},                    // 12
-    {"가나"},                                            // 13
-    {"Park", "031-765-4321", "010-8888-9999"},           // 14
-    {"Choi", "999-000"},                                 // 15
+    {"김철수", "02-555-1234", "[없음]", "[없음]"},      // 0
+    {"홍길동", "", "011-987-6543", "hong@example.com"}, // 1
+    {"Kim"},                                            // 2
+    {"KIM"},                                            // 3
+    {"Lee", "", "", "kim@example.com"},                 // 4
+    {"길동이"},                                         // 5
+    {"홍길"},                                           // 6
+    {"꽁치"},                                           // 7
+    {"고동"},                                           // 8
+    {"박홍길동"},                                       // 9
+    {"Kimberly"},                                       // 10
+    {"Jo", "", "", "jo.kim@example.com"},               // 11
+    {"Bob1234", "", "010-1234-0000"},                   // 12
+    {"가나"},                                           // 13
+    {"Park", "031-765-4321", "010-8888-9999"},          // 14
+    {"Choi", "999-000"},                                // 15
 };
 
 PersonIndex indexOf(const Person *people, size_t count)
@@ -98,7 +98,7 @@ std::vector<std::pair<qint64, int>> printable(const std::vector<IndexMatch> &mat
     return out;
 }
 
-class WhatMatches : public ::testing::TestWithParam<FindCase> {};
+class WhatMatches : public ::testing::TestWithParam<FindCase> { };
 
 TEST_P(WhatMatches, InRankThenFileOrder)
 {
@@ -110,51 +110,32 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, WhatMatches,
     ::testing::Values(
         // a name starting with the text, after the exact name, before names holding it
-        FindCase{"홍길", {{6, E}, {1, S}, {9, I}}},
-        FindCase{"길동", {{5, S}, {1, I}, {9, I}}},
+        FindCase{"홍길", {{6, E}, {1, S}, {9, I}}}, FindCase{"길동", {{5, S}, {1, I}, {9, I}}},
         // initials, also inside the name; double consonants only match themselves
-        FindCase{"ㅎㄱㄷ", {{1, C}, {9, C}}},
-        FindCase{"ㄱㄷ", {{1, C}, {5, C}, {8, C}, {9, C}}},
-        FindCase{"ㄲ", {{7, C}}},
-        FindCase{"ㄲㅊ", {{7, C}}},
-        FindCase{"ㄱㅊ", {{0, C}}}, // 김철수, not 꽁치
+        FindCase{"ㅎㄱㄷ", {{1, C}, {9, C}}}, FindCase{"ㄱㄷ", {{1, C}, {5, C}, {8, C}, {9, C}}},
+        FindCase{"ㄲ", {{7, C}}}, FindCase{"ㄲㅊ", {{7, C}}}, FindCase{"ㄱㅊ", {{0, C}}}, // 김철수, not 꽁치
         FindCase{"ㅎ", {{1, C}, {6, C}, {9, C}}},
         // initials typed with the consonants of the Hangul Jamo block (some input methods)
         FindCase{"\u1112\u1100\u1103", {{1, C}, {9, C}}},
         // whole syllables, then initials (also while the next syllable is being composed)
-        FindCase{"홍ㄱ", {{1, C}, {6, C}, {9, C}}},
-        FindCase{"홍ㄱㄷ", {{1, C}, {9, C}}},
-        FindCase{"홍ㄷ", {}},
-        FindCase{"동ㅇ", {{5, C}}},
+        FindCase{"홍ㄱ", {{1, C}, {6, C}, {9, C}}}, FindCase{"홍ㄱㄷ", {{1, C}, {9, C}}},
+        FindCase{"홍ㄷ", {}}, FindCase{"동ㅇ", {{5, C}}},
         // numbers: three digits or more, dashes ignored, telephone or mobile
-        FindCase{"1234", {{12, I}, {0, N}}},
-        FindCase{"555-12", {{0, N}}},
-        FindCase{"9876543", {{1, N}}},
+        FindCase{"1234", {{12, I}, {0, N}}}, FindCase{"555-12", {{0, N}}}, FindCase{"9876543", {{1, N}}},
         FindCase{"12", {{12, I}}},
         // anywhere in a number, from any digit, of any length; never across two numbers
-        FindCase{"0317", {{14, N}}},
-        FindCase{"7654", {{1, N}, {14, N}}},
-        FindCase{"031", {{14, N}}},
-        FindCase{"317", {{14, N}}},
-        FindCase{"0108888", {{14, N}}},
-        FindCase{"108888", {{14, N}}},
-        FindCase{"88889999", {{14, N}}},
-        FindCase{"999", {{14, N}, {15, N}}},
-        FindCase{"43210108", {}},
-        FindCase{"9999999", {}},
-        FindCase{"5108888", {}}, // all but the first digit: 010-8888-9999
-        FindCase{"0107", {}},    // all but the last: 010-8888-9999
+        FindCase{"0317", {{14, N}}}, FindCase{"7654", {{1, N}, {14, N}}}, FindCase{"031", {{14, N}}},
+        FindCase{"317", {{14, N}}}, FindCase{"0108888", {{14, N}}}, FindCase{"108888", {{14, N}}},
+        FindCase{"88889999", {{14, N}}}, FindCase{"999", {{14, N}, {15, N}}}, FindCase{"43210108", {}},
+        FindCase{"9999999", {}}, FindCase{"5108888", {}}, // all but the first digit: 010-8888-9999
+        FindCase{"0107", {}},                             // all but the last: 010-8888-9999
         // Latin letters without regard to case: the name, or the start of the e-mail address
-        FindCase{"kim", {{2, E}, {3, E}, {10, S}, {4, N}}},
-        FindCase{"KI", {{2, S}, {3, S}, {10, S}, {4, N}}},
-        FindCase{"hong@", {{1, N}}},
-        FindCase{"example", {}},
+        FindCase{"kim", {{2, E}, {3, E}, {10, S}, {4, N}}}, FindCase{"KI", {{2, S}, {3, S}, {10, S}, {4, N}}},
+        FindCase{"hong@", {{1, N}}}, FindCase{"example", {}},
         // a placeholder is no e-mail address
         FindCase{"[", {}},
         // a text that only matches across two characters of a name is no match
-        FindCase{"\u3015", {}},
-        FindCase{"", {}},
-        FindCase{"없는사람", {}}));
+        FindCase{"\u3015", {}}, FindCase{"", {}}, FindCase{"없는사람", {}}));
 
 // A syllable still being composed stands for what the next keys can make of it.
 const Person kComposingBook[] = {
@@ -183,42 +164,37 @@ void PrintTo(const ComposingCase &c, std::ostream *os)
     *os << '"' << c.committed << "\" + \"" << c.composing << '"';
 }
 
-class WhileComposing : public ::testing::TestWithParam<ComposingCase> {};
+class WhileComposing : public ::testing::TestWithParam<ComposingCase> { };
 
 TEST_P(WhileComposing, MatchesWhatTheSyllableCanBecome)
 {
     const PersonIndex index = indexOf(kComposingBook, std::size(kComposingBook));
-    EXPECT_EQ(printable(index.find(QString::fromUtf8(GetParam().committed), QString::fromUtf8(GetParam().composing))),
+    EXPECT_EQ(printable(index.find(QString::fromUtf8(GetParam().committed),
+                                   QString::fromUtf8(GetParam().composing))),
               printable(GetParam().found));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, WhileComposing,
-    ::testing::Values(
-        // without a final: any final, and the compound vowels the vowel grows into
-        ComposingCase{"", "호", {{0, S}, {1, S}, {3, I}, {8, I}}},
-        ComposingCase{"", "고", {{4, S}}},
-        ComposingCase{"", "가", {{5, E}, {2, S}, {3, S}, {7, S}, {10, S}}},
-        ComposingCase{"", "또", {{11, S}}},
-        ComposingCase{"", "하", {}},
-        // with a final: itself, the compound finals it grows into, or the final taken away
-        // by the next syllable
-        ComposingCase{"", "간", {{2, S}, {3, S}}},
-        ComposingCase{"", "갈", {{5, E}, {10, S}}},
-        ComposingCase{"", "갉", {{5, E}}},
-        ComposingCase{"", "각", {}},
-        // after committed text, at the start of the name or inside it
-        ComposingCase{"박", "호", {{8, S}}},
-        ComposingCase{"홍길", "도", {{0, E}}},
-        ComposingCase{"간호", "사", {{3, E}}},
-        ComposingCase{"길", "도", {{0, I}}},
-        // committed text is taken as it stands
-        ComposingCase{"호", "", {{1, S}, {3, I}}},
-        ComposingCase{"가나", "", {{2, S}}},
-        // a lone consonant is an initial, as always; Latin letters are what they are
-        ComposingCase{"홍", "ㄱ", {{0, C}}},
-        ComposingCase{"", "ㅎ", {{0, C}, {1, C}, {3, C}, {6, C}, {8, C}}},
-        ComposingCase{"k", "i", {{9, S}}}));
+INSTANTIATE_TEST_SUITE_P(Cases, WhileComposing,
+                         ::testing::Values(
+                             // without a final: any final, and the compound vowels the vowel grows into
+                             ComposingCase{"", "호", {{0, S}, {1, S}, {3, I}, {8, I}}},
+                             ComposingCase{"", "고", {{4, S}}},
+                             ComposingCase{"", "가", {{5, E}, {2, S}, {3, S}, {7, S}, {10, S}}},
+                             ComposingCase{"", "또", {{11, S}}}, ComposingCase{"", "하", {}},
+                             // with a final: itself, the compound finals it grows into, or the final taken
+                             // away by the next syllable
+                             ComposingCase{"", "간", {{2, S}, {3, S}}},
+                             ComposingCase{"", "갈", {{5, E}, {10, S}}}, ComposingCase{"", "갉", {{5, E}}},
+                             ComposingCase{"", "각", {}},
+                             // after committed text, at the start of the name or inside it
+                             ComposingCase{"박", "호", {{8, S}}}, ComposingCase{"홍길", "도", {{0, E}}},
+                             ComposingCase{"간호", "사", {{3, E}}}, ComposingCase{"길", "도", {{0, I}}},
+                             // committed text is taken as it stands
+                             ComposingCase{"호", "", {{1, S}, {3, I}}}, ComposingCase{"가나", "", {{2, S}}},
+                             // a lone consonant is an initial, as always; Latin letters are what they are
+                             ComposingCase{"홍", "ㄱ", {{0, C}}},
+                             ComposingCase{"", "ㅎ", {{0, C}, {1, C}, {3, C}, {6, C}, {8, C}}},
+                             ComposingCase{"k", "i", {{9, S}}}));
 
 // The same rule read from the Unicode syllables of the names, for a book of many names made
 // of syllables from both runs of CP949 and Latin letters: the index, which looks at CP949 bytes
@@ -240,32 +216,37 @@ int composedEnd(const QString &name, qsizetype at, QChar syllable)
         return -1;
     if (t == 0) {
         const std::vector<int> vowels = v == 8 ? std::vector<int>{8, 9, 10, 11}
-                                        : v == 13 ? std::vector<int>{13, 14, 15, 16}
-                                        : v == 18 ? std::vector<int>{18, 19} : std::vector<int>{v};
+            : v == 13                          ? std::vector<int>{13, 14, 15, 16}
+            : v == 18                          ? std::vector<int>{18, 19}
+                                               : std::vector<int>{v};
         return std::find(vowels.begin(), vowels.end(), nv) != vowels.end() ? static_cast<int>(at + 1) : -1;
     }
     if (nv != v)
         return -1;
     const std::vector<int> finals = t == 1 ? std::vector<int>{1, 3}
-                                    : t == 4 ? std::vector<int>{4, 5, 6}
-                                    : t == 8 ? std::vector<int>{8, 9, 10, 11, 12, 13, 14, 15}
-                                    : t == 17 ? std::vector<int>{17, 18} : std::vector<int>{t};
+        : t == 4                           ? std::vector<int>{4, 5, 6}
+        : t == 8                           ? std::vector<int>{8, 9, 10, 11, 12, 13, 14, 15}
+        : t == 17                          ? std::vector<int>{17, 18}
+                                           : std::vector<int>{t};
     if (std::find(finals.begin(), finals.end(), nt) != finals.end())
         return static_cast<int>(at + 1);
     // 갉 splits into 갈 + ㄱ, 간 into 가 + ㄴ: the final's (last) consonant as the next initial
-    static const int rest[28] = {0, 0, 0, 1, 0, 4, 4, 0, 0, 8, 8, 8, 8, 8, 8, 8, 0, 0, 17, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-    static const char16_t next[28] = {0, u'ㄱ', u'ㄲ', u'ㅅ', u'ㄴ', u'ㅈ', u'ㅎ', u'ㄷ', u'ㄹ', u'ㄱ', u'ㅁ', u'ㅂ', u'ㅅ', u'ㅌ',
-                                      u'ㅍ', u'ㅎ', u'ㅁ', u'ㅂ', u'ㅅ', u'ㅅ', u'ㅆ', u'ㅇ', u'ㅈ', u'ㅊ', u'ㅋ', u'ㅌ', u'ㅍ', u'ㅎ'};
+    static const int rest[28] = {0, 0, 0, 1, 0,  4, 4, 0, 0, 8, 8, 8, 8, 8,
+                                 8, 8, 0, 0, 17, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    static const char16_t next[28] = {0,     u'ㄱ', u'ㄲ', u'ㅅ', u'ㄴ', u'ㅈ', u'ㅎ', u'ㄷ', u'ㄹ', u'ㄱ',
+                                      u'ㅁ', u'ㅂ', u'ㅅ', u'ㅌ', u'ㅍ', u'ㅎ', u'ㅁ', u'ㅂ', u'ㅅ', u'ㅅ',
+                                      u'ㅆ', u'ㅇ', u'ㅈ', u'ㅊ', u'ㅋ', u'ㅌ', u'ㅍ', u'ㅎ'};
     if (nt != rest[t] || at + 1 >= name.size())
         return -1;
     return initialOf(name.at(at + 1)) == initialOf(QChar(next[t])) && name.at(at + 1).unicode() >= 0xAC00
-               ? static_cast<int>(at + 2) : -1;
+        ? static_cast<int>(at + 2)
+        : -1;
 }
 
 TEST(PersonIndex, WhileComposingAgreesWithTheSyllablesOfManyNames)
 {
-    const char *pool[] = {"홍", "호", "혹", "화", "횡", "회", "효", "가", "간", "갈", "갉", "갅", "나", "능", "라",
-                          "기", "똠", "햏", "뷁", "괆", "흰", "의", "a", "K", "-"};
+    const char *pool[] = {"홍", "호", "혹", "화", "횡", "회", "효", "가", "간", "갈", "갉", "갅", "나",
+                          "능", "라", "기", "똠", "햏", "뷁", "괆", "흰", "의", "a",  "K",  "-"};
     std::vector<std::string> names;
     unsigned seed = 12345;
     const auto random = [&seed](unsigned n) {
@@ -341,7 +322,8 @@ TEST(PersonIndex, InitialsOfEveryCp949Character)
             const char pair[] = {static_cast<char>(lead), static_cast<char>(trail)};
             const QString decoded = vexal::text::fromCp949(QByteArray(pair, 2));
             const int want = decoded.size() == 1 ? initialOf(decoded.at(0)) : -1;
-            ASSERT_EQ(initialOfCp949(static_cast<unsigned char>(lead), static_cast<unsigned char>(trail)), want)
+            ASSERT_EQ(initialOfCp949(static_cast<unsigned char>(lead), static_cast<unsigned char>(trail)),
+                      want)
                 << std::hex << lead << ' ' << trail;
         }
     }
@@ -373,7 +355,7 @@ void PrintTo(const ColumnCase &c, std::ostream *os)
         << "\" \"" << c.phone.constData() << "\" \"" << c.mobile.constData() << '"';
 }
 
-class StoredAsColumns : public ::testing::TestWithParam<ColumnCase> {};
+class StoredAsColumns : public ::testing::TestWithParam<ColumnCase> { };
 
 TEST_P(StoredAsColumns, FoldedByteForByte)
 {
@@ -386,8 +368,9 @@ TEST_P(StoredAsColumns, FoldedByteForByte)
     PersonIndex index;
     index.append(record);
     // the name, its initials, the numbers, the e-mail; each ended by a byte 1
-    EXPECT_EQ(index.packed(), c.namesColumn + "\x01" + c.initialsColumn + "\x01" + c.numbersColumn + "\x01"
-                                  + c.emailColumn + "\x01");
+    EXPECT_EQ(index.packed(),
+              c.namesColumn + "\x01" + c.initialsColumn + "\x01" + c.numbersColumn + "\x01" + c.emailColumn
+                  + "\x01");
 }
 
 const QByteArray kHong = vexal::text::toCp949(QStringLiteral("홍")); // 0xC8 0xAB
@@ -397,25 +380,39 @@ const QByteArray kHongGilDong = vexal::text::toCp949(QStringLiteral("홍길동")
 INSTANTIATE_TEST_SUITE_P(
     Cases, StoredAsColumns,
     ::testing::Values(
-        ColumnCase{"Kim@Example.COM", "kim@example.com"},
-        ColumnCase{"ABCDEFGHIJKLMNOP", "abcdefghijklmnop"},
-        ColumnCase{"ABCDEFGHIJKLMNOPQRSTUVWXYZ@ABCDEFGHIJKLMNOPQRSTUVW", "abcdefghijklmnopqrstuvwxyz@abcdefghijklmnopqrstuvw"},
+        ColumnCase{"Kim@Example.COM", "kim@example.com"}, ColumnCase{"ABCDEFGHIJKLMNOP", "abcdefghijklmnop"},
+        ColumnCase{"ABCDEFGHIJKLMNOPQRSTUVWXYZ@ABCDEFGHIJKLMNOPQRSTUVW",
+                   "abcdefghijklmnopqrstuvwxyz@abcdefghijklmnopqrstuvw"},
         ColumnCase{"ABCDEFGHIJKLMNO" + kHong + "X", "abcdefghijklmno" + kHong + "x"},
         ColumnCase{"ABCDEFGHIJKLMNOPQ" + kGak + "Z", "abcdefghijklmnopq" + kGak + "z"},
         ColumnCase{kGak + "ABCDEFGHIJKLMNOPQRS", kGak + "abcdefghijklmnopqrs"},
-        ColumnCase{"abc\x05" "def\x1fghijklmnop\tq", "abc\x1f" "def\x1fghijklmnop\x1fq"},
+        ColumnCase{"abc\x05"
+                   "def\x1fghijklmnop\tq",
+                   "abc\x1f"
+                   "def\x1fghijklmnop\x1fq"},
         ColumnCase{"abcdefghijklmnop\xb0", "abcdefghijklmnop\x1f"},
         ColumnCase{"abcdefghijklmnop\xb0\x20x", "abcdefghijklmnop\x1f x"},
         ColumnCase{vexal::text::toCp949(QStringLiteral("[없음]")), ""},
-        ColumnCase{"", "", "02-555-1234", "010-9876-5432", "025551234\x02" "01098765432"},
+        ColumnCase{"", "", "02-555-1234", "010-9876-5432",
+                   "025551234\x02"
+                   "01098765432"},
         ColumnCase{"", "", "(02) 5a5-x", "", "0255\x02"},
-        ColumnCase{"", "", "", "0123456789-0123456789", "\x02" "0123456789012345678"},
-        ColumnCase{"", "", "0123456789012345", "12345678901234567890", "0123456789012345\x02" "12345678901234567890"},
+        ColumnCase{"", "", "", "0123456789-0123456789",
+                   "\x02"
+                   "0123456789012345678"},
+        ColumnCase{"", "", "0123456789012345", "12345678901234567890",
+                   "0123456789012345\x02"
+                   "12345678901234567890"},
         ColumnCase{"", "", "-1-2-3-4-5-6-7-89", "", "123456789\x02"},
         // names: double-byte only, single-byte only, mixed, the wider range, a broken character
         ColumnCase{"", "", "", "", "\x02", kHongGilDong, kHongGilDong, "\x1a\x08\x0b"},
         ColumnCase{"", "", "", "", "\x02", "KIM Ha-Na", "kim ha-na", QByteArray(9, '\x1f')},
-        ColumnCase{"", "", "", "", "\x02", "Kim\x05" "ABCDEF", "kim\x1f" "abcdef", QByteArray(10, '\x1f')},
+        ColumnCase{"", "", "", "", "\x02",
+                   "Kim\x05"
+                   "ABCDEF",
+                   "kim\x1f"
+                   "abcdef",
+                   QByteArray(10, '\x1f')},
         ColumnCase{"", "", "", "", "\x02", "K" + kHong + "Lee", "k" + kHong + "lee", "\x1f\x1a\x1f\x1f\x1f"},
         ColumnCase{"", "", "", "", "\x02", kGak + "A" + kHong, kGak + "a" + kHong, "\x08\x1f\x1a"},
         ColumnCase{"", "", "", "", "\x02", kHong + "\xb0", kHong + "\x1f", "\x1a\x1f"},
@@ -432,18 +429,31 @@ TEST(PersonIndex, WhatFollowsAFieldsEndIsNotRead)
         std::memcpy(field, stored.constData(), size);
     };
     put(record.Name, sizeof record.Name, kHong + QByteArray("\0", 1) + kHong + "AB");
-    put(record.Phone, sizeof record.Phone, QByteArray("02-1\0" "99999999", 13));
-    put(record.HandPhone, sizeof record.HandPhone, QByteArray("010\0" "123456789012345", 19));
+    put(record.Phone, sizeof record.Phone,
+        QByteArray("02-1\0"
+                   "99999999",
+                   13));
+    put(record.HandPhone, sizeof record.HandPhone,
+        QByteArray("010\0"
+                   "123456789012345",
+                   19));
     PersonIndex index;
     index.append(record);
-    EXPECT_EQ(index.packed(), kHong + "\x01\x1a\x01" "021\x02" "010\x01\x01");
+    EXPECT_EQ(index.packed(),
+              kHong
+                  + "\x01\x1a\x01"
+                    "021\x02"
+                    "010\x01\x01");
 
     put(record.Name, sizeof record.Name, kHong.repeated(5) + "\xb0"); // 11 bytes, no NUL
     put(record.Phone, sizeof record.Phone, QByteArray(sizeof record.Phone, '7'));
     PersonIndex full;
     full.append(record);
-    EXPECT_EQ(full.packed(), kHong.repeated(5) + "\x1f\x01" + QByteArray(5, '\x1a') + "\x1f\x01"
-                                 + QByteArray(sizeof record.Phone, '7') + "\x02" "010\x01\x01");
+    EXPECT_EQ(full.packed(),
+              kHong.repeated(5) + "\x1f\x01" + QByteArray(5, '\x1a') + "\x1f\x01"
+                  + QByteArray(sizeof record.Phone, '7')
+                  + "\x02"
+                    "010\x01\x01");
 }
 
 TEST(PersonIndex, AFieldWithoutItsNulEndsWithTheField)
@@ -456,7 +466,8 @@ TEST(PersonIndex, AFieldWithoutItsNulEndsWithTheField)
     std::memcpy(record.Email, capitals.constData(), sizeof record.Email);
     PersonIndex index;
     index.append(record);
-    EXPECT_EQ(index.packed(), QByteArray("a\x01\x1f\x01\x02\x01") + QByteArray(sizeof record.Email, 'q') + "\x01");
+    EXPECT_EQ(index.packed(),
+              QByteArray("a\x01\x1f\x01\x02\x01") + QByteArray(sizeof record.Email, 'q') + "\x01");
 }
 
 // ---- kept current by the writers ----------------------------------------------------------------
@@ -519,7 +530,8 @@ protected:
         EXPECT_TRUE(index.packed() == fresh.packed());
         EXPECT_EQ(index.bytes(), fresh.bytes());
         for (const char *typed : {"김", "길동", "ㄱㄷ", "홍ㄱ", "kim", "ee", "user1", "1037", "-7", "수"})
-            EXPECT_EQ(index.find(QString::fromUtf8(typed), 1000), fresh.find(QString::fromUtf8(typed), 1000)) << typed;
+            EXPECT_EQ(index.find(QString::fromUtf8(typed), 1000), fresh.find(QString::fromUtf8(typed), 1000))
+                << typed;
     }
 
     static constexpr int kPeople = 300;
@@ -608,7 +620,8 @@ TEST_F(IndexUpkeep, ASortThatLeavesTheFileLeavesTheIndex)
     ASSERT_TRUE(writeFile(store.DbFileName, sorted));
     recount();
     std::vector<quint32> order{7};
-    const vexal::editing::SortResult result = vexal::editing::SortRecords(store, 0, store.RecordCount - 1, nullptr, &order);
+    const vexal::editing::SortResult result =
+        vexal::editing::SortRecords(store, 0, store.RecordCount - 1, nullptr, &order);
     ASSERT_EQ(result.outcome, vexal::editing::SortOutcome::Sorted);
     EXPECT_FALSE(result.rewritten);
     EXPECT_TRUE(order.empty());
@@ -662,7 +675,7 @@ TEST_F(IndexUpkeep, ACountThatFailsLeavesNoIndex)
 // may take their time.
 class ShortReads : public FaultyFileSystem {
 public:
-    explicit ShortReads(size_t most, std::chrono::microseconds pause = {}) : m_most(most), m_pause(pause) {}
+    explicit ShortReads(size_t most, std::chrono::microseconds pause = {}) : m_most(most), m_pause(pause) { }
     ssize_t read(int fd, void *buffer, size_t size) override
     {
         std::this_thread::sleep_for(m_pause);
@@ -692,7 +705,8 @@ TEST_F(IndexUpkeep, ALargeBookIsBuiltAlongsideTheCount)
     EXPECT_TRUE(index.packed() == oneByOne.packed());
     EXPECT_EQ(index.bytes(), oneByOne.bytes());
     for (const char *typed : {"김", "ㄱㄷ", "user39999", "1037"})
-        EXPECT_EQ(index.find(QString::fromUtf8(typed), 1000), oneByOne.find(QString::fromUtf8(typed), 1000)) << typed;
+        EXPECT_EQ(index.find(QString::fromUtf8(typed), 1000), oneByOne.find(QString::fromUtf8(typed), 1000))
+            << typed;
 
     // The build may still run when the count returns: whatever is done to the index first waits
     // for it, a move, a clear and the end of the index included.
@@ -734,10 +748,16 @@ TEST_F(IndexUpkeep, ALargeBookIsBuiltAlongsideTheCount)
 PersonRecord longest(int i)
 {
     PersonRecord r = vexal::store::emptyRecord();
-    vexal::store::setPlainField(r, Field::Name, vexal::text::toCp949(QString::fromUtf8("홍길동전설화") + QString::number(i % 10)).left(10));
-    vexal::store::setPlainField(r, Field::Phone, QStringLiteral("%1").arg(i, 20, 10, QLatin1Char('9')).toLatin1());
-    vexal::store::setPlainField(r, Field::HandPhone, QStringLiteral("%1").arg(i * 7, 20, 10, QLatin1Char('1')).toLatin1());
-    vexal::store::setPlainField(r, Field::Email, QStringLiteral("%1@a-long-address.example.com").arg(i, 21, 10, QLatin1Char('x')).toLatin1());
+    vexal::store::setPlainField(
+        r, Field::Name,
+        vexal::text::toCp949(QString::fromUtf8("홍길동전설화") + QString::number(i % 10)).left(10));
+    vexal::store::setPlainField(r, Field::Phone,
+                                QStringLiteral("%1").arg(i, 20, 10, QLatin1Char('9')).toLatin1());
+    vexal::store::setPlainField(r, Field::HandPhone,
+                                QStringLiteral("%1").arg(i * 7, 20, 10, QLatin1Char('1')).toLatin1());
+    vexal::store::setPlainField(
+        r, Field::Email,
+        QStringLiteral("%1@a-long-address.example.com").arg(i, 21, 10, QLatin1Char('x')).toLatin1());
     return r;
 }
 
@@ -788,7 +808,9 @@ TEST_F(IndexUpkeep, TheCountAndTheSecondThreadEachBuildTheirPart)
         EXPECT_TRUE(shared.packed() == oneByOne.packed());
         EXPECT_EQ(shared.size(), kMany);
         for (const char *typed : {"김", "ㅎㄱ", "a", "1037", "99"})
-            EXPECT_EQ(shared.find(QString::fromUtf8(typed), 1000), oneByOne.find(QString::fromUtf8(typed), 1000)) << typed;
+            EXPECT_EQ(shared.find(QString::fromUtf8(typed), 1000),
+                      oneByOne.find(QString::fromUtf8(typed), 1000))
+                << typed;
         // Kept current from there on like any other, well past the room either part had.
         shared.remove(kMany / 2);
         oneByOne.remove(kMany / 2);
@@ -805,7 +827,7 @@ TEST_F(IndexUpkeep, TheCountAndTheSecondThreadEachBuildTheirPart)
 // second thread's.
 class SecondPartUnreadable : public ShortReads {
 public:
-    SecondPartUnreadable() : ShortReads(100000, std::chrono::microseconds(200)) {}
+    SecondPartUnreadable() : ShortReads(100000, std::chrono::microseconds(200)) { }
     off_t seek(int fd, off_t offset, int whence) override
     {
         m_sought = fd;
@@ -828,7 +850,7 @@ private:
 // piece of the file (the second thread's).
 class OneSideSlow : public ShortReads {
 public:
-    explicit OneSideSlow(bool countSlow) : ShortReads(100000), m_countSlow(countSlow) {}
+    explicit OneSideSlow(bool countSlow) : ShortReads(100000), m_countSlow(countSlow) { }
     off_t seek(int fd, off_t offset, int whence) override
     {
         m_sought = fd;
@@ -913,7 +935,8 @@ TEST_F(IndexUpkeep, WhereTheSecondThreadCannotHelpTheCountBuildsAlone)
         ASSERT_EQ(counted.outcome, vexal::store::CountOutcome::Counted);
         EXPECT_EQ(counted.count, 40000);
         EXPECT_LE(faulty.seeks, noDescriptor ? 0 : 1);
-        EXPECT_EQ(faulty.bytesRead, 40000 * vexal::store::kRecordSize); // every byte by the count's plain reads
+        EXPECT_EQ(faulty.bytesRead,
+                  40000 * vexal::store::kRecordSize); // every byte by the count's plain reads
         EXPECT_TRUE(alone.packed() == oneByOne.packed());
     }
 }

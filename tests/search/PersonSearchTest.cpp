@@ -1,18 +1,18 @@
 // The scans behind the quick search and the find dialog: exact whole-field matches, the first
 // match in file order, the records a scan may look at, and failures of the file.
-#include "../store/StoreTestSupport.h"
-
-#include "io/FileSystem.h"
 #include "search/PersonSearch.h"
+
+#include "../store/StoreTestSupport.h"
+#include "io/FileSystem.h"
 #include "store/PersonStore.h"
 #include "text/Cp949.h"
-
-#include <gtest/gtest.h>
 
 #include <QTemporaryDir>
 
 #include <initializer_list>
 #include <utility>
+
+#include <gtest/gtest.h>
 
 using namespace vexal::search;
 using namespace vexal::testing;
@@ -72,7 +72,7 @@ void PrintTo(const QuickCase &c, std::ostream *os)
     *os << '"' << c.box << '"';
 }
 
-class QuickExactness : public SearchTest, public ::testing::WithParamInterface<QuickCase> {};
+class QuickExactness : public SearchTest, public ::testing::WithParamInterface<QuickCase> { };
 
 // Names stored: "Kim", "홍길동", "가나다라마" (ten bytes, a full name field), "Kim Lee".
 TEST_P(QuickExactness, MatchesTheWholeNameByteForByte)
@@ -90,24 +90,19 @@ TEST_P(QuickExactness, MatchesTheWholeNameByteForByte)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, QuickExactness, ::testing::Values(
-    QuickCase{"Kim", 0},
-    QuickCase{"kim", -1},          // letter case counts
-    QuickCase{"KIM", -1},
-    QuickCase{" Kim", -1},         // blanks are not trimmed
-    QuickCase{"Kim ", -1},
-    QuickCase{"Ki", -1},           // no prefix match
-    QuickCase{"im", -1},           // no substring match
-    QuickCase{"Kim Lee", 3},
-    QuickCase{"홍길동", 1},
-    QuickCase{"홍길", -1},
-    QuickCase{"홍길동 ", -1},
-    QuickCase{"가나다라마", 2},
-    QuickCase{"가나다라마바", -1}, // its first ten bytes are a stored name
-    QuickCase{"Kim\xF0\x9F\x98\x80", -1}, // a character CP949 lacks is not left out
-    QuickCase{"Kim\x7F", -1},      // the scramble byte ends no stored name
-    QuickCase{" 검색어 입력", -1}  // the start text
-));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, QuickExactness,
+    ::testing::Values(QuickCase{"Kim", 0}, QuickCase{"kim", -1},   // letter case counts
+                      QuickCase{"KIM", -1}, QuickCase{" Kim", -1}, // blanks are not trimmed
+                      QuickCase{"Kim ", -1}, QuickCase{"Ki", -1},  // no prefix match
+                      QuickCase{"im", -1},                         // no substring match
+                      QuickCase{"Kim Lee", 3}, QuickCase{"홍길동", 1}, QuickCase{"홍길", -1},
+                      QuickCase{"홍길동 ", -1}, QuickCase{"가나다라마", 2},
+                      QuickCase{"가나다라마바", -1},        // its first ten bytes are a stored name
+                      QuickCase{"Kim\xF0\x9F\x98\x80", -1}, // a character CP949 lacks is not left out
+                      QuickCase{"Kim\x7F", -1},             // the scramble byte ends no stored name
+                      QuickCase{" 검색어 입력", -1}         // the start text
+                      ));
 
 TEST_F(SearchTest, EmptyBoxLooksForAnEmptyName)
 {
@@ -133,10 +128,13 @@ TEST_F(SearchTest, StartTextsAndReports)
 
 TEST_F(SearchTest, FirstOfEqualValuesInFileOrderAsStored)
 {
-    const PersonRecord first = person({{Field::Name, QStringLiteral("갑")}, {Field::Phone, QStringLiteral("02-555-1234")}});
-    const PersonRecord second = person({{Field::Name, QStringLiteral("을")}, {Field::Phone, QStringLiteral("02-555-1234")}});
+    const PersonRecord first =
+        person({{Field::Name, QStringLiteral("갑")}, {Field::Phone, QStringLiteral("02-555-1234")}});
+    const PersonRecord second =
+        person({{Field::Name, QStringLiteral("을")}, {Field::Phone, QStringLiteral("02-555-1234")}});
     makeBook({named(QStringLiteral("병")), first, second});
-    const SearchResult r = FindFirst(store, Field::Phone, vexal::text::toCp949(QStringLiteral("02-555-1234")));
+    const SearchResult r =
+        FindFirst(store, Field::Phone, vexal::text::toCp949(QStringLiteral("02-555-1234")));
     ASSERT_EQ(r.outcome, SearchOutcome::Found);
     EXPECT_EQ(r.index, 1);
     EXPECT_EQ(bytesOf(r.record), bytesOf(first)) << "the record is handed back as stored";
@@ -162,10 +160,12 @@ TEST_F(SearchTest, ComparesOnlyTheChosenField)
 
 TEST_F(SearchTest, FindFieldsInListOrder)
 {
-    EXPECT_EQ(findFieldItems(), (QStringList{QStringLiteral("이 름"), QStringLiteral("주 소"), QStringLiteral("Email"),
-                                            QStringLiteral("전화 번호"), QStringLiteral("핸드폰 번호"),
-                                            QStringLiteral("홈페이지 주소")}));
-    const Field expected[] = {Field::Name, Field::Address, Field::Email, Field::Phone, Field::HandPhone, Field::Url};
+    EXPECT_EQ(findFieldItems(),
+              (QStringList{QStringLiteral("이 름"), QStringLiteral("주 소"), QStringLiteral("Email"),
+                           QStringLiteral("전화 번호"), QStringLiteral("핸드폰 번호"),
+                           QStringLiteral("홈페이지 주소")}));
+    const Field expected[] = {Field::Name,  Field::Address,   Field::Email,
+                              Field::Phone, Field::HandPhone, Field::Url};
     for (int i = 0; i < kFindFieldCount; ++i) {
         Field f = Field::Date;
         ASSERT_TRUE(findFieldAt(i, &f));

@@ -3,19 +3,18 @@
 // it leaves alone. The quick search's detail difference ("[없음]") is checked here too.
 
 #include "../store/StoreTestSupport.h"
-
-#include "io/FileSystem.h"
 #include "WindowTest.h"
+#include "io/FileSystem.h"
 #include "main/MainWindow.h"
-#include "search/PersonSearch.h"
 #include "search/FindDialog.h"
+#include "search/PersonSearch.h"
 #include "store/PersonRecord.h"
 #include "store/RecordBuilder.h"
 #include "text/Cp949.h"
 #include "ui/FlatControls.h"
 #include "ui/FlatSound.h"
-#include "ui/MessageBox.h"
 #include "ui/ListView.h"
+#include "ui/MessageBox.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -34,11 +33,11 @@ using vexal::main::MainWindow;
 using vexal::search::FindDialog;
 using vexal::store::Field;
 using vexal::store::PersonRecord;
+using vexal::testing::control;
 using vexal::ui::Buttons;
 using vexal::ui::Icon;
 using vexal::ui::MessageRecorder;
 using vexal::ui::ShownMessage;
-using vexal::testing::control;
 namespace search = vexal::search;
 namespace store = vexal::store;
 namespace testing = vexal::testing;
@@ -47,9 +46,10 @@ namespace {
 
 const QString kDbz = QStringLiteral("Vexal.DBZ");
 
-const ShownMessage kHit{QStringLiteral("1개의 데이타 검색 완료..."), QStringLiteral("검색 완료"), Icon::None, Buttons::Ok};
-const ShownMessage kMiss{QStringLiteral("데이타 검색을 실패하였습니다."), QStringLiteral("검색 실패"), Icon::Warning,
-                         Buttons::Ok};
+const ShownMessage kHit{QStringLiteral("1개의 데이타 검색 완료..."), QStringLiteral("검색 완료"), Icon::None,
+                        Buttons::Ok};
+const ShownMessage kMiss{QStringLiteral("데이타 검색을 실패하였습니다."), QStringLiteral("검색 실패"),
+                         Icon::Warning, Buttons::Ok};
 const ShownMessage kNoField{QStringLiteral("검색 방법을 지정하시기 바랍니다.."), QStringLiteral("검색 실패"),
                             Icon::Error, Buttons::Ok};
 
@@ -96,8 +96,9 @@ QString shownName(MainWindow &form)
 struct Dialog {
     explicit Dialog(MainWindow &form) : find(std::make_unique<FindDialog>(form.book(), form.theme(), &form))
     {
-        QObject::connect(find.get(), &FindDialog::personFound, &form,
-                         [&form](const vexal::store::PersonRecord &record) { form.showPersonInDetail(record, false); });
+        QObject::connect(
+            find.get(), &FindDialog::personFound, &form,
+            [&form](const vexal::store::PersonRecord &record) { form.showPersonInDetail(record, false); });
         find->show();
         field = control<vexal::ui::FlatComboBox>(find.get(), "fieldBox");
         edit = control<vexal::ui::FlatEdit>(find.get(), "searchTextEdit");
@@ -133,8 +134,9 @@ private slots:
 
     void init()
     {
-        const QString folder = m_dir.path() + QLatin1Char('/') + QString::fromLatin1(QTest::currentTestFunction())
-                               + QString::fromLatin1(QTest::currentDataTag());
+        const QString folder = m_dir.path() + QLatin1Char('/')
+            + QString::fromLatin1(QTest::currentTestFunction())
+            + QString::fromLatin1(QTest::currentDataTag());
         QVERIFY(QDir().mkpath(folder));
         QVERIFY(QDir::setCurrent(folder));
     }
@@ -153,9 +155,10 @@ private slots:
         QStringList items;
         for (int i = 0; i < d.field->count(); ++i)
             items << d.field->itemText(i);
-        QCOMPARE(items, (QStringList{QStringLiteral("이 름"), QStringLiteral("주 소"), QStringLiteral("Email"),
-                                     QStringLiteral("전화 번호"), QStringLiteral("핸드폰 번호"),
-                                     QStringLiteral("홈페이지 주소")}));
+        QCOMPARE(items,
+                 (QStringList{QStringLiteral("이 름"), QStringLiteral("주 소"), QStringLiteral("Email"),
+                              QStringLiteral("전화 번호"), QStringLiteral("핸드폰 번호"),
+                              QStringLiteral("홈페이지 주소")}));
         QCOMPARE(d.field->currentIndex(), 0);
         QCOMPARE(d.field->colorBorderValue(), 0x000000FFu);
         QCOMPARE(d.edit->colorBorderValue(), 0x000000FFu);
@@ -178,9 +181,10 @@ private slots:
             QAccessibleInterface *a = QAccessible::queryAccessibleInterface(w);
             QVERIFY(a);
             const QString name = input ? w->accessibleName() : a->text(QAccessible::Name);
-            QVERIFY2(!name.trimmed().isEmpty(),
-                     qPrintable(QStringLiteral("%1 (%2) has no accessible name")
-                                    .arg(w->objectName(), QString::fromLatin1(w->metaObject()->className()))));
+            QVERIFY2(
+                !name.trimmed().isEmpty(),
+                qPrintable(QStringLiteral("%1 (%2) has no accessible name")
+                               .arg(w->objectName(), QString::fromLatin1(w->metaObject()->className()))));
         }
     }
 
@@ -205,8 +209,9 @@ private slots:
         // The text sits in a different field of the first person: only the chosen one counts.
         const Field other = Field(field) == Field::Address ? Field::Hobby : Field::Address;
         const Field chosen = Field(field);
-        writeBook({person({{Field::Name, QStringLiteral("미끼")}, {other, text}}),
-                   person({{Field::Name, chosen == Field::Name ? text : QStringLiteral("정답")}, {chosen, text}})});
+        writeBook(
+            {person({{Field::Name, QStringLiteral("미끼")}, {other, text}}),
+             person({{Field::Name, chosen == Field::Name ? text : QStringLiteral("정답")}, {chosen, text}})});
         MessageRecorder messages;
         vexal::testing::TestMainWindow form;
         Dialog d(form);
@@ -221,7 +226,8 @@ private slots:
     // "검색 시작" is clicked: the whole name is searched.
     void searchCommitsTheSyllableBeingComposed()
     {
-        writeBook({person({{Field::Name, QStringLiteral("홍길")}}), person({{Field::Name, QStringLiteral("홍길동")}})});
+        writeBook({person({{Field::Name, QStringLiteral("홍길")}}),
+                   person({{Field::Name, QStringLiteral("홍길동")}})});
         MessageRecorder messages;
         vexal::testing::TestMainWindow form;
         Dialog d(form);
@@ -287,7 +293,8 @@ private slots:
         QTest::newRow("prefix") << 1 << QStringLiteral("서울 강남구") << miss << true;
         QTest::newRow("other field") << 5 << QStringLiteral("Hong@Mail.net") << miss << true;
         QTest::newRow("empty box") << 0 << QString() << miss << false;
-        QTest::newRow("no field") << -1 << QStringLiteral("홍길동") << QList<ShownMessage>{kNoField, kMiss} << false;
+        QTest::newRow("no field") << -1 << QStringLiteral("홍길동") << QList<ShownMessage>{kNoField, kMiss}
+                                  << false;
     }
 
     void failuresKeepTheDetail()
@@ -320,8 +327,9 @@ private slots:
 
     void startTextAndClicksIntoTheBox()
     {
-        writeBook({person({{Field::Name, QStringLiteral("첫째")}}),
-                   person({{Field::Name, QStringLiteral("둘째")}, {Field::Phone, QStringLiteral("검색어 지정")}})});
+        writeBook(
+            {person({{Field::Name, QStringLiteral("첫째")}}),
+             person({{Field::Name, QStringLiteral("둘째")}, {Field::Phone, QStringLiteral("검색어 지정")}})});
         MessageRecorder messages;
         vexal::testing::TestMainWindow form;
         Dialog d(form);
@@ -363,7 +371,8 @@ private slots:
     {
         PersonRecord bare = person({{Field::Name, QStringLiteral("무전화")}});
         store::setPlainField(bare, Field::HandPhone, QByteArray());
-        writeBook({person({{Field::Name, QStringLiteral("있음")}, {Field::HandPhone, QStringLiteral("011-222-3333")}}),
+        writeBook({person({{Field::Name, QStringLiteral("있음")},
+                           {Field::HandPhone, QStringLiteral("011-222-3333")}}),
                    person({{Field::Name, QStringLiteral("없음")}}), bare});
         MessageRecorder messages;
         vexal::testing::TestMainWindow form;
@@ -376,7 +385,8 @@ private slots:
         QCOMPARE(shownName(form), QStringLiteral("무전화"));
         QCOMPARE(detailBox(form, Field::HandPhone)->text(), QString());
 
-        const search::QuickSearchResult quick = search::QuickSearch(form.book().store(), QStringLiteral("무전화"));
+        const search::QuickSearchResult quick =
+            search::QuickSearch(form.book().store(), QStringLiteral("무전화"));
         QVERIFY(quick.found());
         QCOMPARE(quick.index, qint64(2));
         detailBox(form, Field::Name)->clear();

@@ -2,11 +2,8 @@
 // dozen-row ZipCode.DBZ: the search, the messages, the buttons during a search, handing a row
 // back to the add and edit dialogs, and the stand-alone lookup that hands nothing back.
 
-#include "zipfixture.h"
-
 #include "TestBook.h"
 #include "WindowTest.h"
-
 #include "editing/AddPersonDialog.h"
 #include "editing/EditPersonDialog.h"
 #include "main/MainWindow.h"
@@ -14,6 +11,7 @@
 #include "search/ZipCode.h"
 #include "ui/FlatControls.h"
 #include "ui/MessageBox.h"
+#include "zipfixture.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -30,15 +28,15 @@
 #include <memory>
 
 using vexal::search::PostalCodeDialog;
+using vexal::testing::control;
 using vexal::ui::Answer;
 using vexal::ui::Buttons;
+using vexal::ui::FlatEdit;
+using vexal::ui::FlatMaskEdit;
 using vexal::ui::Icon;
 using vexal::ui::MessageBox;
 using vexal::ui::MessageRecorder;
 using vexal::ui::ShownMessage;
-using vexal::ui::FlatEdit;
-using vexal::ui::FlatMaskEdit;
-using vexal::testing::control;
 namespace testing = vexal::testing;
 namespace ziptest = vexal::ziptest;
 
@@ -47,8 +45,8 @@ namespace {
 const QString kTable = QStringLiteral("ZipCode.DBZ");
 const ShownMessage kDone{QStringLiteral("검색이 끝났습니다."), QStringLiteral("완료"), Icon::Information,
                          Buttons::Ok};
-const ShownMessage kMissing{QStringLiteral("우편번호 DBZ 파일을 찾을수 없습니다."), QStringLiteral("에러 발생"),
-                            Icon::None, Buttons::Ok};
+const ShownMessage kMissing{QStringLiteral("우편번호 DBZ 파일을 찾을수 없습니다."),
+                            QStringLiteral("에러 발생"), Icon::None, Buttons::Ok};
 constexpr quint32 kBorder = 0x000000FFu;
 constexpr quint32 kFace = 0x0000FF00u;
 const vexal::settings::Theme kTheme{kBorder, kFace};
@@ -166,13 +164,15 @@ private slots:
         QStringList headers;
         for (int c = 0; c < list(lookup.get())->columnCount(); ++c)
             headers << list(lookup.get())->horizontalHeaderItem(c)->text();
-        QCOMPARE(headers, QStringList({QStringLiteral("우편 번호"), QStringLiteral("시 도"), QStringLiteral("구"),
-                                       QStringLiteral("동"), QStringLiteral("번지")}));
+        QCOMPARE(headers,
+                 QStringList({QStringLiteral("우편 번호"), QStringLiteral("시 도"), QStringLiteral("구"),
+                              QStringLiteral("동"), QStringLiteral("번지")}));
         QCOMPARE(list(lookup.get())->rowCount(), 0);
         QVERIFY(!lookup->findChildren<QLabel *>().isEmpty());
         bool heading = false;
         for (const QLabel *label : lookup->findChildren<QLabel *>())
-            heading |= label->text() == QStringLiteral("우편번호 검색을 하신후에 주소를 입력하실수 있습니다.");
+            heading |=
+                label->text() == QStringLiteral("우편번호 검색을 하신후에 주소를 입력하실수 있습니다.");
         QVERIFY(heading);
         auto *search = control<QPushButton>(lookup.get(), "searchButton");
         QCOMPARE(search->text(), QStringLiteral("검 색"));
@@ -205,7 +205,8 @@ private slots:
         QTest::addColumn<QStringList>("rows");
         QTest::newRow("complete code: every row of it")
             << QStringLiteral("135-080") << QString() << QStringList{kYeoksam, kYeoksamSan};
-        QTest::newRow("partial code finds nothing") << QStringLiteral("135-   ") << QString() << QStringList();
+        QTest::newRow("partial code finds nothing")
+            << QStringLiteral("135-   ") << QString() << QStringList();
         QTest::newRow("both boxes blank") << QStringLiteral("   -   ") << QString() << QStringList();
         QTest::newRow("both filled: the code's rows and the town's, in file order, each once")
             << QStringLiteral("135-080") << QStringLiteral("역삼")
@@ -436,7 +437,7 @@ private slots:
                     return;
                 opened = QString::fromLatin1(lookup->metaObject()->className());
                 themed = control<FlatEdit>(lookup, "townEdit")->colorBorderValue() == kBorder
-                         && control<FlatEdit>(lookup, "townEdit")->colorFlatValue() == kFace;
+                    && control<FlatEdit>(lookup, "townEdit")->colorFlatValue() == kFace;
                 search(lookup, QStringLiteral("   -   "), QStringLiteral("역삼1"));
                 list(lookup)->selectRow(0);
                 QTest::mouseClick(control<QPushButton>(lookup, "handBackButton"), Qt::LeftButton);
@@ -447,11 +448,13 @@ private slots:
                     stuck->reject();
             });
             QTest::mouseClick(control<QWidget>(dialog, "postalCodeButton"), Qt::LeftButton);
-            QCOMPARE(opened, dialog == &add ? QStringLiteral("vexal::search::PostalCodeDialog")
-                                            : QStringLiteral("vexal::search::PostalCodeDialog"));
+            QCOMPARE(opened,
+                     dialog == &add ? QStringLiteral("vexal::search::PostalCodeDialog")
+                                    : QStringLiteral("vexal::search::PostalCodeDialog"));
             QVERIFY(themed);
             QCOMPARE(control<FlatMaskEdit>(dialog, "postalCodeEdit")->text(), QStringLiteral("135-907"));
-            QCOMPARE(control<FlatEdit>(dialog, "addressEdit")->text(), QStringLiteral("서울 강남구 역삼1동 "));
+            QCOMPARE(control<FlatEdit>(dialog, "addressEdit")->text(),
+                     QStringLiteral("서울 강남구 역삼1동 "));
             QVERIFY(dialog->isVisible());
         }
         QCOMPARE(messages.shown(), (QList<ShownMessage>{kDone, kDone}));

@@ -1,14 +1,10 @@
 // The postal code table: its layout, the search of the lookup dialogs (by code, by the
 // beginning of the town), the text handed back, and the import from the postal service's CSV.
 
-#include "zipfixture.h"
-
 #include "BookTest.h"
-
 #include "search/ZipCode.h"
 #include "text/Cp949.h"
-
-#include <gtest/gtest.h>
+#include "zipfixture.h"
 
 #include <QElapsedTimer>
 
@@ -16,17 +12,19 @@
 #include <iostream>
 #include <ostream>
 
+#include <gtest/gtest.h>
+
 using vexal::search::fitZipField;
 using vexal::search::ImportZipCodeCsv;
+using vexal::search::zipAddressText;
 using vexal::search::ZipCodeRecord;
 using vexal::search::ZipCodeTable;
 using vexal::search::ZipImportResult;
 using vexal::search::ZipQuery;
 using vexal::search::ZipRow;
-using vexal::search::ZipScanEnd;
-using vexal::search::zipAddressText;
 using vexal::search::zipRowFrom;
 using vexal::search::zipRowFromCsvLine;
+using vexal::search::ZipScanEnd;
 namespace support = vexal::testing;
 namespace ziptest = vexal::ziptest;
 namespace text = vexal::text;
@@ -83,7 +81,7 @@ QList<int> fixtureIndexes(const QList<QByteArray> &hits)
 
 class ZipTable : public support::FolderTest {
 protected:
-    ZipTable() : FolderTest(QStringLiteral("ZipCode.DBZ")) {}
+    ZipTable() : FolderTest(QStringLiteral("ZipCode.DBZ")) { }
 };
 
 } // namespace
@@ -105,7 +103,8 @@ TEST(ZipCodeLayout, FieldsAreReadFromTheirOffsetsAndNoFurtherThanTheirWidth)
 
 TEST(ZipCodeLayout, TheHandedBackAddressIsSidoGuDongAndABlank)
 {
-    const ZipRow row = zipRowFrom(recordOf(ziptest::recordBytes({"135-080", "서울", "강남구", "역삼동", "산 1"})));
+    const ZipRow row =
+        zipRowFrom(recordOf(ziptest::recordBytes({"135-080", "서울", "강남구", "역삼동", "산 1"})));
     EXPECT_EQ(zipAddressText(row), QStringLiteral("서울 강남구 역삼동 "));
 }
 
@@ -123,7 +122,7 @@ void PrintTo(const SearchCase &c, std::ostream *os)
     *os << c.name;
 }
 
-class ZipSearch : public ZipTable, public ::testing::WithParamInterface<SearchCase> {};
+class ZipSearch : public ZipTable, public ::testing::WithParamInterface<SearchCase> { };
 
 TEST_P(ZipSearch, ListsTheRowsOfTheCodeAndTown)
 {
@@ -144,8 +143,7 @@ INSTANTIATE_TEST_SUITE_P(
         SearchCase{"CodeOfTheLastRow", "410-768", "", {11}},
         // A code typed in part holds blanks and never equals a stored code.
         SearchCase{"PartialCodeFindsNothing", "135-   ", "", {}},
-        SearchCase{"CodeShortOfOneDigit", "135-08 ", "", {}},
-        SearchCase{"BothBoxesBlank", "   -   ", "", {}},
+        SearchCase{"CodeShortOfOneDigit", "135-08 ", "", {}}, SearchCase{"BothBoxesBlank", "   -   ", "", {}},
         // 역삼 begins 역삼1동, 역삼동 (twice), 역삼2동 and 역삼, not 신역삼동 where it comes
         // later, and not 역, which is shorter than the text.
         SearchCase{"TownPrefix", "   -   ", "역삼", {0, 2, 3, 4, 5}},
@@ -187,8 +185,10 @@ TEST_F(ZipTable, ACodeOfSeveralTownsListsEveryOne)
         EXPECT_EQ(row.zip, QStringLiteral("487-839"));
         addresses << zipAddressText(row) + row.bunji;
     }
-    EXPECT_EQ(addresses, (QStringList{QStringLiteral("강원 철원군 갈말읍 지포리"), QStringLiteral("강원 철원군 동송읍 "),
-                                      QStringLiteral("경기 포천시 관인면 "), QStringLiteral("경기 포천시 영북면 산 1∼100")}));
+    EXPECT_EQ(
+        addresses,
+        (QStringList{QStringLiteral("강원 철원군 갈말읍 지포리"), QStringLiteral("강원 철원군 동송읍 "),
+                     QStringLiteral("경기 포천시 관인면 "), QStringLiteral("경기 포천시 영북면 산 1∼100")}));
     EXPECT_EQ(scan.end, ZipScanEnd::EndOfFile);
     EXPECT_EQ(scan.read, rows.size());
 }
@@ -252,13 +252,13 @@ TEST(ZipImport, AValueTooLongForItsFieldKeepsTheLeadingWordsThatFit)
         const char *kept;
     };
     const Case cases[] = {
-        {"고양시 일산동구", 14, "고양시"},         // 15 bytes, Gu holds 13
-        {"고양시  일산서구", 14, "고양시"},        // the blanks before the dropped word go
-        {"성남시 분당구", 14, "성남시 분당구"},    // 13 bytes: fits as it is
+        {"고양시 일산동구", 14, "고양시"},          // 15 bytes, Gu holds 13
+        {"고양시  일산서구", 14, "고양시"},         // the blanks before the dropped word go
+        {"성남시 분당구", 14, "성남시 분당구"},     // 13 bytes: fits as it is
         {"abcdefghijklm xyz", 14, "abcdefghijklm"}, // the cut falls just on the blank
         {"ab cd ef", 6, "ab cd"},
         {"가나다라마바사아", 14, "가나다라마바"}, // one word too long: whole characters only
-        {"a가나다라마바사", 14, "a가나다라마바"},  // no half of a Hangul syllable
+        {"a가나다라마바사", 14, "a가나다라마바"}, // no half of a Hangul syllable
         {"", 5, ""},
     };
     for (const Case &c : cases) {
@@ -278,9 +278,12 @@ TEST(ZipImport, ACsvLineBecomesARecordOrSaysWhatIsWrong)
     const Case cases[] = {
         {"483,135-080,서울,강남구,역삼동,", nullptr, {"135-080", "서울", "강남구", "역삼동", ""}},
         {"1,410-767,경기,고양시 일산동구,마두1동,", nullptr, {"410-767", "경기", "고양시", "마두1동", ""}},
-        {"5,135-907,서울,강남구,역삼1동,\"601∼618, 620\"", nullptr,
+        {"5,135-907,서울,강남구,역삼1동,\"601∼618, 620\"",
+         nullptr,
          {"135-907", "서울", "강남구", "역삼1동", "601∼618, 620"}},
-        {"6,135-907,서울,강남구,역삼1동,\"산 \"\"1\"\"\"", nullptr, {"135-907", "서울", "강남구", "역삼1동", "산 \"1\""}},
+        {"6,135-907,서울,강남구,역삼1동,\"산 \"\"1\"\"\"",
+         nullptr,
+         {"135-907", "서울", "강남구", "역삼1동", "산 \"1\""}},
         {"3,135-907,서울,강남구,역삼1동", "5 columns instead of 6", {}},
         {"3,135-907,서울,강남구,역삼1동,1,2", "7 columns instead of 6", {}},
         {"4,1350-80,서울,강남구,논현동,", "\"1350-80\" is not of the form 999-999", {}},
@@ -372,8 +375,9 @@ TEST_F(ZipImportFiles, AFirstLineOfDataIsNoHeader)
 TEST_F(ZipImportFiles, NoGoodRowLeavesTheOldTableAsItWas)
 {
     ASSERT_TRUE(support::writeFile(path, ziptest::fixtureTable()));
-    ASSERT_TRUE(support::writeFile(csv(), ziptest::csvOf({QStringLiteral("SEQ,ZIPCODE,SIDO,GUGUN,DONG,BUNJI"),
-                                                          QStringLiteral("1,135080,서울,강남구,역삼동,")})));
+    ASSERT_TRUE(support::writeFile(csv(),
+                                   ziptest::csvOf({QStringLiteral("SEQ,ZIPCODE,SIDO,GUGUN,DONG,BUNJI"),
+                                                   QStringLiteral("1,135080,서울,강남구,역삼동,")})));
     const ZipImportResult r = import();
     EXPECT_FALSE(r.status);
     EXPECT_EQ(r.written, 0);
@@ -386,7 +390,8 @@ TEST_F(ZipImportFiles, AMissingCsvMakesNoTable)
 {
     const ZipImportResult r = import();
     EXPECT_FALSE(r.status);
-    EXPECT_TRUE(r.status.message().contains(QStringLiteral("zipcode.csv"))) << r.status.message().toStdString();
+    EXPECT_TRUE(r.status.message().contains(QStringLiteral("zipcode.csv")))
+        << r.status.message().toStdString();
     EXPECT_TRUE(files().isEmpty());
 }
 
@@ -431,9 +436,8 @@ TEST_F(ZipImportFiles, TheFullListImportsAndIsSearchedToTheEnd)
         GTEST_SKIP() << "the postal code list zipcode.csv is not at hand (VEXAL_SHARED_DATA)";
 
     QList<qint64> badLines;
-    const ZipImportResult r = ImportZipCodeCsv(full, path, [&badLines](qint64 line, const QString &) {
-        badLines << line;
-    });
+    const ZipImportResult r =
+        ImportZipCodeCsv(full, path, [&badLines](qint64 line, const QString &) { badLines << line; });
     ASSERT_TRUE(r.status) << r.status.message().toStdString();
     EXPECT_EQ(r.written, 49893);
     EXPECT_EQ(r.skipped, 0);
@@ -492,7 +496,7 @@ TEST_F(ZipImportFiles, TheFullListImportsAndIsSearchedToTheEnd)
     }
     EXPECT_EQ(scan.hits.size(), startingWithYeoksam);
     EXPECT_EQ(scan.read, 49893);
-    std::cout << "[ timing   ] town search \"역삼\" over " << scan.read << " rows: "
-              << best / 1000 << " us (" << scan.hits.size() << " rows found)" << std::endl;
+    std::cout << "[ timing   ] town search \"역삼\" over " << scan.read << " rows: " << best / 1000 << " us ("
+              << scan.hits.size() << " rows found)" << std::endl;
     RecordProperty("town_search_us", std::to_string(best / 1000));
 }

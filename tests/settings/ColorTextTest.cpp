@@ -1,8 +1,8 @@
 #include "settings/ColorText.h"
 
-#include <gtest/gtest.h>
-
 #include <QSet>
+
+#include <gtest/gtest.h>
 
 namespace vexal::settings {
 namespace {
@@ -15,17 +15,35 @@ struct TextCase {
 TEST(ColorText, ReadsNamesInAnyCaseAndWholeNumbers)
 {
     const TextCase cases[] = {
-        {"clRed", 0x0000FF},      {"CLRED", 0x0000FF},    {"clred", 0x0000FF},
-        {"ClReD", 0x0000FF},      {"$FF", 0x0000FF},      {"$ff", 0x0000FF},
-        {"0xff", 0x0000FF},       {"0XFF", 0x0000FF},     {"xff", 0x0000FF},
-        {"Xff", 0x0000FF},        {"255", 0x0000FF},      {"  255", 0x0000FF},
-        {"\t+255", 0x0000FF},     {"0255", 0x0000FF},     {"16711680", 0xFF0000},
-        {"0x007ACB69", 0x007ACB69}, {"clBtnFace", 0x8000000F}, {"CLWINDOW", 0x80000005},
-        {"clnone", 0x1FFFFFFF},   {"cl3ddkshadow", 0x80000015},
+        {"clRed", 0x0000FF},
+        {"CLRED", 0x0000FF},
+        {"clred", 0x0000FF},
+        {"ClReD", 0x0000FF},
+        {"$FF", 0x0000FF},
+        {"$ff", 0x0000FF},
+        {"0xff", 0x0000FF},
+        {"0XFF", 0x0000FF},
+        {"xff", 0x0000FF},
+        {"Xff", 0x0000FF},
+        {"255", 0x0000FF},
+        {"  255", 0x0000FF},
+        {"\t+255", 0x0000FF},
+        {"0255", 0x0000FF},
+        {"16711680", 0xFF0000},
+        {"0x007ACB69", 0x007ACB69},
+        {"clBtnFace", 0x8000000F},
+        {"CLWINDOW", 0x80000005},
+        {"clnone", 0x1FFFFFFF},
+        {"cl3ddkshadow", 0x80000015},
         // 32-bit two's complement for negative numbers
-        {"-1", 0xFFFFFFFF},       {"-2147483643", 0x80000005}, {"-2147483648", 0x80000000},
-        {"-$1", 0xFFFFFFFF},      {"2147483647", 0x7FFFFFFF},  {"$FFFFFFFF", 0xFFFFFFFF},
-        {"0x80000005", 0x80000005}, {"0", 0},
+        {"-1", 0xFFFFFFFF},
+        {"-2147483643", 0x80000005},
+        {"-2147483648", 0x80000000},
+        {"-$1", 0xFFFFFFFF},
+        {"2147483647", 0x7FFFFFFF},
+        {"$FFFFFFFF", 0xFFFFFFFF},
+        {"0x80000005", 0x80000005},
+        {"0", 0},
     };
     for (const TextCase &c : cases) {
         quint32 value = 0xDEADBEEF;
@@ -39,17 +57,36 @@ TEST(ColorText, ReadsNamesInAnyCaseAndWholeNumbers)
 TEST(ColorText, AnythingElseIsNotAValidIntegerValue)
 {
     const char *const texts[] = {
-        "green", "Red", "", " ", "$", "0x", "x", "x ff", "255 ", "12ab", " clRed", "clRed ",
-        "- 1", "+-1", "0x-1", "$$1", "1.0", "0b101", "2147483648", "-2147483649", "$100000000",
-        "4294967295", "99999999999999999999999",
+        "green",
+        "Red",
+        "",
+        " ",
+        "$",
+        "0x",
+        "x",
+        "x ff",
+        "255 ",
+        "12ab",
+        " clRed",
+        "clRed ",
+        "- 1",
+        "+-1",
+        "0x-1",
+        "$$1",
+        "1.0",
+        "0b101",
+        "2147483648",
+        "-2147483649",
+        "$100000000",
+        "4294967295",
+        "99999999999999999999999",
     };
     for (const char *text : texts) {
         quint32 value = 0xDEADBEEF;
         QString error;
         EXPECT_FALSE(TextToColor(QString::fromLatin1(text), &value, &error)) << '"' << text << '"';
         EXPECT_EQ(value, 0xDEADBEEFu) << text;
-        EXPECT_EQ(error, QStringLiteral("'%1' is not a valid integer value")
-                             .arg(QString::fromLatin1(text)));
+        EXPECT_EQ(error, QStringLiteral("'%1' is not a valid integer value").arg(QString::fromLatin1(text)));
     }
 
     QString error;
@@ -62,10 +99,18 @@ TEST(ColorText, AnythingElseIsNotAValidIntegerValue)
 TEST(ColorText, WritesTheFirstNameOrEightUpperCaseHexDigits)
 {
     const TextCase cases[] = {
-        {"clRed", 0x0000FF},         {"0x007ACB69", 0x007ACB69}, {"clWindow", 0x80000005},
-        {"0x00D0F0F0", 0x00D0F0F0},  {"clBlack", 0},             {"clNone", 0x1FFFFFFF},
-        {"clBlue", 0xFF0000},        {"0x00ABCDEF", 0xABCDEF},   {"0x00000001", 1},
-        {"0x80000019", 0x80000019},  {"0xFFFFFFFF", 0xFFFFFFFF}, {"clInfoBk", 0x80000018},
+        {"clRed", 0x0000FF},
+        {"0x007ACB69", 0x007ACB69},
+        {"clWindow", 0x80000005},
+        {"0x00D0F0F0", 0x00D0F0F0},
+        {"clBlack", 0},
+        {"clNone", 0x1FFFFFFF},
+        {"clBlue", 0xFF0000},
+        {"0x00ABCDEF", 0xABCDEF},
+        {"0x00000001", 1},
+        {"0x80000019", 0x80000019},
+        {"0xFFFFFFFF", 0xFFFFFFFF},
+        {"clInfoBk", 0x80000018},
         {"0x01000000", 0x01000000},
     };
     for (const TextCase &c : cases)
@@ -107,8 +152,8 @@ TEST(ColorText, EveryNameAndNumberReadsBackUnchanged)
             EXPECT_EQ(value, entry.value) << entry.name;
         }
     }
-    for (quint32 color : {0x007ACB69u, 0x00D0F0F0u, 0x00000001u, 0x7FFFFFFFu, 0x80000019u,
-                          0xFFFFFFFFu, 0x12345678u}) {
+    for (quint32 color :
+         {0x007ACB69u, 0x00D0F0F0u, 0x00000001u, 0x7FFFFFFFu, 0x80000019u, 0xFFFFFFFFu, 0x12345678u}) {
         quint32 value = 0;
         ASSERT_TRUE(TextToColor(ColorToText(color), &value, nullptr)) << std::hex << color;
         EXPECT_EQ(value, color);

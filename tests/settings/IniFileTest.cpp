@@ -1,15 +1,15 @@
 #include "settings/IniFile.h"
 
-#include "io/FileSystem.h"
 #include "TestFiles.h"
+#include "io/FileSystem.h"
 
 #include <QTemporaryDir>
-
-#include <gtest/gtest.h>
 
 #include <cerrno>
 #include <climits>
 #include <fcntl.h>
+
+#include <gtest/gtest.h>
 
 namespace vexal::settings {
 namespace {
@@ -26,10 +26,7 @@ class IniFileTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(dir.isValid()); }
 
-    QString path(const QString &name = QStringLiteral("VexalSet.ini")) const
-    {
-        return dir.filePath(name);
-    }
+    QString path(const QString &name = QStringLiteral("VexalSet.ini")) const { return dir.filePath(name); }
 
     QTemporaryDir dir;
 };
@@ -42,17 +39,35 @@ struct IntegerCase {
 TEST_F(IniFileTest, ReadsIntegersInEveryFormAndFallsBackOnAnythingElse)
 {
     const IntegerCase cases[] = {
-        {"30", 30},           {"0x1E", 30},          {"0X1e", 30},
-        {"$1E", 30},          {"$1e", 30},           {"-12", -12},
-        {"+12", 12},          {"  42  ", 42},        {"00012", 12},
-        {"-0x10", -16},       {"2147483647", INT_MAX}, {"-2147483648", INT_MIN},
-        {"$FFFFFFFF", -1},    {"0x80000000", INT_MIN},
+        {"30", 30},
+        {"0x1E", 30},
+        {"0X1e", 30},
+        {"$1E", 30},
+        {"$1e", 30},
+        {"-12", -12},
+        {"+12", 12},
+        {"  42  ", 42},
+        {"00012", 12},
+        {"-0x10", -16},
+        {"2147483647", INT_MAX},
+        {"-2147483648", INT_MIN},
+        {"$FFFFFFFF", -1},
+        {"0x80000000", INT_MIN},
         // not numbers: the default
-        {"yes", 7},           {"", 7},               {"1E", 7},
-        {"12abc", 7},         {"0x", 7},             {"$", 7},
-        {"x1E", 7},           {"- 5", 7},            {"1 2", 7},
-        {"2147483648", 7},    {"-2147483649", 7},    {"$100000000", 7},
-        {"99999999999999999999", 7},                 {"1.5", 7},
+        {"yes", 7},
+        {"", 7},
+        {"1E", 7},
+        {"12abc", 7},
+        {"0x", 7},
+        {"$", 7},
+        {"x1E", 7},
+        {"- 5", 7},
+        {"1 2", 7},
+        {"2147483648", 7},
+        {"-2147483649", 7},
+        {"$100000000", 7},
+        {"99999999999999999999", 7},
+        {"1.5", 7},
     };
     for (const IntegerCase &c : cases) {
         putBytes(path(), QByteArray("[SETUP]\r\nDataNum=") + c.stored + "\r\n");
@@ -71,10 +86,9 @@ struct BoolCase {
 TEST_F(IniFileTest, ReadsBooleansAsIntegersWithTheDefaultForNonNumbers)
 {
     const BoolCase cases[] = {
-        {"1", false, true},    {"0", true, false},     {"2", false, true},
-        {"-1", false, true},   {"$0", true, false},    {"yes", false, false},
-        {"yes", true, true},   {"true", false, false}, {"", true, true},
-        {nullptr, true, true}, {nullptr, false, false},
+        {"1", false, true},  {"0", true, false},    {"2", false, true},      {"-1", false, true},
+        {"$0", true, false}, {"yes", false, false}, {"yes", true, true},     {"true", false, false},
+        {"", true, true},    {nullptr, true, true}, {nullptr, false, false},
     };
     for (const BoolCase &c : cases) {
         QByteArray data("[SETUP]\nOther=1\n");
@@ -118,8 +132,7 @@ TEST_F(IniFileTest, MissingFileGivesDefaultsAndNothingIsCreatedByReading)
     const IniFile ini(path());
     EXPECT_EQ(ini.readInteger(QStringLiteral("SETUP"), QStringLiteral("DataNum"), 15), 15);
     EXPECT_TRUE(ini.readBool(QStringLiteral("SETUP"), QStringLiteral("FPos"), true));
-    EXPECT_EQ(ini.readString(QStringLiteral("SETUP"), QStringLiteral("FileName"),
-                             QStringLiteral("Vexal")),
+    EXPECT_EQ(ini.readString(QStringLiteral("SETUP"), QStringLiteral("FileName"), QStringLiteral("Vexal")),
               QStringLiteral("Vexal"));
     EXPECT_FALSE(ini.hasKey(QStringLiteral("SETUP"), QStringLiteral("FileName")));
     EXPECT_TRUE(namesIn(dir.path()).isEmpty());
@@ -150,11 +163,13 @@ TEST_F(IniFileTest, WritingAKeyChangesOnlyItsLine)
                               "odd line without equals\r\n"
                               "fpos = 0\r\n"
                               "FPos=0\r\n"
-                              "Name=" + kHongCp949 + "\r\n"
-                              "\r\n"
-                              "[USER]\r\n"
-                              "FPos=0\r\n"
-                              "BorderColor=clRed";
+                              "Name="
+        + kHongCp949
+        + "\r\n"
+          "\r\n"
+          "[USER]\r\n"
+          "FPos=0\r\n"
+          "BorderColor=clRed";
     QByteArray expected = before;
     expected.replace("fpos = 0", "fpos = 1");
     putBytes(path(), before);
@@ -179,25 +194,20 @@ struct WriteCase {
 TEST_F(IniFileTest, WritesReplaceAddToTheSectionOrAppendASection)
 {
     const WriteCase cases[] = {
-        {"replace keeps the blanks around =", "[S]\nA =  1\nB=2\n", "S", "a", "9",
-         "[S]\nA =  9\nB=2\n"},
+        {"replace keeps the blanks around =", "[S]\nA =  1\nB=2\n", "S", "a", "9", "[S]\nA =  9\nB=2\n"},
         {"replace an empty value", "[S]\nA=\nB=2\n", "S", "A", "9", "[S]\nA=9\nB=2\n"},
         {"new key right after the last key line, before odd lines, blank lines and comments",
          "[S]\r\nA=1\r\nodd\r\n\r\n; next\r\n[T]\r\nA=1\r\n", "s", "New", "x",
          "[S]\r\nA=1\r\nNew=x\r\nodd\r\n\r\n; next\r\n[T]\r\nA=1\r\n"},
-        {"new key in a section without keys", "[S]\n\n[T]\nA=1\n", "S", "K", "v",
-         "[S]\nK=v\n\n[T]\nA=1\n"},
+        {"new key in a section without keys", "[S]\n\n[T]\nA=1\n", "S", "K", "v", "[S]\nK=v\n\n[T]\nA=1\n"},
         {"new key at the end of the file", "[S]\nA=1\n", "S", "B", "2", "[S]\nA=1\nB=2\n"},
-        {"file without a last line ending keeps that shape", "[S]\nA=1", "S", "B", "2",
-         "[S]\nA=1\nB=2"},
-        {"a last line ending in a lone CR keeps it", "[S]\nA=1\r", "S", "B", "2",
-         "[S]\nA=1\r\r\nB=2"},
+        {"file without a last line ending keeps that shape", "[S]\nA=1", "S", "B", "2", "[S]\nA=1\nB=2"},
+        {"a last line ending in a lone CR keeps it", "[S]\nA=1\r", "S", "B", "2", "[S]\nA=1\r\r\nB=2"},
         {"new section after a blank line", "[S]\nA=1\n", "USER", "BorderColor", "clRed",
          "[S]\nA=1\n\n[USER]\nBorderColor=clRed\n"},
         {"new section when the file ends with a blank line", "[S]\r\nA=1\r\n\r\n", "U", "K", "v",
          "[S]\r\nA=1\r\n\r\n[U]\r\nK=v\r\n"},
-        {"new section, last line without ending", "[S]\nA=1", "U", "K", "v",
-         "[S]\nA=1\n\n[U]\nK=v"},
+        {"new section, last line without ending", "[S]\nA=1", "U", "K", "v", "[S]\nA=1\n\n[U]\nK=v"},
         {"empty file", "", "U", "K", "v", "[U]\r\nK=v\r\n"},
         {"keys before any section are not the section's", "A=1\n[S]\nB=2\n", "S", "A", "3",
          "A=1\n[S]\nB=2\nA=3\n"},
@@ -207,8 +217,7 @@ TEST_F(IniFileTest, WritesReplaceAddToTheSectionOrAppendASection)
     for (const WriteCase &c : cases) {
         putBytes(path(), c.before);
         IniFile ini(path());
-        const io::Status status = ini.writeString(QString::fromLatin1(c.section),
-                                                  QString::fromLatin1(c.key),
+        const io::Status status = ini.writeString(QString::fromLatin1(c.section), QString::fromLatin1(c.key),
                                                   QString::fromLatin1(c.value));
         ASSERT_TRUE(status) << c.what << ": " << status.message().toStdString();
         EXPECT_EQ(bytesOf(path()), c.after) << c.what;
@@ -291,14 +300,14 @@ TEST_F(IniFileTest, HangulIsStoredAsCp949AndReadsBack)
 
 TEST_F(IniFileTest, BytesThatAreNotCp949DoNotStopReadingAndAreKept)
 {
-    const QByteArray before = QByteArray("[SETUP]\n") + "Junk=\xFF\xFE\x80\xC8\n" + "DataNum=20\n"
-                              + "Name=" + kHongCp949 + "\n";
+    const QByteArray before =
+        QByteArray("[SETUP]\n") + "Junk=\xFF\xFE\x80\xC8\n" + "DataNum=20\n" + "Name=" + kHongCp949 + "\n";
     putBytes(path(), before);
     IniFile ini(path());
     EXPECT_EQ(ini.readInteger(QStringLiteral("SETUP"), QStringLiteral("DataNum"), 15), 20);
     EXPECT_EQ(ini.readString(QStringLiteral("SETUP"), QStringLiteral("Name"), QString()), kHong);
-    EXPECT_TRUE(ini.readString(QStringLiteral("SETUP"), QStringLiteral("Junk"), QString())
-                    .contains(QChar(0xFFFD)));
+    EXPECT_TRUE(
+        ini.readString(QStringLiteral("SETUP"), QStringLiteral("Junk"), QString()).contains(QChar(0xFFFD)));
     ASSERT_TRUE(ini.writeInteger(QStringLiteral("SETUP"), QStringLiteral("DataNum"), 21));
     QByteArray expected = before;
     expected.replace("DataNum=20", "DataNum=21");
@@ -320,7 +329,7 @@ TEST_F(IniFileTest, FileWithUtf8MarkIsReadAndWrittenAsUtf8)
 class FailingFileSystem : public io::FileSystem {
 public:
     enum class Step { OpenForReading, CreateTemp, Write, Fsync, Rename };
-    explicit FailingFileSystem(Step step) : m_step(step) {}
+    explicit FailingFileSystem(Step step) : m_step(step) { }
 
     int open(const QString &path, int flags, mode_t mode) override
     {
@@ -365,8 +374,7 @@ TEST_F(IniFileTest, FailedWriteSaysUnableToWriteAndLeavesTheFileAsItWas)
 {
     using Step = FailingFileSystem::Step;
     const QByteArray before = "[SETUP]\r\nFPos=0\r\n[FORM]\r\nLEFT=130\r\n";
-    for (Step step : {Step::OpenForReading, Step::CreateTemp, Step::Write, Step::Fsync,
-                      Step::Rename}) {
+    for (Step step : {Step::OpenForReading, Step::CreateTemp, Step::Write, Step::Fsync, Step::Rename}) {
         putBytes(path(), before);
         FailingFileSystem failing(step);
         io::ScopedFileSystem scoped(&failing);

@@ -1,14 +1,14 @@
 #include "settings/Settings.h"
 
+#include "TestFiles.h"
 #include "settings/ColorText.h"
 #include "text/Cp949.h"
-#include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
-#include <QUrl>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -44,7 +44,8 @@ TEST_F(SettingsTest, WithoutAFileEveryKeyHasItsDefault)
     EXPECT_EQ(BorderColorText(ini), QStringLiteral("0x007ACB69"));
     EXPECT_EQ(ColorFlatText(ini), QStringLiteral("0x00D0F0F0"));
     // The help page of the working folder, and no mail address.
-    EXPECT_EQ(QUrl(HomePage(ini)), QUrl::fromLocalFile(QDir::current().absoluteFilePath(QStringLiteral("Vexal2K.html"))));
+    EXPECT_EQ(QUrl(HomePage(ini)),
+              QUrl::fromLocalFile(QDir::current().absoluteFilePath(QStringLiteral("Vexal2K.html"))));
     EXPECT_EQ(MakerMail(ini), QString());
     EXPECT_FALSE(PasswordSwitchedOn(ini));
 
@@ -124,7 +125,8 @@ TEST_F(SettingsTest, HomePageIsAnAddressToOpen)
         {nullptr, QUrl::fromLocalFile(folder + QStringLiteral("/VEXAL2K.HTML")).toString()},
         {"https://home.example.net/a?b=1", QStringLiteral("https://home.example.net/a?b=1")},
         {"mailto:me@example.net", QStringLiteral("mailto:me@example.net")},
-        {"도움말 페이지.html", QUrl::fromLocalFile(folder + QStringLiteral("/도움말 페이지.html")).toString()},
+        {"도움말 페이지.html",
+         QUrl::fromLocalFile(folder + QStringLiteral("/도움말 페이지.html")).toString()},
         {"", QString()},
     };
     for (const auto &c : cases) {
@@ -146,9 +148,10 @@ TEST_F(SettingsTest, KeysWriteInTheirOwnForms)
     ASSERT_TRUE(writeKey(ini, kSound, false));
     ASSERT_TRUE(writeKey(ini, kFormLeft, -4));
     ASSERT_TRUE(writeKey(ini, kBorderColor, ColorToText(0x0000FF)));
-    EXPECT_EQ(bytesOf(path()), QByteArray("[SETUP]\r\nDataNum=20\r\nFPos=1\r\nSound=0\r\n"
-                                          "\r\n[FORM]\r\nLEFT=-4\r\n"
-                                          "\r\n[USER]\r\nBorderColor=clRed\r\n"));
+    EXPECT_EQ(bytesOf(path()),
+              QByteArray("[SETUP]\r\nDataNum=20\r\nFPos=1\r\nSound=0\r\n"
+                         "\r\n[FORM]\r\nLEFT=-4\r\n"
+                         "\r\n[USER]\r\nBorderColor=clRed\r\n"));
 }
 
 TEST_F(SettingsTest, SettingsFileIsOneFileWhateverTheSpelling)
@@ -193,8 +196,9 @@ private:
 TEST_F(PasswordFileTest, LivesInTheUsersConfigFolderAndIsOffUntilSwitchedOn)
 {
     const QString file = passwordFilePath();
-    EXPECT_EQ(file, QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-                        + QStringLiteral("/vexal2000/PROGMAN.PIF"));
+    EXPECT_EQ(file,
+              QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+                  + QStringLiteral("/vexal2000/PROGMAN.PIF"));
     EXPECT_TRUE(file.startsWith(home.path() + QLatin1Char('/'))) << file.toStdString();
 
     EXPECT_FALSE(PasswordSwitchedOn());

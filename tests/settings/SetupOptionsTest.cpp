@@ -3,8 +3,8 @@
 
 #include "settings/SetupOptions.h"
 
-#include "settings/Settings.h"
 #include "TestFiles.h"
+#include "settings/Settings.h"
 
 #include <QTemporaryDir>
 
@@ -36,7 +36,9 @@ TEST(SetupFileName, OnlyAPlainFileNameOfTheWorkingFolderIsAllowed)
         {"sub\\Vexal", false},
         {"a\tb", false},
         {"a\nb", false},
-        {"a\x7f" "b", false},
+        {"a\x7f"
+         "b",
+         false},
     };
     for (const auto &c : cases)
         EXPECT_EQ(FileNameAllowed(QString::fromUtf8(c.name)), c.allowed) << '"' << c.name << '"';

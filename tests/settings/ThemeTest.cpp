@@ -2,9 +2,9 @@
 
 #include "TestFiles.h"
 
-#include <gtest/gtest.h>
-
 #include <QTemporaryDir>
+
+#include <gtest/gtest.h>
 
 namespace vexal::settings {
 namespace {
@@ -23,7 +23,8 @@ TEST(Theme, ReadsBothColoursAndStopsAtTheFirstBadText)
 {
     const ThemeCase cases[] = {
         {"no keys", "", true, 0x007ACB69, true, 0x00D0F0F0, ""},
-        {"names and numbers", "BorderColor=CLred\r\nColorFlat=16711680\r\n", true, 0x0000FF, true, 0xFF0000, ""},
+        {"names and numbers", "BorderColor=CLred\r\nColorFlat=16711680\r\n", true, 0x0000FF, true, 0xFF0000,
+         ""},
         {"system colour", "BorderColor=$ff\r\nColorFlat=clBtnFace\r\n", true, 0x0000FF, true, 0x8000000F, ""},
         {"bad face keeps the border", "BorderColor=clRed\r\nColorFlat=cream\r\n", true, 0x0000FF, false, 0,
          "'cream' is not a valid integer value"},

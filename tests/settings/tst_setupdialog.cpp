@@ -5,14 +5,13 @@
 
 #include "TestBook.h"
 #include "WindowTest.h"
-
 #include "access/PasswordFile.h"
 #include "io/FileSystem.h"
 #include "main/MainWindow.h"
+#include "settings/ColorPicker.h"
 #include "settings/ColorText.h"
 #include "settings/IniFile.h"
 #include "settings/Settings.h"
-#include "settings/ColorPicker.h"
 #include "settings/SetupDialog.h"
 #include "settings/SetupOptions.h"
 #include "text/Cp949.h"
@@ -35,11 +34,11 @@
 using vexal::main::MainWindow;
 using vexal::settings::ColorPicker;
 using vexal::settings::SetupDialog;
+using vexal::testing::control;
 using vexal::ui::Buttons;
 using vexal::ui::Icon;
 using vexal::ui::MessageRecorder;
 using vexal::ui::ShownMessage;
-using vexal::testing::control;
 namespace settings = vexal::settings;
 namespace testing = vexal::testing;
 namespace ui = vexal::ui;
@@ -49,10 +48,11 @@ namespace {
 const QString kIni = QStringLiteral("VexalSet.ini");
 const QString kPasswordSet = QStringLiteral("암호가 설정되어 있습니다.");
 const QString kNoPassword = QStringLiteral("설정된 암호가 없습니다.");
-const ShownMessage kRange{QStringLiteral("DB 표시 갯수는 1 부터 2147483647 까지의 숫자로 입력하여 주시기 바랍니다."),
-                          QStringLiteral("환경 설정"), Icon::Warning, Buttons::Ok};
-const ShownMessage kNoTemplateFolder{QStringLiteral("템플릿 디렉토리를 열수 없습니다."), QStringLiteral("에러 발생"),
-                                     Icon::Error, Buttons::Ok};
+const ShownMessage kRange{
+    QStringLiteral("DB 표시 갯수는 1 부터 2147483647 까지의 숫자로 입력하여 주시기 바랍니다."),
+    QStringLiteral("환경 설정"), Icon::Warning, Buttons::Ok};
+const ShownMessage kNoTemplateFolder{QStringLiteral("템플릿 디렉토리를 열수 없습니다."),
+                                     QStringLiteral("에러 발생"), Icon::Error, Buttons::Ok};
 
 QByteArray cp949(const QString &text)
 {
@@ -61,8 +61,8 @@ QByteArray cp949(const QString &text)
 
 ShownMessage writeError()
 {
-    return ShownMessage{QStringLiteral("Unable to write to ./VexalSet.ini"), QStringLiteral("뮤렌 2000"), Icon::Error,
-                        Buttons::Ok};
+    return ShownMessage{QStringLiteral("Unable to write to ./VexalSet.ini"), QStringLiteral("뮤렌 2000"),
+                        Icon::Error, Buttons::Ok};
 }
 
 // The dialog as the main window opens it, with its controls at hand.
@@ -115,8 +115,7 @@ settings::IniFile ini()
 }
 
 const QByteArray kStoredOptions = "[SETUP]\r\nDataNum=30\r\nFileName=Book\r\nFPos=1\r\nDetail=0\r\nName="
-                                  + cp949(QStringLiteral("김철수"))
-                                  + "\r\nSound=1\r\nProcessWindow=0\r\nListView=2\r\n";
+    + cp949(QStringLiteral("김철수")) + "\r\nSound=1\r\nProcessWindow=0\r\nListView=2\r\n";
 
 } // namespace
 
@@ -170,8 +169,10 @@ private slots:
         QStringList tabs;
         for (int i = 0; i < s.tabs->count(); ++i)
             tabs << s.tabs->tabText(i) + QLatin1Char('=') + s.tabs->widget(i)->objectName();
-        QCOMPARE(tabs, (QStringList{QStringLiteral("뮤렌 환경=optionsTab"), QStringLiteral("템플릿 선택=templateTab"),
-                                    QStringLiteral("암호 설정=passwordTab"), QStringLiteral("색상 옵션=colourTab")}));
+        QCOMPARE(
+            tabs,
+            (QStringList{QStringLiteral("뮤렌 환경=optionsTab"), QStringLiteral("템플릿 선택=templateTab"),
+                         QStringLiteral("암호 설정=passwordTab"), QStringLiteral("색상 옵션=colourTab")}));
         QCOMPARE(s.tabs->currentWidget()->objectName(), QStringLiteral("optionsTab"));
 
         QCOMPARE(s.get<QPushButton>("saveButton")->text(), QStringLiteral("[저장]"));
@@ -195,10 +196,12 @@ private slots:
         QCOMPARE(ui::hintOf(s.get<QWidget>("hideWorkCheck")),
                  QStringLiteral("추가/수정/삭제/정렬할때작업창이 뜨도록하시려면 체크하지 마세요."));
         QCOMPARE(s.get<ui::FlatCheckBox>("soundOffCheck")->text(), QStringLiteral("버튼 사운드 효과음 끄기"));
-        QCOMPARE(ui::hintOf(s.get<QWidget>("soundOffCheck")), QStringLiteral("버튼 사운드를 끄시려면 체크하시기 바랍니다."));
+        QCOMPARE(ui::hintOf(s.get<QWidget>("soundOffCheck")),
+                 QStringLiteral("버튼 사운드를 끄시려면 체크하시기 바랍니다."));
         QCOMPARE(s.get<ui::FlatEdit>("fileNameEdit")->maxLength(), 8);
         QCOMPARE(ui::hintOf(s.get<QWidget>("fileNameEdit")),
-                 QStringLiteral("기본 DB 파일이 될 파일명을 적습니다.(확장자는 제외)\n기본값은 VEXAL.DBZ 파일입니다."));
+                 QStringLiteral(
+                     "기본 DB 파일이 될 파일명을 적습니다.(확장자는 제외)\n기본값은 VEXAL.DBZ 파일입니다."));
         QCOMPARE(s.get<QPushButton>("previewButton")->text(), QStringLiteral("[미리 보기]"));
         QCOMPARE(s.get<QPushButton>("chooseTemplateButton")->text(), QStringLiteral("[템플릿 설정]"));
         QCOMPARE(s.get<QPushButton>("setUserButton")->text(), QStringLiteral("사용자 설정"));
@@ -225,17 +228,19 @@ private slots:
         QCOMPARE(combo->itemText(0), QStringLiteral("미리 보기"));
         QCOMPARE(combo->itemText(1), QStringLiteral("Preview"));
         QCOMPARE(s.get<ui::FlatEdit>("previewEdit")->text(), QStringLiteral("미리 보기 에디트"));
-        QCOMPARE(s.get<ui::FlatMaskEdit>("previewMaskEdit")->text(), QStringLiteral("미리 보기 마스크 에디트"));
+        QCOMPARE(s.get<ui::FlatMaskEdit>("previewMaskEdit")->text(),
+                 QStringLiteral("미리 보기 마스크 에디트"));
         QCOMPARE(s.get<ui::FlatMemo>("previewMemo")->toPlainText(), QStringLiteral("미리 보기 메모"));
 
         // Every control of the dialog can be told by name, on every tab.
         for (int tab = 0; tab < s.tabs->count(); ++tab) {
             s.tabs->setCurrentIndex(tab);
             for (QWidget *w : d.findChildren<QWidget *>()) {
-                if (!w->isVisible() || w->objectName().isEmpty() || w->objectName().startsWith(QLatin1String("qt_")))
+                if (!w->isVisible() || w->objectName().isEmpty()
+                    || w->objectName().startsWith(QLatin1String("qt_")))
                     continue;
                 const bool input = qobject_cast<QComboBox *>(w) || qobject_cast<QLineEdit *>(w)
-                                   || qobject_cast<QAbstractSpinBox *>(w) || qobject_cast<QPlainTextEdit *>(w);
+                    || qobject_cast<QAbstractSpinBox *>(w) || qobject_cast<QPlainTextEdit *>(w);
                 QAccessibleInterface *a = QAccessible::queryAccessibleInterface(w);
                 QVERIFY(a);
                 const QString name = input ? w->accessibleName() : a->text(QAccessible::Name);
@@ -280,9 +285,9 @@ private slots:
         QVERIFY(messages.shown().isEmpty());
         QVERIFY(!s.dialog->isVisible());
         QCOMPARE(s.dialog->result(), int(QDialog::Accepted));
-        QCOMPARE(testing::readFile(kIni), "[SETUP]\r\nDataNum=25\r\nFileName=Friends\r\nFPos=1\r\nDetail=0\r\nName="
-                                              + cp949(QStringLiteral("홍 길동"))
-                                              + "\r\nSound=0\r\nProcessWindow=1\r\n");
+        QCOMPARE(testing::readFile(kIni),
+                 "[SETUP]\r\nDataNum=25\r\nFileName=Friends\r\nFPos=1\r\nDetail=0\r\nName="
+                     + cp949(QStringLiteral("홍 길동")) + "\r\nSound=0\r\nProcessWindow=1\r\n");
         QCOMPARE(settings::FileName(ini()), QStringLiteral("Friends"));
         QVERIFY(!QFile::exists(settings::passwordFilePath()));
     }
@@ -339,8 +344,9 @@ private slots:
         s.showTab("colourTab");
         s.click("saveButton");
 
-        QCOMPARE(messages.shown(), only({vexal::settings::FileNameRuleText(), vexal::settings::FileNameRuleCaption(),
-                                         Icon::Warning, Buttons::Ok}));
+        QCOMPARE(messages.shown(),
+                 only({vexal::settings::FileNameRuleText(), vexal::settings::FileNameRuleCaption(),
+                       Icon::Warning, Buttons::Ok}));
         QVERIFY(s.dialog->isVisible());
         QCOMPARE(s.tabs->currentWidget()->objectName(), QStringLiteral("optionsTab"));
         QCOMPARE(testing::readFile(kIni), kStoredOptions);
@@ -373,7 +379,8 @@ private slots:
     // "[종료]" then writes nothing. The theme is not applied, the password file not touched.
     void defaultsThenQuitWritesOnlyTemplateAndColours()
     {
-        QVERIFY(testing::writeFile(kIni, kStoredOptions + "HTML=mine.html\r\n[USER]\r\nBorderColor=clRed\r\n"));
+        QVERIFY(
+            testing::writeFile(kIni, kStoredOptions + "HTML=mine.html\r\n[USER]\r\nBorderColor=clRed\r\n"));
         {
             settings::IniFile pif = settings::passwordFile();
             QVERIFY(vexal::access::SetPassword(pif, QStringLiteral("u"), QStringLiteral("pw")));
@@ -397,7 +404,7 @@ private slots:
             QVERIFY2(!s.get<ui::FlatCheckBox>(box)->isChecked(), box);
 
         const QByteArray expected = kStoredOptions + "HTML=" + cp949(QStringLiteral("기본.html"))
-                                    + "\r\n[USER]\r\nBorderColor=0x007ACB69\r\nColorFlat=0x00D0F0F0\r\n";
+            + "\r\n[USER]\r\nBorderColor=0x007ACB69\r\nColorFlat=0x00D0F0F0\r\n";
         QCOMPARE(testing::readFile(kIni), expected);
         QCOMPARE(form.theme().border, 0x00123456u);
         QCOMPARE(form.theme().flat, 0x00654321u);
@@ -433,23 +440,25 @@ private slots:
     void templateListIsSortedAndChoosable()
     {
         QVERIFY(QDir().mkpath(QStringLiteral("Templates/Sub")));
-        for (const QString &name : {QStringLiteral("b.html"), QStringLiteral("A.HTML"), QStringLiteral("기본.html"),
-                                    QStringLiteral("c"), QStringLiteral(".hidden")})
+        for (const QString &name :
+             {QStringLiteral("b.html"), QStringLiteral("A.HTML"), QStringLiteral("기본.html"),
+              QStringLiteral("c"), QStringLiteral(".hidden")})
             QVERIFY(testing::writeFile(QStringLiteral("Templates/") + name, "<html></html>"));
         MessageRecorder messages;
         vexal::testing::TestMainWindow form;
         Setup s(form);
         QVERIFY(s.templates().isEmpty()); // read when the tab is shown
         s.showTab("templateTab");
-        QCOMPARE(s.templates(), (QStringList{QStringLiteral(".hidden"), QStringLiteral("A.HTML"), QStringLiteral("b.html"),
-                                             QStringLiteral("c"), QStringLiteral("Sub"), QStringLiteral("기본.html")}));
+        QCOMPARE(s.templates(),
+                 (QStringList{QStringLiteral(".hidden"), QStringLiteral("A.HTML"), QStringLiteral("b.html"),
+                              QStringLiteral("c"), QStringLiteral("Sub"), QStringLiteral("기본.html")}));
         QVERIFY(messages.shown().isEmpty());
 
         s.chooseTemplate(QStringLiteral("기본.html"));
         s.click("chooseTemplateButton");
-        QCOMPARE(messages.shown(), only({QStringLiteral("프린트용 템플릿이 설정되었습니다."),
-                                                                     QStringLiteral("프린트 템플릿 설정 완료"),
-                                                                     Icon::Information, Buttons::Ok}));
+        QCOMPARE(messages.shown(),
+                 only({QStringLiteral("프린트용 템플릿이 설정되었습니다."),
+                       QStringLiteral("프린트 템플릿 설정 완료"), Icon::Information, Buttons::Ok}));
         QCOMPARE(testing::readFile(kIni), "[SETUP]\r\nHTML=" + cp949(QStringLiteral("기본.html")) + "\r\n");
 
         QVERIFY(testing::writeFile(QStringLiteral("Templates/a2.html"), "x"));
@@ -484,16 +493,16 @@ private slots:
         Setup s(form);
         s.showTab("templateTab");
         s.click("previewButton");
-        QCOMPARE(messages.shown(), only({
-                                       QStringLiteral("미리 볼 템플릿을 목록에서 선택하여 주시기 바랍니다."),
-                                       QStringLiteral("템플릿 미리 보기"), Icon::Warning, Buttons::Ok}));
+        QCOMPARE(messages.shown(),
+                 only({QStringLiteral("미리 볼 템플릿을 목록에서 선택하여 주시기 바랍니다."),
+                       QStringLiteral("템플릿 미리 보기"), Icon::Warning, Buttons::Ok}));
         QVERIFY(opened.isEmpty());
 
         messages.clear();
         s.click("chooseTemplateButton");
-        QCOMPARE(messages.shown(), only({QStringLiteral("프린트용 템플릿을 선택하여 주시기 바랍니다.."),
-                                                                     QStringLiteral("프린트 템플릿 설정"), Icon::Warning,
-                                                                     Buttons::Ok}));
+        QCOMPARE(messages.shown(),
+                 only({QStringLiteral("프린트용 템플릿을 선택하여 주시기 바랍니다.."),
+                       QStringLiteral("프린트 템플릿 설정"), Icon::Warning, Buttons::Ok}));
         QVERIFY(!QFile::exists(kIni));
 
         // Tabbing into the list makes an entry current without selecting it: it is no choice.
@@ -504,7 +513,8 @@ private slots:
         s.click("chooseTemplateButton");
         s.click("previewButton");
         QCOMPARE(messages.count(), 2);
-        QCOMPARE(messages.shown().first().text, QStringLiteral("프린트용 템플릿을 선택하여 주시기 바랍니다.."));
+        QCOMPARE(messages.shown().first().text,
+                 QStringLiteral("프린트용 템플릿을 선택하여 주시기 바랍니다.."));
         QVERIFY(!QFile::exists(kIni));
         QVERIFY(opened.isEmpty());
 
@@ -512,7 +522,9 @@ private slots:
         s.chooseTemplate(QStringLiteral("카드.html"));
         s.click("previewButton");
         QVERIFY(messages.shown().isEmpty());
-        QCOMPARE(opened, QList<QUrl>{QUrl::fromLocalFile(QDir::current().absoluteFilePath(QStringLiteral("Templates/카드.html")))});
+        QCOMPARE(opened,
+                 QList<QUrl>{QUrl::fromLocalFile(
+                     QDir::current().absoluteFilePath(QStringLiteral("Templates/카드.html")))});
         ui::Shell::setOpener(nullptr);
     }
 
@@ -527,17 +539,17 @@ private slots:
             s.showTab("passwordTab");
             s.get<ui::FlatEdit>("userNameEdit")->clear();
             s.click("setUserButton");
-            QCOMPARE(messages.shown(), only({QStringLiteral("사용자 암호를 입력하세요."),
-                                                                         QStringLiteral("로그인 설정"), Icon::Warning,
-                                                                         Buttons::Ok}));
+            QCOMPARE(messages.shown(),
+                     only({QStringLiteral("사용자 암호를 입력하세요."), QStringLiteral("로그인 설정"),
+                           Icon::Warning, Buttons::Ok}));
             QVERIFY(!QFile::exists(settings::passwordFilePath()));
 
             messages.clear();
             s.typeInto("passwordEdit", QStringLiteral("My Pw"));
             s.click("setUserButton");
-            QCOMPARE(messages.shown(), only({QStringLiteral("사용자 로그인 암호가 설정되었습니다."),
-                                                                         QStringLiteral("로그인 설정 완료"),
-                                                                         Icon::Information, Buttons::Ok}));
+            QCOMPARE(messages.shown(),
+                     only({QStringLiteral("사용자 로그인 암호가 설정되었습니다."),
+                           QStringLiteral("로그인 설정 완료"), Icon::Information, Buttons::Ok}));
             QCOMPARE(s.get<QLabel>("passwordState")->text(), kPasswordSet);
             QVERIFY(s.get<ui::FlatEdit>("passwordEdit")->text().isEmpty());
             s.click("closeButton");
@@ -546,7 +558,8 @@ private slots:
         QVERIFY(settings::PasswordSwitchedOn(pif));
         QVERIFY(vexal::access::PasswordAccepted(pif, QStringLiteral("My Pw")));
         QVERIFY(!vexal::access::PasswordAccepted(pif, QStringLiteral("my pw")));
-        QCOMPARE(pif.readString(QStringLiteral("SETUP"), QStringLiteral("Name"), QStringLiteral("?")), QString());
+        QCOMPARE(pif.readString(QStringLiteral("SETUP"), QStringLiteral("Name"), QStringLiteral("?")),
+                 QString());
         QVERIFY(!testing::readFile(settings::passwordFilePath()).contains("My Pw"));
         QVERIFY(!QFile::exists(kIni)); // the user name goes to the password file only
 
@@ -556,9 +569,9 @@ private slots:
             QVERIFY(s.get<ui::FlatEdit>("passwordEdit")->text().isEmpty());
             QCOMPARE(s.get<QLabel>("passwordState")->text(), kPasswordSet);
             s.click("clearUserButton");
-            QCOMPARE(messages.shown(), only({QStringLiteral("사용자 로그인 암호가 해제되었습니다."),
-                                                                         QStringLiteral("로그인 설정 해제 완료"),
-                                                                         Icon::Information, Buttons::Ok}));
+            QCOMPARE(messages.shown(),
+                     only({QStringLiteral("사용자 로그인 암호가 해제되었습니다."),
+                           QStringLiteral("로그인 설정 해제 완료"), Icon::Information, Buttons::Ok}));
             QCOMPARE(s.get<QLabel>("passwordState")->text(), kNoPassword);
         }
         QVERIFY(!settings::PasswordSwitchedOn(pif));
@@ -585,17 +598,20 @@ private slots:
         QCOMPARE(s.get<ui::FlatMemo>("previewMemo")->colorFlatValue(), 0x00C0C0C0u);
 
         auto *border = s.get<ColorPicker>("borderPicker");
-        QCOMPARE(border->colorValue(), 0u); // clBlack, not the theme
+        QCOMPARE(border->colorValue(), 0u);          // clBlack, not the theme
         QVERIFY(border->setColorValue(0x000000FFu)); // plain red
         for (const char *preview : {"previewCombo", "previewEdit", "previewMaskEdit"})
-            QCOMPARE(dynamic_cast<ui::FlatColors *>(s.get<QWidget>(preview))->colorBorderValue(), 0x000000FFu);
+            QCOMPARE(dynamic_cast<ui::FlatColors *>(s.get<QWidget>(preview))->colorBorderValue(),
+                     0x000000FFu);
         QCOMPARE(s.get<ui::FlatMemo>("previewMemo")->colorBorderValue(), 0x000000FFu);
         QCOMPARE(mask->colorFlatValue(), 0x00C0C0C0u);
 
         s.click("applyColoursButton");
-        QCOMPARE(messages.shown(), only({QStringLiteral("화면 색상 설정 변경"),
-                                                                     QStringLiteral("변경 완료"), Icon::None, Buttons::Ok}));
-        QCOMPARE(testing::readFile(kIni), QByteArray("[USER]\r\nBorderColor=clRed\r\nColorFlat=clSilver\r\n"));
+        QCOMPARE(messages.shown(),
+                 only({QStringLiteral("화면 색상 설정 변경"), QStringLiteral("변경 완료"), Icon::None,
+                       Buttons::Ok}));
+        QCOMPARE(testing::readFile(kIni),
+                 QByteArray("[USER]\r\nBorderColor=clRed\r\nColorFlat=clSilver\r\n"));
         QCOMPARE(form.theme().border, 0x000000FFu);
         QCOMPARE(form.theme().flat, 0x00C0C0C0u);
 
@@ -606,9 +622,11 @@ private slots:
 
         messages.clear();
         s.click("defaultColoursButton");
-        QCOMPARE(messages.shown(), only({QStringLiteral("화면 색상 기본값으로 변경"),
-                                                                     QStringLiteral("변경 완료"), Icon::None, Buttons::Ok}));
-        QCOMPARE(testing::readFile(kIni), QByteArray("[USER]\r\nBorderColor=0x007ACB69\r\nColorFlat=0x00D0F0F0\r\n"));
+        QCOMPARE(messages.shown(),
+                 only({QStringLiteral("화면 색상 기본값으로 변경"), QStringLiteral("변경 완료"), Icon::None,
+                       Buttons::Ok}));
+        QCOMPARE(testing::readFile(kIni),
+                 QByteArray("[USER]\r\nBorderColor=0x007ACB69\r\nColorFlat=0x00D0F0F0\r\n"));
         QCOMPARE(form.theme().border, 0x007ACB69u);
         QCOMPARE(form.theme().flat, 0x00D0F0F0u);
         QCOMPARE(mask->colorFlatValue(), 0x00FFFF00u); // the preview keeps its colours

@@ -1,27 +1,27 @@
 // One writer at a time: the lock beside the address book, held by another process, let go,
 // and left behind by a process that was killed.
+#include "store/BookLock.h"
+
 #include "BookTest.h"
 #include "LockHolderProcess.h"
-
-#include "store/BookLock.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 
-#include <gtest/gtest.h>
-
 #include <chrono>
-#include <sys/file.h>
 #include <fcntl.h>
 #include <thread>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+#include <sys/file.h>
+
 using namespace vexal::store;
+using vexal::testing::filesIn;
 using vexal::testing::FolderTest;
 using vexal::testing::LockHolderProcess;
-using vexal::testing::filesIn;
 using vexal::testing::writeFile;
 using namespace std::chrono_literals;
 

@@ -1,11 +1,9 @@
 // The soundness check and the CSV dump of a DBZ file.
-#include "BookTest.h"
-
 #include "store/DbzTools.h"
+
+#include "BookTest.h"
 #include "store/Scramble.h"
 #include "text/Cp949.h"
-
-#include <gtest/gtest.h>
 
 #include <QBuffer>
 
@@ -13,12 +11,14 @@
 #include <functional>
 #include <ostream>
 
+#include <gtest/gtest.h>
+
 using namespace vexal::store;
 using namespace vexal::testing;
 
 namespace {
 
-class DbzToolsTest : public FolderTest {};
+class DbzToolsTest : public FolderTest { };
 
 PersonRecord busyRecord()
 {
@@ -68,7 +68,7 @@ std::ostream &operator<<(std::ostream &os, const DamageCase &c)
     return os << c.what;
 }
 
-class Damage : public DbzToolsTest, public ::testing::WithParamInterface<DamageCase> {};
+class Damage : public DbzToolsTest, public ::testing::WithParamInterface<DamageCase> { };
 
 TEST_P(Damage, IsNamedInOneLine)
 {
@@ -78,33 +78,45 @@ TEST_P(Damage, IsNamedInOneLine)
     EXPECT_EQ(CheckDbzFile(path), QStringList{QString::fromUtf8(GetParam().fault)});
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, Damage, ::testing::Values(
-    DamageCase{"stray bytes", [](QByteArray &b) { b += QByteArray(100, 'x'); },
-               "100 trailing bytes after the last whole record (file size 2476 is not a multiple of 792)"},
-    DamageCase{"field without NUL",
-               [](QByteArray &b) { putRawField(b, 1, Field::Email, QByteArray(51, 'e'), false); },
-               "record 2 (byte 792): Email has no NUL within its 51 bytes"},
-    DamageCase{"last field without NUL",
-               [](QByteArray &b) { putRawField(b, 2, Field::Date, QByteArray(40, 'd'), false); },
-               "record 3 (byte 1584): Date has no NUL within its 40 bytes"},
-    DamageCase{"byte that is no CP949",
-               [](QByteArray &b) { putRawField(b, 0, Field::Job, QByteArray("a\xFF" "b")); },
-               "record 1 (byte 0): Job is not valid CP949 text"},
-    DamageCase{"half a character at the end",
-               [](QByteArray &b) { putRawField(b, 2, Field::San, vexal::text::toCp949(QStringLiteral("서울")) + "\xB0"); },
-               "record 3 (byte 1584): San is not valid CP949 text"},
-    DamageCase{"control character",
-               [](QByteArray &b) { putRawField(b, 0, Field::Phone, QByteArray("02\x01" "123")); },
-               "record 1 (byte 0): Phone holds the control character 0x01"},
-    DamageCase{"TAB outside the memo",
-               [](QByteArray &b) { putRawField(b, 1, Field::Name, QByteArray("a\tb")); },
-               "record 2 (byte 792): Name holds the control character 0x09"},
-    DamageCase{"escape in the memo",
-               [](QByteArray &b) { putRawField(b, 1, Field::Memo, QByteArray("a\r\n\x1B[0m")); },
-               "record 2 (byte 792): Memo holds the control character 0x1b"},
-    DamageCase{"empty name",
-               [](QByteArray &b) { putRawField(b, 2, Field::Name, QByteArray()); },
-               "record 3 (byte 1584): Name is empty"}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, Damage,
+    ::testing::Values(
+        DamageCase{
+            "stray bytes", [](QByteArray &b) { b += QByteArray(100, 'x'); },
+            "100 trailing bytes after the last whole record (file size 2476 is not a multiple of 792)"},
+        DamageCase{"field without NUL",
+                   [](QByteArray &b) { putRawField(b, 1, Field::Email, QByteArray(51, 'e'), false); },
+                   "record 2 (byte 792): Email has no NUL within its 51 bytes"},
+        DamageCase{"last field without NUL",
+                   [](QByteArray &b) { putRawField(b, 2, Field::Date, QByteArray(40, 'd'), false); },
+                   "record 3 (byte 1584): Date has no NUL within its 40 bytes"},
+        DamageCase{"byte that is no CP949",
+                   [](QByteArray &b) {
+                       putRawField(b, 0, Field::Job,
+                                   QByteArray("a\xFF"
+                                              "b"));
+                   },
+                   "record 1 (byte 0): Job is not valid CP949 text"},
+        DamageCase{"half a character at the end",
+                   [](QByteArray &b) {
+                       putRawField(b, 2, Field::San, vexal::text::toCp949(QStringLiteral("서울")) + "\xB0");
+                   },
+                   "record 3 (byte 1584): San is not valid CP949 text"},
+        DamageCase{"control character",
+                   [](QByteArray &b) {
+                       putRawField(b, 0, Field::Phone,
+                                   QByteArray("02\x01"
+                                              "123"));
+                   },
+                   "record 1 (byte 0): Phone holds the control character 0x01"},
+        DamageCase{"TAB outside the memo",
+                   [](QByteArray &b) { putRawField(b, 1, Field::Name, QByteArray("a\tb")); },
+                   "record 2 (byte 792): Name holds the control character 0x09"},
+        DamageCase{"escape in the memo",
+                   [](QByteArray &b) { putRawField(b, 1, Field::Memo, QByteArray("a\r\n\x1B[0m")); },
+                   "record 2 (byte 792): Memo holds the control character 0x1b"},
+        DamageCase{"empty name", [](QByteArray &b) { putRawField(b, 2, Field::Name, QByteArray()); },
+                   "record 3 (byte 1584): Name is empty"}));
 
 TEST_F(DbzToolsTest, EveryFaultIsListed)
 {

@@ -1,14 +1,15 @@
 // The record layout and the field scramble.
 #include "store/PersonRecord.h"
+
 #include "store/Scramble.h"
 #include "text/Cp949.h"
-
-#include <gtest/gtest.h>
 
 #include <QByteArray>
 #include <QString>
 
 #include <cstring>
+
+#include <gtest/gtest.h>
 
 using namespace vexal::store;
 using vexal::text::toCp949;
@@ -23,11 +24,11 @@ TEST(RecordLayout, FieldsFollowOneAnotherAndFill792Bytes)
         int size;
     };
     const Expected expected[kFieldCount] = {
-        {"Name", 0, 11},     {"Phone", 11, 21},    {"Email", 32, 51},     {"San", 83, 21},
-        {"Job", 104, 21},    {"Url", 125, 61},     {"Zumin", 186, 16},    {"Hobby", 202, 41},
-        {"Address", 243, 101}, {"Cars", 344, 11},  {"Age", 355, 4},       {"HandPhone", 359, 21},
-        {"Sex", 380, 11},    {"NickName", 391, 21}, {"Birth", 412, 16},   {"BloodType", 428, 3},
-        {"ZipCode", 431, 9}, {"ResPect", 440, 11}, {"Memo", 451, 301},    {"Date", 752, 40},
+        {"Name", 0, 11},       {"Phone", 11, 21},     {"Email", 32, 51},  {"San", 83, 21},
+        {"Job", 104, 21},      {"Url", 125, 61},      {"Zumin", 186, 16}, {"Hobby", 202, 41},
+        {"Address", 243, 101}, {"Cars", 344, 11},     {"Age", 355, 4},    {"HandPhone", 359, 21},
+        {"Sex", 380, 11},      {"NickName", 391, 21}, {"Birth", 412, 16}, {"BloodType", 428, 3},
+        {"ZipCode", 431, 9},   {"ResPect", 440, 11},  {"Memo", 451, 301}, {"Date", 752, 40},
     };
     int next = 0;
     for (int i = 0; i < kFieldCount; ++i) {
@@ -61,7 +62,7 @@ TEST(RecordLayout, FieldsAreFoundByNameWithoutRegardToCase)
 
 // ---- scramble --------------------------------------------------------------------------------
 
-class ScrambleRoundTrip : public ::testing::TestWithParam<QByteArray> {};
+class ScrambleRoundTrip : public ::testing::TestWithParam<QByteArray> { };
 
 TEST_P(ScrambleRoundTrip, KeepsLengthAndGivesTheTextBack)
 {
@@ -84,14 +85,14 @@ TEST_P(ScrambleRoundTrip, KeepsLengthAndGivesTheTextBack)
     EXPECT_EQ(buffer, plain);
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, ScrambleRoundTrip, ::testing::Values(
-    QByteArray(),
-    QByteArray("a"),
-    toCp949(QStringLiteral("홍길동")),
-    toCp949(QStringLiteral("2000년 8월 5일 14시 3분 9초 ")),
-    QByteArray("line one\r\nline\ttwo\r\n"),
-    QByteArray(" !\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~"),
-    QByteArray(300, 'x')));
+INSTANTIATE_TEST_SUITE_P(
+    Texts, ScrambleRoundTrip,
+    ::testing::Values(
+        QByteArray(), QByteArray("a"), toCp949(QStringLiteral("홍길동")),
+        toCp949(QStringLiteral("2000년 8월 5일 14시 3분 9초 ")), QByteArray("line one\r\nline\ttwo\r\n"),
+        QByteArray(" !\"#$%&'()*+,-./"
+                   "0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~"),
+        QByteArray(300, 'x')));
 
 TEST(Scramble, SizedFormStopsAtTheFieldEnd)
 {

@@ -1,13 +1,11 @@
 // The DBZ file operations: counting, reading, the name check, the free-space check and the
 // whole-file rewrite. Adding a person, with every file step made to fail in turn, is tested
 // with the add dialog's save (tests/editing/UpdatePersonTest.cpp).
-#include "BookTest.h"
-
-#include "io/FileSystem.h"
 #include "store/PersonStore.h"
-#include "text/Cp949.h"
 
-#include <gtest/gtest.h>
+#include "BookTest.h"
+#include "io/FileSystem.h"
+#include "text/Cp949.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,18 +14,19 @@
 
 #include <cstdio>
 #include <ostream>
-
 #include <unistd.h>
+
+#include <gtest/gtest.h>
 
 using namespace vexal::store;
 using namespace vexal::testing;
 using vexal::io::ScopedFileSystem;
 
-class StoreTest : public BookTest {};
+class StoreTest : public BookTest { };
 
 // ---- CountRecords ----------------------------------------------------------------------------
 
-class CountSizes : public StoreTest, public ::testing::WithParamInterface<std::pair<int, int>> {};
+class CountSizes : public StoreTest, public ::testing::WithParamInterface<std::pair<int, int>> { };
 
 TEST_P(CountSizes, CountsWholeRecordsOnly)
 {
@@ -40,9 +39,10 @@ TEST_P(CountSizes, CountsWholeRecordsOnly)
     EXPECT_EQ(book().size(), size) << "counting changes nothing";
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, CountSizes, ::testing::Values(
-    std::pair{0, 0}, std::pair{791, 0}, std::pair{792, 1}, std::pair{1584, 2}, std::pair{1600, 2},
-    std::pair{792 * 3 + 100, 3}, std::pair{792 * 2000 + 791, 2000}));
+INSTANTIATE_TEST_SUITE_P(Sizes, CountSizes,
+                         ::testing::Values(std::pair{0, 0}, std::pair{791, 0}, std::pair{792, 1},
+                                           std::pair{1584, 2}, std::pair{1600, 2},
+                                           std::pair{792 * 3 + 100, 3}, std::pair{792 * 2000 + 791, 2000}));
 
 TEST_F(StoreTest, CountCreatesAMissingFileEmpty)
 {
@@ -161,10 +161,11 @@ struct NameCase {
 
 std::ostream &operator<<(std::ostream &os, const NameCase &c)
 {
-    return os << '"' << c.asked.toStdString() << "\" in [" << c.stored.join(QLatin1Char('|')).toStdString() << ']';
+    return os << '"' << c.asked.toStdString() << "\" in [" << c.stored.join(QLatin1Char('|')).toStdString()
+              << ']';
 }
 
-class NameMatch : public StoreTest, public ::testing::WithParamInterface<NameCase> {};
+class NameMatch : public StoreTest, public ::testing::WithParamInterface<NameCase> { };
 
 TEST_P(NameMatch, ComparesWholeNamesByteForByte)
 {
@@ -174,16 +175,18 @@ TEST_P(NameMatch, ComparesWholeNamesByteForByte)
     EXPECT_EQ(exists, GetParam().found);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, NameMatch, ::testing::Values(
-    NameCase{{QStringLiteral("김철수"), QStringLiteral("홍길동")}, QStringLiteral("홍길동"), true},
-    NameCase{{QStringLiteral("홍길동 "), QStringLiteral("홍 길동")}, QStringLiteral("홍길동"), false},
-    NameCase{{QStringLiteral("홍길동")}, QStringLiteral("홍길동 "), false},
-    NameCase{{QStringLiteral("홍길동")}, QStringLiteral("홍길"), false},
-    NameCase{{QStringLiteral("Kim")}, QStringLiteral("kim"), false},
-    NameCase{{QStringLiteral("Kim")}, QStringLiteral("Kim"), true},
-    NameCase{{QStringLiteral(" ")}, QStringLiteral(" "), true},
-    NameCase{{QStringLiteral("가나다라마")}, QStringLiteral("가나다라마"), true}, // 10 bytes, field full
-    NameCase{{QStringLiteral("가나다라마")}, QStringLiteral("가나다라마바"), false}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, NameMatch,
+    ::testing::Values(
+        NameCase{{QStringLiteral("김철수"), QStringLiteral("홍길동")}, QStringLiteral("홍길동"), true},
+        NameCase{{QStringLiteral("홍길동 "), QStringLiteral("홍 길동")}, QStringLiteral("홍길동"), false},
+        NameCase{{QStringLiteral("홍길동")}, QStringLiteral("홍길동 "), false},
+        NameCase{{QStringLiteral("홍길동")}, QStringLiteral("홍길"), false},
+        NameCase{{QStringLiteral("Kim")}, QStringLiteral("kim"), false},
+        NameCase{{QStringLiteral("Kim")}, QStringLiteral("Kim"), true},
+        NameCase{{QStringLiteral(" ")}, QStringLiteral(" "), true},
+        NameCase{{QStringLiteral("가나다라마")}, QStringLiteral("가나다라마"), true}, // 10 bytes, field full
+        NameCase{{QStringLiteral("가나다라마")}, QStringLiteral("가나다라마바"), false}));
 
 TEST_F(StoreTest, NameExistsReadsNothingWithRecordCountZero)
 {
@@ -208,7 +211,8 @@ TEST_F(StoreTest, NameExistsLooksOnlyAtCountedRecords)
 
 TEST_F(StoreTest, NameExistsStopsAtTheFirstOfDuplicates)
 {
-    QByteArray bytes = bookOf({QStringLiteral("홍길동")}) + numberedBook(3000) + bookOf({QStringLiteral("홍길동")});
+    QByteArray bytes =
+        bookOf({QStringLiteral("홍길동")}) + numberedBook(3000) + bookOf({QStringLiteral("홍길동")});
     makeBook(bytes);
     FaultyFileSystem fs;
     ScopedFileSystem scoped(&fs);
@@ -244,7 +248,7 @@ std::ostream &operator<<(std::ostream &os, const RoomCase &c)
     return os << "file of " << c.fileSize << " bytes, " << c.free << " free";
 }
 
-class Room : public StoreTest, public ::testing::WithParamInterface<RoomCase> {};
+class Room : public StoreTest, public ::testing::WithParamInterface<RoomCase> { };
 
 TEST_P(Room, NeedsMoreThanTwiceTheFileSizeFree)
 {
@@ -259,14 +263,12 @@ TEST_P(Room, NeedsMoreThanTwiceTheFileSizeFree)
         << "free space is asked for the DBZ file's folder";
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, Room, ::testing::Values(
-    RoomCase{1000, 2001, true},
-    RoomCase{1000, 2000, false},
-    RoomCase{1000, 0, false},
-    RoomCase{0, 1, true},
-    RoomCase{0, 0, false},
-    RoomCase{-1, 1, true},
-    RoomCase{1000, -1, true})); // free space unknown: the rewrite still fails safely when full
+INSTANTIATE_TEST_SUITE_P(
+    Table, Room,
+    ::testing::Values(RoomCase{1000, 2001, true}, RoomCase{1000, 2000, false}, RoomCase{1000, 0, false},
+                      RoomCase{0, 1, true}, RoomCase{0, 0, false}, RoomCase{-1, 1, true},
+                      RoomCase{1000, -1,
+                               true})); // free space unknown: the rewrite still fails safely when full
 
 // A linked book is rewritten beside the file it leads to: that folder's free space counts.
 TEST_F(StoreTest, RoomOfALinkedBookIsAskedWhereItLeads)
@@ -344,7 +346,8 @@ TEST_F(StoreTest, RewriteDropsOnlyTheRecordItWasGiven)
     for (const Case &c : cases) {
         ASSERT_TRUE(writeFile(path, c.now));
         qint32 count = -1;
-        const vexal::io::Status s = store.Rewrite(QStringLiteral("TempUpdate.tmp"), &front, 1, &chosen, &count);
+        const vexal::io::Status s =
+            store.Rewrite(QStringLiteral("TempUpdate.tmp"), &front, 1, &chosen, &count);
         if (c.written) {
             ASSERT_TRUE(s.ok()) << c.what << ": " << s.message().toStdString();
             EXPECT_EQ(book(), bytesOf(front) + seen.left(kRecordSize) + seen.mid(2 * kRecordSize)) << c.what;
@@ -419,7 +422,8 @@ TEST_F(StoreTest, RewriteThroughASymbolicLinkKeepsTheLink)
         SCOPED_TRACE(c.name);
         QFile::remove(store.DbFileName);
         ASSERT_EQ(::symlink(QFile::encodeName(c.linkText).constData(),
-                            QFile::encodeName(store.DbFileName).constData()), 0);
+                            QFile::encodeName(store.DbFileName).constData()),
+                  0);
         ASSERT_TRUE(writeFile(real, numberedBook(2)));
         store.RecordCount = store.CountRecords().count;
         ASSERT_EQ(store.RecordCount, 2);

@@ -5,23 +5,20 @@
 // side.
 
 #include "TestBook.h"
-
 #include "store/PersonStore.h"
-
-#include <gtest/gtest.h>
 
 #include <QList>
 #include <QTemporaryDir>
+
+#include <gtest/gtest.h>
 
 namespace vexal::testing {
 
 // A temporary folder for each test, and the path of a DBZ file in it (not made).
 class FolderTest : public ::testing::Test {
 protected:
-    explicit FolderTest(const QString &bookName = QStringLiteral("VEXAL.DBZ"))
-        : path(dir.filePath(bookName))
-    {
-    }
+    explicit FolderTest(const QString &bookName = QStringLiteral("VEXAL.DBZ")) : path(dir.filePath(bookName))
+    { }
 
     void SetUp() override { ASSERT_TRUE(dir.isValid()); }
 

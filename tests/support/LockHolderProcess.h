@@ -9,8 +9,9 @@
 
 #include <csignal>
 #include <cstdio>
-#include <sys/wait.h>
 #include <unistd.h>
+
+#include <sys/wait.h>
 
 namespace vexal::testing {
 

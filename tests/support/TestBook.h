@@ -38,9 +38,9 @@ public:
     // When set, failReadAt counts only the reads after a path containing this text was opened.
     QString failReadsAfterOpening;
     int failErrno = ENOSPC;
-    bool uncached = false;   // readCached() finds nothing in memory; otherwise it is read()
-    size_t maxWrite = 0;     // when set, a write takes at most this many bytes
-    qint64 free = -2;        // -2: ask the real file system
+    bool uncached = false; // readCached() finds nothing in memory; otherwise it is read()
+    size_t maxWrite = 0;   // when set, a write takes at most this many bytes
+    qint64 free = -2;      // -2: ask the real file system
     QString freeAskedFor;
 
     int open(const QString &path, int flags, mode_t mode) override;
@@ -56,7 +56,8 @@ public:
 private:
     bool m_readsArmed = false;
     int m_armedReads = 0;
-    std::recursive_mutex m_mutex; // the counts, for calls from two threads at once (and a call within another)
+    std::recursive_mutex
+        m_mutex; // the counts, for calls from two threads at once (and a call within another)
 };
 
 // Refuses every rename, as when another program holds the DBZ file.

@@ -23,7 +23,7 @@ protected:
 // The main window on an address book of its own, as the program makes the two.
 class TestMainWindow : private OwnBook, public main::MainWindow {
 public:
-    TestMainWindow() : main::MainWindow(m_ownBook) {}
+    TestMainWindow() : main::MainWindow(m_ownBook) { }
 
     // The theme in force, which a test may set directly.
     settings::Theme &theme() { return mutableTheme(); }
@@ -57,9 +57,8 @@ inline bool enterTestFolder(const QTemporaryDir &root)
 {
     if (!root.isValid())
         return false;
-    const QString folder = root.path() + QLatin1Char('/')
-                           + QString::fromLatin1(QTest::currentTestFunction())
-                           + QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'));
+    const QString folder = root.path() + QLatin1Char('/') + QString::fromLatin1(QTest::currentTestFunction())
+        + QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'));
     return QDir().mkpath(folder) && QDir::setCurrent(folder);
 }
 

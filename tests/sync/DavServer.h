@@ -44,10 +44,13 @@ inline QString makeRadicaleBook(const QString &folder, const QString &name)
 // One server with its storage, stopped when the test ends.
 class DavServer {
 public:
-    DavServer(ServerKind kind, const QString &folder) : m_kind(kind), m_folder(folder) {}
+    DavServer(ServerKind kind, const QString &folder) : m_kind(kind), m_folder(folder) { }
     ~DavServer() { stop(); }
 
-    bool installed() const { return !QStandardPaths::findExecutable(QLatin1String(programOf(m_kind))).isEmpty(); }
+    bool installed() const
+    {
+        return !QStandardPaths::findExecutable(QLatin1String(programOf(m_kind))).isEmpty();
+    }
 
     // Starts the server (again, on the same storage and port); false when it does not listen
     // within ten seconds.
@@ -63,15 +66,16 @@ public:
             makeRadicaleBook(m_folder, QStringLiteral("contacts"));
             writeServerFile(m_folder + QStringLiteral("/users"), "alice:secret\n");
             args << QStringLiteral("--config") << QString() << QStringLiteral("--server-hosts")
-                 << QStringLiteral("127.0.0.1:%1").arg(m_port) << QStringLiteral("--storage-filesystem-folder")
-                 << m_folder + QStringLiteral("/store") << QStringLiteral("--auth-type") << QStringLiteral("htpasswd")
+                 << QStringLiteral("127.0.0.1:%1").arg(m_port)
+                 << QStringLiteral("--storage-filesystem-folder") << m_folder + QStringLiteral("/store")
+                 << QStringLiteral("--auth-type") << QStringLiteral("htpasswd")
                  << QStringLiteral("--auth-htpasswd-filename") << m_folder + QStringLiteral("/users")
                  << QStringLiteral("--auth-htpasswd-encryption") << QStringLiteral("plain")
                  << QStringLiteral("--logging-level") << QStringLiteral("warning");
         } else {
-            args << QStringLiteral("-d") << m_folder + QStringLiteral("/store") << QStringLiteral("--defaults")
-                 << QStringLiteral("-l") << QStringLiteral("127.0.0.1") << QStringLiteral("-p")
-                 << QString::number(m_port);
+            args << QStringLiteral("-d") << m_folder + QStringLiteral("/store")
+                 << QStringLiteral("--defaults") << QStringLiteral("-l") << QStringLiteral("127.0.0.1")
+                 << QStringLiteral("-p") << QString::number(m_port);
         }
         m_process.setProcessChannelMode(QProcess::MergedChannels);
         m_process.start(QLatin1String(programOf(m_kind)), args);
@@ -106,8 +110,9 @@ public:
     QUrl root() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(m_port)); }
     QUrl book() const
     {
-        return root().resolved(QUrl(m_kind == ServerKind::Radicale ? QStringLiteral("/alice/contacts/")
-                                                                   : QStringLiteral("/user/contacts/addressbook/")));
+        return root().resolved(QUrl(m_kind == ServerKind::Radicale
+                                        ? QStringLiteral("/alice/contacts/")
+                                        : QStringLiteral("/user/contacts/addressbook/")));
     }
 
 private:

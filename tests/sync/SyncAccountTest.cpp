@@ -1,13 +1,13 @@
 // The sync window's logic without the window: the address typed, the account in the settings
 // file, the summary's texts.
-#include "TestBook.h"
-
-#include "settings/IniFile.h"
 #include "sync/SyncAccount.h"
 
-#include <gtest/gtest.h>
+#include "TestBook.h"
+#include "settings/IniFile.h"
 
 #include <QTemporaryDir>
+
+#include <gtest/gtest.h>
 
 using namespace vexal::sync;
 
@@ -42,7 +42,8 @@ TEST(SyncAccountFile, KeepsAddressAndUserAndRefusesWhatTheFileCannotHold)
 
     // A user name cut to what CP949 holds would log in as somebody else: nothing is written.
     const QByteArray before = vexal::testing::readFile(file.fileName());
-    const vexal::io::Status s = writeSyncAccount(file, {QStringLiteral("https://other.example.org/"), QStringLiteral("José😀")});
+    const vexal::io::Status s =
+        writeSyncAccount(file, {QStringLiteral("https://other.example.org/"), QStringLiteral("José😀")});
     EXPECT_FALSE(s);
     EXPECT_TRUE(s.message().contains(QStringLiteral("😀"))) << s.message().toStdString();
     EXPECT_EQ(vexal::testing::readFile(file.fileName()), before);
@@ -59,7 +60,8 @@ TEST(SyncSummary, CountsEachSideAndListsWhatWasSetAside)
     for (int i = 0; i < 20; ++i)
         r.shortened << QStringLiteral("card %1").arg(i);
     const QString text = syncSummaryText(r);
-    EXPECT_TRUE(text.contains(QStringLiteral("여기: 추가 2, 변경 0, 삭제 3\n서버: 추가 0, 변경 1, 삭제 0"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("여기: 추가 2, 변경 0, 삭제 3\n서버: 추가 0, 변경 1, 삭제 0")))
+        << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("(1건):\n  - 김철수: the other version is in BackUp/x.vcf")));
     // A long list shows its first lines and counts the rest.
     EXPECT_TRUE(text.contains(QStringLiteral("(20건):")));
@@ -73,8 +75,9 @@ TEST(SyncSummary, FailureSaysWhetherTheBookChanged)
     SyncReport r;
     r.end = SyncEnd::Failed;
     r.error = QStringLiteral("127.0.0.1 cannot be reached: Connection refused");
-    EXPECT_EQ(syncFailureText(r), QStringLiteral("주소록을 동기화하지 못했습니다.\n\n127.0.0.1 cannot be reached: "
-                                                 "Connection refused\n\n주소록은 바뀌지 않았습니다."));
+    EXPECT_EQ(syncFailureText(r),
+              QStringLiteral("주소록을 동기화하지 못했습니다.\n\n127.0.0.1 cannot be reached: "
+                             "Connection refused\n\n주소록은 바뀌지 않았습니다."));
     // Only the state file can fail after the book was written: the box must not deny it.
     r.error = QStringLiteral("the sync state could not be written: disk full");
     r.bookWritten = true;

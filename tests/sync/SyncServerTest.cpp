@@ -2,7 +2,6 @@
 // storage folder of their own: Radicale (plain htpasswd login) and Xandikos (no login).
 #include "DavServer.h"
 #include "TestBook.h"
-
 #include "backup/Backup.h"
 #include "store/PersonRecord.h"
 #include "store/PersonStore.h"
@@ -11,8 +10,6 @@
 #include "sync/SyncState.h"
 #include "text/Cp949.h"
 
-#include <gtest/gtest.h>
-
 #include <QCoreApplication>
 #include <QDir>
 #include <QProcess>
@@ -20,12 +17,14 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 
+#include <gtest/gtest.h>
+
 using namespace vexal::sync;
-using vexal::testing::DavServer;
-using vexal::testing::ServerKind;
-using vexal::testing::programOf;
 using vexal::store::Field;
 using vexal::store::PersonRecord;
+using vexal::testing::DavServer;
+using vexal::testing::programOf;
+using vexal::testing::ServerKind;
 
 namespace {
 
@@ -45,7 +44,8 @@ protected:
         ensureApplication();
         m_server = std::make_unique<DavServer>(GetParam(), m_dir.filePath(QStringLiteral("server")));
         if (!m_server->installed())
-            GTEST_SKIP() << programOf(GetParam()) << " is not installed (scripts/install-deps.sh installs it); "
+            GTEST_SKIP() << programOf(GetParam())
+                         << " is not installed (scripts/install-deps.sh installs it); "
                          << "the sync tests against it are skipped";
         ASSERT_TRUE(m_server->start()) << "the server did not start: " << m_server->output().toStdString();
     }
@@ -94,8 +94,8 @@ protected:
     }
 
     // Changes fields of one person as the edit dialog would (the stamp given), or removes it.
-    static void edit(const QString &book, const QString &name, std::initializer_list<std::pair<Field, QString>> values,
-                     bool remove = false)
+    static void edit(const QString &book, const QString &name,
+                     std::initializer_list<std::pair<Field, QString>> values, bool remove = false)
     {
         std::vector<PersonRecord> records = vexal::testing::recordsIn(vexal::testing::readFile(book));
         QByteArray out;
@@ -195,8 +195,10 @@ const QString kNew = QStringLiteral("2021년 6월 1일 9시 0분 0초 ");
 TEST_P(SyncServer, FirstSyncsEachWayThenChangesAndRemovalsOnEachSide)
 {
     const QString a = bookPath("a"), b = bookPath("b");
-    ASSERT_TRUE(vexal::testing::writeFile(a, vexal::testing::bookOf({QStringLiteral("홍길동"), QStringLiteral("김철수"),
-                                                                     QStringLiteral("이영희")})));
+    ASSERT_TRUE(
+        vexal::testing::writeFile(a,
+                                  vexal::testing::bookOf({QStringLiteral("홍길동"), QStringLiteral("김철수"),
+                                                          QStringLiteral("이영희")})));
     SyncReport r = sync(a);
     ASSERT_EQ(r.end, SyncEnd::Done) << r.error.toStdString();
     EXPECT_EQ(r.addedThere, 3);
@@ -207,13 +209,16 @@ TEST_P(SyncServer, FirstSyncsEachWayThenChangesAndRemovalsOnEachSide)
     ASSERT_EQ(r.end, SyncEnd::Done) << r.error.toStdString();
     EXPECT_EQ(r.addedHere, 3);
     EXPECT_EQ(names(b), names(a));
-    EXPECT_EQ(field(b, QStringLiteral("홍길동"), Field::Date), field(a, QStringLiteral("홍길동"), Field::Date));
+    EXPECT_EQ(field(b, QStringLiteral("홍길동"), Field::Date),
+              field(a, QStringLiteral("홍길동"), Field::Date));
 
     // b: one changed, one removed, one added
     edit(b, QStringLiteral("홍길동"), {{Field::Phone, QStringLiteral("02-777-1234")}, {Field::Date, kNew}});
     edit(b, QStringLiteral("김철수"), {}, true);
-    ASSERT_TRUE(vexal::testing::writeFile(b, vexal::testing::readFile(b)
-                                                 + vexal::testing::bytesOf(vexal::testing::personNamed(QStringLiteral("박")))));
+    ASSERT_TRUE(vexal::testing::writeFile(
+        b,
+        vexal::testing::readFile(b)
+            + vexal::testing::bytesOf(vexal::testing::personNamed(QStringLiteral("박")))));
     r = sync(b);
     ASSERT_EQ(r.end, SyncEnd::Done) << r.error.toStdString();
     EXPECT_EQ(r.addedThere, 1);
@@ -227,7 +232,8 @@ TEST_P(SyncServer, FirstSyncsEachWayThenChangesAndRemovalsOnEachSide)
     EXPECT_EQ(r.removedHere, 1);
     EXPECT_TRUE(r.bookWritten);
     EXPECT_FALSE(r.backupName.isEmpty()) << "the day's backup comes before the book changes";
-    EXPECT_EQ(names(a), (QStringList{QStringLiteral("박"), QStringLiteral("이영희"), QStringLiteral("홍길동")}));
+    EXPECT_EQ(names(a),
+              (QStringList{QStringLiteral("박"), QStringLiteral("이영희"), QStringLiteral("홍길동")}));
     EXPECT_EQ(field(a, QStringLiteral("홍길동"), Field::Phone), QStringLiteral("02-777-1234"));
 
     // a: a removal goes the other way; a sync with nothing to do changes nothing
@@ -239,7 +245,8 @@ TEST_P(SyncServer, FirstSyncsEachWayThenChangesAndRemovalsOnEachSide)
     const QByteArray before = vexal::testing::readFile(b);
     r = sync(b);
     ASSERT_EQ(r.end, SyncEnd::Done);
-    EXPECT_EQ(r.addedHere + r.changedHere + r.removedHere + r.addedThere + r.changedThere + r.removedThere, 0);
+    EXPECT_EQ(r.addedHere + r.changedHere + r.removedHere + r.addedThere + r.changedThere + r.removedThere,
+              0);
     EXPECT_EQ(vexal::testing::readFile(b), before);
 }
 
@@ -257,11 +264,12 @@ TEST_P(SyncServer, AChangeOnBothSidesKeepsTheNewerAndTheOtherInBackUp)
     ASSERT_EQ(r.end, SyncEnd::Done) << r.error.toStdString();
     EXPECT_EQ(r.changedThere, 1);
     ASSERT_EQ(r.keptAside.size(), 1);
-    const QStringList kept = QDir(QFileInfo(b).absolutePath() + QStringLiteral("/BackUp"))
-                                 .entryList({QStringLiteral("*.vcf")});
+    const QStringList kept =
+        QDir(QFileInfo(b).absolutePath() + QStringLiteral("/BackUp")).entryList({QStringLiteral("*.vcf")});
     ASSERT_EQ(kept.size(), 1);
-    EXPECT_TRUE(vexal::testing::readFile(QFileInfo(b).absolutePath() + QStringLiteral("/BackUp/") + kept.first())
-                    .contains("02-111-1111"));
+    EXPECT_TRUE(
+        vexal::testing::readFile(QFileInfo(b).absolutePath() + QStringLiteral("/BackUp/") + kept.first())
+            .contains("02-111-1111"));
     EXPECT_EQ(field(b, QStringLiteral("홍길동"), Field::Phone), QStringLiteral("02-222-2222"));
 
     // the older side gives way when it syncs next, its version kept too
@@ -278,9 +286,11 @@ TEST_P(SyncServer, ACardTheBookCannotHoldIsStoredCloselyAndNeverUploadedUnlessEd
     const QString a = bookPath("a");
     ASSERT_EQ(sync(a).end, SyncEnd::Done);
     CardDavClient client(QStringLiteral("alice"), QStringLiteral("secret"), 10000);
-    const QByteArray card = QStringLiteral("BEGIN:VCARD\r\nVERSION:3.0\r\nUID:phone-1\r\nFN:Ñoño\r\n"
-                                           "N:Ñoño;;;;\r\nTEL;TYPE=CELL:010-1234-5678\r\nNOTE:\U0001F3B5 song\r\n"
-                                           "PHOTO;ENCODING=b;TYPE=JPEG:AAAA\r\nEND:VCARD\r\n").toUtf8();
+    const QByteArray card =
+        QStringLiteral("BEGIN:VCARD\r\nVERSION:3.0\r\nUID:phone-1\r\nFN:Ñoño\r\n"
+                       "N:Ñoño;;;;\r\nTEL;TYPE=CELL:010-1234-5678\r\nNOTE:\U0001F3B5 song\r\n"
+                       "PHOTO;ENCODING=b;TYPE=JPEG:AAAA\r\nEND:VCARD\r\n")
+            .toUtf8();
     QUrl url = m_server->book();
     url.setPath(url.path() + QStringLiteral("phone-1.vcf"));
     ASSERT_TRUE(client.send("PUT", url, card, {{"Content-Type", "text/vcard"}, {"If-None-Match", "*"}}).ok());
@@ -361,7 +371,8 @@ TEST_P(SyncServer, AServerStoppedHalfWayLeavesTheBookAsItWas)
     const QString a = bookPath("a"), b = bookPath("b");
     ASSERT_TRUE(vexal::testing::writeFile(b, vexal::testing::numberedBook(40)));
     ASSERT_EQ(sync(b).end, SyncEnd::Done);
-    ASSERT_TRUE(vexal::testing::writeFile(a, vexal::testing::bookOf({QStringLiteral("홍길동"), QStringLiteral("김철수")})));
+    ASSERT_TRUE(vexal::testing::writeFile(
+        a, vexal::testing::bookOf({QStringLiteral("홍길동"), QStringLiteral("김철수")})));
     const QByteArray before = vexal::testing::readFile(a);
 
     bool stopped = false;
@@ -438,8 +449,7 @@ TEST(SyncConnection, ARedirectToAnotherServerIsNotFollowed)
         CardDavClient client(QStringLiteral("alice"), QStringLiteral("secret"), 10000);
         const DavResponse r = client.send("PROPFIND", QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(port)));
         EXPECT_FALSE(r.answered()) << c.what;
-        EXPECT_TRUE(r.error.contains(QStringLiteral("다른 서버")))
-            << c.what << ": " << r.error.toStdString();
+        EXPECT_TRUE(r.error.contains(QStringLiteral("다른 서버"))) << c.what << ": " << r.error.toStdString();
 
         const QString book = dir.filePath(QStringLiteral("VEXAL.DBZ"));
         const SyncReport sync = syncWith(QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(port)), book);
@@ -499,8 +509,7 @@ TEST_P(SyncServer, ACancelBeforeTheBookIsWrittenLeavesItAsItWas)
         bool cancel = false;
         const SyncReport r = sync(
             b, QStringLiteral("secret"),
-            [&](const QString &what) { cancel = cancel || what.startsWith(step); },
-            [&] { return cancel; });
+            [&](const QString &what) { cancel = cancel || what.startsWith(step); }, [&] { return cancel; });
         if (step == writing) {
             // the last step cannot be cancelled: the book is written whole or not at all
             EXPECT_EQ(r.end, SyncEnd::Done) << r.error.toStdString();

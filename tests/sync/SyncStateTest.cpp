@@ -1,12 +1,12 @@
 // The sync state file and the times the conflict rule compares.
-#include "TestBook.h"
-
-#include "sync/CardSync.h"
 #include "sync/SyncState.h"
 
-#include <gtest/gtest.h>
+#include "TestBook.h"
+#include "sync/CardSync.h"
 
 #include <QTemporaryDir>
+
+#include <gtest/gtest.h>
 
 using namespace vexal::sync;
 
@@ -17,8 +17,9 @@ TEST(SyncState, SavedStateReadsBackWithEveryByteOfItsFields)
     SyncState state;
     state.url = QStringLiteral("https://example.org/dav/alice/contacts/");
     state.token = QStringLiteral("http://example.org/sync/12\t3");
-    state.byName.insert("\xC8\xAB\xB1\xE6\xB5\xBF", {QStringLiteral("/dav/alice/contacts/a b%.vcf"), "\"e\t1\"",
-                                                     QStringLiteral("uid-1"), "abc", true, "\xC8\xAB\xB1\xE6\xB5\xBF"});
+    state.byName.insert("\xC8\xAB\xB1\xE6\xB5\xBF",
+                        {QStringLiteral("/dav/alice/contacts/a b%.vcf"), "\"e\t1\"", QStringLiteral("uid-1"),
+                         "abc", true, "\xC8\xAB\xB1\xE6\xB5\xBF"});
     ASSERT_TRUE(state.save(path));
 
     SyncState back;

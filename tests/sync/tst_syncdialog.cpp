@@ -5,7 +5,6 @@
 #include "DavServer.h"
 #include "TestBook.h"
 #include "WindowTest.h"
-
 #include "settings/Theme.h"
 #include "store/AddressBook.h"
 #include "store/PersonRecord.h"
@@ -23,13 +22,13 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QStandardPaths>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -39,8 +38,8 @@
 using vexal::store::Field;
 using vexal::sync::SecretStore;
 using vexal::sync::SyncDialog;
-using vexal::ui::MessageRecorder;
 using vexal::testing::control;
+using vexal::ui::MessageRecorder;
 namespace io = vexal::io;
 namespace store = vexal::store;
 namespace sync = vexal::sync;
@@ -59,7 +58,7 @@ public:
         int writes = 0;
     };
 
-    explicit FakeSecretStore(std::shared_ptr<Shared> shared) : m_shared(std::move(shared)) {}
+    explicit FakeSecretStore(std::shared_ptr<Shared> shared) : m_shared(std::move(shared)) { }
 
     Answer readPassword(const QString &account) override
     {
@@ -161,7 +160,8 @@ void TestSyncDialog::initTestCase()
 void TestSyncDialog::init()
 {
     QVERIFY(testing::enterTestFolder(m_root));
-    m_server = std::make_unique<testing::DavServer>(testing::ServerKind::Radicale, QDir::current().filePath(QStringLiteral("server")));
+    m_server = std::make_unique<testing::DavServer>(testing::ServerKind::Radicale,
+                                                    QDir::current().filePath(QStringLiteral("server")));
     QVERIFY2(m_server->start(), qPrintable(m_server->output()));
     m_secrets = std::make_shared<FakeSecretStore::Shared>();
     m_book.store().DbFileName = kDbz;
@@ -175,7 +175,8 @@ void TestSyncDialog::cleanup()
 void TestSyncDialog::firstSyncAddsBothWaysAndSummarises()
 {
     putOnServer({QStringLiteral("폰사람1"), QStringLiteral("폰사람2")});
-    QVERIFY(testing::writeFile(kDbz, testing::bookOf({QStringLiteral("가"), QStringLiteral("나"), QStringLiteral("다")})));
+    QVERIFY(testing::writeFile(
+        kDbz, testing::bookOf({QStringLiteral("가"), QStringLiteral("나"), QStringLiteral("다")})));
     MessageRecorder boxes;
     auto dialog = openDialog();
     QSignalSpy written(dialog.get(), &SyncDialog::bookWritten);
@@ -188,16 +189,19 @@ void TestSyncDialog::firstSyncAddsBothWaysAndSummarises()
     QVERIFY2(text.contains(QStringLiteral("서버: 추가 3, 변경 0, 삭제 0")), qPrintable(text));
     QCOMPARE(boxes.last().caption, QStringLiteral("주소록 동기화"));
     QCOMPARE(written.count(), 1);
-    QCOMPARE(namesIn(kDbz), (QStringList{QStringLiteral("가"), QStringLiteral("나"), QStringLiteral("다"),
-                                         QStringLiteral("폰사람1"), QStringLiteral("폰사람2")}));
+    QCOMPARE(namesIn(kDbz),
+             (QStringList{QStringLiteral("가"), QStringLiteral("나"), QStringLiteral("다"),
+                          QStringLiteral("폰사람1"), QStringLiteral("폰사람2")}));
     // The server holds all five: the phone's book gets the three.
     putOnServer({QStringLiteral("폰사람1"), QStringLiteral("폰사람2")});
     QCOMPARE(namesIn(QStringLiteral("phone/") + kDbz).size(), 5);
     // The window stays open for the next sync, which finds both sides in step.
     QVERIFY(dialog->isVisible());
     clickSync(*dialog);
-    QVERIFY2(boxes.last().text.contains(QStringLiteral("여기: 추가 0, 변경 0, 삭제 0")), qPrintable(boxes.last().text));
-    QVERIFY2(boxes.last().text.contains(QStringLiteral("서버: 추가 0, 변경 0, 삭제 0")), qPrintable(boxes.last().text));
+    QVERIFY2(boxes.last().text.contains(QStringLiteral("여기: 추가 0, 변경 0, 삭제 0")),
+             qPrintable(boxes.last().text));
+    QVERIFY2(boxes.last().text.contains(QStringLiteral("서버: 추가 0, 변경 0, 삭제 0")),
+             qPrintable(boxes.last().text));
 }
 
 void TestSyncDialog::wrongPasswordChangesNothing()
@@ -213,7 +217,8 @@ void TestSyncDialog::wrongPasswordChangesNothing()
 
     QCOMPARE(boxes.count(), 1);
     const QString text = boxes.last().text;
-    QVERIFY2(text.contains(QStringLiteral("서버가 사용자 이름이나 암호를 받아들이지 않았습니다")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("서버가 사용자 이름이나 암호를 받아들이지 않았습니다")),
+             qPrintable(text));
     QVERIFY2(text.endsWith(QStringLiteral("주소록은 바뀌지 않았습니다.")), qPrintable(text));
     QCOMPARE(boxes.last().icon, vexal::ui::Icon::Error);
     QCOMPARE(testing::readFile(kDbz), before);
@@ -255,7 +260,8 @@ void TestSyncDialog::withoutSecretStoreAsksEachTime()
     auto dialog = openDialog();
     auto *note = control<QLabel>(dialog.get(), "passwordNote");
     QVERIFY(note->isVisible());
-    QVERIFY2(note->text().contains(QStringLiteral("동기화할 때마다 암호를 넣어 주세요")), qPrintable(note->text()));
+    QVERIFY2(note->text().contains(QStringLiteral("동기화할 때마다 암호를 넣어 주세요")),
+             qPrintable(note->text()));
     QVERIFY(note->text().contains(QStringLiteral("no keyring runs")));
 
     // No password: asked for, nothing sent.
@@ -298,7 +304,8 @@ void TestSyncDialog::cancelLeavesBookAsItWas()
     watch.stop();
 
     QVERIFY(clicked);
-    QVERIFY2(boxes.last().text.startsWith(QStringLiteral("주소록 동기화를 취소했습니다.")), qPrintable(boxes.last().text));
+    QVERIFY2(boxes.last().text.startsWith(QStringLiteral("주소록 동기화를 취소했습니다.")),
+             qPrintable(boxes.last().text));
     QVERIFY(boxes.last().text.endsWith(QStringLiteral("주소록은 바뀌지 않았습니다.")));
     QCOMPARE(testing::readFile(kDbz), before);
     QCOMPARE(written.count(), 0);
@@ -337,7 +344,8 @@ void TestSyncDialog::severalBooksAskWhichOne()
     dialog->setBookChooser([](const QList<sync::AddressBookInfo> &) { return -1; });
     control<vexal::ui::FlatEdit>(dialog.get(), "urlEdit")->setText(m_server->root().toString());
     clickSync(*dialog);
-    QVERIFY2(boxes.last().text.startsWith(QStringLiteral("서버의 주소록을 고르지 않아")), qPrintable(boxes.last().text));
+    QVERIFY2(boxes.last().text.startsWith(QStringLiteral("서버의 주소록을 고르지 않아")),
+             qPrintable(boxes.last().text));
 }
 
 void TestSyncDialog::mainWindowMenuOpensIt()

@@ -2,12 +2,12 @@
 // page cannot hold, decoding of broken bytes and removal of control characters.
 #include "text/Cp949.h"
 
-#include <gtest/gtest.h>
-
 #include <QByteArray>
 #include <QString>
 
 #include <ostream>
+
+#include <gtest/gtest.h>
 
 // Readable values in failure messages.
 inline void PrintTo(const QString &s, std::ostream *os)
@@ -29,7 +29,7 @@ const QByteArray kNa("\xB3\xAA");
 const QByteArray kDa("\xB4\xD9");
 
 const QString kEmoji = QString::fromUtf8("\xF0\x9F\x98\x80"); // U+1F600, outside the BMP
-const QString kRareHan = QString::fromUtf8("\xE4\xB8\x82");  // U+4E02, not among CP949's Hanja
+const QString kRareHan = QString::fromUtf8("\xE4\xB8\x82");   // U+4E02, not among CP949's Hanja
 
 } // namespace
 
@@ -45,7 +45,7 @@ std::ostream &operator<<(std::ostream &os, const LengthCase &c)
     return os << '"' << c.utf8 << '"';
 }
 
-class Cp949Length : public ::testing::TestWithParam<LengthCase> {};
+class Cp949Length : public ::testing::TestWithParam<LengthCase> { };
 
 TEST_P(Cp949Length, CountsBytesOfTheCodePage)
 {
@@ -54,17 +54,15 @@ TEST_P(Cp949Length, CountsBytesOfTheCodePage)
     EXPECT_EQ(toCp949(text).size(), GetParam().bytes);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, Cp949Length, ::testing::Values(
-    LengthCase{"", 0},
-    LengthCase{"abc", 3},
-    LengthCase{"홍길동", 6},
-    LengthCase{"홍 길동", 7},
-    LengthCase{"김a", 3},
-    LengthCase{"010-1234-5678", 13},
-    LengthCase{"    년  월  일", 14},
-    LengthCase{"乂囍", 4},             // Hanja of the code page
-    LengthCase{"ㄱあ", 4},             // jamo and kana are double-byte too
-    LengthCase{"a\xF0\x9F\x98\x80" "b", 2})); // an emoji has no CP949 form and counts nothing
+INSTANTIATE_TEST_SUITE_P(Table, Cp949Length,
+                         ::testing::Values(LengthCase{"", 0}, LengthCase{"abc", 3}, LengthCase{"홍길동", 6},
+                                           LengthCase{"홍 길동", 7}, LengthCase{"김a", 3},
+                                           LengthCase{"010-1234-5678", 13}, LengthCase{"    년  월  일", 14},
+                                           LengthCase{"乂囍", 4}, // Hanja of the code page
+                                           LengthCase{"ㄱあ", 4}, // jamo and kana are double-byte too
+                                           LengthCase{"a\xF0\x9F\x98\x80"
+                                                      "b",
+                                                      2})); // an emoji has no CP949 form and counts nothing
 
 TEST(Cp949, HangulEncodesToTheKnownBytes)
 {
@@ -94,7 +92,7 @@ std::ostream &operator<<(std::ostream &os, const TruncateCase &c)
     return os << '"' << c.utf8 << "\" in " << c.budget << " bytes";
 }
 
-class Cp949Truncate : public ::testing::TestWithParam<TruncateCase> {};
+class Cp949Truncate : public ::testing::TestWithParam<TruncateCase> { };
 
 TEST_P(Cp949Truncate, NeverSplitsADoubleByteCharacter)
 {
@@ -110,23 +108,17 @@ TEST_P(Cp949Truncate, NeverSplitsADoubleByteCharacter)
     EXPECT_EQ(truncateToCp949Bytes(text, c.budget), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Budgets, Cp949Truncate, ::testing::Values(
-    TruncateCase{"가나다", 0, ""},
-    TruncateCase{"가나다", 1, ""},
-    TruncateCase{"가나다", 2, "가"},
-    TruncateCase{"가나다", 3, "가"},
-    TruncateCase{"가나다", 4, "가나"},
-    TruncateCase{"가나다", 5, "가나"},
-    TruncateCase{"가나다", 6, "가나다"},
-    TruncateCase{"가나다", 7, "가나다"},
-    TruncateCase{"a가b", 1, "a"},
-    TruncateCase{"a가b", 2, "a"},
-    TruncateCase{"a가b", 3, "a가"},
-    TruncateCase{"a가b", 4, "a가b"},
-    TruncateCase{"a가나다라마", 10, "a가나다라"}, // an 11-byte name cut for the 10-byte field
-    TruncateCase{"가나다라마바", 10, "가나다라마"},
-    TruncateCase{"abcdefghijk", 10, "abcdefghij"},
-    TruncateCase{"갂갂", 3, "갂"})); // an extended syllable whose trail byte is a letter (0x81 0x41)
+INSTANTIATE_TEST_SUITE_P(
+    Budgets, Cp949Truncate,
+    ::testing::Values(
+        TruncateCase{"가나다", 0, ""}, TruncateCase{"가나다", 1, ""}, TruncateCase{"가나다", 2, "가"},
+        TruncateCase{"가나다", 3, "가"}, TruncateCase{"가나다", 4, "가나"}, TruncateCase{"가나다", 5, "가나"},
+        TruncateCase{"가나다", 6, "가나다"}, TruncateCase{"가나다", 7, "가나다"},
+        TruncateCase{"a가b", 1, "a"}, TruncateCase{"a가b", 2, "a"}, TruncateCase{"a가b", 3, "a가"},
+        TruncateCase{"a가b", 4, "a가b"},
+        TruncateCase{"a가나다라마", 10, "a가나다라"}, // an 11-byte name cut for the 10-byte field
+        TruncateCase{"가나다라마바", 10, "가나다라마"}, TruncateCase{"abcdefghijk", 10, "abcdefghij"},
+        TruncateCase{"갂갂", 3, "갂"})); // an extended syllable whose trail byte is a letter (0x81 0x41)
 
 // ---- characters CP949 cannot hold ---------------------------------------------------------
 
@@ -141,7 +133,7 @@ std::ostream &operator<<(std::ostream &os, const UnencodableCase &c)
     return os << '"' << c.text.toStdString() << '"';
 }
 
-class Cp949Unencodable : public ::testing::TestWithParam<UnencodableCase> {};
+class Cp949Unencodable : public ::testing::TestWithParam<UnencodableCase> { };
 
 TEST_P(Cp949Unencodable, AreReportedAndLeftOutNotReplaced)
 {
@@ -157,15 +149,18 @@ TEST_P(Cp949Unencodable, AreReportedAndLeftOutNotReplaced)
     EXPECT_EQ(bad2, c.reported);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, Cp949Unencodable, ::testing::Values(
-    UnencodableCase{QStringLiteral("a") + kEmoji + QStringLiteral("b"), QStringLiteral("ab"), kEmoji},
-    UnencodableCase{QStringLiteral("홍") + kRareHan + QStringLiteral("동"), QStringLiteral("홍동"), kRareHan},
-    // each character is named once, in order of appearance
-    UnencodableCase{kRareHan + QStringLiteral("가") + kEmoji + kRareHan + kEmoji, QStringLiteral("가"),
-                    kRareHan + kEmoji},
-    // a lone surrogate is no character at all
-    UnencodableCase{QStringLiteral("a") + QChar(0xD800) + QStringLiteral("b"), QStringLiteral("ab"),
-                    QString(QChar(0xD800))}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, Cp949Unencodable,
+    ::testing::Values(UnencodableCase{QStringLiteral("a") + kEmoji + QStringLiteral("b"),
+                                      QStringLiteral("ab"), kEmoji},
+                      UnencodableCase{QStringLiteral("홍") + kRareHan + QStringLiteral("동"),
+                                      QStringLiteral("홍동"), kRareHan},
+                      // each character is named once, in order of appearance
+                      UnencodableCase{kRareHan + QStringLiteral("가") + kEmoji + kRareHan + kEmoji,
+                                      QStringLiteral("가"), kRareHan + kEmoji},
+                      // a lone surrogate is no character at all
+                      UnencodableCase{QStringLiteral("a") + QChar(0xD800) + QStringLiteral("b"),
+                                      QStringLiteral("ab"), QString(QChar(0xD800))}));
 
 TEST(Cp949, EncodableTextIsReportedAsSuch)
 {
@@ -196,7 +191,7 @@ std::ostream &operator<<(std::ostream &os, const DecodeCase &c)
     return os;
 }
 
-class Cp949Decode : public ::testing::TestWithParam<DecodeCase> {};
+class Cp949Decode : public ::testing::TestWithParam<DecodeCase> { };
 
 TEST_P(Cp949Decode, BrokenBytesBecomeReplacementCharacters)
 {
@@ -205,17 +200,20 @@ TEST_P(Cp949Decode, BrokenBytesBecomeReplacementCharacters)
 
 const QChar kReplacement(0xFFFD);
 
-INSTANTIATE_TEST_SUITE_P(Table, Cp949Decode, ::testing::Values(
-    DecodeCase{QByteArray(), QString()},
-    DecodeCase{QByteArray("plain"), QStringLiteral("plain")},
-    DecodeCase{QByteArray("\x80"), QString(kReplacement)},
-    DecodeCase{QByteArray("a\xFF" "b"), QStringLiteral("a") + kReplacement + QStringLiteral("b")},
-    // a lead byte cut off at the end of the text
-    DecodeCase{kGa + QByteArray("\xB0"), QStringLiteral("가") + kReplacement},
-    // a lead byte followed by a byte that cannot trail: the following byte survives
-    DecodeCase{QByteArray("\xB0 x"), kReplacement + QStringLiteral(" x")},
-    // good text after a fault is decoded again
-    DecodeCase{QByteArray("\xFF") + kGa + kNa, kReplacement + QStringLiteral("가나")}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, Cp949Decode,
+    ::testing::Values(DecodeCase{QByteArray(), QString()},
+                      DecodeCase{QByteArray("plain"), QStringLiteral("plain")},
+                      DecodeCase{QByteArray("\x80"), QString(kReplacement)},
+                      DecodeCase{QByteArray("a\xFF"
+                                            "b"),
+                                 QStringLiteral("a") + kReplacement + QStringLiteral("b")},
+                      // a lead byte cut off at the end of the text
+                      DecodeCase{kGa + QByteArray("\xB0"), QStringLiteral("가") + kReplacement},
+                      // a lead byte followed by a byte that cannot trail: the following byte survives
+                      DecodeCase{QByteArray("\xB0 x"), kReplacement + QStringLiteral(" x")},
+                      // good text after a fault is decoded again
+                      DecodeCase{QByteArray("\xFF") + kGa + kNa, kReplacement + QStringLiteral("가나")}));
 
 TEST(Cp949, FieldDecodeStopsAtTheNulOrTheEndOfTheBuffer)
 {
@@ -242,21 +240,23 @@ std::ostream &operator<<(std::ostream &os, const ControlCase &c)
     return os << (c.keepLineBreaks ? " keeping line breaks" : "");
 }
 
-class ControlCharacters : public ::testing::TestWithParam<ControlCase> {};
+class ControlCharacters : public ::testing::TestWithParam<ControlCase> { };
 
 TEST_P(ControlCharacters, AreRemoved)
 {
     EXPECT_EQ(removeControlCharacters(GetParam().in, GetParam().keepLineBreaks), GetParam().out);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ControlCharacters, ::testing::Values(
-    // 0x7F is the scramble byte: it must never reach a stored field, memo included
-    ControlCase{QStringLiteral("홍\x7F길동"), false, QStringLiteral("홍길동")},
-    ControlCase{QStringLiteral("a\x7F\r\nb"), true, QStringLiteral("a\r\nb")},
-    ControlCase{QStringLiteral("a\tb\r\nc"), false, QStringLiteral("abc")},
-    ControlCase{QStringLiteral("a\tb\r\nc"), true, QStringLiteral("a\tb\r\nc")},
-    ControlCase{QString(QChar(0)) + QStringLiteral("a\x01\x1B\x1F"), true, QStringLiteral("a")},
-    ControlCase{QStringLiteral(" ~홍길동 "), false, QStringLiteral(" ~홍길동 ")}));
+INSTANTIATE_TEST_SUITE_P(Table, ControlCharacters,
+                         ::testing::Values(
+                             // 0x7F is the scramble byte: it must never reach a stored field, memo included
+                             ControlCase{QStringLiteral("홍\x7F길동"), false, QStringLiteral("홍길동")},
+                             ControlCase{QStringLiteral("a\x7F\r\nb"), true, QStringLiteral("a\r\nb")},
+                             ControlCase{QStringLiteral("a\tb\r\nc"), false, QStringLiteral("abc")},
+                             ControlCase{QStringLiteral("a\tb\r\nc"), true, QStringLiteral("a\tb\r\nc")},
+                             ControlCase{QString(QChar(0)) + QStringLiteral("a\x01\x1B\x1F"), true,
+                                         QStringLiteral("a")},
+                             ControlCase{QStringLiteral(" ~홍길동 "), false, QStringLiteral(" ~홍길동 ")}));
 
 TEST(ControlCharacters, EveryCodeBelowSpaceAndDeleteIsRemoved)
 {
@@ -282,7 +282,7 @@ std::ostream &operator<<(std::ostream &os, const ClosestCase &c)
     return os << '"' << c.text.toStdString() << '"';
 }
 
-class Cp949Closest : public ::testing::TestWithParam<ClosestCase> {};
+class Cp949Closest : public ::testing::TestWithParam<ClosestCase> { };
 
 TEST_P(Cp949Closest, KeepsBaseLettersAndDropsTheRest)
 {
@@ -294,15 +294,18 @@ TEST_P(Cp949Closest, KeepsBaseLettersAndDropsTheRest)
     EXPECT_TRUE(isCp949Encodable(closest));
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, Cp949Closest, ::testing::Values(
-    ClosestCase{QStringLiteral("Ñ Ñ Ñ"), QStringLiteral("N N N"), true},
-    ClosestCase{QStringLiteral("José Müller"), QStringLiteral("Jose Muller"), true},
-    // decomposed input: the lone combining mark goes, the letter stays
-    ClosestCase{QStringLiteral("Jose") + QChar(0x0301), QStringLiteral("Jose"), true},
-    ClosestCase{QStringLiteral("a") + kEmoji + QStringLiteral("b"), QStringLiteral("ab"), true},
-    ClosestCase{QStringLiteral("홍") + kRareHan + QStringLiteral("동"), QStringLiteral("홍동"), true},
-    // Vietnamese stacks two marks on one letter
-    ClosestCase{QStringLiteral("Nguyễn"), QStringLiteral("Nguyen"), true},
-    ClosestCase{QStringLiteral("홍길동 ÷ ø ß"), QStringLiteral("홍길동 ÷ ø ß"), false}, // CP949 holds these
-    ClosestCase{QStringLiteral("Åsa"), QStringLiteral("Asa"), true},
-    ClosestCase{QString(), QString(), false}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, Cp949Closest,
+    ::testing::Values(
+        ClosestCase{QStringLiteral("Ñ Ñ Ñ"), QStringLiteral("N N N"), true},
+        ClosestCase{QStringLiteral("José Müller"), QStringLiteral("Jose Muller"), true},
+        // decomposed input: the lone combining mark goes, the letter stays
+        ClosestCase{QStringLiteral("Jose") + QChar(0x0301), QStringLiteral("Jose"), true},
+        ClosestCase{QStringLiteral("a") + kEmoji + QStringLiteral("b"), QStringLiteral("ab"), true},
+        ClosestCase{QStringLiteral("홍") + kRareHan + QStringLiteral("동"), QStringLiteral("홍동"), true},
+        // Vietnamese stacks two marks on one letter
+        ClosestCase{QStringLiteral("Nguyễn"), QStringLiteral("Nguyen"), true},
+        ClosestCase{QStringLiteral("홍길동 ÷ ø ß"), QStringLiteral("홍길동 ÷ ø ß"),
+                    false}, // CP949 holds these
+        ClosestCase{QStringLiteral("Åsa"), QStringLiteral("Asa"), true},
+        ClosestCase{QString(), QString(), false}));

@@ -1,8 +1,6 @@
 // vexal-dbz export and import: vCard and CSV from the command line.
-#include "RunHere.h"
-
 #include "BookTest.h"
-
+#include "RunHere.h"
 #include "io/Clock.h"
 #include "store/PersonRecord.h"
 #include "text/Cp949.h"
@@ -18,7 +16,7 @@ namespace {
 
 class ExchangeCommand : public vexal::testing::FolderTest {
 protected:
-    ExchangeCommand() : FolderTest(QStringLiteral("주소록.DBZ")) {}
+    ExchangeCommand() : FolderTest(QStringLiteral("주소록.DBZ")) { }
 
     QString file(const char *name) const { return dir.filePath(QString::fromUtf8(name)); }
 
@@ -70,31 +68,40 @@ TEST_F(ExchangeCommand, ExportAndImportCarryTheBookOver)
 
 TEST_F(ExchangeCommand, SkippedPeopleAreListedByLineAndTheRestAdded)
 {
-    const QByteArray vcf = "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:홍길동\r\nEND:VCARD\r\n"       // line 1
-                           "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:이순신\r\nEND:VCARD\r\n"       // line 5
-                           "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:이순신\r\nEND:VCARD\r\n"       // line 9
-                           "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:유관순\r\nTITLE:독립운동가이자 학교 선생님\r\nEND:VCARD\r\n"; // 13
+    const QByteArray vcf =
+        "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:홍길동\r\nEND:VCARD\r\n" // line 1
+        "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:이순신\r\nEND:VCARD\r\n" // line 5
+        "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:이순신\r\nEND:VCARD\r\n" // line 9
+        "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:유관순\r\nTITLE:독립운동가이자 학교 선생님\r\nEND:VCARD\r\n"; // 13
     ASSERT_TRUE(writeFile(file("in.vcf"), vcf));
     const QByteArray before = readFile(path);
     Captured r = runHere({QStringLiteral("import"), QStringLiteral("vcard"), path, file("in.vcf")});
     EXPECT_EQ(r.exitCode, 1) << "people were skipped";
-    EXPECT_EQ(r.out, QStringLiteral("1 of 4 people added to %1 (2 skipped for their name, 1 skipped for text too long)\n").arg(path));
+    EXPECT_EQ(
+        r.out,
+        QStringLiteral("1 of 4 people added to %1 (2 skipped for their name, 1 skipped for text too long)\n")
+            .arg(path));
     const QString in = file("in.vcf");
-    EXPECT_EQ(r.err, QStringLiteral("%1:1: 홍길동: skipped, the name is stored already\n"
-                                    "%1:9: 이순신: skipped, the name is taken by the person on line 5\n"
-                                    "%1:16: 유관순: Job is 26 bytes, its field holds 20\n"
-                                    "%1:13: 유관순: skipped (--truncate stores the text that fits)\n")
-                         .arg(in));
-    EXPECT_EQ(names(path), (QStringList{QStringLiteral("이순신"), QStringLiteral("홍길동"), QStringLiteral("김철수")}));
+    EXPECT_EQ(r.err,
+              QStringLiteral("%1:1: 홍길동: skipped, the name is stored already\n"
+                             "%1:9: 이순신: skipped, the name is taken by the person on line 5\n"
+                             "%1:16: 유관순: Job is 26 bytes, its field holds 20\n"
+                             "%1:13: 유관순: skipped (--truncate stores the text that fits)\n")
+                  .arg(in));
+    EXPECT_EQ(names(path),
+              (QStringList{QStringLiteral("이순신"), QStringLiteral("홍길동"), QStringLiteral("김철수")}));
     EXPECT_EQ(readFile(path).mid(vexal::store::kRecordSize), before);
 
     r = runHere({QStringLiteral("import"), QStringLiteral("vcard"), QStringLiteral("--rename"),
                  QStringLiteral("--truncate"), path, in});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-    EXPECT_TRUE(r.err.contains(QStringLiteral("%1:1: 홍길동: stored as \"홍길동 (2)\"").arg(in))) << r.err.toStdString();
-    EXPECT_TRUE(r.err.contains(QStringLiteral("%1:13: 유관순: stored shortened").arg(in))) << r.err.toStdString();
-    EXPECT_EQ(names(path).mid(0, 4), (QStringList{QStringLiteral("홍길동 (2)"), QStringLiteral("이순신 (2)"),
-                                                  QStringLiteral("이순신 (3)"), QStringLiteral("유관순")}));
+    EXPECT_TRUE(r.err.contains(QStringLiteral("%1:1: 홍길동: stored as \"홍길동 (2)\"").arg(in)))
+        << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("%1:13: 유관순: stored shortened").arg(in)))
+        << r.err.toStdString();
+    EXPECT_EQ(names(path).mid(0, 4),
+              (QStringList{QStringLiteral("홍길동 (2)"), QStringLiteral("이순신 (2)"),
+                           QStringLiteral("이순신 (3)"), QStringLiteral("유관순")}));
 }
 
 TEST_F(ExchangeCommand, NoPersonMeansNothingWritten)
@@ -126,9 +133,13 @@ TEST_F(ExchangeCommand, WrongCommandLinesAreUsageErrors)
     const Case cases[] = {
         {{QStringLiteral("export")}, 2, "vcard or csv"},
         {{QStringLiteral("export"), QStringLiteral("pdf"), path, out}, 2, "vcard or csv"},
-        {{QStringLiteral("export"), QStringLiteral("vcard"), QStringLiteral("--cp949"), path, out}, 2, "--cp949"},
+        {{QStringLiteral("export"), QStringLiteral("vcard"), QStringLiteral("--cp949"), path, out},
+         2,
+         "--cp949"},
         {{QStringLiteral("export"), QStringLiteral("vcard"), path}, 2, "FILE"},
-        {{QStringLiteral("import"), QStringLiteral("csv"), QStringLiteral("--force"), path, out}, 2, "--force"},
+        {{QStringLiteral("import"), QStringLiteral("csv"), QStringLiteral("--force"), path, out},
+         2,
+         "--force"},
         {{QStringLiteral("import"), QStringLiteral("vcard"), path, out, out}, 2, "FILE"},
         {{QStringLiteral("export"), QStringLiteral("vcard"), path, path}, 1, "address book itself"},
         {{QStringLiteral("import"), QStringLiteral("vcard"), path, file("missing.vcf")}, 1, "missing.vcf"},

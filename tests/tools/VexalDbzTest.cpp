@@ -1,17 +1,13 @@
 // vexal-dbz: counting, dumping, checking and adding from the command line.
-#include "DbzCommand.h"
-#include "RunHere.h"
-
 #include "BookTest.h"
+#include "DbzCommand.h"
 #include "LockHolderProcess.h"
-
+#include "RunHere.h"
 #include "io/Clock.h"
 #include "io/FileSystem.h"
 #include "store/Messages.h"
 #include "store/PersonRecord.h"
 #include "store/RecordBuilder.h"
-
-#include <gtest/gtest.h>
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -21,6 +17,8 @@
 
 #include <cerrno>
 #include <ostream>
+
+#include <gtest/gtest.h>
 
 using namespace vexal::store;
 using vexal::testing::parseCsv;
@@ -50,7 +48,8 @@ private:
     QCoreApplication *m_app = nullptr;
 };
 
-[[maybe_unused]] ::testing::Environment *const g_app = ::testing::AddGlobalTestEnvironment(new AppEnvironment);
+[[maybe_unused]] ::testing::Environment *const g_app =
+    ::testing::AddGlobalTestEnvironment(new AppEnvironment);
 
 struct ToolRun {
     int exitCode = -1;
@@ -82,7 +81,7 @@ ToolRun vexalDbz(const QStringList &args)
 
 class VexalDbz : public vexal::testing::FolderTest {
 protected:
-    VexalDbz() : FolderTest(QStringLiteral("주소록.DBZ")) {}
+    VexalDbz() : FolderTest(QStringLiteral("주소록.DBZ")) { }
 
     const QString &book = path;
 };
@@ -94,10 +93,10 @@ protected:
 TEST_F(VexalDbz, AddCountDumpRoundTripWithHangul)
 {
     const QString memo = QStringLiteral("첫 줄\n\"둘째\", 줄");
-    ToolRun r = vexalDbz({QStringLiteral("add"), book, QStringLiteral("Name=홍길동"),
-                      QStringLiteral("email=hong@example.com"), QStringLiteral("HOBBY=독서"),
-                      QStringLiteral("Address=서울시 강남구 역삼동 1번지"), QStringLiteral("Memo=") + memo,
-                      QStringLiteral("Sex=여자"), QStringLiteral("NickName=a=b")});
+    ToolRun r = vexalDbz(
+        {QStringLiteral("add"), book, QStringLiteral("Name=홍길동"), QStringLiteral("email=hong@example.com"),
+         QStringLiteral("HOBBY=독서"), QStringLiteral("Address=서울시 강남구 역삼동 1번지"),
+         QStringLiteral("Memo=") + memo, QStringLiteral("Sex=여자"), QStringLiteral("NickName=a=b")});
     ASSERT_TRUE(r.normalExit);
     ASSERT_EQ(r.exitCode, 0) << r.errText().toStdString();
     EXPECT_TRUE(r.err.isEmpty()) << r.errText().toStdString();
@@ -117,17 +116,19 @@ TEST_F(VexalDbz, AddCountDumpRoundTripWithHangul)
     EXPECT_EQ(rows[0].join(QLatin1Char(',')),
               QStringLiteral("Name,Phone,Email,San,Job,Url,Zumin,Hobby,Address,Cars,Age,HandPhone,Sex,"
                              "NickName,Birth,BloodType,ZipCode,ResPect,Memo,Date"));
-    const QRegularExpression stamp(QStringLiteral("^\\d{4}년 \\d{1,2}월 \\d{1,2}일 \\d{1,2}시 \\d{1,2}분 \\d{1,2}초 $"));
+    const QRegularExpression stamp(
+        QStringLiteral("^\\d{4}년 \\d{1,2}월 \\d{1,2}일 \\d{1,2}시 \\d{1,2}분 \\d{1,2}초 $"));
 
     // The newest person comes first; what was left out holds the dialog's untouched values.
     const QStringList kim = rows[1];
     ASSERT_EQ(kim.size(), kFieldCount);
-    EXPECT_EQ(kim.mid(0, 19),
-              (QStringList{QStringLiteral("김철수"), QString(), QStringLiteral("[없음]"), QString(), QString(),
-                           QStringLiteral("[없음]"), QStringLiteral("000000-0000000"), QStringLiteral("[빠짐]"),
-                           QStringLiteral("[빠짐]"), QStringLiteral("없다"), QString(), QStringLiteral("[없음]"),
-                           QStringLiteral("남자"), QStringLiteral("[없음]"), QStringLiteral("    년  월  일"),
-                           QStringLiteral("?"), QStringLiteral("000-000"), QStringLiteral("[빠짐]"), QString()}));
+    EXPECT_EQ(
+        kim.mid(0, 19),
+        (QStringList{QStringLiteral("김철수"), QString(), QStringLiteral("[없음]"), QString(), QString(),
+                     QStringLiteral("[없음]"), QStringLiteral("000000-0000000"), QStringLiteral("[빠짐]"),
+                     QStringLiteral("[빠짐]"), QStringLiteral("없다"), QString(), QStringLiteral("[없음]"),
+                     QStringLiteral("남자"), QStringLiteral("[없음]"), QStringLiteral("    년  월  일"),
+                     QStringLiteral("?"), QStringLiteral("000-000"), QStringLiteral("[빠짐]"), QString()}));
     EXPECT_TRUE(stamp.match(kim[19]).hasMatch()) << kim[19].toStdString();
 
     const QStringList hong = rows[2];
@@ -150,9 +151,10 @@ TEST_F(VexalDbz, AddCountDumpRoundTripWithHangul)
 TEST_F(VexalDbz, FindListsWhatTheSearchBoxListsAsCsv)
 {
     // Added one after another, so the file holds them newest first: 김길, 길동이, Kim, 홍길동.
-    for (const QStringList &fields : {QStringList{QStringLiteral("Name=홍길동"), QStringLiteral("HandPhone=010-1234-5678")},
-                                      QStringList{QStringLiteral("Name=Kim"), QStringLiteral("Email=kim@example.com")},
-                                      QStringList{QStringLiteral("Name=길동이")}, QStringList{QStringLiteral("Name=김길")}}) {
+    for (const QStringList &fields :
+         {QStringList{QStringLiteral("Name=홍길동"), QStringLiteral("HandPhone=010-1234-5678")},
+          QStringList{QStringLiteral("Name=Kim"), QStringLiteral("Email=kim@example.com")},
+          QStringList{QStringLiteral("Name=길동이")}, QStringList{QStringLiteral("Name=김길")}}) {
         const ToolRun r = vexalDbz(QStringList{QStringLiteral("add"), book} + fields);
         ASSERT_EQ(r.exitCode, 0) << r.errText().toStdString();
     }
@@ -170,11 +172,11 @@ TEST_F(VexalDbz, FindListsWhatTheSearchBoxListsAsCsv)
         const char *text;
         QByteArray csv;
     } cases[] = {
-        {"길동", rowsOf({1, 3})},     // the name's start, then inside
-        {"ㄱㄷ", rowsOf({1, 3})},     // initials
-        {"김ㄱ", rowsOf({0})},        // a syllable, then an initial
-        {"1234", rowsOf({3})},        // the mobile number
-        {"KIM", rowsOf({2})},         // the name without regard to case, once though the e-mail starts so too
+        {"길동", rowsOf({1, 3})}, // the name's start, then inside
+        {"ㄱㄷ", rowsOf({1, 3})}, // initials
+        {"김ㄱ", rowsOf({0})},    // a syllable, then an initial
+        {"1234", rowsOf({3})},    // the mobile number
+        {"KIM", rowsOf({2})},     // the name without regard to case, once though the e-mail starts so too
         {"없는사람", rowsOf({})},
     };
     for (const auto &c : cases) {
@@ -199,8 +201,8 @@ TEST_F(VexalDbz, AKnownNameIsRefusedWithTheDialogsMessage)
 {
     ASSERT_EQ(vexalDbz({QStringLiteral("add"), book, QStringLiteral("Name=홍길동")}).exitCode, 0);
     const QByteArray before = readFile(book);
-    const ToolRun r = vexalDbz({QStringLiteral("add"), book, QStringLiteral("Name=홍길동"),
-                            QStringLiteral("Phone=02-000-0000")});
+    const ToolRun r = vexalDbz(
+        {QStringLiteral("add"), book, QStringLiteral("Name=홍길동"), QStringLiteral("Phone=02-000-0000")});
     EXPECT_TRUE(r.normalExit);
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.errText().contains(kKnownNameText)) << r.errText().toStdString();
@@ -226,7 +228,7 @@ TEST_F(VexalDbz, AValueThatDoesNotFitIsRefusedNamingItsField)
         const char *field;
     };
     const Case cases[] = {
-        {QStringLiteral("Name=가나다라마바"), "Name"},                  // 12 bytes in a 10-byte field
+        {QStringLiteral("Name=가나다라마바"), "Name"}, // 12 bytes in a 10-byte field
         {QStringLiteral("job=가수") + QString::fromUtf8("\xF0\x9F\x98\x80"), "Job"}, // an emoji
         {QStringLiteral("BloodType=ABO"), "BloodType"},
     };
@@ -257,8 +259,9 @@ TEST_F(VexalDbz, CheckFindsStrayBytes)
     r = vexalDbz({QStringLiteral("check"), book});
     EXPECT_TRUE(r.normalExit);
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.outText(), QStringLiteral("100 trailing bytes after the last whole record "
-                                          "(file size 892 is not a multiple of 792)\n"));
+    EXPECT_EQ(r.outText(),
+              QStringLiteral("100 trailing bytes after the last whole record "
+                             "(file size 892 is not a multiple of 792)\n"));
 
     r = vexalDbz({QStringLiteral("count"), book});
     EXPECT_EQ(r.out, QByteArray("1\n")) << "the stray piece is no record";
@@ -298,7 +301,8 @@ TEST_F(VexalDbz, WrongCommandLinesExitNonZeroWithoutWriting)
 TEST_F(VexalDbz, UnreadableAndMissingFilesAreReportedNotCrashedOn)
 {
     const QString missing = dir.filePath(QStringLiteral("none.DBZ"));
-    for (const QString &command : {QStringLiteral("count"), QStringLiteral("dump"), QStringLiteral("check")}) {
+    for (const QString &command :
+         {QStringLiteral("count"), QStringLiteral("dump"), QStringLiteral("check")}) {
         for (const QString &file : {missing, dir.path()}) { // a folder opens but cannot be read
             const ToolRun r = vexalDbz({command, file});
             EXPECT_TRUE(r.normalExit) << command.toStdString();
@@ -340,7 +344,8 @@ TEST_F(VexalDbz, WritersRefuseABookInUseAndLeaveItAsItWas)
         const ToolRun r = vexalDbz(args);
         EXPECT_TRUE(r.normalExit) << args.first().toStdString();
         EXPECT_EQ(r.exitCode, 3) << args.first().toStdString();
-        EXPECT_TRUE(r.errText().contains(QStringLiteral("is in use by vexal_lock_holder (process %1").arg(program.pid())))
+        EXPECT_TRUE(r.errText().contains(
+            QStringLiteral("is in use by vexal_lock_holder (process %1").arg(program.pid())))
             << r.errText().toStdString();
         EXPECT_TRUE(r.errText().contains(QStringLiteral("nothing was changed"))) << r.errText().toStdString();
         EXPECT_EQ(readFile(book), before) << args.first().toStdString();
@@ -371,7 +376,8 @@ TEST_F(VexalDbz, ALockLeftByAKilledProgramIsTakenOver)
     const ToolRun r = vexalDbz({QStringLiteral("add"), book, QStringLiteral("Name=홍길동")});
     EXPECT_EQ(r.exitCode, 0) << r.errText().toStdString();
     EXPECT_EQ(readFile(book).size(), kRecordSize);
-    EXPECT_EQ(files(), QStringList{QStringLiteral("주소록.DBZ")}) << "the lock file goes with its last holder";
+    EXPECT_EQ(files(), QStringList{QStringLiteral("주소록.DBZ")})
+        << "the lock file goes with its last holder";
 }
 
 // ---- in this process: faults of the disk and the clock -------------------------------------
@@ -412,5 +418,6 @@ TEST_F(VexalDbz, TheStampComesFromTheProgramsClock)
     const Captured r = runHere({QStringLiteral("add"), book, QStringLiteral("Name=홍길동")});
     vexal::io::Clock::setFixed(QDateTime());
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-    EXPECT_EQ(fieldText(recordFrom(readFile(book), 0), Field::Date), QStringLiteral("2001년 1월 1일 0시 0분 0초 "));
+    EXPECT_EQ(fieldText(recordFrom(readFile(book), 0), Field::Date),
+              QStringLiteral("2001년 1월 1일 0시 0분 0초 "));
 }

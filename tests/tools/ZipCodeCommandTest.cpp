@@ -1,14 +1,12 @@
 // vexal-dbz zipcode import: building ZipCode.DBZ from the postal service's CSV list.
-#include "RunHere.h"
-
 #include "../search/zipfixture.h"
-
 #include "BookTest.h"
-
-#include <gtest/gtest.h>
+#include "RunHere.h"
 
 #include <QBuffer>
 #include <QProcess>
+
+#include <gtest/gtest.h>
 
 namespace support = vexal::testing;
 namespace ziptest = vexal::ziptest;
@@ -17,23 +15,27 @@ namespace {
 
 class ZipCodeCommand : public support::FolderTest {
 protected:
-    ZipCodeCommand() : FolderTest(QStringLiteral("ZipCode.DBZ")) {}
+    ZipCodeCommand() : FolderTest(QStringLiteral("ZipCode.DBZ")) { }
 
     QString csv() const { return dir.filePath(QStringLiteral("zipcode.csv")); }
-    QStringList importArgs() const { return {QStringLiteral("zipcode"), QStringLiteral("import"), csv(), path}; }
+    QStringList importArgs() const
+    {
+        return {QStringLiteral("zipcode"), QStringLiteral("import"), csv(), path};
+    }
 };
 
 } // namespace
 
 TEST_F(ZipCodeCommand, ImportsGoodRowsAndReportsBadOnesByLine)
 {
-    ASSERT_TRUE(support::writeFile(csv(), ziptest::csvOf({
-                                              QStringLiteral("SEQ,ZIPCODE,SIDO,GUGUN,DONG,BUNJI"),
-                                              QStringLiteral("1,135-080,서울,강남구,역삼동,"),
-                                              QStringLiteral("2,135-907,서울,강남구,역삼1동"),
-                                              QStringLiteral("3,410-767,경기,고양시 일산동구,마두1동,"),
-                                              QStringLiteral("4,41O-767,경기,고양시 일산서구,대화동,"),
-                                          })));
+    ASSERT_TRUE(support::writeFile(csv(),
+                                   ziptest::csvOf({
+                                       QStringLiteral("SEQ,ZIPCODE,SIDO,GUGUN,DONG,BUNJI"),
+                                       QStringLiteral("1,135-080,서울,강남구,역삼동,"),
+                                       QStringLiteral("2,135-907,서울,강남구,역삼1동"),
+                                       QStringLiteral("3,410-767,경기,고양시 일산동구,마두1동,"),
+                                       QStringLiteral("4,41O-767,경기,고양시 일산서구,대화동,"),
+                                   })));
     // As a program: the command is there and says what it did.
     QProcess p;
     p.start(QStringLiteral(VEXAL_DBZ_PROGRAM), importArgs());
@@ -41,10 +43,11 @@ TEST_F(ZipCodeCommand, ImportsGoodRowsAndReportsBadOnesByLine)
     const QString out = QString::fromUtf8(p.readAllStandardOutput());
     const QString err = QString::fromUtf8(p.readAllStandardError());
     EXPECT_EQ(p.exitCode(), 0) << err.toStdString();
-    EXPECT_EQ(support::readFile(path), ziptest::tableOf({
-                                           {"135-080", "서울", "강남구", "역삼동", ""},
-                                           {"410-767", "경기", "고양시", "마두1동", ""},
-                                       }));
+    EXPECT_EQ(support::readFile(path),
+              ziptest::tableOf({
+                  {"135-080", "서울", "강남구", "역삼동", ""},
+                  {"410-767", "경기", "고양시", "마두1동", ""},
+              }));
     const QStringList errLines = err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_EQ(errLines.size(), 2) << err.toStdString();
     EXPECT_TRUE(errLines.at(0).contains(QStringLiteral("zipcode.csv:3: 5 columns instead of 6")))
@@ -60,8 +63,9 @@ TEST_F(ZipCodeCommand, NothingUsableWritesNothingAndFails)
 {
     const QByteArray old = ziptest::fixtureTable();
     ASSERT_TRUE(support::writeFile(path, old));
-    ASSERT_TRUE(support::writeFile(csv(), ziptest::csvOf({QStringLiteral("SEQ,ZIPCODE,SIDO,GUGUN,DONG,BUNJI"),
-                                                          QStringLiteral("1;135-080;서울;강남구;역삼동;")})));
+    ASSERT_TRUE(support::writeFile(csv(),
+                                   ziptest::csvOf({QStringLiteral("SEQ,ZIPCODE,SIDO,GUGUN,DONG,BUNJI"),
+                                                   QStringLiteral("1;135-080;서울;강남구;역삼동;")})));
     vexal::testing::Captured r = vexal::testing::runHere(importArgs());
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.err.contains(QStringLiteral(":2: 1 column instead of 6"))) << r.err.toStdString();
@@ -108,5 +112,6 @@ TEST_F(ZipCodeCommand, WrongCommandLinesAreUsageErrors)
         EXPECT_TRUE(r.err.contains(QStringLiteral("Usage: vexal-dbz"))) << r.err.toStdString();
     }
     EXPECT_FALSE(QFile::exists(path));
-    EXPECT_TRUE(vexal::testing::runHere({QStringLiteral("help")}).out.contains(QStringLiteral("zipcode import CSV ZIPDBZ")));
+    EXPECT_TRUE(vexal::testing::runHere({QStringLiteral("help")})
+                    .out.contains(QStringLiteral("zipcode import CSV ZIPDBZ")));
 }

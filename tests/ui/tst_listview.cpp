@@ -24,12 +24,15 @@ Q_DECLARE_METATYPE(vexal::ui::ListView::ViewStyle)
 namespace {
 
 const QStringList kCaptions = {QStringLiteral("이 름"),       QStringLiteral("전화 번호"),
-                               QStringLiteral("핸드폰 번호"),  QStringLiteral("전자 메일 주소"),
+                               QStringLiteral("핸드폰 번호"), QStringLiteral("전자 메일 주소"),
                                QStringLiteral("성별"),        QStringLiteral("나이"),
                                QStringLiteral("사는곳")};
 const QList<int> kWidths = {100, 150, 150, 170, 74, 56, 66};
 
-QString name(int row) { return QStringLiteral("홍길동%1").arg(row); }
+QString name(int row)
+{
+    return QStringLiteral("홍길동%1").arg(row);
+}
 
 QStringList rowTexts(int row)
 {
@@ -69,8 +72,8 @@ QPoint centreOf(const ListView &list, int row)
 void movePointer(const ListView &list, const QPoint &pos)
 {
     QWidget *viewport = list.currentView()->viewport();
-    QMouseEvent move(QEvent::MouseMove, pos, viewport->mapToGlobal(pos), Qt::NoButton,
-                     Qt::NoButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, pos, viewport->mapToGlobal(pos), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
     QApplication::sendEvent(viewport, &move);
 }
 
@@ -120,8 +123,7 @@ void ListViewTest::reportShowsColumnsInCompactRows()
 
     QCOMPARE(list->columnCount(), 7);
     for (int column = 0; column < 7; ++column) {
-        QCOMPARE(report->model()->headerData(column, Qt::Horizontal).toString(),
-                 kCaptions[column]);
+        QCOMPARE(report->model()->headerData(column, Qt::Horizontal).toString(), kCaptions[column]);
         QCOMPARE(report->horizontalHeader()->sectionSize(column), kWidths[column]);
     }
     QCOMPARE(list->text(1, 3), QStringLiteral("gil1@example.com"));
@@ -236,8 +238,7 @@ void ListViewTest::hotTrackStylesDriveCursorAndUnderline_data()
     QTest::addColumn<bool>("hotUnderlined");
     QTest::addColumn<bool>("coldUnderlined");
 
-    const int hand = ListView::HandPoint, hot = ListView::UnderlineHot,
-              cold = ListView::UnderlineCold;
+    const int hand = ListView::HandPoint, hot = ListView::UnderlineHot, cold = ListView::UnderlineCold;
     QTest::newRow("report, hand") << ViewStyle::Report << hand << true << false << false;
     QTest::newRow("report, none") << ViewStyle::Report << 0 << false << false << false;
     QTest::newRow("report, hand+hot") << ViewStyle::Report << (hand | hot) << true << true << false;
@@ -388,8 +389,7 @@ void ListViewTest::keysComeOncePerKeyAndMoveTheSelection()
     QSignalSpy pressed(list.get(), &ListView::keyPressed);
     QSignalSpy released(list.get(), &ListView::keyReleased);
     int rowAtRelease = -99;
-    connect(list.get(), &ListView::keyReleased, list.get(),
-            [&] { rowAtRelease = list->selectedRow(); });
+    connect(list.get(), &ListView::keyReleased, list.get(), [&] { rowAtRelease = list->selectedRow(); });
 
     QTest::keyClick(focused, Qt::Key(key));
     QCOMPARE(pressed.count(), 1);
@@ -435,12 +435,10 @@ void ListViewTest::clickSelectsBeforeClickedIsSent()
     QSignalSpy clicked(list.get(), &ListView::clicked);
     QSignalSpy doubleClicked(list.get(), &ListView::doubleClicked);
     QList<int> rowsAtClick;
-    connect(list.get(), &ListView::clicked, list.get(),
-            [&] { rowsAtClick.append(list->selectedRow()); });
+    connect(list.get(), &ListView::clicked, list.get(), [&] { rowsAtClick.append(list->selectedRow()); });
 
     QWidget *viewport = list->reportView()->viewport();
-    const QPoint rowTwo =
-        list->reportView()->visualRect(list->reportView()->model()->index(2, 4)).center();
+    const QPoint rowTwo = list->reportView()->visualRect(list->reportView()->model()->index(2, 4)).center();
     QTest::mouseClick(viewport, Qt::LeftButton, {}, rowTwo);
     QCOMPARE(rowsAtClick, QList<int>{2});
     QCOMPARE(list->selectedRow(), 2);
@@ -480,8 +478,7 @@ void ListViewTest::everyRowCarriesThePersonPicture()
     auto list = makeList(2);
     QVERIFY(list);
     const auto pictureOf = [&](int row, int size) {
-        const QIcon icon =
-            list->reportView()->model()->index(row, 0).data(Qt::DecorationRole).value<QIcon>();
+        const QIcon icon = list->reportView()->model()->index(row, 0).data(Qt::DecorationRole).value<QIcon>();
         return icon.pixmap(QSize(size, size)).toImage();
     };
     // The painted person: something drawn in the middle, the corners left clear.

@@ -15,9 +15,9 @@
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
-#include <QInputMethodEvent>
 #include <QElapsedTimer>
 #include <QFontMetrics>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -38,7 +38,11 @@ namespace {
 // Counts the warnings Qt and we print while it lives.
 class WarningCounter {
 public:
-    WarningCounter() { s_count = 0; m_previous = qInstallMessageHandler(&handler); }
+    WarningCounter()
+    {
+        s_count = 0;
+        m_previous = qInstallMessageHandler(&handler);
+    }
     ~WarningCounter() { qInstallMessageHandler(m_previous); }
     int count() const { return s_count; }
 
@@ -122,11 +126,11 @@ void UiKitTest::recorderRecordsInOrderAndAnswersFromItsQueue()
     recorder.queueAnswer(Answer::No);
     recorder.queueAnswer(Answer::Cancel);
 
-    QCOMPARE(MessageBox::show(nullptr, QStringLiteral("지울까요?"), QStringLiteral("삭제"),
-                              Icon::Question, Buttons::YesNo),
+    QCOMPARE(MessageBox::show(nullptr, QStringLiteral("지울까요?"), QStringLiteral("삭제"), Icon::Question,
+                              Buttons::YesNo),
              Answer::No);
-    QCOMPARE(MessageBox::show(nullptr, QStringLiteral("계속?"), QStringLiteral("확인"),
-                              Icon::Warning, Buttons::OkCancel),
+    QCOMPARE(MessageBox::show(nullptr, QStringLiteral("계속?"), QStringLiteral("확인"), Icon::Warning,
+                              Buttons::OkCancel),
              Answer::Cancel);
     // The queue is empty: each box gets its first button.
     QCOMPARE(MessageBox::show(nullptr, QStringLiteral("a"), QStringLiteral("b"), Icon::Information,
@@ -143,10 +147,9 @@ void UiKitTest::recorderRecordsInOrderAndAnswersFromItsQueue()
         {QStringLiteral("계속?"), QStringLiteral("확인"), Icon::Warning, Buttons::OkCancel},
         {QStringLiteral("a"), QStringLiteral("b"), Icon::Information, Buttons::YesNo},
         {QStringLiteral("a"), QStringLiteral("b"), Icon::Information, Buttons::OkCancel},
-        {QStringLiteral("DBZ File , Open Error..."), QStringLiteral("뮤렌 2000"), Icon::None,
+        {QStringLiteral("DBZ File , Open Error..."), QStringLiteral("뮤렌 2000"), Icon::None, Buttons::Ok},
+        {QStringLiteral("'x' is not a valid integer value"), QStringLiteral("뮤렌 2000"), Icon::Error,
          Buttons::Ok},
-        {QStringLiteral("'x' is not a valid integer value"), QStringLiteral("뮤렌 2000"),
-         Icon::Error, Buttons::Ok},
     };
     QCOMPARE(recorder.count(), expected.size());
     for (int i = 0; i < expected.size(); ++i)
@@ -169,14 +172,12 @@ void UiKitTest::recordersNestAndRestoreTheRealBoxes()
         {
             MessageRecorder inner;
             inner.queueAnswer(Answer::No);
-            QCOMPARE(MessageBox::show(nullptr, QStringLiteral("1"), QString(), Icon::None,
-                                      Buttons::YesNo),
+            QCOMPARE(MessageBox::show(nullptr, QStringLiteral("1"), QString(), Icon::None, Buttons::YesNo),
                      Answer::No);
             QCOMPARE(inner.count(), 1);
         }
         outer.queueAnswer(Answer::No);
-        QCOMPARE(MessageBox::show(nullptr, QStringLiteral("2"), QString(), Icon::None,
-                                  Buttons::YesNo),
+        QCOMPARE(MessageBox::show(nullptr, QStringLiteral("2"), QString(), Icon::None, Buttons::YesNo),
                  Answer::No);
         QCOMPARE(outer.count(), 1);
         QCOMPARE(outer.last().text, QStringLiteral("2"));
@@ -195,9 +196,8 @@ void UiKitTest::realBoxHasTheButtonsIconAndEscapeOfItsKind_data()
     QTest::addColumn<int>("qtIcon");
     QTest::addColumn<QStringList>("texts");
 
-    QTest::newRow("ok, error") << Buttons::Ok << Icon::Error << int(QMessageBox::Ok)
-                               << int(QMessageBox::Ok) << int(QMessageBox::Critical)
-                               << QStringList{QStringLiteral("확인")};
+    QTest::newRow("ok, error") << Buttons::Ok << Icon::Error << int(QMessageBox::Ok) << int(QMessageBox::Ok)
+                               << int(QMessageBox::Critical) << QStringList{QStringLiteral("확인")};
     QTest::newRow("yes/no, information")
         << Buttons::YesNo << Icon::Information << int(QMessageBox::Yes | QMessageBox::No)
         << int(QMessageBox::No) << int(QMessageBox::Information)
@@ -206,9 +206,8 @@ void UiKitTest::realBoxHasTheButtonsIconAndEscapeOfItsKind_data()
         << Buttons::OkCancel << Icon::Warning << int(QMessageBox::Ok | QMessageBox::Cancel)
         << int(QMessageBox::Cancel) << int(QMessageBox::Warning)
         << QStringList{QStringLiteral("확인"), QStringLiteral("취소")};
-    QTest::newRow("ok, no icon") << Buttons::Ok << Icon::None << int(QMessageBox::Ok)
-                                 << int(QMessageBox::Ok) << int(QMessageBox::NoIcon)
-                                 << QStringList{QStringLiteral("확인")};
+    QTest::newRow("ok, no icon") << Buttons::Ok << Icon::None << int(QMessageBox::Ok) << int(QMessageBox::Ok)
+                                 << int(QMessageBox::NoIcon) << QStringList{QStringLiteral("확인")};
 }
 
 void UiKitTest::realBoxHasTheButtonsIconAndEscapeOfItsKind()
@@ -221,8 +220,7 @@ void UiKitTest::realBoxHasTheButtonsIconAndEscapeOfItsKind()
     QFETCH(QStringList, texts);
 
     // Markup in a text is shown as it is, never interpreted.
-    const ShownMessage message{QStringLiteral("<b>홍길동</b>"), QStringLiteral("캡션"), icon,
-                               buttons};
+    const ShownMessage message{QStringLiteral("<b>홍길동</b>"), QStringLiteral("캡션"), icon, buttons};
     std::unique_ptr<QMessageBox> box = MessageBox::createBox(nullptr, message);
     QCOMPARE(box->windowTitle(), QStringLiteral("캡션"));
     QCOMPARE(box->text(), QStringLiteral("<b>홍길동</b>"));
@@ -231,8 +229,9 @@ void UiKitTest::realBoxHasTheButtonsIconAndEscapeOfItsKind()
     QCOMPARE(int(box->icon()), qtIcon);
     QCOMPARE(box->standardButton(box->escapeButton()), QMessageBox::StandardButton(escape));
     QCOMPARE(MessageBox::answerFor(escape, buttons),
-             buttons == Buttons::YesNo ? Answer::No
-             : buttons == Buttons::OkCancel ? Answer::Cancel : Answer::Ok);
+             buttons == Buttons::YesNo          ? Answer::No
+                 : buttons == Buttons::OkCancel ? Answer::Cancel
+                                                : Answer::Ok);
 
     // Qt's Korean catalogue names the buttons (with its mnemonic, e.g. "예(&Y)").
     const QList<QAbstractButton *> shown = box->buttons();
@@ -270,26 +269,22 @@ void UiKitTest::editMaskReadsSpacesForBlanks_data()
     QTest::addColumn<QString>("set");
     QTest::addColumn<QString>("display");
 
-    QTest::newRow("birthday") << QStringLiteral("9999년99월99일;1;_")
-                              << QStringLiteral("0000년00월00일;_")
-                              << QStringLiteral("    년  월  일")
-                              << QStringLiteral("1999년 1월2 일")
+    QTest::newRow("birthday") << QStringLiteral("9999년99월99일;1;_") << QStringLiteral("0000년00월00일;_")
+                              << QStringLiteral("    년  월  일") << QStringLiteral("1999년 1월2 일")
                               << QStringLiteral("1999년_1월2_일");
     QTest::newRow("resident number") << QStringLiteral("999999-9999999;1;_")
-                                     << QStringLiteral("000000-0000000;_")
-                                     << QStringLiteral("      -       ")
-                                     << QStringLiteral("800101-1      ")
-                                     << QStringLiteral("800101-1______");
+                                     << QStringLiteral("000000-0000000;_") << QStringLiteral("      -       ")
+                                     << QStringLiteral("800101-1      ") << QStringLiteral("800101-1______");
     QTest::newRow("postal code") << QStringLiteral("999-999;1;_") << QStringLiteral("000-000;_")
                                  << QStringLiteral("   -   ") << QStringLiteral("12 -4 6")
                                  << QStringLiteral("12_-4_6");
     // Literals left out of the text; required digits; escaped mask characters.
-    QTest::newRow("literals not kept") << QStringLiteral("999-999;0;*")
-                                       << QStringLiteral("000-000;*") << QStringLiteral("      ")
-                                       << QStringLiteral("12 45 ") << QStringLiteral("12*-45*");
-    QTest::newRow("required, escaped") << QStringLiteral("\\A00:00") << QStringLiteral("\\A99:99;_")
-                                       << QStringLiteral("A  :  ") << QStringLiteral("A12:3 ")
-                                       << QStringLiteral("A12:3_");
+    QTest::newRow("literals not kept")
+        << QStringLiteral("999-999;0;*") << QStringLiteral("000-000;*") << QStringLiteral("      ")
+        << QStringLiteral("12 45 ") << QStringLiteral("12*-45*");
+    QTest::newRow("required, escaped")
+        << QStringLiteral("\\A00:00") << QStringLiteral("\\A99:99;_") << QStringLiteral("A  :  ")
+        << QStringLiteral("A12:3 ") << QStringLiteral("A12:3_");
 }
 
 void UiKitTest::editMaskReadsSpacesForBlanks()
@@ -359,8 +354,7 @@ void UiKitTest::themeColorConvertsWindowsColourValues_data()
     QTest::newRow("clBtnFace") << quint32(0x8000000F) << qApp->palette().color(QPalette::Button);
     QTest::newRow("clWindow") << quint32(0x80000005) << qApp->palette().color(QPalette::Base);
     QTest::newRow("clWindowText") << quint32(0x80000008) << qApp->palette().color(QPalette::Text);
-    QTest::newRow("clHighlight") << quint32(0x8000000D)
-                                 << qApp->palette().color(QPalette::Highlight);
+    QTest::newRow("clHighlight") << quint32(0x8000000D) << qApp->palette().color(QPalette::Highlight);
     QTest::newRow("clInfoBk") << quint32(0x80000018) << qApp->palette().color(QPalette::ToolTipBase);
     QTest::newRow("no such system colour") << quint32(0x80000040) << QColor(0, 0, 0);
     QTest::newRow("clNone") << quint32(0x1FFFFFFF) << QColor(Qt::transparent);
@@ -465,7 +459,8 @@ void UiKitTest::flatControlsPaintBorderAndFace()
 void UiKitTest::colourPickerStartsAtBlackAndKeepsValues()
 {
     FlatColorComboBox picker;
-    picker.setColors({{QStringLiteral("Black"), 0x000000u}, {QStringLiteral("Red"), 0x0000FFu},
+    picker.setColors({{QStringLiteral("Black"), 0x000000u},
+                      {QStringLiteral("Red"), 0x0000FFu},
                       {QStringLiteral("BtnFace"), 0x8000000Fu}});
     QCOMPARE(picker.colorValue(), quint32(0));
     QCOMPARE(picker.currentText(), QStringLiteral("Black"));
@@ -492,8 +487,7 @@ void UiKitTest::spinEditCountsNonNumbersAsZero_data()
     QTest::newRow("zero") << QStringLiteral("0") << QStringLiteral("0") << 0;
     QTest::newRow("decimal") << QStringLiteral("1.5") << QStringLiteral("1.5") << 0;
     QTest::newRow("letters refused") << QStringLiteral("1a2") << QStringLiteral("12") << 12;
-    QTest::newRow("beyond 32 bits") << QStringLiteral("99999999999")
-                                    << QStringLiteral("99999999999") << 0;
+    QTest::newRow("beyond 32 bits") << QStringLiteral("99999999999") << QStringLiteral("99999999999") << 0;
 }
 
 void UiKitTest::spinEditCountsNonNumbersAsZero()
@@ -587,9 +581,9 @@ void UiKitTest::synthesizedClipsAreShortAudibleAndUnclipped()
         int peak = 0;
         for (int i = 0; i < frames; ++i)
             peak = qMax(peak, qAbs(int(samples[i])));
-        QVERIFY(peak > 32767 / 10);   // audible
-        QVERIFY(peak < 32767 * 9 / 10); // not clipped
-        QVERIFY(qAbs(int(samples[0])) < 32767 / 50);          // no pop at the start
+        QVERIFY(peak > 32767 / 10);                            // audible
+        QVERIFY(peak < 32767 * 9 / 10);                        // not clipped
+        QVERIFY(qAbs(int(samples[0])) < 32767 / 50);           // no pop at the start
         QVERIFY(qAbs(int(samples[frames - 1])) < 32767 / 200); // nor at the end
     }
     QVERIFY(FlatSound::synthesize(FlatSound::Kind::Enter, format)
@@ -709,8 +703,8 @@ void UiKitTest::koreanTranslationsGiveKoreanButtons()
 
 void UiKitTest::koreanFontFamilyIsChosenInOrder()
 {
-    QCOMPARE(chooseKoreanFamily({QStringLiteral("DejaVu Sans"), QStringLiteral("NanumGothic"),
-                                 QStringLiteral("Gulim")}),
+    QCOMPARE(chooseKoreanFamily(
+                 {QStringLiteral("DejaVu Sans"), QStringLiteral("NanumGothic"), QStringLiteral("Gulim")}),
              QStringLiteral("Gulim"));
     QCOMPARE(chooseKoreanFamily({QStringLiteral("DejaVu Sans"), QStringLiteral("나눔고딕")}),
              QStringLiteral("나눔고딕"));
@@ -848,8 +842,9 @@ void UiKitTest::messageBoxComesUpInFrontOfTheModalWindow()
     QCOMPARE(MessageBox::ownerFor(inside), inside);
     QCOMPARE(MessageBox::ownerFor(&progress), &progress);
     const std::unique_ptr<QMessageBox> box =
-        MessageBox::createBox(&main, {QStringLiteral("파일 삭제명령에 문제가 있습니다."),
-                                      QStringLiteral("예외 표시기"), Icon::Information, Buttons::Ok});
+        MessageBox::createBox(&main,
+                              {QStringLiteral("파일 삭제명령에 문제가 있습니다."),
+                               QStringLiteral("예외 표시기"), Icon::Information, Buttons::Ok});
     QCOMPARE(box->parentWidget(), &progress);
     QCOMPARE(box->windowTitle(), QStringLiteral("예외 표시기"));
     QCOMPARE(MessageBox::applicationTitle(), QStringLiteral("뮤렌 2000"));

@@ -61,9 +61,10 @@ bool lockBook(store::BookLock &lock, const QString &file, QIODevice *err, int *e
     case store::LockOutcome::Taken:
         return true;
     case store::LockOutcome::Held:
-        complain(err, QStringLiteral("%1 is in use by %2; nothing was changed. Close the address book "
-                                     "there and try again.")
-                          .arg(file, store::describeHolder(lock.holder())));
+        complain(err,
+                 QStringLiteral("%1 is in use by %2; nothing was changed. Close the address book "
+                                "there and try again.")
+                     .arg(file, store::describeHolder(lock.holder())));
         *exitCode = kExitBusy;
         return false;
     case store::LockOutcome::Failed:
@@ -122,9 +123,10 @@ int find(const QString &file, const QString &text, QIODevice *out, QIODevice *er
     search::PersonIndex index;
     const store::CountResult r = search::CountAndIndex(book, index, nullptr, false);
     if (r.outcome != store::CountOutcome::Counted) {
-        complain(err, r.outcome == store::CountOutcome::Missing
-                          ? QStringLiteral("%1: %2").arg(file, io::errorText(ENOENT))
-                          : (r.error.isEmpty() ? file : r.error));
+        complain(err,
+                 r.outcome == store::CountOutcome::Missing
+                     ? QStringLiteral("%1: %2").arg(file, io::errorText(ENOENT))
+                     : (r.error.isEmpty() ? file : r.error));
         return kExitFailed;
     }
     book.RecordCount = r.count;
@@ -169,8 +171,8 @@ int add(const QString &file, const QStringList &assignments, QIODevice *err)
         const QString key = assignment.left(eq);
         Field field = Field::Name;
         if (!store::fieldByName(key, &field))
-            return badAssignment(err, QStringLiteral("unknown field \"%1\" (fields: %2)")
-                                       .arg(key, inputFieldNames()));
+            return badAssignment(
+                err, QStringLiteral("unknown field \"%1\" (fields: %2)").arg(key, inputFieldNames()));
         if (field == Field::Date)
             return badAssignment(err, QStringLiteral("Date cannot be given: it is the time of saving"));
         const QLatin1String name(store::fieldInfo(field).name);
@@ -230,14 +232,16 @@ int add(const QString &file, const QStringList &assignments, QIODevice *err)
         complain(err, store::kKnownNameText);
         return kExitFailed;
     case editing::SaveOutcome::ReplaceFailed:
-        complain(err, QStringLiteral("replacing the book failed: %1 (%2 is either the old book "
-                                     "or the complete new one)")
-                          .arg(r.error, file));
+        complain(err,
+                 QStringLiteral("replacing the book failed: %1 (%2 is either the old book "
+                                "or the complete new one)")
+                     .arg(r.error, file));
         return kExitFailed;
     case editing::SaveOutcome::BookChanged:
-        complain(err, QStringLiteral("%1 was changed by another program meanwhile: %2; nothing was "
-                                     "changed. Try again.")
-                          .arg(file, r.error));
+        complain(err,
+                 QStringLiteral("%1 was changed by another program meanwhile: %2; nothing was "
+                                "changed. Try again.")
+                     .arg(file, r.error));
         return kExitBusy;
     case editing::SaveOutcome::OpenFailed:
     case editing::SaveOutcome::Failed:
@@ -258,11 +262,12 @@ int zipcodeImport(const QString &csv, const QString &table, QIODevice *out, QIOD
         complain(err, QStringLiteral("no table was written; %1 is as it was").arg(table));
         return kExitFailed;
     }
-    say(out, QStringLiteral("%1 rows written to %2, %3 with a name shortened to fit, %4 skipped")
-                 .arg(r.written)
-                 .arg(table)
-                 .arg(r.shortened)
-                 .arg(r.skipped));
+    say(out,
+        QStringLiteral("%1 rows written to %2, %3 with a name shortened to fit, %4 skipped")
+            .arg(r.written)
+            .arg(table)
+            .arg(r.shortened)
+            .arg(r.skipped));
     return kExitOk;
 }
 
@@ -320,7 +325,7 @@ int exportPeople(const QStringList &args, QIODevice *out, QIODevice *err)
     const exchange::ExportResult r = csv
         ? exchange::ExportCsvFile(book, target,
                                   switches.contains(QStringLiteral("--cp949")) ? exchange::CsvEncoding::Cp949
-                                                                                : exchange::CsvEncoding::Utf8)
+                                                                               : exchange::CsvEncoding::Utf8)
         : exchange::ExportVCardFile(book, target);
     if (!r.status) {
         complain(err, r.status.message());
@@ -339,16 +344,24 @@ void reportPerson(const QString &source, const exchange::PersonReport &p, QIODev
     for (const exchange::FieldIssue &issue : p.issues) {
         const QLatin1String field(store::fieldInfo(issue.field).name);
         if (issue.kind == exchange::FieldIssue::Unencodable)
-            say(err, at(issue.line) + QStringLiteral("%1 holds characters CP949 cannot hold: %2").arg(field, issue.characters));
+            say(err,
+                at(issue.line)
+                    + QStringLiteral("%1 holds characters CP949 cannot hold: %2")
+                          .arg(field, issue.characters));
         else
-            say(err, at(issue.line) + QStringLiteral("%1 is %2 bytes, its field holds %3").arg(field).arg(issue.bytes).arg(issue.limit));
+            say(err,
+                at(issue.line)
+                    + QStringLiteral("%1 is %2 bytes, its field holds %3")
+                          .arg(field)
+                          .arg(issue.bytes)
+                          .arg(issue.limit));
     }
     QString what;
     switch (p.outcome) {
     case PersonOutcome::Imported:
         if (p.nameSource != exchange::NameSource::Given) {
             const char *from = p.nameSource == exchange::NameSource::Organisation ? "organisation"
-                             : p.nameSource == exchange::NameSource::Email        ? "e-mail address"
+                : p.nameSource == exchange::NameSource::Email                     ? "e-mail address"
                                                                                   : "number";
             what = QStringLiteral("no usable name, stored as \"%1\" from its %2")
                        .arg(p.storedName, QLatin1String(from));
@@ -389,7 +402,8 @@ int importPeople(const QStringList &args, QIODevice *out, QIODevice *err)
     QStringList switches;
     QString book, source;
     int code = kExitUsage;
-    const QStringList allowed{QStringLiteral("--rename"), QStringLiteral("--truncate"), QStringLiteral("--stamp-now")};
+    const QStringList allowed{QStringLiteral("--rename"), QStringLiteral("--truncate"),
+                              QStringLiteral("--stamp-now")};
     if (!exchangeArguments(args.mid(2), allowed, &switches, &book, &source, err, &code))
         return code;
     exchange::ImportOptions options;
@@ -407,8 +421,10 @@ int importPeople(const QStringList &args, QIODevice *out, QIODevice *err)
     const exchange::ImportReport r = csv ? exchange::ImportCsvFile(store, source, options, now)
                                          : exchange::ImportVCardFile(store, source, options, now);
     for (const QString &warning : r.warnings)
-        say(err, QStringLiteral("%1:%2").arg(source, warning.startsWith(QLatin1String("line "))
-                                                         ? warning.mid(5) : QStringLiteral(" ") + warning));
+        say(err,
+            QStringLiteral("%1:%2").arg(
+                source,
+                warning.startsWith(QLatin1String("line ")) ? warning.mid(5) : QStringLiteral(" ") + warning));
     for (const exchange::PersonReport &p : r.people)
         reportPerson(source, p, err);
 
@@ -416,9 +432,11 @@ int importPeople(const QStringList &args, QIODevice *out, QIODevice *err)
     case exchange::ImportEnd::Written:
         break;
     case exchange::ImportEnd::NothingToAdd:
-        complain(err, r.found == 0
-                          ? QStringLiteral("%1 holds no person; nothing was written").arg(source)
-                          : QStringLiteral("none of the %1 people could be added; nothing was written").arg(r.found));
+        complain(
+            err,
+            r.found == 0
+                ? QStringLiteral("%1 holds no person; nothing was written").arg(source)
+                : QStringLiteral("none of the %1 people could be added; nothing was written").arg(r.found));
         return kExitFailed;
     case exchange::ImportEnd::SourceFailed:
         complain(err, r.error);
@@ -505,7 +523,8 @@ int syncBook(const QStringList &args, QIODevice *out, QIODevice *err)
     if (book.isEmpty() || url.isEmpty() || user.isEmpty())
         return usageError(err, QStringLiteral("sync takes FILE --url URL --user NAME"));
     const QUrl address = QUrl::fromUserInput(url);
-    if (!address.isValid() || (address.scheme() != QLatin1String("https") && address.scheme() != QLatin1String("http")))
+    if (!address.isValid()
+        || (address.scheme() != QLatin1String("https") && address.scheme() != QLatin1String("http")))
         return usageError(err, QStringLiteral("\"%1\" is no http or https address").arg(url));
 
     sync::SyncOptions options;
@@ -535,12 +554,20 @@ int syncBook(const QStringList &args, QIODevice *out, QIODevice *err)
         complain(err, QStringLiteral("%1 (%2 is as it was)").arg(r.error, book));
         return kExitFailed;
     }
-    say(out, QStringLiteral("%1 in step with %2: here %3 added, %4 changed, %5 removed; there %6 added, %7 changed, "
-                            "%8 removed; %9 kept aside, %10 stored shortened, %11 left for the next sync")
-                 .arg(book, r.addressBook.toDisplayString())
-                 .arg(r.addedHere).arg(r.changedHere).arg(r.removedHere)
-                 .arg(r.addedThere).arg(r.changedThere).arg(r.removedThere)
-                 .arg(r.keptAside.size()).arg(r.shortened.size()).arg(r.problems.size()));
+    say(out,
+        QStringLiteral(
+            "%1 in step with %2: here %3 added, %4 changed, %5 removed; there %6 added, %7 changed, "
+            "%8 removed; %9 kept aside, %10 stored shortened, %11 left for the next sync")
+            .arg(book, r.addressBook.toDisplayString())
+            .arg(r.addedHere)
+            .arg(r.changedHere)
+            .arg(r.removedHere)
+            .arg(r.addedThere)
+            .arg(r.changedThere)
+            .arg(r.removedThere)
+            .arg(r.keptAside.size())
+            .arg(r.shortened.size())
+            .arg(r.problems.size()));
     return r.problems.isEmpty() ? kExitOk : kExitFailed;
 }
 
@@ -635,9 +662,11 @@ int runDbzCommand(const QStringList &args, QIODevice *out, QIODevice *err)
         && command != QLatin1String("check"))
         return usageError(err, QStringLiteral("unknown command \"%1\"").arg(command));
     if (args.size() < 2 || (!isAdd && args.size() > 2)) {
-        return usageError(err, QStringLiteral("%1 takes %2")
-                                   .arg(command, isAdd ? QStringLiteral("FILE and FIELD=VALUE pairs")
-                                                       : QStringLiteral("one FILE")));
+        return usageError(
+            err,
+            QStringLiteral("%1 takes %2")
+                .arg(command,
+                     isAdd ? QStringLiteral("FILE and FIELD=VALUE pairs") : QStringLiteral("one FILE")));
     }
     const QString &file = args.at(1);
     if (file.isEmpty())

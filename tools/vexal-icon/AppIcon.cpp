@@ -120,8 +120,9 @@ QImage renderAppIcon(int size)
 
 QByteArray appIconSvg()
 {
-    QByteArray svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                     "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"256\" height=\"256\" viewBox=\"0 0 256 256\">\n";
+    QByteArray svg =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"256\" height=\"256\" viewBox=\"0 0 256 256\">\n";
     for (const Shape &shape : appIconShapes()) {
         svg += "  <path d=\"" + svgPathData(shape.path) + "\" fill=\"" + colorText(shape.fill) + '"';
         if (shape.stroke.isValid())

@@ -14,7 +14,7 @@ namespace vexal::icon {
 struct Shape {
     QPainterPath path;
     QColor fill;
-    QColor stroke;        // no outline when not valid
+    QColor stroke; // no outline when not valid
     qreal strokeWidth = 0;
 };
 

@@ -57,6 +57,7 @@ int main(int argc, char *argv[])
         ok = writeFile(dir + name + QStringLiteral(".png"), png) && ok;
     }
     ok = writeFile(folder + QStringLiteral("/scalable/apps/") + name + QStringLiteral(".svg"),
-                   vexal::icon::appIconSvg()) && ok;
+                   vexal::icon::appIconSvg())
+        && ok;
     return ok ? 0 : 1;
 }
