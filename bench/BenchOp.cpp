@@ -183,7 +183,7 @@ int importZip(const QStringList &args)
 {
     if (args.size() != 2)
         fail(QStringLiteral("zipimport CSV ZIPDBZ"));
-    const search::ZipImportResult result = search::ImportZipCodeCsv(args.at(0), args.at(1), {});
+    const search::ZipImportResult result = search::importZipCodeCsv(args.at(0), args.at(1), {});
     check(result.status);
     std::printf("rows %lld\n", static_cast<long long>(result.written));
     return 0;
@@ -196,7 +196,7 @@ store::PersonStore countedStore()
 {
     store::PersonStore store;
     store.DbFileName = kDbFile;
-    const store::CountResult counted = store.CountRecords(nullptr, false);
+    const store::CountResult counted = store.countRecords(nullptr, false);
     if (counted.outcome != store::CountOutcome::Counted)
         fail(QStringLiteral("%1 cannot be counted: %2").arg(kDbFile, counted.error));
     store.RecordCount = counted.count;
@@ -207,14 +207,14 @@ store::PersonStore countedStore()
 void readFirstPage(const store::PersonStore &store)
 {
     std::vector<store::PersonRecord> page;
-    check(store.ReadRecords(0, store.RecordCount > 0 ? kPageSize : 0, &page));
+    check(store.readRecords(0, store.RecordCount > 0 ? kPageSize : 0, &page));
 }
 
 // The refresh the add and edit dialogs ask for: count again, then the first page.
 void refresh(store::PersonStore &store)
 {
     io::Pump pump = windowPump();
-    const store::CountResult counted = store.CountRecords(&pump, false);
+    const store::CountResult counted = store.countRecords(&pump, false);
     if (counted.outcome != store::CountOutcome::Counted)
         fail(counted.error);
     store.RecordCount = counted.count;
@@ -245,7 +245,7 @@ Timed startUp()
     store::PersonStore store;
     store.DbFileName = kDbFile;
     io::Pump pump = windowPump();
-    const store::CountResult counted = store.CountRecords(&pump, true);
+    const store::CountResult counted = store.countRecords(&pump, true);
     store.RecordCount = counted.count;
     readFirstPage(store);
     const long long ns = clock.ns();
@@ -263,7 +263,7 @@ Timed startUpWithIndex(bool untilReady)
     store.DbFileName = kDbFile;
     search::PersonIndex index;
     io::Pump pump = windowPump();
-    const store::CountResult counted = search::CountAndIndex(store, index, &pump, true);
+    const store::CountResult counted = search::countAndIndex(store, index, &pump, true);
     store.RecordCount = counted.count;
     readFirstPage(store);
     if (untilReady)
@@ -290,7 +290,7 @@ const search::PersonIndex &startUpIndex()
     if (!built) {
         store::PersonStore store;
         store.DbFileName = kDbFile;
-        if (search::CountAndIndex(store, index, nullptr, false).outcome != store::CountOutcome::Counted)
+        if (search::countAndIndex(store, index, nullptr, false).outcome != store::CountOutcome::Counted)
             fail(QStringLiteral("%1 cannot be counted").arg(kDbFile));
         built = true;
     }
@@ -401,7 +401,7 @@ Timed lastPage(int)
     // The jump to the last page the selector offers (ShowPage).
     const Stopwatch clock;
     std::vector<store::PersonRecord> page;
-    check(store.ReadRecords(static_cast<qint64>(pageCount - 1) * kPageSize, kPageSize, &page));
+    check(store.readRecords(static_cast<qint64>(pageCount - 1) * kPageSize, kPageSize, &page));
     const long long ns = clock.ns();
     return {ns, QStringLiteral("rows %1").arg(page.size())};
 }
@@ -415,7 +415,7 @@ Timed add(int run)
     in.Name = QStringLiteral("추가%1").arg(run, 5, 10, QLatin1Char('0'));
     const qint32 before = store.RecordCount;
     const Stopwatch clock;
-    const editing::SaveResult result = editing::SaveNewPerson(store, in, saved);
+    const editing::SaveResult result = editing::saveNewPerson(store, in, saved);
     if (result.outcome == editing::SaveOutcome::Saved)
         refresh(store);
     const long long ns = clock.ns();
@@ -432,14 +432,14 @@ Timed edit(int run)
     store::PersonStore store = countedStore();
     const qint64 index = store.RecordCount / 2; // a row in the middle of the file
     store::PersonRecord record;
-    check(store.ReadRecord(index, &record)); // the edit dialog opens with the record
+    check(store.readRecord(index, &record)); // the edit dialog opens with the record
     store::PersonInput in = inputOf(record);
     in.Phone =
         QStringLiteral("02-%1-%2").arg(500 + run % 400).arg(1000 + run % 9000, 4, 10, QLatin1Char('0'));
     const qint32 before = store.RecordCount;
     const Stopwatch clock;
     const editing::SaveResult result =
-        editing::UpdatePerson(store, index, record, in, QDateTime(QDate(2004, 5, 6), QTime(7, 8, 9)));
+        editing::updatePerson(store, index, record, in, QDateTime(QDate(2004, 5, 6), QTime(7, 8, 9)));
     if (result.outcome == editing::SaveOutcome::Saved)
         refresh(store);
     const long long ns = clock.ns();
@@ -456,10 +456,10 @@ Timed remove(int)
     const qint64 index = store.RecordCount / 2;
     const qint32 before = store.RecordCount;
     store::PersonRecord chosen;
-    check(store.ReadRecord(index, &chosen)); // read with the selection
+    check(store.readRecord(index, &chosen)); // read with the selection
     io::Pump pump = windowPump();
     const Stopwatch clock;
-    const editing::DeleteResult result = editing::DeletePerson(store, index, chosen, &pump);
+    const editing::DeleteResult result = editing::deletePerson(store, index, chosen, &pump);
     if (result.outcome == editing::DeleteOutcome::Deleted)
         readFirstPage(store); // ReloadList: no count
     const long long ns = clock.ns();
@@ -476,7 +476,7 @@ Timed sortByName(int)
     store::PersonStore store = countedStore();
     io::Pump pump = windowPump();
     const Stopwatch clock;
-    const editing::SortResult result = editing::SortRecords(store, 0, store.RecordCount - 1, &pump);
+    const editing::SortResult result = editing::sortRecords(store, 0, store.RecordCount - 1, &pump);
     if (result.outcome == editing::SortOutcome::Sorted)
         readFirstPage(store);
     const long long ns = clock.ns();
@@ -491,7 +491,7 @@ Timed quickSearch(int)
 {
     const store::PersonStore store = countedStore();
     const Stopwatch clock;
-    const search::QuickSearchResult result = search::QuickSearch(store, bench::PeopleGenerator::absentName());
+    const search::QuickSearchResult result = search::quickSearch(store, bench::PeopleGenerator::absentName());
     const long long ns = clock.ns();
     if (result.outcome != search::SearchOutcome::NotFound)
         fail(QStringLiteral("quick search: outcome %1, not found expected")
@@ -507,7 +507,7 @@ Timed findEmail(int)
     QString email;
     for (; index >= 0; --index) {
         store::PersonRecord record;
-        check(store.ReadRecord(index, &record));
+        check(store.readRecord(index, &record));
         email = store::fieldText(record, store::Field::Email);
         if (email != QStringLiteral("[없음]"))
             break;
@@ -516,7 +516,7 @@ Timed findEmail(int)
         fail(QStringLiteral("no e-mail address in the file"));
     const int position = 2; // "Email" in the find dialog's list
     const Stopwatch clock;
-    const search::SearchResult result = search::FindPerson(store, position, email);
+    const search::SearchResult result = search::findPerson(store, position, email);
     const long long ns = clock.ns();
     if (result.outcome != search::SearchOutcome::Found || result.index != index)
         fail(QStringLiteral("find by e-mail: outcome %1 at %2, a hit at %3 expected")

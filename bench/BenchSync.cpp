@@ -134,7 +134,7 @@ sync::SyncReport runSync(const QString &book, const QUrl &url, int batch)
     options.workFolder = QFileInfo(book).absolutePath();
     options.timeoutMs = 600000;
     options.batchSize = batch;
-    return sync::SyncAddressBook(store, options, QDateTime::currentDateTime());
+    return sync::syncAddressBook(store, options, QDateTime::currentDateTime());
 }
 
 } // namespace

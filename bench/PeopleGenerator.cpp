@@ -340,7 +340,7 @@ store::PersonRecord PeopleGenerator::record(std::int64_t index) const
 {
     QDateTime saved;
     const store::PersonInput in = input(index, &saved);
-    return store::BuildPersonRecord(in, saved).record;
+    return store::buildPersonRecord(in, saved).record;
 }
 
 } // namespace vexal::bench

@@ -54,13 +54,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     store::PersonStore book;
     book.DbFileName = dbz;
 
-    const QStringList lines = backup::ReadBackupList(work);
+    const QStringList lines = backup::readBackupList(work);
     int offered = 0;
     for (const QString &line : lines) {
         if (++offered > 16)
             break; // enough for one input; long lists only repeat the same
-        const bool plain = backup::IsPlainBackupName(line);
-        const backup::RestoreResult r = backup::RestoreBackup(book, line, work);
+        const bool plain = backup::isPlainBackupName(line);
+        const backup::RestoreResult r = backup::restoreBackup(book, line, work);
         const QByteArray now = readFile(dbz);
         if (!plain)
             FUZZ_CHECK(r.outcome == backup::RestoreOutcome::BadName,
@@ -80,8 +80,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     // A new name goes after every line that was there.
     const QString name = QStringLiteral("2002229.DBX");
-    if (backup::AppendToBackupList(name, work).ok())
-        FUZZ_CHECK(backup::ReadBackupList(work) == lines + QStringList{name},
+    if (backup::appendToBackupList(name, work).ok())
+        FUZZ_CHECK(backup::readBackupList(work) == lines + QStringList{name},
                    QStringLiteral("the list changed beyond the new last line"));
     return 0;
 }

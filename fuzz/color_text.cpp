@@ -84,15 +84,15 @@ void checkText(const QString &text)
     constexpr quint32 kUntouched = 0xDEADBEEFu;
     quint32 value = kUntouched;
     QString error;
-    const bool ok = settings::TextToColor(text, &value, &error);
+    const bool ok = settings::textToColor(text, &value, &error);
     if (!ok) {
         FUZZ_CHECK(value == kUntouched, QStringLiteral("a failed read changed the value"));
         FUZZ_CHECK(error == QStringLiteral("'%1' is not a valid integer value").arg(text), error);
     } else {
         // What was read is written and read back as the same colour.
         quint32 again = 0;
-        const QString written = settings::ColorToText(value);
-        FUZZ_CHECK(settings::TextToColor(written, &again, nullptr) && again == value,
+        const QString written = settings::colorToText(value);
+        FUZZ_CHECK(settings::textToColor(written, &again, nullptr) && again == value,
                    QStringLiteral("\"%1\" read 0x%2, written \"%3\"")
                        .arg(text)
                        .arg(value, 8, 16, QLatin1Char('0'))
@@ -121,9 +121,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     quint32 color = 0;
     std::memcpy(&color, data, size < sizeof color ? size : sizeof color);
-    const QString written = settings::ColorToText(color);
+    const QString written = settings::colorToText(color);
     quint32 back = ~color;
-    FUZZ_CHECK(settings::TextToColor(written, &back, nullptr) && back == color,
+    FUZZ_CHECK(settings::textToColor(written, &back, nullptr) && back == color,
                QStringLiteral("0x%1 written \"%2\"").arg(color, 8, 16, QLatin1Char('0')).arg(written));
     return 0;
 }

@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     store::PersonStore book;
     book.DbFileName = path;
-    const store::CountResult counted = book.CountRecords(nullptr, false);
+    const store::CountResult counted = book.countRecords(nullptr, false);
     FUZZ_CHECK(counted.outcome == store::CountOutcome::Counted, counted.error);
     FUZZ_CHECK(counted.count == whole, QStringLiteral("counted %1 of %2").arg(counted.count).arg(whole));
     book.RecordCount = counted.count;
@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     std::vector<store::PersonRecord> page;
     qint64 seen = 0;
     for (qint64 first = 0; first <= whole; first += 15) {
-        FUZZ_CHECK(book.ReadRecords(first, 15, &page).ok(), QStringLiteral("page at %1").arg(first));
+        FUZZ_CHECK(book.readRecords(first, 15, &page).ok(), QStringLiteral("page at %1").arg(first));
         for (const store::PersonRecord &record : page) {
             FUZZ_CHECK(std::memcmp(&record, data + seen * store::kRecordSize, sizeof record) == 0,
                        QStringLiteral("record %1 differs from the file").arg(seen));
@@ -46,8 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                                .arg(plain.size()));
                 (void)store::fieldText(record, info.field);
             }
-            (void)store::CheckRecord(record, seen);
-            (void)store::DumpCsvRow(record);
+            (void)store::checkRecord(record, seen);
+            (void)store::dumpCsvRow(record);
             ++seen;
         }
     }
@@ -60,21 +60,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         : QByteArray();
     if (whole > 0 && name.size() < store::fieldInfo(store::Field::Name).size) {
         bool exists = false;
-        FUZZ_CHECK(book.NameExists(name, &exists).ok(), QString());
+        FUZZ_CHECK(book.nameExists(name, &exists).ok(), QString());
         FUZZ_CHECK(exists, QStringLiteral("the first record's name is not found"));
         qint64 index = -2;
-        FUZZ_CHECK(book.FindFirst(store::Field::Name, name, &index, nullptr).ok(), QString());
+        FUZZ_CHECK(book.findFirst(store::Field::Name, name, &index, nullptr).ok(), QString());
         FUZZ_CHECK(index == 0, QStringLiteral("found at %1").arg(index));
     }
 
     // The soundness check: a trailing piece is always a fault.
-    const QStringList faults = store::CheckDbzFile(path);
+    const QStringList faults = store::checkDbzFile(path);
     if (size % store::kRecordSize != 0)
         FUZZ_CHECK(!faults.isEmpty(), QStringLiteral("a trailing piece passed the check"));
 
     QBuffer csv;
     csv.open(QIODevice::WriteOnly);
-    FUZZ_CHECK(store::DumpCsv(path, &csv).ok(), QString());
-    FUZZ_CHECK(csv.data().startsWith(store::DumpCsvHeader()), QStringLiteral("no header"));
+    FUZZ_CHECK(store::dumpCsv(path, &csv).ok(), QString());
+    FUZZ_CHECK(csv.data().startsWith(store::dumpCsvHeader()), QStringLiteral("no header"));
     return 0;
 }

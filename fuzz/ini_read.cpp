@@ -23,12 +23,12 @@ QStringList readAll(const settings::IniFile &ini)
 {
     using namespace settings;
     QStringList values;
-    values << QString::number(DataNum(ini)) << FileName(ini) << QString::number(FPos(ini))
-           << QString::number(Detail(ini)) << UserName(ini) << QString::number(Sound(ini))
-           << QString::number(ProcessWindow(ini)) << QString::number(ListView(ini)) << Html(ini)
-           << QString::number(FormLeft(ini)) << QString::number(FormTop(ini)) << BorderColorText(ini)
-           << ColorFlatText(ini) << HomePage(ini) << MakerMail(ini) << QString::number(readKey(ini, kSecret))
-           << readKey(ini, kSecretPassword);
+    values << QString::number(pageSize(ini)) << bookName(ini) << QString::number(restoresWindowPosition(ini))
+           << QString::number(addFormInFull(ini)) << userName(ini) << QString::number(buttonSoundsOff(ini))
+           << QString::number(progressWindowsHidden(ini)) << QString::number(listViewStyle(ini))
+           << templateFile(ini) << QString::number(windowLeft(ini)) << QString::number(windowTop(ini))
+           << borderColorText(ini) << flatColorText(ini) << homePageAddress(ini) << makerMailAddress(ini)
+           << QString::number(readKey(ini, kSecret)) << readKey(ini, kSecretPassword);
     return values;
 }
 
@@ -67,13 +67,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     const QStringList before = readAll(ini);
     static_assert(sizeof kKeyNames / sizeof kKeyNames[0] == 17, "one name per key read");
-    const settings::ThemeColors theme = settings::ReadTheme(ini);
+    const settings::ThemeColors theme = settings::readTheme(ini);
     if (!theme.complete())
         FUZZ_CHECK(theme.error.endsWith(QLatin1String("is not a valid integer value")), theme.error);
-    (void)settings::PasswordSwitchedOn(ini);
-    const bool hashed = access::HasStoredPassword(ini);
+    (void)settings::passwordSwitchedOn(ini);
+    const bool hashed = access::hasStoredPassword(ini);
     if (!hashed) // (a real hash takes a tenth of a second to check: left to the unit tests)
-        (void)access::PasswordAccepted(ini, QStringLiteral("암호"));
+        (void)access::passwordAccepted(ini, QStringLiteral("암호"));
 
     // One of the program's text keys, chosen by the input's size, is written; it reads back as
     // written and every other key reads as before.

@@ -124,7 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         templateBytes = QByteArray(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
     }
 
-    const QByteArray filled = print::FillTemplate(templateBytes, record);
+    const QByteArray filled = print::fillTemplate(templateBytes, record);
 
     FUZZ_CHECK(filled == referenceFill(templateBytes, record),
                QStringLiteral("the page differs from the reference fill"));
@@ -160,7 +160,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                                          QByteArray(reinterpret_cast<const char *>(&record), sizeof record));
     const QString before = QDir::currentPath();
     FUZZ_CHECK(QDir::setCurrent(folder), folder);
-    const print::Preview preview = print::BuildPreview(
+    const print::Preview preview = print::buildPreview(
         book, 0, settings::IniFile(fuzz::scratchPath(QStringLiteral("print/VexalSet.ini"))));
     const QString pagePath = QFileInfo(preview.filePath).absoluteFilePath();
     FUZZ_CHECK(QDir::setCurrent(before), before);

@@ -89,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     qint64 reported = 0;
     const search::ZipImportResult result =
-        search::ImportZipCodeCsv(csvPath, tablePath, [&](qint64 line, const QString &problem) {
+        search::importZipCodeCsv(csvPath, tablePath, [&](qint64 line, const QString &problem) {
             FUZZ_CHECK(line >= 1 && !problem.isEmpty(), QStringLiteral("line %1").arg(line));
             ++reported;
         });

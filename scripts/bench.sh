@@ -112,15 +112,15 @@ command -v systemd-detect-virt >/dev/null 2>&1 && container="$(systemd-detect-vi
 - The address books are generated from a seed: Korean names by the frequency of the surnames,
   towns with their postal and area codes, mobile numbers, e-mail addresses, birthdays that
   agree with the age and the resident registration number, memos of a few lines; each record
-  is built by the add dialog's rules (`BuildPersonRecord`). A file of N people is the first N
+  is built by the add dialog's rules (`buildPersonRecord`). A file of N people is the first N
   people of the larger ones.
 - Every operation calls the core functions the windows call, with the same arguments: the
-  start-up is `CountRecords` and the first page (`ReadRecords`); the page jump is the read of
-  the last page the selector offers; add and edit are `SaveNewPerson` and `UpdatePerson` on
-  the middle record, then the refresh (count and first page); delete is `DeletePerson` on the
-  middle record, then the first page; the sort is `SortRecords` over the whole file, then the
-  first page; the quick search looks for a name nobody has (`QuickSearch`); the find dialog
-  looks for the e-mail address of the last person who has one (`FindPerson`); the town search
+  start-up is `countRecords` and the first page (`readRecords`); the page jump is the read of
+  the last page the selector offers; add and edit are `saveNewPerson` and `updatePerson` on
+  the middle record, then the refresh (count and first page); delete is `deletePerson` on the
+  middle record, then the first page; the sort is `sortRecords` over the whole file, then the
+  first page; the quick search looks for a name nobody has (`quickSearch`); the find dialog
+  looks for the e-mail address of the last person who has one (`findPerson`); the town search
   is the postal code dialog's scan for 역삼 with an empty code box, the listed rows decoded.
 - Each run is a process of its own (`vexal-bench-op`), so that its peak memory (`ru_maxrss`)
   is its own; it includes the process's base of some 9 MB (Qt Core and the C++ library).

@@ -135,19 +135,19 @@ bool PasswordDialog::eventFilter(QObject *watched, QEvent *event)
 void PasswordDialog::check()
 {
     // The file is read afresh: a switch turned off meanwhile lets anything through.
-    if (PasswordAccepted(settings::passwordFile(), m_passwordEdit->text())) {
+    if (passwordAccepted(settings::passwordFile(), m_passwordEdit->text())) {
         m_accepted = true;
         m_passed = true;
         m_passwordEdit->clear();
         accept();
         return;
     }
-    MessageBox::show(this, kWrongText, kWrongCaption, Icon::Warning, Buttons::Ok);
+    MessageBox::show(this, kWrongCaption, kWrongText, Icon::Warning, Buttons::Ok);
     m_accepted = false;
     ++m_failedTries;
     if (m_failedTries < kMaxFailedTries)
         return; // the box keeps what was typed
-    MessageBox::show(this, kFarewellText, kFarewellCaption, Icon::Warning, Buttons::Ok);
+    MessageBox::show(this, kFarewellCaption, kFarewellText, Icon::Warning, Buttons::Ok);
     m_accepted = true;
     m_endsProgram = true;
     m_passwordEdit->clear();
@@ -173,7 +173,7 @@ void PasswordDialog::closeEvent(QCloseEvent *event)
 
 bool runPasswordGate(const settings::Theme &theme, const std::function<void()> &applyTheme)
 {
-    if (!settings::PasswordSwitchedOn())
+    if (!settings::passwordSwitchedOn())
         return true;
     // The gate takes the theme colours; nothing that goes wrong here may keep it from being
     // shown.

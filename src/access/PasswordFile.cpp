@@ -40,7 +40,7 @@ constexpr char kHashPrefix[] = "$argon2id$";
 
 } // namespace
 
-QString HashPassword(const QString &password)
+QString hashPassword(const QString &password)
 {
     if (!sodiumReady())
         return QString();
@@ -53,7 +53,7 @@ QString HashPassword(const QString &password)
     return QString::fromLatin1(hash);
 }
 
-bool IsPasswordHash(const QString &stored)
+bool isPasswordHash(const QString &stored)
 {
     if (!sodiumReady() || !stored.startsWith(QLatin1String(kHashPrefix))
         || stored.size() >= int(crypto_pwhash_STRBYTES))
@@ -69,19 +69,19 @@ bool IsPasswordHash(const QString &stored)
         != -1;
 }
 
-bool VerifyPassword(const QString &stored, const QString &typed)
+bool verifyPassword(const QString &stored, const QString &typed)
 {
-    if (!IsPasswordHash(stored))
+    if (!isPasswordHash(stored))
         return false;
     const QByteArray hash = stored.toLatin1();
     const PasswordBytes bytes(typed);
     return crypto_pwhash_str_verify(hash.constData(), bytes.data(), bytes.size()) == 0;
 }
 
-io::Status SetPassword(settings::IniFile &file, const QString &userName, const QString &password)
+io::Status setPassword(settings::IniFile &file, const QString &userName, const QString &password)
 {
     // The hash is made before anything is written, so that a failure leaves the file as it was.
-    const QString hash = HashPassword(password);
+    const QString hash = hashPassword(password);
     if (hash.isEmpty())
         return io::Status::failure(
             QStringLiteral("암호를 저장하지 못했습니다: 암호를 변환할 메모리가 부족합니다."));
@@ -95,22 +95,22 @@ io::Status SetPassword(settings::IniFile &file, const QString &userName, const Q
     return s;
 }
 
-io::Status SwitchPasswordOff(settings::IniFile &file)
+io::Status switchPasswordOff(settings::IniFile &file)
 {
     return settings::writeKey(file, settings::kSecret, false);
 }
 
-bool HasStoredPassword(const settings::IniFile &file)
+bool hasStoredPassword(const settings::IniFile &file)
 {
-    return IsPasswordHash(settings::readKey(file, settings::kSecretPassword));
+    return isPasswordHash(settings::readKey(file, settings::kSecretPassword));
 }
 
-bool PasswordAccepted(const settings::IniFile &file, const QString &typed)
+bool passwordAccepted(const settings::IniFile &file, const QString &typed)
 {
-    if (!settings::PasswordSwitchedOn(file))
+    if (!settings::passwordSwitchedOn(file))
         return true;
     // A missing key reads as the empty text, which is no hash and so matches nothing.
-    return VerifyPassword(settings::readKey(file, settings::kSecretPassword), typed);
+    return verifyPassword(settings::readKey(file, settings::kSecretPassword), typed);
 }
 
 } // namespace vexal::access

@@ -19,27 +19,27 @@ namespace vexal::access {
 // SECRETPASSWORD = the hash of `password`, in this order. Any text is taken, the empty one
 // included (the setup dialog refuses it before). A failed write stops at that key (keys
 // written before it stay written) and returns "Unable to write to <file>".
-io::Status SetPassword(settings::IniFile &file, const QString &userName, const QString &password);
+io::Status setPassword(settings::IniFile &file, const QString &userName, const QString &password);
 
 // Switches the password off: writes only SECRET=0; the stored hash stays.
-io::Status SwitchPasswordOff(settings::IniFile &file);
+io::Status switchPasswordOff(settings::IniFile &file);
 
 // (Whether the password is switched on: settings::PasswordSwitchedOn.)
 
 // Whether SECRETPASSWORD holds a password hash this program can check.
-bool HasStoredPassword(const settings::IniFile &file);
+bool hasStoredPassword(const settings::IniFile &file);
 
 // The gate's check, reading the file afresh: with SECRET off any text is accepted; with
 // SECRET on, only the text whose hash is stored. No SECRETPASSWORD key, or a value that is not
 // a password hash (an old or hand-edited text), matches nothing.
-bool PasswordAccepted(const settings::IniFile &file, const QString &typed);
+bool passwordAccepted(const settings::IniFile &file, const QString &typed);
 
 // The hash as stored: "$argon2id$...", or an empty text when it could not be made (libsodium
 // failed to start or ran out of memory).
-QString HashPassword(const QString &password);
+QString hashPassword(const QString &password);
 // Whether `typed` is the password of `stored`; false when `stored` is no valid hash.
-bool VerifyPassword(const QString &stored, const QString &typed);
+bool verifyPassword(const QString &stored, const QString &typed);
 // Whether `stored` has the form of a password hash.
-bool IsPasswordHash(const QString &stored);
+bool isPasswordHash(const QString &stored);
 
 } // namespace vexal::access

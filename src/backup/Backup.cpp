@@ -124,7 +124,7 @@ bool isReadOnly(const QString &path)
 
 } // namespace
 
-QString BackupName(const QDate &date)
+QString backupName(const QDate &date)
 {
     return QStringLiteral("%1%2%3.DBX")
         .arg(date.year(), 4, 10, QLatin1Char('0'))
@@ -142,11 +142,11 @@ QString backupListPath(const QString &workFolder)
     return io::resolveCase(inFolder(workFolder, kBackupListName));
 }
 
-BackupResult MakeBackup(const store::PersonStore &store, const QString &workFolder)
+BackupResult makeBackup(const store::PersonStore &store, const QString &workFolder)
 {
     BackupResult result;
-    result.name = BackupName(io::Clock::now().date());
-    if (!store.HasRoomForRewrite()) {
+    result.name = backupName(io::Clock::now().date());
+    if (!store.hasRoomForRewrite()) {
         result.outcome = BackupOutcome::NoRoom;
         return result;
     }
@@ -167,11 +167,11 @@ BackupResult MakeBackup(const store::PersonStore &store, const QString &workFold
         return result;
     }
     result.outcome = BackupOutcome::Created;
-    result.listUpdate = AppendToBackupList(result.name, workFolder);
+    result.listUpdate = appendToBackupList(result.name, workFolder);
     return result;
 }
 
-io::Status OverwriteBackup(const store::PersonStore &store, const QString &name, const QString &workFolder)
+io::Status overwriteBackup(const store::PersonStore &store, const QString &name, const QString &workFolder)
 {
     QString folder;
     if (io::Status s = ensureBackupFolder(workFolder, &folder); !s)
@@ -179,7 +179,7 @@ io::Status OverwriteBackup(const store::PersonStore &store, const QString &name,
     return copyDbzTo(store, io::resolveCase(inFolder(folder, name)));
 }
 
-io::Status AppendToBackupList(const QString &name, const QString &workFolder)
+io::Status appendToBackupList(const QString &name, const QString &workFolder)
 {
     const QString path = backupListPath(workFolder);
     QByteArray bytes;
@@ -195,14 +195,14 @@ io::Status AppendToBackupList(const QString &name, const QString &workFolder)
     return io::writeFileAtomically(path, bytes);
 }
 
-io::Status ListBackupIfMissing(const QString &name, const QString &workFolder)
+io::Status listBackupIfMissing(const QString &name, const QString &workFolder)
 {
-    if (ReadBackupList(workFolder).contains(name, Qt::CaseInsensitive))
+    if (readBackupList(workFolder).contains(name, Qt::CaseInsensitive))
         return io::Status::success();
-    return AppendToBackupList(name, workFolder);
+    return appendToBackupList(name, workFolder);
 }
 
-QStringList ReadBackupList(const QString &workFolder)
+QStringList readBackupList(const QString &workFolder)
 {
     QByteArray bytes;
     if (!io::readWholeFile(backupListPath(workFolder), &bytes))
@@ -223,7 +223,7 @@ QStringList ReadBackupList(const QString &workFolder)
     return lines;
 }
 
-bool IsPlainBackupName(const QString &line)
+bool isPlainBackupName(const QString &line)
 {
     if (line.isEmpty() || line.contains(QLatin1String("..")))
         return false;
@@ -234,10 +234,10 @@ bool IsPlainBackupName(const QString &line)
     return true;
 }
 
-RestoreResult RestoreBackup(store::PersonStore &store, const QString &line, const QString &workFolder)
+RestoreResult restoreBackup(store::PersonStore &store, const QString &line, const QString &workFolder)
 {
     RestoreResult result;
-    if (!IsPlainBackupName(line)) {
+    if (!isPlainBackupName(line)) {
         result.outcome = RestoreOutcome::BadName;
         result.error = io::Status::failure(QStringLiteral("\"%1\"").arg(line));
         return result;
@@ -247,7 +247,7 @@ RestoreResult RestoreBackup(store::PersonStore &store, const QString &line, cons
     bool missing = false;
     result.error = copyInto(result.source, out, &missing);
     if (result.error)
-        result.error = store.ReplaceDbFile(out);
+        result.error = store.replaceDbFile(out);
     if (result.error)
         result.outcome = RestoreOutcome::Restored;
     else

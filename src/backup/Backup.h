@@ -45,7 +45,7 @@ extern const QString kRestoreFailedText;  // the copy over the DBZ file failed
 // day, then ".DBX": 2000-08-25 gives "20000825.DBX", so no two days share a name. Backups made
 // by earlier versions carry names without leading zeros ("2000825.DBX"); they stay in
 // Backup.DBT and restore like any other line.
-QString BackupName(const QDate &date);
+QString backupName(const QDate &date);
 
 // The backup folder and the list file of a working folder. An existing folder or file whose
 // name differs only in letter case is used under its own name.
@@ -55,7 +55,7 @@ QString backupListPath(const QString &workFolder = QString());
 enum class BackupOutcome {
     NoRoom,        // too little free disk space; nothing written
     Created,       // a new backup file was made (see listUpdate)
-    AlreadyExists, // today's backup file exists; nothing written (OverwriteBackup may follow)
+    AlreadyExists, // today's backup file exists; nothing written (overwriteBackup may follow)
     Failed,        // the copy could not be made (see error); nothing under the backup's name
 };
 
@@ -71,30 +71,30 @@ struct BackupResult {
 // free space first, creates the backup folder when it is missing, and copies the DBZ file
 // under today's name unless a file of that name exists. Only a newly created backup adds its
 // name to Backup.DBT; when that fails the backup stays and `listUpdate` says why.
-BackupResult MakeBackup(const store::PersonStore &store, const QString &workFolder = QString());
+BackupResult makeBackup(const store::PersonStore &store, const QString &workFolder = QString());
 
 // Copies the DBZ file over the existing backup `name` (the user agreed to replace it).
 // Backup.DBT is left as it is. On failure the old backup stays whole.
-io::Status OverwriteBackup(const store::PersonStore &store, const QString &name,
+io::Status overwriteBackup(const store::PersonStore &store, const QString &name,
                            const QString &workFolder = QString());
 
 // Adds `name` to Backup.DBT when the list does not hold it yet: a backup whose line was lost
 // (the program was stopped between the copy and the list, or the list could not be written)
 // shows up in the restore list again once it is replaced. A listed name leaves the file as it is.
-io::Status ListBackupIfMissing(const QString &name, const QString &workFolder = QString());
+io::Status listBackupIfMissing(const QString &name, const QString &workFolder = QString());
 
 // Adds `name` as a new last line of Backup.DBT, creating the file when it is missing. The old
 // bytes are kept exactly (a last line without its line break gets one first, so that the new
 // name is a line of its own). A read-only list is not changed.
-io::Status AppendToBackupList(const QString &name, const QString &workFolder = QString());
+io::Status appendToBackupList(const QString &name, const QString &workFolder = QString());
 
 // The lines of Backup.DBT in file order, decoded from CP949 (line breaks CR LF, LF or CR; no
 // entry after the last line break). A missing or unreadable file gives an empty list.
-QStringList ReadBackupList(const QString &workFolder = QString());
+QStringList readBackupList(const QString &workFolder = QString());
 
 // Whether a line of the list names a file inside the backup folder and nothing else: not
 // empty, no folder separator ('/' or '\'), no "..", no control character.
-bool IsPlainBackupName(const QString &line);
+bool isPlainBackupName(const QString &line);
 
 enum class RestoreOutcome {
     Restored, // the DBZ file is now a copy of the backup
@@ -113,7 +113,7 @@ struct RestoreResult {
 // the copy is written beside the DBZ file and renamed over it. Unless the outcome is Restored
 // the DBZ file is exactly as it was. RecordCount is not touched: the caller counts the
 // restored file again.
-RestoreResult RestoreBackup(store::PersonStore &store, const QString &line,
+RestoreResult restoreBackup(store::PersonStore &store, const QString &line,
                             const QString &workFolder = QString());
 
 } // namespace vexal::backup

@@ -24,33 +24,33 @@ QString withReason(const QString &text, const io::Status &status)
 
 void backUpBook(const store::PersonStore &store, QWidget *parent)
 {
-    const BackupResult result = MakeBackup(store);
+    const BackupResult result = makeBackup(store);
     switch (result.outcome) {
     case BackupOutcome::NoRoom:
-        MessageBox::show(parent, store::kNoRoomText, store::kNoRoomCaption, Icon::Error, Buttons::Ok);
+        MessageBox::show(parent, store::kNoRoomCaption, store::kNoRoomText, Icon::Error, Buttons::Ok);
         return;
     case BackupOutcome::Created:
-        MessageBox::show(parent, kBackupDoneText, kBackupDoneCaption, Icon::None, Buttons::Ok);
+        MessageBox::show(parent, kBackupDoneCaption, kBackupDoneText, Icon::None, Buttons::Ok);
         if (!result.listUpdate)
-            MessageBox::show(parent, withReason(kListNotUpdatedText, result.listUpdate),
-                             kListNotUpdatedCaption, Icon::Warning, Buttons::Ok);
+            MessageBox::show(parent, kListNotUpdatedCaption,
+                             withReason(kListNotUpdatedText, result.listUpdate), Icon::Warning, Buttons::Ok);
         return;
     case BackupOutcome::AlreadyExists:
-        if (MessageBox::show(parent, kBackupExistsText, kBackupDoneCaption, Icon::None, Buttons::YesNo)
+        if (MessageBox::show(parent, kBackupDoneCaption, kBackupExistsText, Icon::None, Buttons::YesNo)
             != Answer::Yes)
             return;
         // A replaced backup is normally listed already and success says nothing more; only a
         // backup whose line was lost gets it back.
-        if (const io::Status s = OverwriteBackup(store, result.name); !s) {
-            MessageBox::show(parent, withReason(kOverwriteFailedText, s), kBackupFailedCaption, Icon::Error,
+        if (const io::Status s = overwriteBackup(store, result.name); !s) {
+            MessageBox::show(parent, kBackupFailedCaption, withReason(kOverwriteFailedText, s), Icon::Error,
                              Buttons::Ok);
-        } else if (const io::Status listed = ListBackupIfMissing(result.name); !listed) {
-            MessageBox::show(parent, withReason(kListNotUpdatedText, listed), kListNotUpdatedCaption,
+        } else if (const io::Status listed = listBackupIfMissing(result.name); !listed) {
+            MessageBox::show(parent, kListNotUpdatedCaption, withReason(kListNotUpdatedText, listed),
                              Icon::Warning, Buttons::Ok);
         }
         return;
     case BackupOutcome::Failed:
-        MessageBox::show(parent, withReason(kBackupFailedText, result.error), kBackupFailedCaption,
+        MessageBox::show(parent, kBackupFailedCaption, withReason(kBackupFailedText, result.error),
                          Icon::Error, Buttons::Ok);
         return;
     }

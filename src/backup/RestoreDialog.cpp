@@ -82,7 +82,7 @@ RestoreDialog::RestoreDialog(store::PersonStore &store, const settings::Theme &t
 void RestoreDialog::fillList()
 {
     // A missing or unreadable list leaves the box empty without a word.
-    m_backupList->addItems(ReadBackupList());
+    m_backupList->addItems(readBackupList());
 }
 
 void RestoreDialog::showEvent(QShowEvent *event)
@@ -122,15 +122,15 @@ void RestoreDialog::restore()
     const QString line = chosen ? chosen->text() : QString();
 
     // The question comes first, also when nothing is chosen.
-    if (MessageBox::show(this, kRestoreAskText, kRestoreCaption, Icon::Information, Buttons::OkCancel)
+    if (MessageBox::show(this, kRestoreCaption, kRestoreAskText, Icon::Information, Buttons::OkCancel)
         != Answer::Ok)
         return;
     if (!chosen) {
-        MessageBox::show(this, kRestoreNoChoiceText, kRestoreCaption, Icon::Warning, Buttons::Ok);
+        MessageBox::show(this, kRestoreCaption, kRestoreNoChoiceText, Icon::Warning, Buttons::Ok);
         return;
     }
 
-    const RestoreResult result = RestoreBackup(m_store, line);
+    const RestoreResult result = restoreBackup(m_store, line);
     switch (result.outcome) {
     case RestoreOutcome::Restored:
         // As at start-up: count again, first page. Success is not announced.
@@ -138,16 +138,18 @@ void RestoreDialog::restore()
         accept();
         return;
     case RestoreOutcome::BadName:
-        MessageBox::show(this, kRestoreBadNameText + QStringLiteral("\n\n") + result.error.message(),
-                         kRestoreCaption, Icon::Warning, Buttons::Ok);
+        MessageBox::show(this, kRestoreCaption,
+                         kRestoreBadNameText + QStringLiteral("\n\n") + result.error.message(), Icon::Warning,
+                         Buttons::Ok);
         return;
     case RestoreOutcome::Missing:
-        MessageBox::show(this, kRestoreMissingText + QStringLiteral("\n\n") + result.source, kRestoreCaption,
+        MessageBox::show(this, kRestoreCaption, kRestoreMissingText + QStringLiteral("\n\n") + result.source,
                          Icon::Warning, Buttons::Ok);
         return;
     case RestoreOutcome::Failed:
-        MessageBox::show(this, kRestoreFailedText + QStringLiteral("\n\n") + result.error.message(),
-                         kRestoreCaption, Icon::Error, Buttons::Ok);
+        MessageBox::show(this, kRestoreCaption,
+                         kRestoreFailedText + QStringLiteral("\n\n") + result.error.message(), Icon::Error,
+                         Buttons::Ok);
         return;
     }
 }

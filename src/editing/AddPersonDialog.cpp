@@ -26,7 +26,7 @@ AddPersonDialog::AddPersonDialog(store::AddressBook &book, const settings::Theme
 
 void AddPersonDialog::firstShown()
 {
-    const bool detail = settings::Detail(settings::settingsFile());
+    const bool detail = settings::addFormInFull(settings::settingsFile());
     setFullForm(detail);
     if (detail)
         centreOnDesktop();
@@ -44,7 +44,7 @@ void AddPersonDialog::toggleDetails()
 void AddPersonDialog::save()
 {
     SaveOutcome outcome = SaveOutcome::Failed;
-    if (saveAndAnswer([this] { return SaveNewPerson(m_book.store(), input(), io::Clock::now()); }, &outcome))
+    if (saveAndAnswer([this] { return saveNewPerson(m_book.store(), input(), io::Clock::now()); }, &outcome))
         return;
     switch (outcome) {
     case SaveOutcome::OpenFailed:
@@ -52,13 +52,13 @@ void AddPersonDialog::save()
         reject();
         return;
     case SaveOutcome::EmptyName:
-        MessageBox::show(this, store::kNoNameText, store::kNoNameCaption, Icon::Warning, Buttons::Ok);
+        MessageBox::show(this, store::kNoNameCaption, store::kNoNameText, Icon::Warning, Buttons::Ok);
         return;
     case SaveOutcome::KnownName:
-        MessageBox::show(this, store::kKnownNameText, store::kErrorCaption, Icon::Warning, Buttons::Ok);
+        MessageBox::show(this, store::kErrorCaption, store::kKnownNameText, Icon::Warning, Buttons::Ok);
         return;
     default: // SaveOutcome::Failed; saveAndAnswer() has answered the others
-        MessageBox::show(this, kAddFailedText, store::kErrorCaption, Icon::Warning, Buttons::Ok);
+        MessageBox::show(this, store::kErrorCaption, kAddFailedText, Icon::Warning, Buttons::Ok);
         return;
     }
 }

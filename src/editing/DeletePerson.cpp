@@ -18,12 +18,12 @@ qint64 wholeRecords(const store::PersonStore &store)
 
 } // namespace
 
-DeleteResult DeletePerson(store::PersonStore &store, qint64 index, const store::PersonRecord &chosen,
+DeleteResult deletePerson(store::PersonStore &store, qint64 index, const store::PersonRecord &chosen,
                           io::Pump *pump)
 {
     DeleteResult result;
     result.recordCount = store.RecordCount;
-    if (!store.HasRoomForRewrite()) {
+    if (!store.hasRoomForRewrite()) {
         result.outcome = DeleteOutcome::NoRoom;
         return result;
     }
@@ -40,7 +40,7 @@ DeleteResult DeletePerson(store::PersonStore &store, qint64 index, const store::
 
     qint32 newCount = 0;
     const io::Status s =
-        store.Rewrite(QStringLiteral("Temporary.wrt"), nullptr, index, &chosen, &newCount, pump);
+        store.rewrite(QStringLiteral("Temporary.wrt"), nullptr, index, &chosen, &newCount, pump);
     if (!s && s.isFileChanged()) {
         result.outcome = DeleteOutcome::Changed;
         result.error = s.message();

@@ -34,7 +34,7 @@ struct DeleteResult {
 // holds in its order. When the record there is another one, or the file no longer reaches
 // `index`, nothing is written (Changed). The store's RecordCount becomes the new file's count
 // after a successful replace; after a failure it stays as it was.
-DeleteResult DeletePerson(store::PersonStore &store, qint64 index, const store::PersonRecord &chosen,
+DeleteResult deletePerson(store::PersonStore &store, qint64 index, const store::PersonRecord &chosen,
                           io::Pump *pump = nullptr);
 
 } // namespace vexal::editing

@@ -23,20 +23,20 @@ DeleteOutcome DeleteProgressDialog::deletePerson(store::AddressBook &book, qint6
                                                  const store::PersonRecord &chosen, QWidget *parent,
                                                  io::Pump *pump)
 {
-    const DeleteResult result = DeletePerson(book.store(), recordIndex, chosen, pump);
+    const DeleteResult result = editing::deletePerson(book.store(), recordIndex, chosen, pump);
     switch (result.outcome) {
     case DeleteOutcome::Deleted:
         break;
     case DeleteOutcome::Changed:
-        ui::MessageBox::show(parent, store::kBookChangedText, store::kBookChangedCaption, ui::Icon::Warning,
+        ui::MessageBox::show(parent, store::kBookChangedCaption, store::kBookChangedText, ui::Icon::Warning,
                              ui::Buttons::Ok);
         break;
     case DeleteOutcome::NoRoom:
-        ui::MessageBox::show(parent, store::kNoRoomText, store::kNoRoomCaption, ui::Icon::Error,
+        ui::MessageBox::show(parent, store::kNoRoomCaption, store::kNoRoomText, ui::Icon::Error,
                              ui::Buttons::Ok);
         break;
     case DeleteOutcome::NoRecord:
-        ui::MessageBox::show(parent, kDeleteProblemText, kDeleteProblemCaption, ui::Icon::Information,
+        ui::MessageBox::show(parent, kDeleteProblemCaption, kDeleteProblemText, ui::Icon::Information,
                              ui::Buttons::Ok);
         break;
     case DeleteOutcome::Failed:
@@ -46,7 +46,7 @@ DeleteOutcome DeleteProgressDialog::deletePerson(store::AddressBook &book, qint6
         if (result.replaceRefused)
             ui::MessageBox::plain(parent, kInUseText);
         else
-            ui::MessageBox::show(parent, kDeleteProblemText, kDeleteProblemCaption, ui::Icon::Information,
+            ui::MessageBox::show(parent, kDeleteProblemCaption, kDeleteProblemText, ui::Icon::Information,
                                  ui::Buttons::Ok);
         break;
     }

@@ -20,7 +20,7 @@ EditPersonDialog::EditPersonDialog(store::AddressBook &book, const settings::The
     setObjectName(QStringLiteral("editPersonDialog"));
     connect(m_saveButton, &QToolButton::clicked, this, &EditPersonDialog::save);
     store::PersonRecord record;
-    const io::Status read = m_book.store().ReadRecord(m_recordIndex, &record);
+    const io::Status read = m_book.store().readRecord(m_recordIndex, &record);
     if (!read) {
         m_loadError = read.message();
         choiceBox(store::Field::Sex)->setCurrentIndex(-1);
@@ -44,11 +44,11 @@ void EditPersonDialog::save()
     // A record that could not be read is not saved: its empty inputs would overwrite a record
     // never shown.
     if (m_loaded && saveAndAnswer([this] {
-            return UpdatePerson(m_book.store(), m_recordIndex, m_opened, input(), io::Clock::now());
+            return updatePerson(m_book.store(), m_recordIndex, m_opened, input(), io::Clock::now());
         }))
         return;
     // Not loaded, not opened, the record gone, or another failure: nothing was written.
-    MessageBox::show(this, kUpdateFailedText, store::kErrorCaption, Icon::Warning, Buttons::Ok);
+    MessageBox::show(this, store::kErrorCaption, kUpdateFailedText, Icon::Warning, Buttons::Ok);
     reject();
 }
 

@@ -442,14 +442,14 @@ bool PersonDialog::saveAndAnswer(const std::function<SaveResult()> &save, SaveOu
         accept();
         return true;
     case SaveOutcome::NoRoom:
-        MessageBox::show(this, store::kNoRoomText, store::kNoRoomCaption, Icon::Error, Buttons::Ok);
+        MessageBox::show(this, store::kNoRoomCaption, store::kNoRoomText, Icon::Error, Buttons::Ok);
         return true;
     case SaveOutcome::Unencodable:
-        MessageBox::show(this, unencodableText(result.field, result.characters), store::kErrorCaption,
+        MessageBox::show(this, store::kErrorCaption, unencodableText(result.field, result.characters),
                          Icon::Warning, Buttons::Ok);
         return true;
     case SaveOutcome::TooLong:
-        MessageBox::show(this, tooLongText(result.field, result.bytes, result.limit), store::kErrorCaption,
+        MessageBox::show(this, store::kErrorCaption, tooLongText(result.field, result.bytes, result.limit),
                          Icon::Warning, Buttons::Ok);
         return true;
     case SaveOutcome::ReplaceFailed:
@@ -463,7 +463,7 @@ bool PersonDialog::saveAndAnswer(const std::function<SaveResult()> &save, SaveOu
     case SaveOutcome::BookChanged:
         // Another program changed the book since it was read: nothing was written. The book is
         // counted and shown again, and the dialog closes.
-        MessageBox::show(this, store::kBookChangedText, store::kBookChangedCaption, Icon::Warning,
+        MessageBox::show(this, store::kBookChangedCaption, store::kBookChangedText, Icon::Warning,
                          Buttons::Ok);
         emit bookChanged();
         reject();

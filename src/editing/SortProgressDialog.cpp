@@ -21,16 +21,16 @@ SortProgressDialog::SortProgressDialog(store::AddressBook &book, QWidget *parent
 SortOutcome SortProgressDialog::sortByName(store::AddressBook &book, QWidget *parent, io::Pump *pump,
                                            std::vector<quint32> *order)
 {
-    const SortResult result = SortAllRecords(book.store(), pump, order);
+    const SortResult result = sortAllRecords(book.store(), pump, order);
     switch (result.outcome) {
     case SortOutcome::Sorted:
         break;
     case SortOutcome::Changed:
-        ui::MessageBox::show(parent, store::kBookChangedText, store::kBookChangedCaption, ui::Icon::Warning,
+        ui::MessageBox::show(parent, store::kBookChangedCaption, store::kBookChangedText, ui::Icon::Warning,
                              ui::Buttons::Ok);
         break;
     case SortOutcome::NoRoom:
-        ui::MessageBox::show(parent, store::kNoRoomText, store::kNoRoomCaption, ui::Icon::Error,
+        ui::MessageBox::show(parent, store::kNoRoomCaption, store::kNoRoomText, ui::Icon::Error,
                              ui::Buttons::Ok);
         break;
     case SortOutcome::Unreadable:
@@ -42,11 +42,11 @@ SortOutcome SortProgressDialog::sortByName(store::AddressBook &book, QWidget *pa
         if (result.replaceRefused)
             ui::MessageBox::plain(parent, kInUseText);
         else
-            ui::MessageBox::show(parent,
+            ui::MessageBox::show(parent, kSortFailedCaption,
                                  result.error.isEmpty()
                                      ? kSortFailedText
                                      : kSortFailedText + QStringLiteral("\n\n") + result.error,
-                                 kSortFailedCaption, ui::Icon::Error, ui::Buttons::Ok);
+                                 ui::Icon::Error, ui::Buttons::Ok);
         break;
     }
     return result.outcome;

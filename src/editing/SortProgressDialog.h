@@ -21,7 +21,7 @@ public:
     // The sort work, the same with and without the window: sorts every record the file holds
     // and reports any refusal or failure in boxes over `parent`. Changed means another program
     // changed the book and it must be counted again. `order` (when given) receives the new
-    // order of the records once the file is rewritten (see SortRecords); the opener keeps its
+    // order of the records once the file is rewritten (see sortRecords); the opener keeps its
     // search index in step with it.
     static SortOutcome sortByName(store::AddressBook &book, QWidget *parent, io::Pump *pump,
                                   std::vector<quint32> *order = nullptr);

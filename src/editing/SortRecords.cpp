@@ -52,7 +52,7 @@ SortName plainNameOf(const char *stored)
 {
     char buffer[kNameSize];
     std::memcpy(buffer, stored, sizeof buffer);
-    store::ScrambleField(buffer, kNameSize);
+    store::scrambleField(buffer, kNameSize);
     SortName name{};
     for (int i = 0; i < kNameSize && buffer[i] != '\0'; ++i)
         name[static_cast<size_t>(i)] = static_cast<unsigned char>(buffer[i]);
@@ -70,7 +70,7 @@ bool sameName(const SortKey &a, const SortKey &b)
 }
 
 // Exchanges the records at positions a and b of the order being built.
-inline void SwapRecords(SortKey *keys, qint64 a, qint64 b)
+inline void swapRecords(SortKey *keys, qint64 a, qint64 b)
 {
     std::swap(keys[a], keys[b]);
 }
@@ -199,7 +199,7 @@ void quicksort(SortKey *keys, qint64 count, Ticker &tick)
         while (side.lo < side.hi) {
             const qint64 lo = side.lo;
             const qint64 hi = side.hi;
-            SwapRecords(keys, lo, lo + (hi - lo) / 2); // (lo + hi) / 2, rounded down
+            swapRecords(keys, lo, lo + (hi - lo) / 2); // (lo + hi) / 2, rounded down
             const SortKey pivot = keys[lo];            // stays at lo during the loop
             qint64 last = lo;
             if (side.bounded && sameName(pivot, side.bound)) {
@@ -207,11 +207,11 @@ void quicksort(SortKey *keys, qint64 count, Ticker &tick)
             } else {
                 for (qint64 i = lo + 1; i <= hi; ++i) {
                     if (lessName(keys[i], pivot))
-                        SwapRecords(keys, ++last, i);
+                        swapRecords(keys, ++last, i);
                 }
                 tick(hi - lo);
             }
-            SwapRecords(keys, lo, last);
+            swapRecords(keys, lo, last);
             const Side left{lo, last - 1, side.bounded, side.bound};
             const Side right{last + 1, hi, true, pivot};
             if (left.hi - left.lo < right.hi - right.lo) {
@@ -568,7 +568,7 @@ bool writeThroughWorkFile(SourceFile &source, qint64 lo, const quint32 *place, q
 
 } // namespace
 
-int CompareRecordNames(const store::PersonRecord &a, const store::PersonRecord &b)
+int compareRecordNames(const store::PersonRecord &a, const store::PersonRecord &b)
 {
     const SortKey ka = keyOf(plainNameOf(a.Name).data(), 0);
     const SortKey kb = keyOf(plainNameOf(b.Name).data(), 0);
@@ -580,7 +580,7 @@ SortName sortNameOf(const store::PersonRecord &record)
     return plainNameOf(record.Name);
 }
 
-std::vector<quint32> SortOrder(const std::vector<SortName> &names, io::Pump *pump)
+std::vector<quint32> sortOrder(const std::vector<SortName> &names, io::Pump *pump)
 {
     std::vector<SortKey> keys;
     keys.reserve(names.size());
@@ -595,7 +595,7 @@ std::vector<quint32> SortOrder(const std::vector<SortName> &names, io::Pump *pum
     return order;
 }
 
-SortResult SortRecords(store::PersonStore &store, qint64 lo, qint64 hi, io::Pump *pump,
+SortResult sortRecords(store::PersonStore &store, qint64 lo, qint64 hi, io::Pump *pump,
                        std::vector<quint32> *order)
 {
     SortResult result;
@@ -607,7 +607,7 @@ SortResult SortRecords(store::PersonStore &store, qint64 lo, qint64 hi, io::Pump
         result.outcome = SortOutcome::Sorted;
         return result;
     }
-    if (!store.HasRoomForRewrite()) {
+    if (!store.hasRoomForRewrite()) {
         result.outcome = SortOutcome::NoRoom;
         return result;
     }
@@ -704,7 +704,7 @@ SortResult SortRecords(store::PersonStore &store, qint64 lo, qint64 hi, io::Pump
         result.error = error.status.message();
         return result; // `out` is discarded: the DBZ file stays as it was
     }
-    if (io::Status s = store.ReplaceDbFile(out, &read); !s) {
+    if (io::Status s = store.replaceDbFile(out, &read); !s) {
         result.outcome = s.isFileChanged() ? SortOutcome::Changed : SortOutcome::Failed;
         result.error = s.message();
         result.replaceRefused = s.isReplaceRefused();
@@ -724,9 +724,9 @@ SortResult SortRecords(store::PersonStore &store, qint64 lo, qint64 hi, io::Pump
     return result;
 }
 
-SortResult SortAllRecords(store::PersonStore &store, io::Pump *pump, std::vector<quint32> *order)
+SortResult sortAllRecords(store::PersonStore &store, io::Pump *pump, std::vector<quint32> *order)
 {
-    const SortResult result = SortRecords(store, 0, UINT32_MAX - 1, pump, order);
+    const SortResult result = sortRecords(store, 0, UINT32_MAX - 1, pump, order);
     if (result.outcome == SortOutcome::Sorted)
         store.RecordCount = result.records > INT32_MAX ? INT32_MAX : static_cast<qint32>(result.records);
     return result;

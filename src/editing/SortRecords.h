@@ -21,7 +21,7 @@ extern const QString kSortFailedCaption; // "정렬 실패"
 
 // Compares the names of two stored records after unscrambling them, as NUL-terminated byte
 // strings of unsigned bytes (CP949 byte order: B < a < b, 홍 < 홍길동): -1, 0 or 1.
-int CompareRecordNames(const store::PersonRecord &a, const store::PersonRecord &b);
+int compareRecordNames(const store::PersonRecord &a, const store::PersonRecord &b);
 
 // A record's name as the sort sees it: the plain bytes up to the NUL, zero-padded.
 using SortName = std::array<unsigned char, 11>;
@@ -35,7 +35,7 @@ SortName sortNameOf(const store::PersonRecord &record);
 // two sides are sorted the same way. Records with equal names end where that puts them. The
 // pending sides wait on a stack of their own, so a file of equal names cannot exhaust the
 // call stack.
-std::vector<quint32> SortOrder(const std::vector<SortName> &names, io::Pump *pump = nullptr);
+std::vector<quint32> sortOrder(const std::vector<SortName> &names, io::Pump *pump = nullptr);
 
 enum class SortOutcome {
     Sorted,     // in order now (rewritten, or already in order and left untouched)
@@ -68,12 +68,12 @@ struct SortResult {
 // program before the sorted file takes its place, nothing is put in place (Changed). `order`
 // (when given) receives the new order of the range once the file is rewritten: order[k] is the
 // old position of the record now at lo + k; it stays empty when the file is left as it was.
-SortResult SortRecords(store::PersonStore &store, qint64 lo, qint64 hi, io::Pump *pump = nullptr,
+SortResult sortRecords(store::PersonStore &store, qint64 lo, qint64 hi, io::Pump *pump = nullptr,
                        std::vector<quint32> *order = nullptr);
 
 // The sort command: sorts every whole record the file holds when the sort reads it, however
 // many the last count found, and sets RecordCount to that number when it succeeds.
-SortResult SortAllRecords(store::PersonStore &store, io::Pump *pump = nullptr,
+SortResult sortAllRecords(store::PersonStore &store, io::Pump *pump = nullptr,
                           std::vector<quint32> *order = nullptr);
 
 } // namespace vexal::editing

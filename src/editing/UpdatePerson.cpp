@@ -55,7 +55,7 @@ bool mayStart(store::PersonStore &store, const store::PersonInput &input, SaveRe
         refusal->outcome = SaveOutcome::TooLong;
         return false;
     }
-    if (!store.HasRoomForRewrite()) {
+    if (!store.hasRoomForRewrite()) {
         *refusal = outcome(SaveOutcome::NoRoom);
         return false;
     }
@@ -164,7 +164,7 @@ QString tooLongText(Field field, int bytes, int limit)
 bool findTooLong(const store::PersonInput &input, Field *field, int *bytes, int *limit)
 {
     for (const Field f : kInputOrder) {
-        const int stored = store::StoredByteCount(f, input[f]);
+        const int stored = store::storedByteCount(f, input[f]);
         const int room = store::fieldInfo(f).size - 1;
         if (stored > room) {
             *field = f;
@@ -176,12 +176,12 @@ bool findTooLong(const store::PersonInput &input, Field *field, int *bytes, int 
     return false;
 }
 
-SaveResult SaveNewPerson(store::PersonStore &store, const store::PersonInput &input, const QDateTime &now,
+SaveResult saveNewPerson(store::PersonStore &store, const store::PersonInput &input, const QDateTime &now,
                          io::Pump *pump)
 {
     if (SaveResult refusal; !mayStart(store, input, &refusal))
         return refusal;
-    const store::BuildResult built = store::BuildPersonRecord(input, now);
+    const store::BuildResult built = store::buildPersonRecord(input, now);
 
     store::WholeFileRewrite rewrite(store, kAddTempName);
     if (io::Status s = rewrite.open(); !s)
@@ -191,14 +191,14 @@ SaveResult SaveNewPerson(store::PersonStore &store, const store::PersonInput &in
     if (name.isEmpty())
         return outcome(SaveOutcome::EmptyName);
     bool known = false;
-    if (io::Status s = store.NameExists(name, &known, pump); !s)
+    if (io::Status s = store.nameExists(name, &known, pump); !s)
         return outcome(SaveOutcome::Failed, s.message());
     if (known)
         return outcome(SaveOutcome::KnownName);
     return finishRewrite(rewrite, built.record, -1, pump);
 }
 
-SaveResult UpdatePerson(store::PersonStore &store, qint64 index, const store::PersonRecord &opened,
+SaveResult updatePerson(store::PersonStore &store, qint64 index, const store::PersonRecord &opened,
                         const store::PersonInput &input, const QDateTime &now, io::Pump *pump)
 {
     if (SaveResult refusal; !mayStart(store, input, &refusal))
@@ -207,7 +207,7 @@ SaveResult UpdatePerson(store::PersonStore &store, qint64 index, const store::Pe
         return outcome(
             SaveOutcome::Failed,
             QStringLiteral("%1: 수정할 %2번째 자료가 없습니다").arg(store.DbFileName).arg(index + 1));
-    const store::BuildResult built = store::BuildPersonRecord(input, now);
+    const store::BuildResult built = store::buildPersonRecord(input, now);
 
     store::WholeFileRewrite rewrite(store, kUpdateTempName);
     rewrite.requireDropped(opened);

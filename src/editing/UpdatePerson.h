@@ -75,7 +75,7 @@ bool findTooLong(const store::PersonInput &input, store::Field *field, int *byte
 // The add dialog's save, in its order: the inputs' characters, their lengths, the free space, opening the
 // DBZ file and creating "Temporary.tmp", an empty name (refused), a name already stored
 // (refused, exact byte comparison), then the new record first and every old record behind it.
-SaveResult SaveNewPerson(store::PersonStore &store, const store::PersonInput &input, const QDateTime &now,
+SaveResult saveNewPerson(store::PersonStore &store, const store::PersonInput &input, const QDateTime &now,
                          io::Pump *pump = nullptr);
 
 // The edit dialog's save: the inputs' characters and lengths, the free space, then the record at `index`
@@ -84,7 +84,7 @@ SaveResult SaveNewPerson(store::PersonStore &store, const store::PersonInput &in
 // record as the dialog read it when it opened: when the file holds another record at `index`
 // now, or no longer reaches it, nothing is written (BookChanged). The name is not checked: it
 // may be empty or another record's.
-SaveResult UpdatePerson(store::PersonStore &store, qint64 index, const store::PersonRecord &opened,
+SaveResult updatePerson(store::PersonStore &store, qint64 index, const store::PersonRecord &opened,
                         const store::PersonInput &input, const QDateTime &now, io::Pump *pump = nullptr);
 
 // Input limits. `text` holds text that an edit has just put in at [start, end). When the

@@ -111,7 +111,7 @@ CsvTable parseCsv(const QString &text)
     return table;
 }
 
-SourceBook PeopleFromCsv(const QByteArray &data)
+SourceBook peopleFromCsv(const QByteArray &data)
 {
     SourceBook book;
     const CsvTable table = parseCsv(decodeText(data, detectEncoding(data)));

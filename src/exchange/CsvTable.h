@@ -35,6 +35,6 @@ CsvTable parseCsv(const QString &text);
 // file is refused. Missing values are blank; a row holding more values than the header has
 // names cannot be placed and is kept as unreadable; rows of nothing but empty values are
 // passed over. A `Date` value is the stamp to keep.
-SourceBook PeopleFromCsv(const QByteArray &data);
+SourceBook peopleFromCsv(const QByteArray &data);
 
 } // namespace vexal::exchange

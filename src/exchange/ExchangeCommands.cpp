@@ -161,7 +161,7 @@ QString startFolder()
 
 void showMessage(QWidget *parent, const CommandMessage &message)
 {
-    ui::MessageBox::show(parent, message.text, message.caption, message.icon, ui::Buttons::Ok);
+    ui::MessageBox::show(parent, message.caption, message.text, message.icon, ui::Buttons::Ok);
 }
 
 } // namespace
@@ -232,12 +232,12 @@ void importVCardFile(store::PersonStore &store, QWidget *parent, const std::func
     {
         const WaitCursor wait;
         io::Pump pump = ui::paintingPump();
-        report = ImportVCardFile(store, path, ImportOptions(), io::Clock::now(), &pump);
+        report = importVCardFile(store, path, ImportOptions(), io::Clock::now(), &pump);
         if (report.end == ImportEnd::Written) {
             // Counted again, as the refresh does; the new file's own count stands in when the
             // count cannot be made (showing the page then reports why).
             const store::CountResult counted =
-                index ? search::CountAndIndex(store, *index, &pump, false) : store.CountRecords(&pump, false);
+                index ? search::countAndIndex(store, *index, &pump, false) : store.countRecords(&pump, false);
             store.RecordCount =
                 counted.outcome == store::CountOutcome::Counted ? counted.count : report.recordCount;
         }
@@ -265,7 +265,7 @@ void exportVCardFile(const store::PersonStore &store, QWidget *parent)
     {
         const WaitCursor wait;
         io::Pump pump = ui::paintingPump();
-        result = ExportVCardFile(store.DbFileName, path, &pump);
+        result = exportVCardFile(store.DbFileName, path, &pump);
     }
     showMessage(parent, exportMessage(result, path));
 }

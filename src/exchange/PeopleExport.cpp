@@ -70,21 +70,21 @@ ExportResult exportRecords(const QString &dbzPath, const QString &outPath, const
 
 } // namespace
 
-ExportResult ExportVCardFile(const QString &dbzPath, const QString &outPath, io::Pump *pump)
+ExportResult exportVCardFile(const QString &dbzPath, const QString &outPath, io::Pump *pump)
 {
-    return exportRecords(dbzPath, outPath, QByteArray(), &VCardFromRecord, pump);
+    return exportRecords(dbzPath, outPath, QByteArray(), &vCardFromRecord, pump);
 }
 
-ExportResult ExportCsvFile(const QString &dbzPath, const QString &outPath, CsvEncoding encoding,
+ExportResult exportCsvFile(const QString &dbzPath, const QString &outPath, CsvEncoding encoding,
                            io::Pump *pump)
 {
     if (encoding == CsvEncoding::Utf8)
-        return exportRecords(dbzPath, outPath, store::DumpCsvHeader(), &store::DumpCsvRow, pump);
+        return exportRecords(dbzPath, outPath, store::dumpCsvHeader(), &store::dumpCsvRow, pump);
     // The stored texts are CP949 already: the dump's row goes back to it unchanged.
     return exportRecords(
-        dbzPath, outPath, store::DumpCsvHeader(),
+        dbzPath, outPath, store::dumpCsvHeader(),
         [](const store::PersonRecord &record) {
-            return text::toCp949(QString::fromUtf8(store::DumpCsvRow(record)));
+            return text::toCp949(QString::fromUtf8(store::dumpCsvRow(record)));
         },
         pump);
 }

@@ -18,12 +18,12 @@ struct ExportResult {
 enum class CsvEncoding { Utf8, Cp949 };
 
 // Every whole record of the DBZ file `dbzPath`, in file order, as vCard 4.0 (UTF-8) into
-// `outPath` (VCardFromRecord). A trailing piece shorter than a record is left out.
-ExportResult ExportVCardFile(const QString &dbzPath, const QString &outPath, io::Pump *pump = nullptr);
+// `outPath` (vCardFromRecord). A trailing piece shorter than a record is left out.
+ExportResult exportVCardFile(const QString &dbzPath, const QString &outPath, io::Pump *pump = nullptr);
 
 // The same as CSV: the dump's header of the twenty field names and one row per person with the
-// texts as stored (store::DumpCsvRow), in UTF-8 or, for spreadsheets that expect it, in CP949.
-ExportResult ExportCsvFile(const QString &dbzPath, const QString &outPath, CsvEncoding encoding,
+// texts as stored (store::dumpCsvRow), in UTF-8 or, for spreadsheets that expect it, in CP949.
+ExportResult exportCsvFile(const QString &dbzPath, const QString &outPath, CsvEncoding encoding,
                            io::Pump *pump = nullptr);
 
 } // namespace vexal::exchange

@@ -58,7 +58,7 @@ QList<FieldIssue> inputIssues(const SourcePerson &person)
             issue.characters = bad;
             issues << issue;
         }
-        const int bytes = store::StoredByteCount(info.field, input);
+        const int bytes = store::storedByteCount(info.field, input);
         if (bytes > info.size - 1) {
             FieldIssue issue;
             issue.kind = FieldIssue::TooLong;
@@ -134,7 +134,7 @@ ImportReport importFile(store::PersonStore &store, const QString &path,
     SourceBook book = read(data);
     if (!book.status)
         book.status = io::Status::failure(QStringLiteral("%1: %2").arg(path, book.status.message()));
-    return ImportPeople(store, book, options, now, pump);
+    return importPeople(store, book, options, now, pump);
 }
 
 } // namespace
@@ -154,7 +154,7 @@ QByteArray numberedName(const QByteArray &name, int maxBytes,
     }
 }
 
-PersonOutcome BuildImportedRecord(const SourcePerson &person, const ImportOptions &options,
+PersonOutcome buildImportedRecord(const SourcePerson &person, const ImportOptions &options,
                                   const QDateTime &now, PersonReport *r, store::PersonRecord *record)
 {
     if (!person.unreadable.isEmpty()) {
@@ -179,7 +179,7 @@ PersonOutcome BuildImportedRecord(const SourcePerson &person, const ImportOption
                 named.input[info.field] = text::closestCp949Text(named.input[info.field]);
         }
     }
-    *record = store::BuildPersonRecord(named.input, now).record;
+    *record = store::buildPersonRecord(named.input, now).record;
     if (store::plainField(*record, Field::Name).trimmed().isEmpty()) // nothing of it could be stored
         return PersonOutcome::NoName;
     if (options.keepDates && !person.input.Date.isEmpty()) {
@@ -199,7 +199,7 @@ PersonOutcome BuildImportedRecord(const SourcePerson &person, const ImportOption
     return PersonOutcome::Imported;
 }
 
-ImportReport ImportPeople(store::PersonStore &store, const SourceBook &source, const ImportOptions &options,
+ImportReport importPeople(store::PersonStore &store, const SourceBook &source, const ImportOptions &options,
                           const QDateTime &now, io::Pump *pump)
 {
     ImportReport report;
@@ -227,7 +227,7 @@ ImportReport ImportPeople(store::PersonStore &store, const SourceBook &source, c
             report.people << r;
         };
         store::PersonRecord record;
-        const PersonOutcome outcome = BuildImportedRecord(person, options, now, &r, &record);
+        const PersonOutcome outcome = buildImportedRecord(person, options, now, &r, &record);
         if (outcome != PersonOutcome::Imported) {
             switch (outcome) {
             case PersonOutcome::Unreadable:
@@ -276,7 +276,7 @@ ImportReport ImportPeople(store::PersonStore &store, const SourceBook &source, c
 
     if (added.empty())
         return ended(report, ImportEnd::NothingToAdd);
-    if (!store.HasRoomForRewrite(qint64(added.size()) * store::kRecordSize))
+    if (!store.hasRoomForRewrite(qint64(added.size()) * store::kRecordSize))
         return ended(report, ImportEnd::NoRoom);
 
     // The one rewrite: the new people first, in file order, then every whole old record.
@@ -296,16 +296,16 @@ ImportReport ImportPeople(store::PersonStore &store, const SourceBook &source, c
     return ended(report, ImportEnd::Written);
 }
 
-ImportReport ImportVCardFile(store::PersonStore &store, const QString &path, const ImportOptions &options,
+ImportReport importVCardFile(store::PersonStore &store, const QString &path, const ImportOptions &options,
                              const QDateTime &now, io::Pump *pump)
 {
-    return importFile(store, path, &PeopleFromVCards, options, now, pump);
+    return importFile(store, path, &peopleFromVCards, options, now, pump);
 }
 
-ImportReport ImportCsvFile(store::PersonStore &store, const QString &path, const ImportOptions &options,
+ImportReport importCsvFile(store::PersonStore &store, const QString &path, const ImportOptions &options,
                            const QDateTime &now, io::Pump *pump)
 {
-    return importFile(store, path, &PeopleFromCsv, options, now, pump);
+    return importFile(store, path, &peopleFromCsv, options, now, pump);
 }
 
 } // namespace vexal::exchange

@@ -14,7 +14,7 @@
 #include <functional>
 
 // Adding the people of a vCard or CSV file to the address book. Every person goes through the
-// add dialog's record rules (store::BuildPersonRecord: placeholders for short inputs, lengths
+// add dialog's record rules (store::buildPersonRecord: placeholders for short inputs, lengths
 // in CP949 bytes, the dialog's check for characters CP949 cannot hold), and all of them are
 // written in ONE whole-file rewrite through "Temporary.tmp", as the add dialog writes one:
 // the new people first, in the order of the file, then every old record unchanged. The DBZ
@@ -110,22 +110,22 @@ struct ImportReport {
 // found, the text brought as close as the book allows with `options.truncate`, the stamp
 // kept), filling the report's issues, notes, name source and `shortened`. Whether the name is
 // taken is not looked at. Imported, or the outcome that keeps the person out.
-PersonOutcome BuildImportedRecord(const SourcePerson &person, const ImportOptions &options,
+PersonOutcome buildImportedRecord(const SourcePerson &person, const ImportOptions &options,
                                   const QDateTime &now, PersonReport *report, store::PersonRecord *record);
 
 // Adds the people of `source` to the address book `store` names. The names already stored
 // are read once from the whole file before anything is decided. `now` stamps the people
 // without a kept stamp; `pump` runs between people and between records. The store's
 // RecordCount is left as it is: the caller counts again (the main window refreshes its list).
-ImportReport ImportPeople(store::PersonStore &store, const SourceBook &source, const ImportOptions &options,
+ImportReport importPeople(store::PersonStore &store, const SourceBook &source, const ImportOptions &options,
                           const QDateTime &now, io::Pump *pump = nullptr);
 
 // Reads a vCard file (2.1, 3.0 or 4.0) and imports its people.
-ImportReport ImportVCardFile(store::PersonStore &store, const QString &path, const ImportOptions &options,
+ImportReport importVCardFile(store::PersonStore &store, const QString &path, const ImportOptions &options,
                              const QDateTime &now, io::Pump *pump = nullptr);
 
 // Reads a CSV file (UTF-8 or CP949, detected) and imports its people.
-ImportReport ImportCsvFile(store::PersonStore &store, const QString &path, const ImportOptions &options,
+ImportReport importCsvFile(store::PersonStore &store, const QString &path, const ImportOptions &options,
                            const QDateTime &now, io::Pump *pump = nullptr);
 
 // The name with " (n)" appended for the smallest n from 2 on for which `taken` says no, the

@@ -453,7 +453,7 @@ std::optional<store::Field> telephoneField(const VCardProperty &property)
     return std::nullopt;
 }
 
-QList<VCard> ParseVCards(const QByteArray &data)
+QList<VCard> parseVCards(const QByteArray &data)
 {
     const TextEncoding fallback = detectEncoding(data);
     QList<VCard> cards;
@@ -631,7 +631,7 @@ void splitPersonName(const QString &name, QString *family, QString *given)
     *given = trimmed.mid(familyLength);
 }
 
-SourcePerson PersonFromVCard(const VCard &card)
+SourcePerson personFromVCard(const VCard &card)
 {
     SourcePerson person;
     person.line = card.line;
@@ -753,11 +753,11 @@ SourcePerson PersonFromVCard(const VCard &card)
     return person;
 }
 
-SourceBook PeopleFromVCards(const QByteArray &data)
+SourceBook peopleFromVCards(const QByteArray &data)
 {
     SourceBook book;
-    for (const VCard &card : ParseVCards(data))
-        book.people << PersonFromVCard(card);
+    for (const VCard &card : parseVCards(data))
+        book.people << personFromVCard(card);
     return book;
 }
 
@@ -786,7 +786,7 @@ QByteArray foldVCardLine(const QByteArray &line)
     }
 }
 
-QByteArray VCardFromRecord(const store::PersonRecord &record)
+QByteArray vCardFromRecord(const store::PersonRecord &record)
 {
     QByteArray out;
     const auto put = [&out](const QString &line) { out += foldVCardLine(line.toUtf8()); };

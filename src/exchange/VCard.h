@@ -69,7 +69,7 @@ struct VCard {
 // continue over soft line breaks. Text is UTF-8 unless a value names its CHARSET (EUC-KR and
 // the other names of CP949 included) or the file is not UTF-8 at all, when CP949 is assumed.
 // Cards inside a card (2.1's AGENT) and lines outside any card are passed over.
-QList<VCard> ParseVCards(const QByteArray &data);
+QList<VCard> parseVCards(const QByteArray &data);
 
 // A text value unescaped: "\n" and "\N" are line breaks, "\\", "\,", "\;" and "\:" the
 // characters themselves. In 2.1, which writes line breaks as quoted-printable, only "\;" and
@@ -87,14 +87,14 @@ QString escapeVCardText(const QString &text);
 void splitPersonName(const QString &name, QString *family, QString *given);
 
 // The person a card describes. A card with neither FN nor N gives an empty name.
-SourcePerson PersonFromVCard(const VCard &card);
+SourcePerson personFromVCard(const VCard &card);
 
 // The people of a vCard file's bytes, one per card, in file order.
-SourceBook PeopleFromVCards(const QByteArray &data);
+SourceBook peopleFromVCards(const QByteArray &data);
 
 // One stored record as a vCard 4.0: UTF-8, CR LF line ends, lines folded at 75 bytes
 // without splitting a character.
-QByteArray VCardFromRecord(const store::PersonRecord &record);
+QByteArray vCardFromRecord(const store::PersonRecord &record);
 
 // Folds one content line (without its CR LF) at 75 bytes; the continuation lines begin with
 // one blank. A UTF-8 character is never split. The result ends in CR LF.

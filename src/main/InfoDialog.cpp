@@ -93,7 +93,7 @@ InfoDialog::~InfoDialog() = default;
 
 void InfoDialog::showUserName()
 {
-    const QString name = settings::UserName(settings::settingsFile());
+    const QString name = settings::userName(settings::settingsFile());
     m_userName->setText(name);
     m_userName->setAccessibleName(QStringLiteral("사용자 이름: %1").arg(name).trimmed());
 }
@@ -105,12 +105,12 @@ QString InfoDialog::userName() const
 
 void InfoDialog::openHomePage()
 {
-    const ui::Answer answer =
-        ui::MessageBox::show(this, QStringLiteral("제작자님의 홈페이지를 가보시겠습니까?"),
-                             QStringLiteral("홈페이지 이동"), ui::Icon::Information, ui::Buttons::YesNo);
+    const ui::Answer answer = ui::MessageBox::show(this, QStringLiteral("홈페이지 이동"),
+                                                   QStringLiteral("제작자님의 홈페이지를 가보시겠습니까?"),
+                                                   ui::Icon::Information, ui::Buttons::YesNo);
     if (answer != ui::Answer::Yes)
         return;
-    ui::Shell::openUrl(QUrl(settings::HomePage(settings::settingsFile())));
+    ui::Shell::openUrl(QUrl(settings::homePageAddress(settings::settingsFile())));
 }
 
 bool InfoDialog::eventFilter(QObject *watched, QEvent *event)

@@ -21,13 +21,14 @@ LoadingDialog::LoadingDialog(store::AddressBook &book, search::PersonIndex &inde
 void LoadingDialog::doWork()
 {
     store::PersonStore &store = m_book.store();
-    const store::CountResult counted = search::CountAndIndex(store, m_index, &pump(), false);
+    const store::CountResult counted = search::countAndIndex(store, m_index, &pump(), false);
     qint32 count = counted.count;
     if (counted.outcome == store::CountOutcome::Missing
         || counted.outcome == store::CountOutcome::Unreadable) {
         ui::MessageBox::show(
-            this, QStringLiteral("DB 파일이 손상되었거나 지워졌습니다.다시 실행하여 주시기 바랍니다."),
-            QStringLiteral("파일 검사 에러"), ui::Icon::Warning, ui::Buttons::Ok);
+            this, QStringLiteral("파일 검사 에러"),
+            QStringLiteral("DB 파일이 손상되었거나 지워졌습니다.다시 실행하여 주시기 바랍니다."),
+            ui::Icon::Warning, ui::Buttons::Ok);
         count = 0;
     }
     store.RecordCount = count;

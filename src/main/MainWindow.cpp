@@ -107,8 +107,9 @@ MainWindow::MainWindow(store::AddressBook &book, QWidget *parent) : QMainWindow(
         ? g_screenWidthOverride
         : (QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry().width() : 800);
     if (width < 800) {
-        ui::MessageBox::show(nullptr, QStringLiteral("800*600 이상의 해상도에서만 작동하는 프로그램입니다.."),
-                             QStringLiteral("뮤렌 [에러]"), ui::Icon::Warning, ui::Buttons::Ok);
+        ui::MessageBox::show(nullptr, QStringLiteral("뮤렌 [에러]"),
+                             QStringLiteral("800*600 이상의 해상도에서만 작동하는 프로그램입니다.."),
+                             ui::Icon::Warning, ui::Buttons::Ok);
         m_terminate = true;
     } else if (width == 800) {
         setWindowFlag(Qt::WindowMaximizeButtonHint, true);
@@ -116,11 +117,11 @@ MainWindow::MainWindow(store::AddressBook &book, QWidget *parent) : QMainWindow(
 
     // Start-up settings.
     const settings::IniFile ini = settings::settingsFile();
-    m_soundOff = settings::Sound(ini);
-    m_hideWorkWindow = settings::ProcessWindow(ini);
+    m_soundOff = settings::buttonSoundsOff(ini);
+    m_hideWorkWindow = settings::progressWindowsHidden(ini);
     m_book.store().DbFileName = bookFileFromSettings();
     // A page of fewer than one record cannot be shown: such a setting means the default.
-    m_book.setPageSize(settings::DataNum(ini));
+    m_book.setPageSize(settings::pageSize(ini));
 
     setFixedSize(792, 555 + menuBar()->sizeHint().height());
     if (!m_terminate)
@@ -164,9 +165,9 @@ bool MainWindow::event(QEvent *event)
 void MainWindow::firstActivation()
 {
     const settings::IniFile ini = settings::settingsFile();
-    const int style = settings::ListView(ini);
-    if (settings::FPos(ini))
-        move(settings::FormLeft(ini), settings::FormTop(ini));
+    const int style = settings::listViewStyle(ini);
+    if (settings::restoresWindowPosition(ini))
+        move(settings::windowLeft(ini), settings::windowTop(ini));
     // The stored view style, through the same commands as the menu; another value applies none.
     switch (style) {
     case 0:
@@ -232,7 +233,7 @@ store::CountResult MainWindow::countRecords(bool createIfMissing)
     // The count reads every record anyway: the search index is built from what it reads.
     const QScopedValueRollback<bool> building(m_indexBuilding, true);
     const store::CountResult counted =
-        search::CountAndIndex(m_book.store(), m_personIndex, &pump, createIfMissing);
+        search::countAndIndex(m_book.store(), m_personIndex, &pump, createIfMissing);
     if (counted.outcome == store::CountOutcome::Created
         || counted.outcome == store::CountOutcome::CreateFailed)
         ui::MessageBox::plain(this,
@@ -281,7 +282,7 @@ void MainWindow::fillPage(bool firstLoad)
     std::vector<store::PersonRecord> page;
     bool opened = false;
     const io::Status read =
-        m_book.store().ReadRecords(0, m_book.recordCount() > 0 ? m_book.pageSize() : 0, &page, &opened);
+        m_book.store().readRecords(0, m_book.recordCount() > 0 ? m_book.pageSize() : 0, &page, &opened);
     if (!opened) {
         ui::MessageBox::plain(this, QStringLiteral("DBZ File , Open Error..."));
         m_book.store().RecordCount = 0;
@@ -327,7 +328,7 @@ void MainWindow::showPage()
     std::vector<store::PersonRecord> page;
     bool opened = false;
     const io::Status read =
-        m_book.store().ReadRecords(m_book.recordAtRow(0), m_book.pageSize(), &page, &opened);
+        m_book.store().readRecords(m_book.recordAtRow(0), m_book.pageSize(), &page, &opened);
     showRecords(page, false);
     if (!opened)
         ui::MessageBox::plain(this, QStringLiteral("DBZ File , Open Error..."));
@@ -361,7 +362,7 @@ void MainWindow::showSelectedPerson()
     if (index < 0)
         return;
     store::PersonRecord record;
-    if (!m_book.store().ReadRecord(index, &record)) {
+    if (!m_book.store().readRecord(index, &record)) {
         ui::MessageBox::plain(this, QStringLiteral("DBZ File , Open Error..."));
         return;
     }
@@ -547,7 +548,7 @@ void MainWindow::toggleUnderlineCold()
 
 void MainWindow::showUnexpectedError()
 {
-    const QString mail = settings::MakerMail(settings::settingsFile());
+    const QString mail = settings::makerMailAddress(settings::settingsFile());
     if (mail.isEmpty()) {
         ui::MessageBox::plain(this, QStringLiteral("예상치 못한 에러가 발생하였습니다."));
         return;
@@ -559,7 +560,7 @@ void MainWindow::showUnexpectedError()
 
 void MainWindow::applyColorTheme()
 {
-    const settings::ThemeColors colors = settings::ReadTheme(settings::settingsFile());
+    const settings::ThemeColors colors = settings::readTheme(settings::settingsFile());
     if (colors.hasBorder)
         m_theme.border = colors.border;
     if (colors.hasFlat)
@@ -617,8 +618,9 @@ void MainWindow::editPerson()
     playEnterSound();
     const qint64 index = selectedRecord();
     if (index < 0) {
-        ui::MessageBox::show(this, QStringLiteral("데이타 선택이 이뤄지지 않았습니다."),
-                             QStringLiteral("에러 발생"), ui::Icon::Error, ui::Buttons::Ok);
+        ui::MessageBox::show(this, QStringLiteral("에러 발생"),
+                             QStringLiteral("데이타 선택이 이뤄지지 않았습니다."), ui::Icon::Error,
+                             ui::Buttons::Ok);
         return;
     }
     editing::EditPersonDialog dialog(m_book, m_theme, index, this);
@@ -638,9 +640,9 @@ void MainWindow::deletePerson()
     if (index >= 0 && row < static_cast<int>(m_page.size())) {
         chosen = m_page[static_cast<size_t>(row)];
         const QString name = store::fieldText(chosen, store::Field::Name);
-        if (ui::MessageBox::show(this, QStringLiteral("%1 님의 자료를 삭제하시겠습니까?").arg(name),
-                                 QStringLiteral("데이타 삭제"), ui::Icon::Question,
-                                 ui::Buttons::YesNoDefaultNo)
+        if (ui::MessageBox::show(this, QStringLiteral("데이타 삭제"),
+                                 QStringLiteral("%1 님의 자료를 삭제하시겠습니까?").arg(name),
+                                 ui::Icon::Question, ui::Buttons::YesNoDefaultNo)
             != ui::Answer::Yes)
             return;
     }
@@ -689,7 +691,7 @@ void MainWindow::clearQuickSearch()
 void MainWindow::quickSearch()
 {
     playEnterSound();
-    const search::QuickSearchResult result = search::QuickSearch(m_book.store(), m_quickSearchEdit->text());
+    const search::QuickSearchResult result = search::quickSearch(m_book.store(), m_quickSearchEdit->text());
     if (result.found()) {
         showPersonInDetail(result.record, true);
         return;
@@ -698,7 +700,7 @@ void MainWindow::quickSearch()
         ui::MessageBox::plain(this, QStringLiteral("DBZ File , Open Error..."));
         return;
     }
-    ui::MessageBox::show(this, search::kQuickNotFoundText, search::kQuickNotFoundCaption, ui::Icon::Warning,
+    ui::MessageBox::show(this, search::kQuickNotFoundCaption, search::kQuickNotFoundText, ui::Icon::Warning,
                          ui::Buttons::Ok);
 }
 
@@ -710,7 +712,7 @@ void MainWindow::suggestPeople(const QString &typed, const QString &composing)
         m_dropDown->close();
         return;
     }
-    m_suggestions = search::SuggestPeople(m_book.store(), m_personIndex, typed, composing);
+    m_suggestions = search::suggestPeople(m_book.store(), m_personIndex, typed, composing);
     QStringList entries;
     for (const search::PersonSuggestion &suggestion : m_suggestions)
         entries << suggestion.text;
@@ -893,24 +895,25 @@ void MainWindow::openHelp()
 
 void MainWindow::openMakerHomePage()
 {
-    if (ui::MessageBox::show(this, QStringLiteral("제작자님의 홈페이지를 가보시겠습니까?"),
-                             QStringLiteral("홈페이지 이동"), ui::Icon::Information, ui::Buttons::YesNo)
+    if (ui::MessageBox::show(this, QStringLiteral("홈페이지 이동"),
+                             QStringLiteral("제작자님의 홈페이지를 가보시겠습니까?"), ui::Icon::Information,
+                             ui::Buttons::YesNo)
         != ui::Answer::Yes)
         return;
     const settings::IniFile ini = settings::settingsFile();
-    ui::Shell::openUrl(QUrl(settings::HomePage(ini)));
+    ui::Shell::openUrl(QUrl(settings::homePageAddress(ini)));
 }
 
 void MainWindow::mailMaker()
 {
-    const QString mail = settings::MakerMail(settings::settingsFile());
+    const QString mail = settings::makerMailAddress(settings::settingsFile());
     if (mail.isEmpty()) {
-        ui::MessageBox::show(this, settings::kNoMakerMailText, QStringLiteral("문의매일 또는 ?편지 작성"),
+        ui::MessageBox::show(this, QStringLiteral("문의매일 또는 ?편지 작성"), settings::kNoMakerMailText,
                              ui::Icon::Information, ui::Buttons::Ok);
         return;
     }
-    if (ui::MessageBox::show(this, QStringLiteral("제작자님께 편지를 보내시겠습니까?"),
-                             QStringLiteral("문의매일 또는 ?편지 작성"), ui::Icon::Information,
+    if (ui::MessageBox::show(this, QStringLiteral("문의매일 또는 ?편지 작성"),
+                             QStringLiteral("제작자님께 편지를 보내시겠습니까?"), ui::Icon::Information,
                              ui::Buttons::YesNo)
         != ui::Answer::Yes)
         return;

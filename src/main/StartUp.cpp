@@ -12,7 +12,7 @@ namespace vexal::main {
 
 QString bookFileFromSettings()
 {
-    return io::resolveCase(settings::FileName(settings::settingsFile()) + QStringLiteral(".DBZ"));
+    return io::resolveCase(settings::bookName(settings::settingsFile()) + QStringLiteral(".DBZ"));
 }
 
 bool lockBook(store::BookLock &lock, QWidget *parent)
@@ -22,21 +22,21 @@ bool lockBook(store::BookLock &lock, QWidget *parent)
     case store::LockOutcome::Taken:
         return true;
     case store::LockOutcome::Held:
-        ui::MessageBox::show(parent,
+        ui::MessageBox::show(parent, QStringLiteral("뮤렌 2000"),
                              QStringLiteral("주소록 파일(%1)이 다른 창에서 열려 있습니다. 그 창을 사용하여 "
                                             "주시기 바랍니다.\n\n사용 중: %2")
                                  .arg(file, store::describeHolder(lock.holder())),
-                             QStringLiteral("뮤렌 2000"), ui::Icon::Warning, ui::Buttons::Ok);
+                             ui::Icon::Warning, ui::Buttons::Ok);
         return false;
     case store::LockOutcome::Failed:
         break;
     }
     ui::MessageBox::show(
-        parent,
+        parent, QStringLiteral("뮤렌 2000"),
         QStringLiteral("주소록 파일(%1)의 잠금 파일을 만들 수 없습니다. 다른 프로그램이 같은 "
                        "주소록을 함께 바꾸지 않도록 주의하여 주시기 바랍니다.\n\n%2")
             .arg(file, lock.error()),
-        QStringLiteral("뮤렌 2000"), ui::Icon::Warning, ui::Buttons::Ok);
+        ui::Icon::Warning, ui::Buttons::Ok);
     return true;
 }
 

@@ -34,13 +34,13 @@ io::Status writePage(const QString &path, const QByteArray &bytes)
 
 QString templatePath(const settings::IniFile &ini)
 {
-    QString name = settings::Html(ini);
+    QString name = settings::templateFile(ini);
     name.replace(QLatin1Char('\\'), QLatin1Char('/'));
     const QString folder = io::resolveCase(QString::fromLatin1(kTemplatesFolder));
     return io::resolveCase(folder + QLatin1Char('/') + name);
 }
 
-Preview BuildPreview(const store::PersonStore &store, qint64 recordIndex, const settings::IniFile &ini)
+Preview buildPreview(const store::PersonStore &store, qint64 recordIndex, const settings::IniFile &ini)
 {
     Preview preview;
     preview.templatePath = templatePath(ini);
@@ -50,7 +50,7 @@ Preview BuildPreview(const store::PersonStore &store, qint64 recordIndex, const 
         return preview;
     }
     store::PersonRecord record;
-    if (io::Status s = store.ReadRecord(recordIndex, &record); !s) {
+    if (io::Status s = store.readRecord(recordIndex, &record); !s) {
         preview.status =
             failure(QStringLiteral("선택한 항목을 주소록 파일에서 읽을 수 없습니다."), s.message());
         return preview;
@@ -76,7 +76,7 @@ Preview BuildPreview(const store::PersonStore &store, qint64 recordIndex, const 
     }
 
     preview.filePath = io::resolveCase(QString::fromLatin1(kPreviewFileName));
-    if (io::Status s = writePage(preview.filePath, declareKoreanCharset(FillTemplate(templateBytes, record)));
+    if (io::Status s = writePage(preview.filePath, declareKoreanCharset(fillTemplate(templateBytes, record)));
         !s) {
         preview.status =
             failure(QStringLiteral("프린트할 페이지(TempFile.html)를 저장할 수 없습니다."), s.message());
@@ -86,9 +86,9 @@ Preview BuildPreview(const store::PersonStore &store, qint64 recordIndex, const 
     return preview;
 }
 
-Preview BuildPreview(const store::PersonStore &store, qint64 recordIndex)
+Preview buildPreview(const store::PersonStore &store, qint64 recordIndex)
 {
-    return BuildPreview(store, recordIndex, settings::settingsFile());
+    return buildPreview(store, recordIndex, settings::settingsFile());
 }
 
 io::Status removePreviewFile()

@@ -48,9 +48,9 @@ struct Preview {
 // template that is missing or unreadable, a record that cannot be read and a page that cannot
 // be written each give a failure that says which and why; "TempFile.html" is then left as it
 // was.
-Preview BuildPreview(const store::PersonStore &store, qint64 recordIndex, const settings::IniFile &ini);
+Preview buildPreview(const store::PersonStore &store, qint64 recordIndex, const settings::IniFile &ini);
 // The same with the settings file of the working folder.
-Preview BuildPreview(const store::PersonStore &store, qint64 recordIndex);
+Preview buildPreview(const store::PersonStore &store, qint64 recordIndex);
 
 // Removes "TempFile.html" from the working folder (its name matched without regard to letter
 // case), and a temporary page an interrupted build left beside it. A page that is not there is

@@ -253,7 +253,7 @@ void PrintWindow::showEvent(QShowEvent *event)
 
 void PrintWindow::showPreview()
 {
-    const Preview preview = print::BuildPreview(m_store, m_recordIndex);
+    const Preview preview = print::buildPreview(m_store, m_recordIndex);
     if (!preview.status) {
         m_previewAddress.clear();
         m_previewError = preview.status.message();
@@ -330,7 +330,7 @@ void PrintWindow::printFinished(bool success, const QString &detail)
         QString text = QStringLiteral("페이지를 프린트하지 못했습니다.");
         if (!detail.isEmpty())
             text += QStringLiteral("\n\n") + detail;
-        MessageBox::show(this, text, QStringLiteral("프린트 실패"), Icon::Error, Buttons::Ok);
+        MessageBox::show(this, QStringLiteral("프린트 실패"), text, Icon::Error, Buttons::Ok);
     }
     emit printDone(success);
 }
@@ -357,8 +357,9 @@ void PrintWindow::savePage()
 
     auto report = [](QWidget *parent, const io::Status &written) {
         if (!written)
-            MessageBox::show(parent, QStringLiteral("페이지를 저장하지 못했습니다.\n\n") + written.message(),
-                             QStringLiteral("저장 실패"), Icon::Error, Buttons::Ok);
+            MessageBox::show(parent, QStringLiteral("저장 실패"),
+                             QStringLiteral("페이지를 저장하지 못했습니다.\n\n") + written.message(),
+                             Icon::Error, Buttons::Ok);
     };
 
     // A page of a local file (the filled template) is saved as its file is, byte for byte.
@@ -412,8 +413,8 @@ void PrintWindow::goToAddress()
 void printPerson(const store::PersonStore &store, qint64 recordIndex, QWidget *parent)
 {
     if (recordIndex < 0) {
-        MessageBox::show(parent, QStringLiteral("프린트할 항목을 선택하여 주십시요."),
-                         QStringLiteral("에러 발생"), Icon::Error, Buttons::Ok);
+        MessageBox::show(parent, QStringLiteral("에러 발생"),
+                         QStringLiteral("프린트할 항목을 선택하여 주십시요."), Icon::Error, Buttons::Ok);
         return;
     }
     PrintWindow window(store, recordIndex, parent);

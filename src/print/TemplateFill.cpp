@@ -52,15 +52,15 @@ QByteArray escapeHtml(const QByteArray &text)
     return out;
 }
 
-QByteArray FillTemplate(const QByteArray &templateBytes, const store::PersonRecord &record)
+QByteArray fillTemplate(const QByteArray &templateBytes, const store::PersonRecord &record)
 {
     std::array<QByteArray, store::kFieldCount> fields;
     for (const store::FieldInfo &info : store::fieldTable())
         fields[static_cast<size_t>(info.field)] = store::plainField(record, info.field);
-    return FillTemplate(templateBytes, fields);
+    return fillTemplate(templateBytes, fields);
 }
 
-QByteArray FillTemplate(const QByteArray &templateBytes,
+QByteArray fillTemplate(const QByteArray &templateBytes,
                         const std::array<QByteArray, store::kFieldCount> &fields)
 {
     std::array<QByteArray, store::kFieldCount> inserted;

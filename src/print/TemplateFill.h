@@ -41,10 +41,10 @@ const std::array<TemplateTag, store::kFieldCount> &templateTags();
 QByteArray escapeHtml(const QByteArray &text);
 
 // The template's bytes filled with the person of a stored (scrambled) record.
-QByteArray FillTemplate(const QByteArray &templateBytes, const store::PersonRecord &record);
+QByteArray fillTemplate(const QByteArray &templateBytes, const store::PersonRecord &record);
 
 // The same with the twenty plain CP949 field texts given in field order.
-QByteArray FillTemplate(const QByteArray &templateBytes,
+QByteArray fillTemplate(const QByteArray &templateBytes,
                         const std::array<QByteArray, store::kFieldCount> &fields);
 
 } // namespace vexal::print

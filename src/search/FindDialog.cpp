@@ -125,25 +125,25 @@ void FindDialog::clearSearchText()
 void FindDialog::search()
 {
     // The scan lets no events through: the dialog stays as it is until it ends.
-    const SearchResult result = FindPerson(m_book.store(), m_fieldBox->currentIndex(), m_textEdit->text());
+    const SearchResult result = findPerson(m_book.store(), m_fieldBox->currentIndex(), m_textEdit->text());
     switch (result.outcome) {
     case SearchOutcome::Found:
         emit personFound(result.record);
-        MessageBox::show(this, kFindHitText, kFindHitCaption, Icon::None, Buttons::Ok);
+        MessageBox::show(this, kFindHitCaption, kFindHitText, Icon::None, Buttons::Ok);
         return;
     case SearchOutcome::Failed:
         // The file went away or could not be read: say which and why.
-        MessageBox::show(this, kFindMissText + QStringLiteral("\n\n") + result.error, kFindMissCaption,
+        MessageBox::show(this, kFindMissCaption, kFindMissText + QStringLiteral("\n\n") + result.error,
                          Icon::Error, Buttons::Ok);
         return;
     case SearchOutcome::NoField:
-        MessageBox::show(this, kFindNoFieldText, kFindMissCaption, Icon::Error, Buttons::Ok);
+        MessageBox::show(this, kFindMissCaption, kFindNoFieldText, Icon::Error, Buttons::Ok);
         break;
     case SearchOutcome::EmptyBox:
     case SearchOutcome::NotFound:
         break;
     }
-    MessageBox::show(this, kFindMissText, kFindMissCaption, Icon::Warning, Buttons::Ok);
+    MessageBox::show(this, kFindMissCaption, kFindMissText, Icon::Warning, Buttons::Ok);
 }
 
 } // namespace vexal::search

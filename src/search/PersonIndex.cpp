@@ -1699,7 +1699,7 @@ private:
         if (io::FileSystem::current().seek(m_fd, from, SEEK_SET) != from)
             return -1;
         AppendRecords<Columns> piece(*m_piece, m_columns.readBuffers + store::kCountPiece, length);
-        const qint64 n = store::ReadRecordsToEnd(m_fd, piece.readBuffer(), &piece, nullptr, inMemoryOnly);
+        const qint64 n = store::readRecordsToEnd(m_fd, piece.readBuffer(), &piece, nullptr, inMemoryOnly);
         if (piece.failed())
             m_failed = true;
         return n;
@@ -1863,7 +1863,7 @@ void PersonIndex::settle() const
         m_columns->clear();
 }
 
-store::CountResult CountAndIndex(store::PersonStore &store, PersonIndex &index, io::Pump *pump,
+store::CountResult countAndIndex(store::PersonStore &store, PersonIndex &index, io::Pump *pump,
                                  bool createIfMissing)
 {
     index.clear();
@@ -1890,7 +1890,7 @@ store::CountResult CountAndIndex(store::PersonStore &store, PersonIndex &index, 
         }
     }
     if (alongside) {
-        const store::CountResult result = store.CountRecords(pump, createIfMissing, alongside.get());
+        const store::CountResult result = store.countRecords(pump, createIfMissing, alongside.get());
         if (result.outcome != store::CountOutcome::Counted) {
             alongside.reset();
             index.clear();
@@ -1900,7 +1900,7 @@ store::CountResult CountAndIndex(store::PersonStore &store, PersonIndex &index, 
         return result;
     }
     AppendRecords<Columns> each(*index.m_columns, index.m_columns->readBuffers);
-    const store::CountResult result = store.CountRecords(pump, createIfMissing, &each);
+    const store::CountResult result = store.countRecords(pump, createIfMissing, &each);
     if (result.outcome != store::CountOutcome::Counted || each.failed() || index.size() != result.count)
         index.clear();
     return result;

@@ -73,7 +73,7 @@ public:
     void replace(qint64 position, const store::PersonRecord &record);
     // Sort: the people of positions lo .. lo + order.size() - 1 now stand in the order the sort
     // wrote them, order[k] being the old position of the person now at lo + k (as
-    // editing::SortRecords hands it out). False, and the index unchanged, when the order does
+    // editing::sortRecords hands it out). False, and the index unchanged, when the order does
     // not fit the people held.
     bool reorder(qint64 lo, const std::vector<quint32> &order);
 
@@ -100,7 +100,7 @@ public:
     QByteArray packed() const;
 
 private:
-    friend store::CountResult CountAndIndex(store::PersonStore &, PersonIndex &, io::Pump *, bool);
+    friend store::CountResult countAndIndex(store::PersonStore &, PersonIndex &, io::Pump *, bool);
     struct Columns;
     class Completion;
     // Waits for a build still running on another thread, if any; every member does first.
@@ -110,7 +110,7 @@ private:
     mutable std::unique_ptr<Completion> m_completion; // a build still running, or none
 };
 
-// Counts the DBZ file as at start-up (PersonStore::CountRecords with the same arguments) and
+// Counts the DBZ file as at start-up (PersonStore::countRecords with the same arguments) and
 // builds `index` from the records the count reads, with no second read of the file. When the
 // count does not end Counted the index is left empty. For a large file the count shares its
 // reading with a second thread, each building the index of its part; joining the two parts may
@@ -118,7 +118,7 @@ private:
 // window shows the list meanwhile).
 // Nothing may look at or change `index` while the count runs, the events `pump` handles
 // included (a keystroke then must wait for the index).
-store::CountResult CountAndIndex(store::PersonStore &store, PersonIndex &index, io::Pump *pump = nullptr,
+store::CountResult countAndIndex(store::PersonStore &store, PersonIndex &index, io::Pump *pump = nullptr,
                                  bool createIfMissing = true);
 
 } // namespace vexal::search

@@ -68,7 +68,7 @@ SearchResult scan(const store::PersonStore &store, store::Field field, const QBy
     SearchResult result;
     // A NUL never stands inside a stored text: searching for one finds nothing.
     const QByteArray wanted = plain ? *plain : QByteArray(1, '\0');
-    const io::Status s = store.FindFirst(field, wanted, &result.index, &result.record, pump);
+    const io::Status s = store.findFirst(field, wanted, &result.index, &result.record, pump);
     if (!s) {
         result.outcome = SearchOutcome::Failed;
         result.error = s.message();
@@ -81,20 +81,20 @@ SearchResult scan(const store::PersonStore &store, store::Field field, const QBy
 
 } // namespace
 
-SearchResult FindFirst(const store::PersonStore &store, store::Field field, const QByteArray &plain,
+SearchResult findFirst(const store::PersonStore &store, store::Field field, const QByteArray &plain,
                        io::Pump *pump)
 {
     return scan(store, field, &plain, pump);
 }
 
-QuickSearchResult QuickSearch(const store::PersonStore &store, const QString &boxText, io::Pump *pump)
+QuickSearchResult quickSearch(const store::PersonStore &store, const QString &boxText, io::Pump *pump)
 {
     QByteArray plain;
     const bool holdable = searchBytes(boxText, &plain);
     return scan(store, store::Field::Name, holdable ? &plain : nullptr, pump);
 }
 
-SearchResult FindPerson(const store::PersonStore &store, int fieldPosition, const QString &boxText,
+SearchResult findPerson(const store::PersonStore &store, int fieldPosition, const QString &boxText,
                         io::Pump *pump)
 {
     SearchResult result;

@@ -78,20 +78,20 @@ using QuickSearchResult = SearchResult;
 // of the file) for the first whose `field`, unscrambled, is exactly `plain` (CP949 bytes). The
 // file is read in large blocks and compared in scrambled form; `pump` (when given) is called
 // between blocks. With RecordCount 0 the file is not opened. Outcome Found, NotFound or Failed.
-SearchResult FindFirst(const store::PersonStore &store, store::Field field, const QByteArray &plain,
+SearchResult findFirst(const store::PersonStore &store, store::Field field, const QByteArray &plain,
                        io::Pump *pump = nullptr);
 
 // The quick search: the first person whose name is exactly the box's text. An empty box looks
 // for a stored empty name. Outcome Found, NotFound or Failed. On NotFound the window shows
 // kQuickNotFoundText / kQuickNotFoundCaption with the warning icon; on Found it fills the detail
 // panel with `record`, an empty mobile number as "[없음]" (kQuickEmptyMobileAsNone).
-QuickSearchResult QuickSearch(const store::PersonStore &store, const QString &boxText,
+QuickSearchResult quickSearch(const store::PersonStore &store, const QString &boxText,
                               io::Pump *pump = nullptr);
 
 // The find dialog's search: `fieldPosition` is the chosen position of its list (-1 for none),
 // `boxText` the search box. NoField when no field is chosen, EmptyBox for an empty box (both
-// without reading the file), else as FindFirst.
-SearchResult FindPerson(const store::PersonStore &store, int fieldPosition, const QString &boxText,
+// without reading the file), else as findFirst.
+SearchResult findPerson(const store::PersonStore &store, int fieldPosition, const QString &boxText,
                         io::Pump *pump = nullptr);
 
 } // namespace vexal::search

@@ -4,7 +4,7 @@
 
 namespace vexal::search {
 
-QString SuggestionText(const store::PersonRecord &record)
+QString suggestionText(const store::PersonRecord &record)
 {
     QStringList parts;
     for (store::Field field : {store::Field::Name, store::Field::HandPhone, store::Field::Email}) {
@@ -15,7 +15,7 @@ QString SuggestionText(const store::PersonRecord &record)
     return parts.join(QStringLiteral("   "));
 }
 
-std::vector<PersonSuggestion> SuggestPeople(const store::PersonStore &store, const PersonIndex &index,
+std::vector<PersonSuggestion> suggestPeople(const store::PersonStore &store, const PersonIndex &index,
                                             const QString &typed, const QString &composing)
 {
     std::vector<PersonSuggestion> out;
@@ -28,9 +28,9 @@ std::vector<PersonSuggestion> SuggestPeople(const store::PersonStore &store, con
     for (const IndexMatch &match : matches) {
         PersonSuggestion suggestion;
         suggestion.position = match.index;
-        if (!store.ReadRecord(match.index, &suggestion.record))
+        if (!store.readRecord(match.index, &suggestion.record))
             break;
-        suggestion.text = SuggestionText(suggestion.record);
+        suggestion.text = suggestionText(suggestion.record);
         out.push_back(std::move(suggestion));
     }
     return out;

@@ -22,10 +22,10 @@ struct PersonSuggestion {
 // (PersonIndex::find): the best people the index finds, best first, each read from the file by
 // its place. An empty text gives none. A record that cannot be read ends the list there: the
 // entries shown are always the file's own.
-std::vector<PersonSuggestion> SuggestPeople(const store::PersonStore &store, const PersonIndex &index,
+std::vector<PersonSuggestion> suggestPeople(const store::PersonStore &store, const PersonIndex &index,
                                             const QString &typed, const QString &composing = QString());
 
 // The entry's line for a record: "name  mobile  e-mail", the placeholders as stored.
-QString SuggestionText(const store::PersonRecord &record);
+QString suggestionText(const store::PersonRecord &record);
 
 } // namespace vexal::search

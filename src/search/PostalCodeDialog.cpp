@@ -222,7 +222,7 @@ void PostalCodeDialog::search()
     ZipCodeTable table;
     if (!table.open()) {
         // The list stays empty and the buttons as they are; the dialog stays usable.
-        MessageBox::show(this, kMissingTableText, kMissingTableCaption, Icon::None, Buttons::Ok);
+        MessageBox::show(this, kMissingTableCaption, kMissingTableText, Icon::None, Buttons::Ok);
         return;
     }
     const ZipQuery query(m_codeEdit->text(), m_townEdit->text());
@@ -239,7 +239,7 @@ void PostalCodeDialog::search()
     if (end == ZipScanEnd::ReadFailed)
         MessageBox::standardError(this, table.status().message());
     else
-        MessageBox::show(this, kDoneText, kDoneCaption, Icon::Information, Buttons::Ok);
+        MessageBox::show(this, kDoneCaption, kDoneText, Icon::Information, Buttons::Ok);
     setButtonsEnabled(true);
     m_searching = false;
 

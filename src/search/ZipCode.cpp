@@ -332,7 +332,7 @@ ZipCsvRow zipRowFromCsvLine(const QByteArray &line)
     return row;
 }
 
-ZipImportResult ImportZipCodeCsv(const QString &csvPath, const QString &tablePath,
+ZipImportResult importZipCodeCsv(const QString &csvPath, const QString &tablePath,
                                  const std::function<void(qint64, const QString &)> &onBadRow)
 {
     ZipImportResult result;

@@ -150,7 +150,7 @@ struct ZipImportResult {
 // its line number (from 1) and is left out. The table is written through an atomic file: it
 // is either the complete new table or, after any failure or when no row was good, the old
 // one untouched (written is then 0).
-ZipImportResult ImportZipCodeCsv(const QString &csvPath, const QString &tablePath,
+ZipImportResult importZipCodeCsv(const QString &csvPath, const QString &tablePath,
                                  const std::function<void(qint64 line, const QString &problem)> &onBadRow);
 
 } // namespace vexal::search

@@ -90,7 +90,7 @@ void ColorPicker::askForColor()
         const QSignalBlocker quiet(this);
         if (customEntryIndex() > customIndex)
             removeItem(customIndex);
-        insertItem(customIndex, ColorToText(value), QVariant::fromValue(value));
+        insertItem(customIndex, colorToText(value), QVariant::fromValue(value));
         QPixmap swatch(iconSize());
         swatch.fill(ui::themeColor(value));
         setItemIcon(customIndex, QIcon(swatch));

@@ -57,7 +57,7 @@ const std::array<ColorName, kColorNameCount> &colorNames()
     return kColorNames;
 }
 
-QString ColorToText(quint32 color)
+QString colorToText(quint32 color)
 {
     for (const ColorName &entry : kColorNames) {
         if (entry.value == color)
@@ -67,7 +67,7 @@ QString ColorToText(quint32 color)
     return QStringLiteral("0x") + digits.toUpper();
 }
 
-bool TextToColor(const QString &text, quint32 *value, QString *error)
+bool textToColor(const QString &text, quint32 *value, QString *error)
 {
     for (const ColorName &entry : kColorNames) {
         if (text.compare(QLatin1String(entry.name), Qt::CaseInsensitive) == 0) {

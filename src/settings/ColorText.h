@@ -31,17 +31,17 @@ const std::array<ColorName, kColorNameCount> &colorNames();
 
 // The colour's name when the table holds it (the first match in table order), otherwise
 // "0x" and the 32 bits as eight upper-case hexadecimal digits ("0x007ACB69").
-QString ColorToText(quint32 color);
+QString colorToText(quint32 color);
 
 // A name of the table, compared without regard to letter case, or a whole number: blanks in
 // front, an optional sign, then hexadecimal digits after "$", "x", "X", "0x" or "0X", or
 // decimal digits, and nothing after them. Numbers are 32-bit: decimal from -2147483648 to
 // 2147483647, hexadecimal up to 0xFFFFFFFF. A negative number is taken as its 32-bit two's
 // complement ("-1" is 0xFFFFFFFF, "-2147483643" is 0x80000005, clWindow), so every value
-// ColorToText writes reads back unchanged. Values are not checked further: "-1" is accepted
+// colorToText writes reads back unchanged. Values are not checked further: "-1" is accepted
 // though it names no colour.
 // On failure `*value` is untouched and `*error` (when given) is
 // "'<text>' is not a valid integer value".
-bool TextToColor(const QString &text, quint32 *value, QString *error);
+bool textToColor(const QString &text, quint32 *value, QString *error);
 
 } // namespace vexal::settings

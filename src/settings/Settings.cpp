@@ -46,59 +46,59 @@ IniFile settingsFile()
     return IniFile(QString::fromLatin1(kSettingsFile));
 }
 
-int DataNum(const IniFile &file)
+int pageSize(const IniFile &file)
 {
     return readKey(file, kDataNum);
 }
-QString FileName(const IniFile &file)
+QString bookName(const IniFile &file)
 {
     return readKey(file, kFileName);
 }
-bool FPos(const IniFile &file)
+bool restoresWindowPosition(const IniFile &file)
 {
     return readKey(file, kFPos);
 }
-bool Detail(const IniFile &file)
+bool addFormInFull(const IniFile &file)
 {
     return readKey(file, kDetail);
 }
-QString UserName(const IniFile &file)
+QString userName(const IniFile &file)
 {
     return readKey(file, kUserName);
 }
-bool Sound(const IniFile &file)
+bool buttonSoundsOff(const IniFile &file)
 {
     return readKey(file, kSound);
 }
-bool ProcessWindow(const IniFile &file)
+bool progressWindowsHidden(const IniFile &file)
 {
     return readKey(file, kProcessWindow);
 }
-int ListView(const IniFile &file)
+int listViewStyle(const IniFile &file)
 {
     return readKey(file, kListView);
 }
-QString Html(const IniFile &file)
+QString templateFile(const IniFile &file)
 {
     return readKey(file, kHtml);
 }
-int FormLeft(const IniFile &file)
+int windowLeft(const IniFile &file)
 {
     return readKey(file, kFormLeft);
 }
-int FormTop(const IniFile &file)
+int windowTop(const IniFile &file)
 {
     return readKey(file, kFormTop);
 }
-QString BorderColorText(const IniFile &file)
+QString borderColorText(const IniFile &file)
 {
     return readKey(file, kBorderColor);
 }
-QString ColorFlatText(const IniFile &file)
+QString flatColorText(const IniFile &file)
 {
     return readKey(file, kColorFlat);
 }
-QString HomePage(const IniFile &file)
+QString homePageAddress(const IniFile &file)
 {
     const QString value = readKey(file, kHomePage);
     if (value.isEmpty() || !QUrl(value).scheme().isEmpty())
@@ -107,7 +107,7 @@ QString HomePage(const IniFile &file)
     return QUrl::fromLocalFile(page).toString(QUrl::FullyEncoded);
 }
 
-QString MakerMail(const IniFile &file)
+QString makerMailAddress(const IniFile &file)
 {
     return readKey(file, kMakerMail);
 }
@@ -123,14 +123,14 @@ IniFile passwordFile()
     return IniFile(passwordFilePath());
 }
 
-bool PasswordSwitchedOn(const IniFile &file)
+bool passwordSwitchedOn(const IniFile &file)
 {
     return readKey(file, kSecret);
 }
 
-bool PasswordSwitchedOn()
+bool passwordSwitchedOn()
 {
-    return PasswordSwitchedOn(passwordFile());
+    return passwordSwitchedOn(passwordFile());
 }
 
 } // namespace vexal::settings

@@ -82,25 +82,25 @@ io::Status writeKey(IniFile &file, const TextKey &key, const QString &value);
 // The settings file of the working folder.
 IniFile settingsFile();
 
-int DataNum(const IniFile &file);
-QString FileName(const IniFile &file);
-bool FPos(const IniFile &file);
-bool Detail(const IniFile &file);
-QString UserName(const IniFile &file);
-bool Sound(const IniFile &file);
-bool ProcessWindow(const IniFile &file);
-int ListView(const IniFile &file);
-QString Html(const IniFile &file);
-int FormLeft(const IniFile &file);
-int FormTop(const IniFile &file);
-QString BorderColorText(const IniFile &file);
-QString ColorFlatText(const IniFile &file);
+int pageSize(const IniFile &file);
+QString bookName(const IniFile &file);
+bool restoresWindowPosition(const IniFile &file);
+bool addFormInFull(const IniFile &file);
+QString userName(const IniFile &file);
+bool buttonSoundsOff(const IniFile &file);
+bool progressWindowsHidden(const IniFile &file);
+int listViewStyle(const IniFile &file);
+QString templateFile(const IniFile &file);
+int windowLeft(const IniFile &file);
+int windowTop(const IniFile &file);
+QString borderColorText(const IniFile &file);
+QString flatColorText(const IniFile &file);
 // The home page's address, ready to open: a value with a scheme ("https://...") as it stands,
 // one without (the default "Vexal2K.html") as the file of that name in the working folder, its
 // name matched without regard to letter case ("file:///.../Vexal2K.html"). Empty stays empty.
-QString HomePage(const IniFile &file);
+QString homePageAddress(const IniFile &file);
 // The maker's mail address; empty when none is set.
-QString MakerMail(const IniFile &file);
+QString makerMailAddress(const IniFile &file);
 
 // The password file: one per user, outside the working folder, shared by every copy of the
 // program: <generic config folder>/vexal2000/PROGMAN.PIF (~/.config/vexal2000/PROGMAN.PIF).
@@ -109,7 +109,7 @@ QString passwordFilePath();
 IniFile passwordFile();
 
 // Whether the start-up password is switched on (SECRET; a missing file or key is off).
-bool PasswordSwitchedOn(const IniFile &file);
-bool PasswordSwitchedOn();
+bool passwordSwitchedOn(const IniFile &file);
+bool passwordSwitchedOn();
 
 } // namespace vexal::settings

@@ -309,7 +309,7 @@ QWidget *SetupDialog::buildColourTab()
 
 void SetupDialog::loadOptions()
 {
-    const SetupOptions o = ReadSetupOptions(settingsFile());
+    const SetupOptions o = readSetupOptions(settingsFile());
     m_pageSizeSpin->setValue(o.dataNum);
     m_fileNameEdit->setText(o.fileName);
     m_userNameEdit->setText(o.userName);
@@ -346,7 +346,7 @@ void SetupDialog::tabChanged(int index)
 
 void SetupDialog::showPasswordState()
 {
-    m_passwordState->setText(PasswordSwitchedOn() ? kPasswordOn : kPasswordOff);
+    m_passwordState->setText(passwordSwitchedOn() ? kPasswordOn : kPasswordOff);
 }
 
 void SetupDialog::save()
@@ -361,25 +361,25 @@ void SetupDialog::save()
     o.sound = m_soundOffCheck->isChecked();
     o.processWindow = m_hideWorkCheck->isChecked();
 
-    if (!DataNumAllowed(o.dataNum)) {
-        MessageBox::show(this, DataNumRangeText(), DataNumRangeCaption(), Icon::Warning, Buttons::Ok);
+    if (!pageSizeAllowed(o.dataNum)) {
+        MessageBox::show(this, pageSizeRangeCaption(), pageSizeRangeText(), Icon::Warning, Buttons::Ok);
         m_tabs->setCurrentWidget(m_optionsTab);
         m_pageSizeSpin->setFocus();
         return;
     }
-    if (!FileNameAllowed(o.fileName)) {
-        MessageBox::show(this, FileNameRuleText(), FileNameRuleCaption(), Icon::Warning, Buttons::Ok);
+    if (!bookNameAllowed(o.fileName)) {
+        MessageBox::show(this, bookNameRuleCaption(), bookNameRuleText(), Icon::Warning, Buttons::Ok);
         m_tabs->setCurrentWidget(m_optionsTab);
         m_fileNameEdit->setFocus();
         return;
     }
-    if (QString label, characters; FindUnencodable(o, &label, &characters)) {
-        MessageBox::show(this, UnencodableText(label, characters), UnencodableCaption(), Icon::Warning,
+    if (QString label, characters; findUnencodable(o, &label, &characters)) {
+        MessageBox::show(this, unencodableCaption(), unencodableText(label, characters), Icon::Warning,
                          Buttons::Ok);
         return;
     }
     IniFile ini = settingsFile();
-    if (const io::Status s = WriteSetupOptions(ini, o); !s) {
+    if (const io::Status s = writeSetupOptions(ini, o); !s) {
         MessageBox::standardError(this, s.message());
         return;
     }
@@ -393,7 +393,7 @@ void SetupDialog::closeDialog()
 
 void SetupDialog::restoreDefaults()
 {
-    const SetupOptions d = DefaultSetupOptions();
+    const SetupOptions d = defaultSetupOptions();
     m_pageSizeSpin->setValue(d.dataNum);
     m_fileNameEdit->setText(d.fileName);
     m_userNameEdit->setText(d.userName);
@@ -404,17 +404,17 @@ void SetupDialog::restoreDefaults()
     m_passwordEdit->clear();
     // The template and the colours are written at once; the boxes above only through "[저장]".
     IniFile ini = settingsFile();
-    if (const io::Status s = WriteSetupDefaults(ini); !s)
+    if (const io::Status s = writeSetupDefaults(ini); !s)
         MessageBox::standardError(this, s.message());
 }
 
 void SetupDialog::showTemplates()
 {
     m_templateList->clear();
-    const TemplateListing listing = ListTemplates(TemplatesFolder());
+    const TemplateListing listing = listTemplates(templatesFolder());
     if (!listing.readable) {
-        MessageBox::show(this, QStringLiteral("템플릿 디렉토리를 열수 없습니다."),
-                         QStringLiteral("에러 발생"), Icon::Error, Buttons::Ok);
+        MessageBox::show(this, QStringLiteral("에러 발생"),
+                         QStringLiteral("템플릿 디렉토리를 열수 없습니다."), Icon::Error, Buttons::Ok);
         return;
     }
     m_templateList->addItems(listing.names);
@@ -431,47 +431,50 @@ void SetupDialog::previewTemplate()
 {
     const QListWidgetItem *item = chosenTemplate();
     if (!item) {
-        MessageBox::show(this, QStringLiteral("미리 볼 템플릿을 목록에서 선택하여 주시기 바랍니다."),
-                         QStringLiteral("템플릿 미리 보기"), Icon::Warning, Buttons::Ok);
+        MessageBox::show(this, QStringLiteral("템플릿 미리 보기"),
+                         QStringLiteral("미리 볼 템플릿을 목록에서 선택하여 주시기 바랍니다."), Icon::Warning,
+                         Buttons::Ok);
         return;
     }
-    ui::Shell::openFile(TemplatePath(TemplatesFolder(), item->text()));
+    ui::Shell::openFile(templatePath(templatesFolder(), item->text()));
 }
 
 void SetupDialog::chooseTemplate()
 {
     const QListWidgetItem *item = chosenTemplate();
     if (!item || item->text().isEmpty() || !text::isCp949Encodable(item->text())) {
-        MessageBox::show(this, QStringLiteral("프린트용 템플릿을 선택하여 주시기 바랍니다.."),
-                         QStringLiteral("프린트 템플릿 설정"), Icon::Warning, Buttons::Ok);
+        MessageBox::show(this, QStringLiteral("프린트 템플릿 설정"),
+                         QStringLiteral("프린트용 템플릿을 선택하여 주시기 바랍니다.."), Icon::Warning,
+                         Buttons::Ok);
         return;
     }
     IniFile ini = settingsFile();
-    if (const io::Status s = WriteTemplateChoice(ini, item->text()); !s) {
+    if (const io::Status s = writeTemplateChoice(ini, item->text()); !s) {
         MessageBox::standardError(this, s.message());
         return;
     }
-    MessageBox::show(this, QStringLiteral("프린트용 템플릿이 설정되었습니다."),
-                     QStringLiteral("프린트 템플릿 설정 완료"), Icon::Information, Buttons::Ok);
+    MessageBox::show(this, QStringLiteral("프린트 템플릿 설정 완료"),
+                     QStringLiteral("프린트용 템플릿이 설정되었습니다."), Icon::Information, Buttons::Ok);
 }
 
 void SetupDialog::setUser()
 {
     if (m_passwordEdit->text().isEmpty()) {
-        MessageBox::show(this, QStringLiteral("사용자 암호를 입력하세요."), QStringLiteral("로그인 설정"),
+        MessageBox::show(this, QStringLiteral("로그인 설정"), QStringLiteral("사용자 암호를 입력하세요."),
                          Icon::Warning, Buttons::Ok);
         return;
     }
     if (QString characters; !text::isCp949Encodable(m_userNameEdit->text(), &characters)) {
-        MessageBox::show(this, UnencodableText(QStringLiteral("사용자 이름"), characters),
-                         QStringLiteral("로그인 설정"), Icon::Warning, Buttons::Ok);
+        MessageBox::show(this, QStringLiteral("로그인 설정"),
+                         unencodableText(QStringLiteral("사용자 이름"), characters), Icon::Warning,
+                         Buttons::Ok);
         return;
     }
     IniFile pif = passwordFile();
     io::Status s = io::Status::success();
     {
         const WaitCursor wait;
-        s = access::SetPassword(pif, m_userNameEdit->text(), m_passwordEdit->text());
+        s = access::setPassword(pif, m_userNameEdit->text(), m_passwordEdit->text());
     }
     showPasswordState();
     if (!s) {
@@ -480,21 +483,21 @@ void SetupDialog::setUser()
     }
     // Only the hash is kept; the box does not hold on to the password.
     m_passwordEdit->clear();
-    MessageBox::show(this, QStringLiteral("사용자 로그인 암호가 설정되었습니다."),
-                     QStringLiteral("로그인 설정 완료"), Icon::Information, Buttons::Ok);
+    MessageBox::show(this, QStringLiteral("로그인 설정 완료"),
+                     QStringLiteral("사용자 로그인 암호가 설정되었습니다."), Icon::Information, Buttons::Ok);
 }
 
 void SetupDialog::clearUser()
 {
     IniFile pif = passwordFile();
-    const io::Status s = access::SwitchPasswordOff(pif);
+    const io::Status s = access::switchPasswordOff(pif);
     showPasswordState();
     if (!s) {
         MessageBox::standardError(this, s.message());
         return;
     }
-    MessageBox::show(this, QStringLiteral("사용자 로그인 암호가 해제되었습니다."),
-                     QStringLiteral("로그인 설정 해제 완료"), Icon::Information, Buttons::Ok);
+    MessageBox::show(this, QStringLiteral("로그인 설정 해제 완료"),
+                     QStringLiteral("사용자 로그인 암호가 해제되었습니다."), Icon::Information, Buttons::Ok);
 }
 
 void SetupDialog::showColours()
@@ -523,26 +526,26 @@ void SetupDialog::applyColours()
     // Whatever the preview shows is stored, also colours not picked in this opening.
     IniFile ini = settingsFile();
     if (const io::Status s =
-            WriteThemeColors(ini, m_previewMaskEdit->colorBorderValue(), m_previewMaskEdit->colorFlatValue());
+            writeThemeColors(ini, m_previewMaskEdit->colorBorderValue(), m_previewMaskEdit->colorFlatValue());
         !s) {
         MessageBox::standardError(this, s.message());
         return;
     }
     emit themeChanged();
-    MessageBox::show(this, QStringLiteral("화면 색상 설정 변경"), QStringLiteral("변경 완료"), Icon::None,
+    MessageBox::show(this, QStringLiteral("변경 완료"), QStringLiteral("화면 색상 설정 변경"), Icon::None,
                      Buttons::Ok);
 }
 
 void SetupDialog::defaultColours()
 {
     IniFile ini = settingsFile();
-    if (const io::Status s = WriteThemeColors(ini, kDefaultBorderColor, kDefaultFlatColor); !s) {
+    if (const io::Status s = writeThemeColors(ini, kDefaultBorderColor, kDefaultFlatColor); !s) {
         MessageBox::standardError(this, s.message());
         return;
     }
     emit themeChanged();
     // The preview keeps the colours it showed.
-    MessageBox::show(this, QStringLiteral("화면 색상 기본값으로 변경"), QStringLiteral("변경 완료"),
+    MessageBox::show(this, QStringLiteral("변경 완료"), QStringLiteral("화면 색상 기본값으로 변경"),
                      Icon::None, Buttons::Ok);
 }
 

@@ -12,20 +12,20 @@
 
 namespace vexal::settings {
 
-SetupOptions ReadSetupOptions(const IniFile &file)
+SetupOptions readSetupOptions(const IniFile &file)
 {
     SetupOptions o;
-    o.dataNum = DataNum(file);
-    o.fileName = FileName(file);
-    o.fPos = FPos(file);
-    o.detail = Detail(file);
-    o.userName = UserName(file);
-    o.sound = Sound(file);
-    o.processWindow = ProcessWindow(file);
+    o.dataNum = pageSize(file);
+    o.fileName = bookName(file);
+    o.fPos = restoresWindowPosition(file);
+    o.detail = addFormInFull(file);
+    o.userName = userName(file);
+    o.sound = buttonSoundsOff(file);
+    o.processWindow = progressWindowsHidden(file);
     return o;
 }
 
-SetupOptions DefaultSetupOptions()
+SetupOptions defaultSetupOptions()
 {
     SetupOptions o;
     o.dataNum = kDataNum.defaultValue;
@@ -38,24 +38,24 @@ SetupOptions DefaultSetupOptions()
     return o;
 }
 
-bool DataNumAllowed(qint64 value)
+bool pageSizeAllowed(qint64 value)
 {
     return value >= kMinDataNum && value <= kMaxDataNum;
 }
 
-QString DataNumRangeText()
+QString pageSizeRangeText()
 {
     return QStringLiteral("DB 표시 갯수는 %1 부터 %2 까지의 숫자로 입력하여 주시기 바랍니다.")
         .arg(kMinDataNum)
         .arg(kMaxDataNum);
 }
 
-QString DataNumRangeCaption()
+QString pageSizeRangeCaption()
 {
     return QStringLiteral("환경 설정");
 }
 
-bool FileNameAllowed(const QString &name)
+bool bookNameAllowed(const QString &name)
 {
     if (name.trimmed().isEmpty() || name.startsWith(QLatin1Char('.')) || name.contains(QLatin1String("..")))
         return false;
@@ -66,19 +66,19 @@ bool FileNameAllowed(const QString &name)
     return true;
 }
 
-QString FileNameRuleText()
+QString bookNameRuleText()
 {
     return QStringLiteral(
         "DB 파일명은 확장자(.DBZ)를 뺀 파일 이름으로 입력하여 주시기 바랍니다. "
         "비워 둘 수 없으며, 점(.)으로 시작하거나 / \\ .. 또는 제어 문자를 넣을 수 없습니다.");
 }
 
-QString FileNameRuleCaption()
+QString bookNameRuleCaption()
 {
     return QStringLiteral("환경 설정");
 }
 
-bool FindUnencodable(const SetupOptions &options, QString *label, QString *characters)
+bool findUnencodable(const SetupOptions &options, QString *label, QString *characters)
 {
     const std::pair<QString, const QString *> boxes[] = {
         {QStringLiteral("DB 파일명"), &options.fileName},
@@ -97,24 +97,24 @@ bool FindUnencodable(const SetupOptions &options, QString *label, QString *chara
     return false;
 }
 
-QString UnencodableText(const QString &label, const QString &characters)
+QString unencodableText(const QString &label, const QString &characters)
 {
     return QStringLiteral("\"%1\" 항목에 저장할 수 없는 글자가 있습니다: %2\n"
                           "이 글자를 지우거나 다른 글자로 바꾼 후 다시 저장하시기 바랍니다.")
         .arg(label, characters);
 }
 
-QString UnencodableCaption()
+QString unencodableCaption()
 {
     return QStringLiteral("환경 설정");
 }
 
-io::Status WriteSetupOptions(IniFile &file, const SetupOptions &options)
+io::Status writeSetupOptions(IniFile &file, const SetupOptions &options)
 {
-    if (!DataNumAllowed(options.dataNum))
-        return io::Status::failure(DataNumRangeText());
-    if (!FileNameAllowed(options.fileName))
-        return io::Status::failure(FileNameRuleText());
+    if (!pageSizeAllowed(options.dataNum))
+        return io::Status::failure(pageSizeRangeText());
+    if (!bookNameAllowed(options.fileName))
+        return io::Status::failure(bookNameRuleText());
     io::Status s = writeKey(file, kDataNum, options.dataNum);
     if (s)
         s = writeKey(file, kFileName, options.fileName);
@@ -131,23 +131,23 @@ io::Status WriteSetupOptions(IniFile &file, const SetupOptions &options)
     return s;
 }
 
-io::Status WriteSetupDefaults(IniFile &file)
+io::Status writeSetupDefaults(IniFile &file)
 {
     io::Status s = writeKey(file, kHtml, QString::fromUtf8(kHtmlResetValue));
     if (s)
-        s = WriteThemeColors(file, kDefaultBorderColor, kDefaultFlatColor);
+        s = writeThemeColors(file, kDefaultBorderColor, kDefaultFlatColor);
     return s;
 }
 
-io::Status WriteThemeColors(IniFile &file, quint32 border, quint32 flat)
+io::Status writeThemeColors(IniFile &file, quint32 border, quint32 flat)
 {
-    io::Status s = writeKey(file, kBorderColor, ColorToText(border));
+    io::Status s = writeKey(file, kBorderColor, colorToText(border));
     if (s)
-        s = writeKey(file, kColorFlat, ColorToText(flat));
+        s = writeKey(file, kColorFlat, colorToText(flat));
     return s;
 }
 
-io::Status WriteTemplateChoice(IniFile &file, const QString &name)
+io::Status writeTemplateChoice(IniFile &file, const QString &name)
 {
     if (name.isEmpty())
         return io::Status::failure(QStringLiteral("프린트용 템플릿이 선택되지 않았습니다."));
@@ -157,12 +157,12 @@ io::Status WriteTemplateChoice(IniFile &file, const QString &name)
     return writeKey(file, kHtml, name);
 }
 
-QString TemplatesFolder()
+QString templatesFolder()
 {
     return io::resolveCase(QStringLiteral("Templates"));
 }
 
-TemplateListing ListTemplates(const QString &folder)
+TemplateListing listTemplates(const QString &folder)
 {
     TemplateListing listing;
     const QFileInfo info(folder);
@@ -178,7 +178,7 @@ TemplateListing ListTemplates(const QString &folder)
     return listing;
 }
 
-QString TemplatePath(const QString &folder, const QString &name)
+QString templatePath(const QString &folder, const QString &name)
 {
     return QDir(folder).filePath(name);
 }

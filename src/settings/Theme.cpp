@@ -5,13 +5,13 @@
 
 namespace vexal::settings {
 
-ThemeColors ReadTheme(const IniFile &file)
+ThemeColors readTheme(const IniFile &file)
 {
     ThemeColors colors;
-    colors.hasBorder = TextToColor(BorderColorText(file), &colors.border, &colors.error);
+    colors.hasBorder = textToColor(borderColorText(file), &colors.border, &colors.error);
     if (!colors.hasBorder)
         return colors;
-    colors.hasFlat = TextToColor(ColorFlatText(file), &colors.flat, &colors.error);
+    colors.hasFlat = textToColor(flatColorText(file), &colors.flat, &colors.error);
     return colors;
 }
 

@@ -28,6 +28,6 @@ struct ThemeColors {
     bool complete() const { return error.isEmpty(); }
 };
 
-ThemeColors ReadTheme(const IniFile &file);
+ThemeColors readTheme(const IniFile &file);
 
 } // namespace vexal::settings

@@ -34,7 +34,7 @@ bool isValidCp949(const QByteArray &bytes)
 
 } // namespace
 
-QStringList CheckRecord(const PersonRecord &record, qint64 index)
+QStringList checkRecord(const PersonRecord &record, qint64 index)
 {
     QStringList faults;
     const char *raw = reinterpret_cast<const char *>(&record);
@@ -70,7 +70,7 @@ QStringList CheckRecord(const PersonRecord &record, qint64 index)
     return faults;
 }
 
-io::Status CheckDbzFile(const QString &path, const FaultSink &onFault)
+io::Status checkDbzFile(const QString &path, const FaultSink &onFault)
 {
     io::RecordReader reader(path, kRecordSize, kScanBlock);
     if (io::Status s = reader.open(); !s)
@@ -78,7 +78,7 @@ io::Status CheckDbzFile(const QString &path, const FaultSink &onFault)
     PersonRecord record;
     while (const char *data = reader.next()) {
         std::memcpy(&record, data, sizeof record);
-        const QStringList faults = CheckRecord(record, reader.position() - 1);
+        const QStringList faults = checkRecord(record, reader.position() - 1);
         for (const QString &fault : faults)
             onFault(fault);
     }
@@ -97,16 +97,16 @@ io::Status CheckDbzFile(const QString &path, const FaultSink &onFault)
     return io::Status::success();
 }
 
-QStringList CheckDbzFile(const QString &path)
+QStringList checkDbzFile(const QString &path)
 {
     QStringList faults;
-    const io::Status s = CheckDbzFile(path, [&faults](const QString &fault) { faults << fault; });
+    const io::Status s = checkDbzFile(path, [&faults](const QString &fault) { faults << fault; });
     if (!s)
         faults << QStringLiteral("cannot read %1").arg(s.message());
     return faults;
 }
 
-QByteArray CsvField(const QString &text)
+QByteArray csvField(const QString &text)
 {
     QByteArray utf8 = text.toUtf8();
     bool quote = false;
@@ -122,7 +122,7 @@ QByteArray CsvField(const QString &text)
     return '"' + utf8 + '"';
 }
 
-QByteArray DumpCsvHeader()
+QByteArray dumpCsvHeader()
 {
     QByteArray line;
     for (const FieldInfo &info : fieldTable()) {
@@ -133,24 +133,24 @@ QByteArray DumpCsvHeader()
     return line + "\r\n";
 }
 
-QByteArray DumpCsvRow(const PersonRecord &record)
+QByteArray dumpCsvRow(const PersonRecord &record)
 {
     QByteArray line;
     for (const FieldInfo &info : fieldTable()) {
         if (info.offset != 0)
             line += ',';
-        line += CsvField(fieldText(record, info.field));
+        line += csvField(fieldText(record, info.field));
     }
     return line + "\r\n";
 }
 
-io::Status DumpCsv(const QString &path, QIODevice *out)
+io::Status dumpCsv(const QString &path, QIODevice *out)
 {
     io::RecordReader reader(path, kRecordSize, kScanBlock);
     if (io::Status s = reader.open(); !s)
         return s;
 
-    QByteArray chunk = DumpCsvHeader();
+    QByteArray chunk = dumpCsvHeader();
     chunk.reserve(kOutputChunk + 4096);
     auto flush = [&]() -> io::Status {
         if (!chunk.isEmpty() && out->write(chunk) != chunk.size()) {
@@ -165,7 +165,7 @@ io::Status DumpCsv(const QString &path, QIODevice *out)
     PersonRecord record;
     while (const char *data = reader.next()) {
         std::memcpy(&record, data, sizeof record);
-        chunk += DumpCsvRow(record);
+        chunk += dumpCsvRow(record);
         if (chunk.size() >= kOutputChunk) {
             if (io::Status s = flush(); !s)
                 return s;

@@ -34,29 +34,29 @@ using FaultSink = std::function<void(const QString &fault)>;
 // Checks the file and hands every fault to `onFault` as it is found, in file order (a
 // trailing piece last). The status fails only when the file cannot be opened or read to its
 // end; the faults found until then have already been handed out.
-io::Status CheckDbzFile(const QString &path, const FaultSink &onFault);
+io::Status checkDbzFile(const QString &path, const FaultSink &onFault);
 
 // The same, collected: one line per fault, a read failure as the last line. Empty when the
 // file is sound. (All lines are kept: for a badly damaged large file prefer the sink form.)
-QStringList CheckDbzFile(const QString &path);
+QStringList checkDbzFile(const QString &path);
 
 // The faults of one record (rules 3 to 6); `index` counts from 0.
-QStringList CheckRecord(const PersonRecord &record, qint64 index);
+QStringList checkRecord(const PersonRecord &record, qint64 index);
 
 // CSV in UTF-8 by RFC 4180: a field holding a comma, a double quote, CR or LF is quoted and
 // its quotes doubled; every line, the last included, ends in CR LF. Fields are unscrambled
 // and decoded from CP949 (a broken byte shows as U+FFFD); Memo keeps its line breaks.
 
 // One CSV field.
-QByteArray CsvField(const QString &text);
+QByteArray csvField(const QString &text);
 // The header line: the twenty field names in layout order ("Name,Phone,...,Date").
-QByteArray DumpCsvHeader();
+QByteArray dumpCsvHeader();
 // One record as one CSV line.
-QByteArray DumpCsvRow(const PersonRecord &record);
+QByteArray dumpCsvRow(const PersonRecord &record);
 
 // Writes the header and every whole record of the DBZ file to `out`, in file order, in
 // pieces of bounded size. A trailing piece shorter than a record is left out. Fails when the
 // file cannot be read or `out` refuses a write; what was written until then stays written.
-io::Status DumpCsv(const QString &path, QIODevice *out);
+io::Status dumpCsv(const QString &path, QIODevice *out);
 
 } // namespace vexal::store

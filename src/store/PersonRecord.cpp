@@ -49,7 +49,7 @@ QByteArray plainField(const PersonRecord &record, Field field)
     while (len < info.size && start[len] != '\0')
         ++len;
     QByteArray bytes(start, len);
-    ScrambleField(bytes.data(), len);
+    scrambleField(bytes.data(), len);
     return bytes;
 }
 
@@ -65,7 +65,7 @@ void setPlainField(PersonRecord &record, Field field, const QByteArray &plain)
     const QByteArray fitted = text::truncateCp949(plain, info.size - 1);
     std::memset(start, 0, static_cast<size_t>(info.size));
     std::memcpy(start, fitted.constData(), static_cast<size_t>(fitted.size()));
-    ScrambleField(start, info.size);
+    scrambleField(start, info.size);
 }
 
 PersonRecord emptyRecord()

@@ -26,7 +26,7 @@ io::Status droppedChanged(const QString &file, qint64 index)
 
 } // namespace
 
-CountResult PersonStore::CountRecords(io::Pump *pump, bool createIfMissing, RecordSink *sink)
+CountResult PersonStore::countRecords(io::Pump *pump, bool createIfMissing, RecordSink *sink)
 {
     CountResult result;
     io::FileSystem &fs = io::FileSystem::current();
@@ -61,7 +61,7 @@ CountResult PersonStore::CountRecords(io::Pump *pump, bool createIfMissing, Reco
     char *buffer = sink ? sink->readBuffer() : nullptr;
     if (!buffer)
         buffer = own.emplace(kCountPiece).data();
-    qint64 total = ReadRecordsToEnd(fd, buffer, sink, pump);
+    qint64 total = readRecordsToEnd(fd, buffer, sink, pump);
     int error = errno;
     if (sink && total >= 0) {
         const qint64 rest = sink->restRead(&error, pump);
@@ -78,7 +78,7 @@ CountResult PersonStore::CountRecords(io::Pump *pump, bool createIfMissing, Reco
     return result;
 }
 
-qint64 ReadRecordsToEnd(int fd, char *buffer, RecordSink *sink, io::Pump *pump, bool inMemoryOnly)
+qint64 readRecordsToEnd(int fd, char *buffer, RecordSink *sink, io::Pump *pump, bool inMemoryOnly)
 {
     io::FileSystem &fs = io::FileSystem::current();
     qint64 total = 0;
@@ -108,10 +108,10 @@ qint64 ReadRecordsToEnd(int fd, char *buffer, RecordSink *sink, io::Pump *pump, 
     }
 }
 
-io::Status PersonStore::ReadRecord(qint64 index, PersonRecord *record) const
+io::Status PersonStore::readRecord(qint64 index, PersonRecord *record) const
 {
     std::vector<PersonRecord> one;
-    if (io::Status s = ReadRecords(index, 1, &one); !s)
+    if (io::Status s = readRecords(index, 1, &one); !s)
         return s;
     if (one.empty())
         return io::Status::failure(
@@ -120,7 +120,7 @@ io::Status PersonStore::ReadRecord(qint64 index, PersonRecord *record) const
     return io::Status::success();
 }
 
-io::Status PersonStore::ReadRecords(qint64 first, int count, std::vector<PersonRecord> *records,
+io::Status PersonStore::readRecords(qint64 first, int count, std::vector<PersonRecord> *records,
                                     bool *opened) const
 {
     records->clear();
@@ -144,7 +144,7 @@ io::Status PersonStore::ReadRecords(qint64 first, int count, std::vector<PersonR
     return reader.status();
 }
 
-io::Status PersonStore::FindFirst(Field field, const QByteArray &plain, qint64 *index, PersonRecord *record,
+io::Status PersonStore::findFirst(Field field, const QByteArray &plain, qint64 *index, PersonRecord *record,
                                   io::Pump *pump) const
 {
     *index = -1;
@@ -159,7 +159,7 @@ io::Status PersonStore::FindFirst(Field field, const QByteArray &plain, qint64 *
     // Compare in scrambled form: scrambling is a byte-wise bijection that keeps the NUL, so
     // equal scrambled texts with their NULs are exactly equal plain texts.
     QByteArray wanted = matchable ? plain : QByteArray();
-    ScrambleField(wanted.data(), static_cast<int>(wanted.size()));
+    scrambleField(wanted.data(), static_cast<int>(wanted.size()));
     wanted.append('\0');
     const size_t length = static_cast<size_t>(wanted.size());
 
@@ -184,15 +184,15 @@ io::Status PersonStore::FindFirst(Field field, const QByteArray &plain, qint64 *
     return reader.status();
 }
 
-io::Status PersonStore::NameExists(const QByteArray &plainName, bool *exists, io::Pump *pump) const
+io::Status PersonStore::nameExists(const QByteArray &plainName, bool *exists, io::Pump *pump) const
 {
     qint64 index = -1;
-    const io::Status s = FindFirst(Field::Name, plainName, &index, nullptr, pump);
+    const io::Status s = findFirst(Field::Name, plainName, &index, nullptr, pump);
     *exists = index >= 0;
     return s;
 }
 
-bool PersonStore::HasRoomForRewrite(qint64 addedBytes) const
+bool PersonStore::hasRoomForRewrite(qint64 addedBytes) const
 {
     io::FileSystem &fs = io::FileSystem::current();
     qint64 size = fs.fileSize(DbFileName);
@@ -205,7 +205,7 @@ bool PersonStore::HasRoomForRewrite(qint64 addedBytes) const
     return 2 * size + addedBytes < free;
 }
 
-io::Status PersonStore::ReplaceDbFile(io::AtomicFile &written, const io::FileIdentity *expected)
+io::Status PersonStore::replaceDbFile(io::AtomicFile &written, const io::FileIdentity *expected)
 {
     if (!expected)
         return written.commit();
@@ -225,7 +225,7 @@ QString PersonStore::tempPath(const QString &tempName) const
     return folder == QLatin1String(".") ? tempName : folder + QLatin1Char('/') + tempName;
 }
 
-io::Status PersonStore::Rewrite(const QString &tempName, const PersonRecord *front, qint64 dropIndex,
+io::Status PersonStore::rewrite(const QString &tempName, const PersonRecord *front, qint64 dropIndex,
                                 const PersonRecord *dropped, qint32 *newCount, io::Pump *pump)
 {
     WholeFileRewrite rewrite(*this, tempName);
@@ -358,7 +358,7 @@ io::Status WholeFileRewrite::copyExcept(const PersonRecord *front, qint64 frontC
 io::Status WholeFileRewrite::replace()
 {
     m_reader.close();
-    return m_store.ReplaceDbFile(m_out, &m_opened);
+    return m_store.replaceDbFile(m_out, &m_opened);
 }
 
 } // namespace vexal::store

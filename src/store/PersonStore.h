@@ -65,7 +65,7 @@ public:
 // a read with the next. Returns the bytes read, or -1 with errno set; `pump` is called before
 // each read. `inMemoryOnly` reads only what the system has in memory already: -1 with EAGAIN
 // where it would wait for the disk.
-qint64 ReadRecordsToEnd(int fd, char *buffer, RecordSink *sink, io::Pump *pump = nullptr,
+qint64 readRecordsToEnd(int fd, char *buffer, RecordSink *sink, io::Pump *pump = nullptr,
                         bool inMemoryOnly = false);
 
 // The person store: the DBZ file's name, its record count as last counted, and the
@@ -74,7 +74,7 @@ class PersonStore {
 public:
     QString DbFileName;        // relative to the working folder
     qint32 RecordCount = 0;    // as last counted
-    bool StoreChecked = false; // set by every CountRecords, never cleared
+    bool StoreChecked = false; // set by every countRecords, never cleared
 
     // Counts the whole records of the file by reading it to its end (a trailing piece shorter
     // than a record does not count) and sets StoreChecked. A missing file is created empty
@@ -82,15 +82,15 @@ public:
     // (when given) takes every whole record in file order as the count reads it, and may read
     // the end of the file itself (readingEndsAt); when the count ends Unreadable it has seen
     // only those read until then.
-    CountResult CountRecords(io::Pump *pump = nullptr, bool createIfMissing = true,
+    CountResult countRecords(io::Pump *pump = nullptr, bool createIfMissing = true,
                              RecordSink *sink = nullptr);
 
     // Reads record `index` (still scrambled).
-    io::Status ReadRecord(qint64 index, PersonRecord *record) const;
+    io::Status readRecord(qint64 index, PersonRecord *record) const;
 
     // Opens the file and reads up to `count` records from `first` on after one seek; fewer at
     // the end of the file. `*opened` (when given) tells whether the file could be opened.
-    io::Status ReadRecords(qint64 first, int count, std::vector<PersonRecord> *records,
+    io::Status readRecords(qint64 first, int count, std::vector<PersonRecord> *records,
                            bool *opened = nullptr) const;
 
     // The first record among 0 .. RecordCount - 1 (stopping early at the end of the file) whose
@@ -98,21 +98,21 @@ public:
     // and `*record` (when given) the record as stored. The file is read in large blocks and
     // compared in scrambled form; `pump` is called between blocks. With RecordCount 0 the
     // file is not opened.
-    io::Status FindFirst(Field field, const QByteArray &plain, qint64 *index, PersonRecord *record,
+    io::Status findFirst(Field field, const QByteArray &plain, qint64 *index, PersonRecord *record,
                          io::Pump *pump = nullptr) const;
 
     // Whether a record among 0 .. RecordCount - 1 has exactly this plain CP949 name.
-    io::Status NameExists(const QByteArray &plainName, bool *exists, io::Pump *pump = nullptr) const;
+    io::Status nameExists(const QByteArray &plainName, bool *exists, io::Pump *pump = nullptr) const;
 
     // True when twice the DBZ file's size, and `addedBytes` more for records a rewrite adds,
     // is below the free bytes of its file system.
-    bool HasRoomForRewrite(qint64 addedBytes = 0) const;
+    bool hasRoomForRewrite(qint64 addedBytes = 0) const;
 
     // The last step of a rewrite: puts the completely written temporary file in place of the
     // DBZ file in one atomic rename. With `expected` given, the DBZ file must still be that
     // file (the one the writer read), checked just before the rename; otherwise nothing is
     // put in place and the failure isFileChanged(). On failure the DBZ file is unchanged.
-    io::Status ReplaceDbFile(io::AtomicFile &written, const io::FileIdentity *expected = nullptr);
+    io::Status replaceDbFile(io::AtomicFile &written, const io::FileIdentity *expected = nullptr);
 
     // Rewrites the whole file through the temporary file `tempName` (in the DBZ file's
     // folder): `front` (when given) first, then every whole record the file holds now, in
@@ -121,7 +121,7 @@ public:
     // reaches it, nothing is written and the failure isFileChanged(). The DBZ file must also
     // be the one opened at the start when the new one takes its place. `*newCount` receives
     // the number of records of the new file. On failure the DBZ file is unchanged.
-    io::Status Rewrite(const QString &tempName, const PersonRecord *front, qint64 dropIndex,
+    io::Status rewrite(const QString &tempName, const PersonRecord *front, qint64 dropIndex,
                        const PersonRecord *dropped, qint32 *newCount, io::Pump *pump = nullptr);
 
     // Path of a temporary file beside the DBZ file.

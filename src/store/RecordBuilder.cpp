@@ -90,7 +90,7 @@ PersonInput untouchedInput()
     return input;
 }
 
-QString DateStamp(const QDateTime &when)
+QString dateStamp(const QDateTime &when)
 {
     const QDate d = when.date();
     const QTime t = when.time();
@@ -103,7 +103,7 @@ QString DateStamp(const QDateTime &when)
         .arg(t.second());
 }
 
-QString StoredText(Field field, const QString &input)
+QString storedText(Field field, const QString &input)
 {
     for (const ShortRule &rule : kShortRules) {
         if (rule.field == field)
@@ -129,20 +129,20 @@ QString StoredText(Field field, const QString &input)
     }
 }
 
-int StoredByteCount(Field field, const QString &input)
+int storedByteCount(Field field, const QString &input)
 {
     const QString clean = text::removeControlCharacters(input, field == Field::Memo);
-    return static_cast<int>(text::toCp949(StoredText(field, clean)).size());
+    return static_cast<int>(text::toCp949(storedText(field, clean)).size());
 }
 
-BuildResult BuildPersonRecord(const PersonInput &input, const QDateTime &now)
+BuildResult buildPersonRecord(const PersonInput &input, const QDateTime &now)
 {
     BuildResult result{emptyRecord(), {}};
     for (const FieldInfo &info : fieldTable()) {
         const bool memo = info.field == Field::Memo;
-        const QString raw = info.field == Field::Date ? DateStamp(now) : input[info.field];
+        const QString raw = info.field == Field::Date ? dateStamp(now) : input[info.field];
         const QString clean = text::removeControlCharacters(raw, memo);
-        const QString stored = StoredText(info.field, clean);
+        const QString stored = storedText(info.field, clean);
         QString bad;
         const QByteArray bytes = text::toCp949(stored, &bad);
         if (!bad.isEmpty())

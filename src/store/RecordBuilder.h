@@ -28,7 +28,7 @@ extern const QString kUntouchedZipCode; // "   -   "
 extern const QString kUntouchedBirth;   // "    년  월  일"
 
 // The save time stamp: "2000년 8월 5일 14시 3분 9초 " (no leading zeros, ends in a space).
-QString DateStamp(const QDateTime &when);
+QString dateStamp(const QDateTime &when);
 
 struct BuildResult {
     PersonRecord record;
@@ -40,14 +40,14 @@ struct BuildResult {
 // Turns the inputs into a stored record by the storage rules: short inputs become their
 // placeholders ("[없음]", "[빠짐]", "?", "000000-0000000", "000-000"), lengths counted in
 // CP949 bytes, the `Date` stamp taken from `now`, every field scrambled.
-BuildResult BuildPersonRecord(const PersonInput &input, const QDateTime &now);
+BuildResult buildPersonRecord(const PersonInput &input, const QDateTime &now);
 
 // The text each input is stored as (before scrambling), by the same rules.
-QString StoredText(Field field, const QString &input);
+QString storedText(Field field, const QString &input);
 
 // The CP949 bytes `input` takes once stored by the same rules (control characters out, the
 // placeholder of a short input, the memo's line breaks as CR LF). More than the field holds
 // (fieldInfo(field).size - 1) means the builder has to shorten it.
-int StoredByteCount(Field field, const QString &input);
+int storedByteCount(Field field, const QString &input);
 
 } // namespace vexal::store

@@ -2,14 +2,14 @@
 
 namespace vexal::store {
 
-char *ScrambleField(char *buffer)
+char *scrambleField(char *buffer)
 {
     for (char *p = buffer; *p != '\0'; ++p)
         *p = static_cast<char>(static_cast<unsigned char>(*p) ^ kScrambleByte);
     return buffer;
 }
 
-char *ScrambleField(char *buffer, int size)
+char *scrambleField(char *buffer, int size)
 {
     for (int i = 0; i < size && buffer[i] != '\0'; ++i)
         buffer[i] = static_cast<char>(static_cast<unsigned char>(buffer[i]) ^ kScrambleByte);

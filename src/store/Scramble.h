@@ -10,9 +10,9 @@ constexpr unsigned char kScrambleByte = 0x7F;
 
 // Scrambles (or unscrambles: the operation is its own inverse) the NUL-terminated text in
 // `buffer` in place and returns `buffer`.
-char *ScrambleField(char *buffer);
+char *scrambleField(char *buffer);
 
 // The same for a text that may fill its field without a NUL: stops at `size` bytes.
-char *ScrambleField(char *buffer, int size);
+char *scrambleField(char *buffer, int size);
 
 } // namespace vexal::store

@@ -70,7 +70,7 @@ QList<RawLine> rawLines(const QByteArray &data, const QString &version)
             QByteArray one = "BEGIN:VCARD\r\nVERSION:" + version.toLatin1() + "\r\n" + line;
             if (!one.endsWith('\n'))
                 one += "\r\n";
-            const QList<exchange::VCard> cards = exchange::ParseVCards(one + "END:VCARD\r\n");
+            const QList<exchange::VCard> cards = exchange::parseVCards(one + "END:VCARD\r\n");
             if (!cards.isEmpty() && cards.first().properties.size() == 1)
                 raw.property = cards.first().properties.first();
         }
@@ -197,7 +197,7 @@ QByteArray lineEnd(const QByteArray &line)
 
 QByteArray newCard(const store::PersonRecord &record, const QString &uid, const QDateTime &now)
 {
-    QByteArray card = exchange::VCardFromRecord(record);
+    QByteArray card = exchange::vCardFromRecord(record);
     const QByteArray extra = exchange::foldVCardLine("UID:" + uid.toUtf8()) + revisionLine(record, now);
     const qsizetype at = card.indexOf("\r\n", card.indexOf("VERSION:")) + 2;
     card.insert(at, extra);
@@ -207,7 +207,7 @@ QByteArray newCard(const store::PersonRecord &record, const QString &uid, const 
 QByteArray mergedCard(const QByteArray &serverCard, const store::PersonRecord &serverRecord,
                       const store::PersonRecord &bookRecord, const QString &uid, const QDateTime &now)
 {
-    const QList<exchange::VCard> parsed = exchange::ParseVCards(serverCard);
+    const QList<exchange::VCard> parsed = exchange::parseVCards(serverCard);
     if (parsed.isEmpty())
         return newCard(bookRecord, uid, now);
     const QString version = parsed.first().version.isEmpty() ? QStringLiteral("3.0") : parsed.first().version;
@@ -220,7 +220,7 @@ QByteArray mergedCard(const QByteArray &serverCard, const store::PersonRecord &s
 
     // The book's lines for the changed fields, by kind, in the export's order.
     QList<QPair<QString, RawLine>> replacements;
-    for (const RawLine &line : rawLines(exchange::VCardFromRecord(bookRecord), QStringLiteral("4.0"))) {
+    for (const RawLine &line : rawLines(exchange::vCardFromRecord(bookRecord), QStringLiteral("4.0"))) {
         if (!line.property)
             continue;
         const std::optional<Field> field = fieldOf(*line.property);

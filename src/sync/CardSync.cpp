@@ -199,18 +199,18 @@ RemoteCard Sync::makeCard(const QString &path, const QByteArray &etag, const QBy
     card.path = path;
     card.etag = etag;
     card.vcard = data;
-    const QList<exchange::VCard> cards = exchange::ParseVCards(data);
+    const QList<exchange::VCard> cards = exchange::parseVCards(data);
     if (cards.isEmpty())
         return card;
     card.uid = uidOf(cards.first(), &card.revision);
-    exchange::SourcePerson person = exchange::PersonFromVCard(cards.first());
+    exchange::SourcePerson person = exchange::personFromVCard(cards.first());
     // A card from elsewhere carries no save stamp of ours: its REV stands in for it.
     if (person.input.Date.isEmpty() && card.revision.isValid())
-        person.input.Date = store::DateStamp(card.revision.toLocalTime());
+        person.input.Date = store::dateStamp(card.revision.toLocalTime());
     exchange::ImportOptions closest;
     closest.truncate = true;
     exchange::PersonReport built;
-    if (exchange::BuildImportedRecord(person, closest, m_now, &built, &card.record)
+    if (exchange::buildImportedRecord(person, closest, m_now, &built, &card.record)
         != exchange::PersonOutcome::Imported)
         return card;
     card.usable = true;
@@ -276,7 +276,7 @@ io::Status Sync::scanBook()
 io::Status Sync::readPerson(const QByteArray &name, store::PersonRecord *record) const
 {
     const LocalPerson person = m_local.value(name);
-    if (io::Status s = m_store.ReadRecord(person.index, record); !s)
+    if (io::Status s = m_store.readRecord(person.index, record); !s)
         return s;
     if (store::plainField(*record, Field::Name) != name || recordHash(*record) != person.hash())
         return io::Status::failure(
@@ -483,7 +483,7 @@ SyncReport Sync::run()
             } else if (localChanged && recordHash(card.record) != local->hash()) {
                 const store::PersonRecord mine = bookRecord(link.name);
                 if (remoteIsNewer(mine, card)) {
-                    asides << qMakePair(link.name, exchange::VCardFromRecord(mine));
+                    asides << qMakePair(link.name, exchange::vCardFromRecord(mine));
                     dropLocal(link.name);
                     if (takeCard(card, link.uid))
                         ++m_report.changedHere;
@@ -531,7 +531,7 @@ SyncReport Sync::run()
                 next.byName.insert(card.name,
                                    {path, card.etag, card.uid, local->hash(), card.shortened, card.name});
             } else if (remoteIsNewer(mine, card)) {
-                asides << qMakePair(card.name, exchange::VCardFromRecord(mine));
+                asides << qMakePair(card.name, exchange::vCardFromRecord(mine));
                 dropLocal(card.name);
                 if (takeCard(card, QString()))
                     ++m_report.changedHere;
@@ -568,13 +568,13 @@ SyncReport Sync::run()
     // The day's backup, before the first change the sync makes to the book.
     const bool bookChanges = !front.empty() || !dropped.isEmpty();
     if (bookChanges && QFileInfo::exists(m_store.DbFileName)) { // a book not made yet needs no copy
-        const backup::BackupResult b = backup::MakeBackup(m_store, m_options.workFolder);
+        const backup::BackupResult b = backup::makeBackup(m_store, m_options.workFolder);
         io::Status listed = b.listUpdate;
         if (b.outcome == backup::BackupOutcome::AlreadyExists) {
-            if (io::Status s = backup::OverwriteBackup(m_store, b.name, m_options.workFolder); !s)
+            if (io::Status s = backup::overwriteBackup(m_store, b.name, m_options.workFolder); !s)
                 return fail(QStringLiteral("오늘의 백업을 만들지 못했습니다: %1").arg(s.message()));
             // As the backup command does: a replaced backup whose line was lost gets it back.
-            listed = backup::ListBackupIfMissing(b.name, m_options.workFolder);
+            listed = backup::listBackupIfMissing(b.name, m_options.workFolder);
         } else if (b.outcome == backup::BackupOutcome::NoRoom) {
             return fail(store::kNoRoomText);
         } else if (b.outcome == backup::BackupOutcome::Failed) {
@@ -695,7 +695,7 @@ SyncReport Sync::run()
 io::Status rewriteSyncedBook(store::PersonStore &store, const std::vector<store::PersonRecord> &incoming,
                              const QHash<QByteArray, QByteArray> &leaving)
 {
-    if (!store.HasRoomForRewrite(qint64(incoming.size()) * store::kRecordSize))
+    if (!store.hasRoomForRewrite(qint64(incoming.size()) * store::kRecordSize))
         return io::Status::failure(store::kNoRoomText);
     store::WholeFileRewrite rewrite(store, kSyncTempName);
     bool missing = false;
@@ -751,7 +751,7 @@ QDateTime revisionTime(const QString &rev)
     return day.isValid() ? QDateTime(day, QTime(0, 0), Qt::UTC) : QDateTime();
 }
 
-SyncReport SyncAddressBook(store::PersonStore &store, const SyncOptions &options, const QDateTime &now)
+SyncReport syncAddressBook(store::PersonStore &store, const SyncOptions &options, const QDateTime &now)
 {
     Sync sync(store, options, now);
     return sync.run();

@@ -79,7 +79,7 @@ struct SyncReport {
     QString backupName; // the day's backup made before the book was written
 };
 
-SyncReport SyncAddressBook(store::PersonStore &store, const SyncOptions &options, const QDateTime &now);
+SyncReport syncAddressBook(store::PersonStore &store, const SyncOptions &options, const QDateTime &now);
 
 // The sync's one change to the book: a whole-file rewrite with `incoming` (the records the
 // server gave, stored form) in front and the records `leaving` names left out (name in CP949

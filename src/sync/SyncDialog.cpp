@@ -160,7 +160,7 @@ int SyncDialog::chooseAddressBook(const QList<AddressBookInfo> &books, QWidget *
 void SyncDialog::syncNow()
 {
     const auto refuse = [this](const QString &text, QWidget *box) {
-        MessageBox::show(this, text, kCaption, Icon::Warning, Buttons::Ok);
+        MessageBox::show(this, kCaption, text, Icon::Warning, Buttons::Ok);
         box->setFocus();
     };
     SyncAccount account{m_urlEdit->text().trimmed(), m_userEdit->text().trimmed()};
@@ -176,11 +176,11 @@ void SyncDialog::syncNow()
 
     settings::IniFile file = settings::settingsFile();
     if (io::Status s = writeSyncAccount(file, account); !s)
-        MessageBox::show(this,
+        MessageBox::show(this, kCaption,
                          QStringLiteral("서버 주소와 사용자 이름을 설정 파일에 저장하지 못했습니다. "
                                         "동기화는 합니다.\n\n%1")
                              .arg(s.message()),
-                         kCaption, Icon::Warning, Buttons::Ok);
+                         Icon::Warning, Buttons::Ok);
 
     SyncOptions options;
     options.url = address;
@@ -215,10 +215,10 @@ void SyncDialog::syncNow()
                 m_passwordNote->show();
             }
         }
-        MessageBox::show(this, syncSummaryText(m_report), kCaption,
+        MessageBox::show(this, kCaption, syncSummaryText(m_report),
                          m_report.problems.isEmpty() ? Icon::Information : Icon::Warning, Buttons::Ok);
     } else {
-        MessageBox::show(this, syncFailureText(m_report), kCaption,
+        MessageBox::show(this, kCaption, syncFailureText(m_report),
                          m_report.end == SyncEnd::Failed ? Icon::Error : Icon::Information, Buttons::Ok);
     }
     // Without a secret store nothing keeps the password: the next sync asks for it again.

@@ -57,7 +57,7 @@ void SyncProgressDialog::requestCancel()
 
 void SyncProgressDialog::doWork()
 {
-    m_report = SyncAddressBook(m_book.store(), m_options, io::Clock::now());
+    m_report = syncAddressBook(m_book.store(), m_options, io::Clock::now());
     m_cancelButton->setEnabled(false);
 }
 

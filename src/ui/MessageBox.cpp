@@ -77,7 +77,7 @@ QWidget *MessageBox::ownerFor(QWidget *parent)
 std::unique_ptr<QMessageBox> MessageBox::createBox(QWidget *parent, const ShownMessage &message)
 {
     auto box = std::make_unique<QMessageBox>(ownerFor(parent));
-    box->setWindowTitle(message.caption);
+    box->setWindowTitle(message.title);
     // Texts are the program's own or come from the user's data; never read them as markup.
     box->setTextFormat(Qt::PlainText);
     box->setText(message.text);
@@ -119,10 +119,10 @@ Answer MessageBox::answerFor(int standardButton, Buttons buttons)
     }
 }
 
-Answer MessageBox::show(QWidget *parent, const QString &text, const QString &caption, Icon icon,
+Answer MessageBox::show(QWidget *parent, const QString &title, const QString &text, Icon icon,
                         Buttons buttons)
 {
-    const ShownMessage message{text, caption, icon, buttons};
+    const ShownMessage message{title, text, icon, buttons};
     if (messageResponder())
         return messageResponder()(message);
 
@@ -144,12 +144,12 @@ Answer MessageBox::show(QWidget *parent, const QString &text, const QString &cap
 
 void MessageBox::plain(QWidget *parent, const QString &text)
 {
-    show(parent, text, applicationTitle(), Icon::None, Buttons::Ok);
+    show(parent, applicationTitle(), text, Icon::None, Buttons::Ok);
 }
 
 void MessageBox::standardError(QWidget *parent, const QString &text)
 {
-    show(parent, text, applicationTitle(), Icon::Error, Buttons::Ok);
+    show(parent, applicationTitle(), text, Icon::Error, Buttons::Ok);
 }
 
 MessageBox::Responder MessageBox::setResponder(Responder responder)

@@ -22,8 +22,8 @@ enum class Buttons { Ok, YesNo, OkCancel, YesNoDefaultNo };
 enum class Answer { Ok, Cancel, Yes, No };
 
 struct ShownMessage {
+    QString title;
     QString text;
-    QString caption;
     Icon icon = Icon::None;
     Buttons buttons = Buttons::Ok;
 };
@@ -34,7 +34,7 @@ public:
 
     // Shows a modal box and returns the button pressed. Esc (or the close box) answers No in
     // a Yes/No box and Cancel in an OK/Cancel box.
-    static Answer show(QWidget *parent, const QString &text, const QString &caption, Icon icon,
+    static Answer show(QWidget *parent, const QString &title, const QString &text, Icon icon,
                        Buttons buttons);
 
     // The plain message window: captioned with the application's title, no icon, OK only.

@@ -62,7 +62,7 @@ void FileDialogRecorder::queueFileName(const QString &fileName)
 
 bool operator==(const ShownMessage &a, const ShownMessage &b)
 {
-    return a.text == b.text && a.caption == b.caption && a.icon == b.icon && a.buttons == b.buttons;
+    return a.text == b.text && a.title == b.title && a.icon == b.icon && a.buttons == b.buttons;
 }
 
 QString iconName(Icon icon)
@@ -115,7 +115,7 @@ QString answerName(Answer answer)
 QString describe(const ShownMessage &message)
 {
     return QStringLiteral("[%1] %2 (%3, %4)")
-        .arg(message.caption, message.text, iconName(message.icon), buttonsName(message.buttons));
+        .arg(message.title, message.text, iconName(message.icon), buttonsName(message.buttons));
 }
 
 char *toString(const ShownMessage &message)

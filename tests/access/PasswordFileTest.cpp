@@ -56,7 +56,7 @@ private:
 TEST_F(PasswordFileTest, SettingWritesASaltedHashTheSwitchAndTheName)
 {
     IniFile pif = settings::passwordFile();
-    ASSERT_TRUE(SetPassword(pif, QStringLiteral("홍길동"), QStringLiteral("Secret 1")));
+    ASSERT_TRUE(setPassword(pif, QStringLiteral("홍길동"), QStringLiteral("Secret 1")));
 
     const QString hash =
         pif.readString(QStringLiteral("PROGMAN"), QStringLiteral("SECRETPASSWORD"), QString());
@@ -65,11 +65,11 @@ TEST_F(PasswordFileTest, SettingWritesASaltedHashTheSwitchAndTheName)
               QByteArray("[PROGMAN]\r\nSECRETPASSWORD=") + hash.toLatin1()
                   + "\r\nSECRET=1\r\n\r\n[SETUP]\r\nName=" + text::toCp949(QStringLiteral("홍길동"))
                   + "\r\n");
-    EXPECT_TRUE(settings::PasswordSwitchedOn(pif));
-    EXPECT_TRUE(HasStoredPassword(pif));
+    EXPECT_TRUE(settings::passwordSwitchedOn(pif));
+    EXPECT_TRUE(hasStoredPassword(pif));
 
     // The same password again gets a new salt.
-    ASSERT_TRUE(SetPassword(pif, QString(), QStringLiteral("Secret 1")));
+    ASSERT_TRUE(setPassword(pif, QString(), QStringLiteral("Secret 1")));
     EXPECT_NE(pif.readString(QStringLiteral("PROGMAN"), QStringLiteral("SECRETPASSWORD"), QString()), hash);
     EXPECT_EQ(pif.readString(QStringLiteral("SETUP"), QStringLiteral("Name"), QStringLiteral("?")),
               QString());
@@ -78,7 +78,7 @@ TEST_F(PasswordFileTest, SettingWritesASaltedHashTheSwitchAndTheName)
 TEST_F(PasswordFileTest, OnlyTheExactTextIsAccepted)
 {
     IniFile pif = settings::passwordFile();
-    ASSERT_TRUE(SetPassword(pif, QStringLiteral("user"), QStringLiteral("Pass 암호")));
+    ASSERT_TRUE(setPassword(pif, QStringLiteral("user"), QStringLiteral("Pass 암호")));
     const struct {
         const char *typed;
         bool accepted;
@@ -88,43 +88,43 @@ TEST_F(PasswordFileTest, OnlyTheExactTextIsAccepted)
         {" Pass 암호", false}, {"Pass", false},       {"", false},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(PasswordAccepted(pif, QString::fromUtf8(c.typed)), c.accepted) << c.typed;
+        EXPECT_EQ(passwordAccepted(pif, QString::fromUtf8(c.typed)), c.accepted) << c.typed;
 }
 
 TEST_F(PasswordFileTest, AnEmptyPasswordOpensOnlyWithAnEmptyBox)
 {
     IniFile pif = settings::passwordFile();
-    ASSERT_TRUE(SetPassword(pif, QStringLiteral("user"), QString()));
-    EXPECT_TRUE(PasswordAccepted(pif, QString()));
-    EXPECT_FALSE(PasswordAccepted(pif, QStringLiteral(" ")));
+    ASSERT_TRUE(setPassword(pif, QStringLiteral("user"), QString()));
+    EXPECT_TRUE(passwordAccepted(pif, QString()));
+    EXPECT_FALSE(passwordAccepted(pif, QStringLiteral(" ")));
 }
 
 TEST_F(PasswordFileTest, SwitchedOffAcceptsAnythingAndKeepsTheHash)
 {
     IniFile pif = settings::passwordFile();
-    ASSERT_TRUE(SetPassword(pif, QStringLiteral("user"), QStringLiteral("right")));
+    ASSERT_TRUE(setPassword(pif, QStringLiteral("user"), QStringLiteral("right")));
     const QString hash =
         pif.readString(QStringLiteral("PROGMAN"), QStringLiteral("SECRETPASSWORD"), QString());
-    ASSERT_TRUE(SwitchPasswordOff(pif));
+    ASSERT_TRUE(switchPasswordOff(pif));
 
-    EXPECT_FALSE(settings::PasswordSwitchedOn(pif));
-    EXPECT_TRUE(PasswordAccepted(pif, QStringLiteral("wrong")));
-    EXPECT_TRUE(PasswordAccepted(pif, QString()));
+    EXPECT_FALSE(settings::passwordSwitchedOn(pif));
+    EXPECT_TRUE(passwordAccepted(pif, QStringLiteral("wrong")));
+    EXPECT_TRUE(passwordAccepted(pif, QString()));
     EXPECT_EQ(pif.readString(QStringLiteral("PROGMAN"), QStringLiteral("SECRETPASSWORD"), QString()), hash);
     EXPECT_TRUE(bytes().contains("SECRET=0\r\n"));
 
     // Switched on again by hand: the old password is still the one.
     ASSERT_TRUE(pif.writeBool(QStringLiteral("PROGMAN"), QStringLiteral("SECRET"), true));
-    EXPECT_TRUE(PasswordAccepted(pif, QStringLiteral("right")));
-    EXPECT_FALSE(PasswordAccepted(pif, QStringLiteral("wrong")));
+    EXPECT_TRUE(passwordAccepted(pif, QStringLiteral("right")));
+    EXPECT_FALSE(passwordAccepted(pif, QStringLiteral("wrong")));
 }
 
 TEST_F(PasswordFileTest, NoFileMeansNoPassword)
 {
     IniFile pif = settings::passwordFile();
-    EXPECT_FALSE(settings::PasswordSwitchedOn(pif));
-    EXPECT_FALSE(HasStoredPassword(pif));
-    EXPECT_TRUE(PasswordAccepted(pif, QStringLiteral("anything")));
+    EXPECT_FALSE(settings::passwordSwitchedOn(pif));
+    EXPECT_FALSE(hasStoredPassword(pif));
+    EXPECT_TRUE(passwordAccepted(pif, QStringLiteral("anything")));
     EXPECT_FALSE(QFile::exists(path));
 }
 
@@ -134,7 +134,7 @@ TEST_F(PasswordFileTest, SwitchedOnWithoutAUsableHashMatchesNothing)
 {
     // The password "abc" as an old copy of the program stored it: scrambled.
     QByteArray scrambled("abc");
-    store::ScrambleField(scrambled.data());
+    store::scrambleField(scrambled.data());
     const QByteArray stored[] = {
         QByteArray(),                                                   // no key at all
         "SECRETPASSWORD=\r\n",                                          // empty value
@@ -146,10 +146,10 @@ TEST_F(PasswordFileTest, SwitchedOnWithoutAUsableHashMatchesNothing)
     for (const QByteArray &line : stored) {
         put("[PROGMAN]\r\nSECRET=1\r\n" + line);
         IniFile pif = settings::passwordFile();
-        EXPECT_TRUE(settings::PasswordSwitchedOn(pif)) << line.constData();
-        EXPECT_FALSE(HasStoredPassword(pif)) << line.constData();
+        EXPECT_TRUE(settings::passwordSwitchedOn(pif)) << line.constData();
+        EXPECT_FALSE(hasStoredPassword(pif)) << line.constData();
         for (const char *typed : {"abc", "", "$argon2id$v=19$m=65536,t=2,p=1$not-a-hash"})
-            EXPECT_FALSE(PasswordAccepted(pif, QString::fromLatin1(typed))) << line.constData() << typed;
+            EXPECT_FALSE(passwordAccepted(pif, QString::fromLatin1(typed))) << line.constData() << typed;
     }
 }
 
@@ -157,12 +157,12 @@ TEST_F(PasswordFileTest, TheFileNeverHoldsThePassword)
 {
     const QString password = QStringLiteral("비밀Pw12");
     IniFile pif = settings::passwordFile();
-    ASSERT_TRUE(SetPassword(pif, QStringLiteral("user"), password));
-    ASSERT_TRUE(SwitchPasswordOff(pif));
+    ASSERT_TRUE(setPassword(pif, QStringLiteral("user"), password));
+    ASSERT_TRUE(switchPasswordOff(pif));
     const QByteArray file = bytes();
     QByteArray cp949 = text::toCp949(password);
     QByteArray scrambled = cp949;
-    store::ScrambleField(scrambled.data());
+    store::scrambleField(scrambled.data());
     for (const QByteArray &form : {password.toUtf8(), cp949, scrambled, QByteArray("Pw12")})
         EXPECT_FALSE(file.contains(form)) << file.constData();
 }
@@ -185,14 +185,14 @@ TEST_F(PasswordFileTest, AFailedWriteStopsAndIsReported)
         {
             io::ScopedFileSystem scoped(&faulty);
             IniFile pif = settings::passwordFile();
-            s = SetPassword(pif, QStringLiteral("user"), QStringLiteral("pw"));
+            s = setPassword(pif, QStringLiteral("user"), QStringLiteral("pw"));
         }
         EXPECT_FALSE(s) << c.failingWrite;
         EXPECT_EQ(s.message(), QStringLiteral("Unable to write to %1").arg(path))
             << s.message().toStdString();
         IniFile pif = settings::passwordFile();
-        EXPECT_EQ(settings::PasswordSwitchedOn(pif), c.secretOn) << c.failingWrite;
-        EXPECT_EQ(HasStoredPassword(pif), c.hashWritten) << c.failingWrite;
+        EXPECT_EQ(settings::passwordSwitchedOn(pif), c.secretOn) << c.failingWrite;
+        EXPECT_EQ(hasStoredPassword(pif), c.hashWritten) << c.failingWrite;
         EXPECT_FALSE(pif.hasKey(QStringLiteral("SETUP"), QStringLiteral("Name"))) << c.failingWrite;
     }
 
@@ -200,7 +200,7 @@ TEST_F(PasswordFileTest, AFailedWriteStopsAndIsReported)
     faulty.failRenameAt = 1;
     io::ScopedFileSystem scoped(&faulty);
     IniFile pif = settings::passwordFile();
-    const io::Status off = SwitchPasswordOff(pif);
+    const io::Status off = switchPasswordOff(pif);
     EXPECT_EQ(off.message(), QStringLiteral("Unable to write to %1").arg(path));
 }
 

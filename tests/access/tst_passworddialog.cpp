@@ -36,15 +36,17 @@ namespace testing = vexal::testing;
 
 namespace {
 
-const ShownMessage kWrong{QStringLiteral("         암호가 틀렸습니다.            "),
-                          QStringLiteral("헛!!! 해커다?"), Icon::Warning, Buttons::Ok};
-const ShownMessage kFarewell{QStringLiteral("본 프로그램 사용자가 아닌듯하여 프로그램을 강제 종료 시킵니다."),
-                             QStringLiteral("안녕히 가세요"), Icon::Warning, Buttons::Ok};
+const ShownMessage kWrong{QStringLiteral("헛!!! 해커다?"),
+                          QStringLiteral("         암호가 틀렸습니다.            "), Icon::Warning,
+                          Buttons::Ok};
+const ShownMessage kFarewell{QStringLiteral("안녕히 가세요"),
+                             QStringLiteral("본 프로그램 사용자가 아닌듯하여 프로그램을 강제 종료 시킵니다."),
+                             Icon::Warning, Buttons::Ok};
 
 void setPassword(const QString &password)
 {
     settings::IniFile pif = settings::passwordFile();
-    QVERIFY(vexal::access::SetPassword(pif, QStringLiteral("user"), password));
+    QVERIFY(vexal::access::setPassword(pif, QStringLiteral("user"), password));
 }
 
 // Types into the gate's box as the user does and presses "확 인" (or Enter).
@@ -267,7 +269,7 @@ private slots:
         PasswordDialog gate(form.theme(), nullptr);
         gate.show();
         settings::IniFile pif = settings::passwordFile();
-        QVERIFY(vexal::access::SwitchPasswordOff(pif));
+        QVERIFY(vexal::access::switchPasswordOff(pif));
         tryPassword(&gate, QString());
         QVERIFY(gate.passed());
         QVERIFY(messages.shown().isEmpty());
@@ -283,7 +285,7 @@ private slots:
 
         setPassword(QStringLiteral("pw"));
         settings::IniFile pif = settings::passwordFile();
-        QVERIFY(vexal::access::SwitchPasswordOff(pif));
+        QVERIFY(vexal::access::switchPasswordOff(pif));
         QVERIFY(runPasswordGate(form.theme(), [&form] { form.applyColorTheme(); }));
         QVERIFY(messages.shown().isEmpty());
     }

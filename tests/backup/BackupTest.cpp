@@ -67,14 +67,14 @@ TEST(BackupName, IsEightDigitsOfYearMonthAndDay)
         {QDate(1999, 10, 10), "19991010.DBX"},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(backup::BackupName(c.date), QString::fromLatin1(c.name))
+        EXPECT_EQ(backup::backupName(c.date), QString::fromLatin1(c.name))
             << c.date.toString(Qt::ISODate).toStdString();
 }
 
 TEST_F(BackupTest, FirstBackupMakesTheFolderCopiesTheFileAndListsIt)
 {
     ASSERT_FALSE(QFileInfo::exists(inWork(QStringLiteral("BackUp"))));
-    const backup::BackupResult result = backup::MakeBackup(store, work());
+    const backup::BackupResult result = backup::makeBackup(store, work());
     ASSERT_EQ(result.outcome, BackupOutcome::Created) << result.error.message().toStdString();
     EXPECT_TRUE(result.listUpdate.ok());
     EXPECT_EQ(result.name, QStringLiteral("20000825.DBX"));
@@ -82,28 +82,28 @@ TEST_F(BackupTest, FirstBackupMakesTheFolderCopiesTheFileAndListsIt)
     EXPECT_EQ(backups(), QStringList{QStringLiteral("20000825.DBX")}); // no temporary file left
     EXPECT_EQ(list(), QByteArray("20000825.DBX\r\n"));
     EXPECT_EQ(files(), (QStringList{QStringLiteral("Backup.DBT"), QStringLiteral("VEXAL.DBZ")}));
-    EXPECT_EQ(backup::ReadBackupList(work()), QStringList{QStringLiteral("20000825.DBX")});
+    EXPECT_EQ(backup::readBackupList(work()), QStringList{QStringLiteral("20000825.DBX")});
 }
 
 TEST_F(BackupTest, BackupCopiesEveryByteIncludingATrailingPiece)
 {
     const QByteArray odd = vt::numberedBook(2) + QByteArray(100, 'x');
     ASSERT_TRUE(writeFile(path, odd));
-    ASSERT_EQ(backup::MakeBackup(store, work()).outcome, BackupOutcome::Created);
+    ASSERT_EQ(backup::makeBackup(store, work()).outcome, BackupOutcome::Created);
     EXPECT_EQ(readFile(inBackUp(QStringLiteral("20000825.DBX"))), odd);
 }
 
 TEST_F(BackupTest, SecondBackupOfTheDayFindsTheFileAndOverwritesOnlyOnRequest)
 {
-    ASSERT_EQ(backup::MakeBackup(store, work()).outcome, BackupOutcome::Created);
+    ASSERT_EQ(backup::makeBackup(store, work()).outcome, BackupOutcome::Created);
     const QByteArray first = book();
     makeBook(vt::numberedBook(5));
 
-    const backup::BackupResult again = backup::MakeBackup(store, work());
+    const backup::BackupResult again = backup::makeBackup(store, work());
     EXPECT_EQ(again.outcome, BackupOutcome::AlreadyExists);
     EXPECT_EQ(readFile(inBackUp(QStringLiteral("20000825.DBX"))), first); // untouched until asked
 
-    ASSERT_TRUE(backup::OverwriteBackup(store, again.name, work()).ok());
+    ASSERT_TRUE(backup::overwriteBackup(store, again.name, work()).ok());
     EXPECT_EQ(readFile(inBackUp(QStringLiteral("20000825.DBX"))), book());
     EXPECT_EQ(backups(), QStringList{QStringLiteral("20000825.DBX")});
     EXPECT_EQ(list(), QByteArray("20000825.DBX\r\n")); // listed once
@@ -113,12 +113,12 @@ TEST_F(BackupTest, SecondBackupOfTheDayFindsTheFileAndOverwritesOnlyOnRequest)
 // again when it is replaced; a listed one is never listed twice.
 TEST_F(BackupTest, ReplacedBackupGetsBackALostLineOnlyOnce)
 {
-    ASSERT_EQ(backup::MakeBackup(store, work()).outcome, BackupOutcome::Created);
+    ASSERT_EQ(backup::makeBackup(store, work()).outcome, BackupOutcome::Created);
     ASSERT_TRUE(writeFile(inWork(QStringLiteral("Backup.DBT")), "19991010.DBX\r\n"));
 
-    ASSERT_TRUE(backup::ListBackupIfMissing(QStringLiteral("20000825.DBX"), work()).ok());
+    ASSERT_TRUE(backup::listBackupIfMissing(QStringLiteral("20000825.DBX"), work()).ok());
     EXPECT_EQ(list(), QByteArray("19991010.DBX\r\n20000825.DBX\r\n"));
-    ASSERT_TRUE(backup::ListBackupIfMissing(QStringLiteral("20000825.DBX"), work()).ok());
+    ASSERT_TRUE(backup::listBackupIfMissing(QStringLiteral("20000825.DBX"), work()).ok());
     EXPECT_EQ(list(), QByteArray("19991010.DBX\r\n20000825.DBX\r\n"));
 }
 
@@ -138,24 +138,24 @@ TEST_F(BackupTest, DaysThatOnceSharedANameKeepABackupEach)
     for (const auto &d : days) {
         day.set(d.day);
         makeBook(vt::numberedBook(d.people));
-        const backup::BackupResult made = backup::MakeBackup(store, work());
+        const backup::BackupResult made = backup::makeBackup(store, work());
         ASSERT_EQ(made.outcome, BackupOutcome::Created) << d.name;
         EXPECT_EQ(made.name, QString::fromLatin1(d.name));
     }
-    EXPECT_EQ(backup::MakeBackup(store, work()).outcome, BackupOutcome::AlreadyExists); // 2 November again
+    EXPECT_EQ(backup::makeBackup(store, work()).outcome, BackupOutcome::AlreadyExists); // 2 November again
     EXPECT_EQ(backups(), (QStringList{QStringLiteral("20010112.DBX"), QStringLiteral("20011102.DBX")}));
     EXPECT_EQ(list(), QByteArray("20010112.DBX\r\n20011102.DBX\r\n"));
 
     // A list that also holds a name of the earlier kind: every line restores its own copy.
     ASSERT_TRUE(writeFile(inBackUp(QStringLiteral("2001112.DBX")), vt::numberedBook(1)));
     ASSERT_TRUE(writeFile(inWork(QStringLiteral("Backup.DBT")), "2001112.DBX\r\n" + list()));
-    const QStringList listed = backup::ReadBackupList(work());
+    const QStringList listed = backup::readBackupList(work());
     ASSERT_EQ(listed,
               (QStringList{QStringLiteral("2001112.DBX"), QStringLiteral("20010112.DBX"),
                            QStringLiteral("20011102.DBX")}));
     for (const QString &line : listed) {
         const QByteArray saved = readFile(inBackUp(line));
-        ASSERT_EQ(backup::RestoreBackup(store, line, work()).outcome, RestoreOutcome::Restored)
+        ASSERT_EQ(backup::restoreBackup(store, line, work()).outcome, RestoreOutcome::Restored)
             << line.toStdString();
         EXPECT_EQ(book(), saved) << line.toStdString();
     }
@@ -175,7 +175,7 @@ TEST_F(BackupTest, NewNameIsAppendedAfterTheOldBytesExactly)
     };
     for (const auto &c : cases) {
         ASSERT_TRUE(writeFile(inWork(QStringLiteral("Backup.DBT")), c.before));
-        ASSERT_TRUE(backup::AppendToBackupList(QStringLiteral("20000825.DBX"), work()).ok());
+        ASSERT_TRUE(backup::appendToBackupList(QStringLiteral("20000825.DBX"), work()).ok());
         EXPECT_EQ(list(), c.after);
     }
 }
@@ -185,13 +185,13 @@ TEST_F(BackupTest, ExistingFolderAndListDifferingInLetterCaseAreUsed)
     ASSERT_TRUE(QDir(work()).mkdir(QStringLiteral("backup")));
     ASSERT_TRUE(writeFile(inWork(QStringLiteral("BACKUP.DBT")), "1.DBX\r\n"));
     ASSERT_TRUE(writeFile(inWork(QStringLiteral("backup/20000825.dbx")), "old"));
-    EXPECT_EQ(backup::MakeBackup(store, work()).outcome, BackupOutcome::AlreadyExists);
-    ASSERT_TRUE(backup::OverwriteBackup(store, QStringLiteral("20000825.DBX"), work()).ok());
+    EXPECT_EQ(backup::makeBackup(store, work()).outcome, BackupOutcome::AlreadyExists);
+    ASSERT_TRUE(backup::overwriteBackup(store, QStringLiteral("20000825.DBX"), work()).ok());
     EXPECT_EQ(readFile(inWork(QStringLiteral("backup/20000825.dbx"))), book());
     EXPECT_FALSE(QFileInfo::exists(inWork(QStringLiteral("BackUp"))));
 
     day.set(QDate(2000, 8, 26));
-    ASSERT_EQ(backup::MakeBackup(store, work()).outcome, BackupOutcome::Created);
+    ASSERT_EQ(backup::makeBackup(store, work()).outcome, BackupOutcome::Created);
     EXPECT_EQ(readFile(inWork(QStringLiteral("BACKUP.DBT"))), QByteArray("1.DBX\r\n20000826.DBX\r\n"));
     EXPECT_FALSE(QFileInfo::exists(inWork(QStringLiteral("Backup.DBT"))));
 }
@@ -201,7 +201,7 @@ TEST_F(BackupTest, ReadOnlyListKeepsTheBackupAndSaysTheListWasNotUpdated)
     const QString listPath = inWork(QStringLiteral("Backup.DBT"));
     ASSERT_TRUE(writeFile(listPath, "199911.DBX\r\n"));
     ASSERT_EQ(::chmod(QFile::encodeName(listPath).constData(), 0444), 0);
-    const backup::BackupResult result = backup::MakeBackup(store, work());
+    const backup::BackupResult result = backup::makeBackup(store, work());
     ::chmod(QFile::encodeName(listPath).constData(), 0644);
 
     EXPECT_EQ(result.outcome, BackupOutcome::Created);
@@ -218,7 +218,7 @@ TEST_F(BackupTest, ListThatCannotBeRenamedInPlaceKeepsTheBackupAndItsOldLines)
     faulty.failRenameAt = 2; // the backup's own rename is the first
     faulty.failErrno = EIO;
     io::ScopedFileSystem scoped(&faulty);
-    const backup::BackupResult result = backup::MakeBackup(store, work());
+    const backup::BackupResult result = backup::makeBackup(store, work());
 
     EXPECT_EQ(result.outcome, BackupOutcome::Created);
     EXPECT_FALSE(result.listUpdate.ok());
@@ -232,7 +232,7 @@ TEST_F(BackupTest, TooLittleRoomWritesNothing)
     vt::FaultyFileSystem faulty;
     faulty.free = 2 * book().size(); // equality is too little
     io::ScopedFileSystem scoped(&faulty);
-    const backup::BackupResult result = backup::MakeBackup(store, work());
+    const backup::BackupResult result = backup::makeBackup(store, work());
     EXPECT_EQ(result.outcome, BackupOutcome::NoRoom);
     EXPECT_EQ(files(), QStringList{QStringLiteral("VEXAL.DBZ")});
     EXPECT_FALSE(QFileInfo::exists(inWork(QStringLiteral("BackUp"))));
@@ -257,7 +257,7 @@ TEST_F(BackupTest, FailedCopyLeavesNothingUnderTheBackupNameAndListsNothing)
         faulty.*c.step = 1;
         faulty.failErrno = EIO;
         io::ScopedFileSystem scoped(&faulty);
-        const backup::BackupResult result = backup::MakeBackup(store, work());
+        const backup::BackupResult result = backup::makeBackup(store, work());
         EXPECT_EQ(result.outcome, BackupOutcome::Failed) << c.what;
         EXPECT_FALSE(result.error.message().isEmpty()) << c.what;
         EXPECT_TRUE(backups().isEmpty()) << c.what << ": " << backups().join(QLatin1Char(' ')).toStdString();
@@ -267,12 +267,12 @@ TEST_F(BackupTest, FailedCopyLeavesNothingUnderTheBackupNameAndListsNothing)
 
 TEST_F(BackupTest, FailedOverwriteKeepsTheOldBackupWhole)
 {
-    ASSERT_EQ(backup::MakeBackup(store, work()).outcome, BackupOutcome::Created);
+    ASSERT_EQ(backup::makeBackup(store, work()).outcome, BackupOutcome::Created);
     const QByteArray first = book();
     makeBook(vt::numberedBook(7));
     vt::RenameRefused refused;
     io::ScopedFileSystem scoped(&refused);
-    EXPECT_FALSE(backup::OverwriteBackup(store, QStringLiteral("20000825.DBX"), work()).ok());
+    EXPECT_FALSE(backup::overwriteBackup(store, QStringLiteral("20000825.DBX"), work()).ok());
     EXPECT_EQ(readFile(inBackUp(QStringLiteral("20000825.DBX"))), first);
     EXPECT_EQ(backups(), QStringList{QStringLiteral("20000825.DBX")});
 }
@@ -280,7 +280,7 @@ TEST_F(BackupTest, FailedOverwriteKeepsTheOldBackupWhole)
 TEST_F(BackupTest, MissingDbzFileFails)
 {
     ASSERT_TRUE(QFile::remove(path));
-    const backup::BackupResult result = backup::MakeBackup(store, work());
+    const backup::BackupResult result = backup::makeBackup(store, work());
     EXPECT_EQ(result.outcome, BackupOutcome::Failed);
     EXPECT_TRUE(result.error.message().contains(QStringLiteral("VEXAL.DBZ")));
     EXPECT_TRUE(backups().isEmpty());
@@ -289,17 +289,17 @@ TEST_F(BackupTest, MissingDbzFileFails)
 TEST_F(BackupTest, BackUpThatIsAFileFails)
 {
     ASSERT_TRUE(writeFile(inWork(QStringLiteral("BackUp")), "not a folder"));
-    EXPECT_EQ(backup::MakeBackup(store, work()).outcome, BackupOutcome::Failed);
+    EXPECT_EQ(backup::makeBackup(store, work()).outcome, BackupOutcome::Failed);
     EXPECT_EQ(readFile(inWork(QStringLiteral("BackUp"))), QByteArray("not a folder"));
 }
 
 TEST_F(BackupTest, ListIsReadLineByLineInFileOrder)
 {
-    EXPECT_TRUE(backup::ReadBackupList(work()).isEmpty()); // missing: nothing, nothing said
+    EXPECT_TRUE(backup::readBackupList(work()).isEmpty()); // missing: nothing, nothing said
     QByteArray bytes = "2000825.DBX\r\n20001231.DBX\nold.DBX\r\r\n";
     bytes += text::toCp949(QStringLiteral("사본.DBX"));
     ASSERT_TRUE(writeFile(inWork(QStringLiteral("Backup.DBT")), bytes));
-    EXPECT_EQ(backup::ReadBackupList(work()),
+    EXPECT_EQ(backup::readBackupList(work()),
               (QStringList{QStringLiteral("2000825.DBX"), QStringLiteral("20001231.DBX"),
                            QStringLiteral("old.DBX"), QString(), QStringLiteral("사본.DBX")}));
 }
@@ -315,7 +315,7 @@ TEST(BackupLine, OnlyAPlainFileNameInsideTheBackupFolderPasses)
         {"/etc/passwd", false}, {"x..DBX", false},     {"..\\VEXAL.DBZ", false}, {"a\tb", false},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(backup::IsPlainBackupName(QString::fromUtf8(c.line)), c.plain) << c.line;
+        EXPECT_EQ(backup::isPlainBackupName(QString::fromUtf8(c.line)), c.plain) << c.line;
 }
 
 TEST_F(BackupTest, RestorePutsACompleteCopyInPlace)
@@ -323,7 +323,7 @@ TEST_F(BackupTest, RestorePutsACompleteCopyInPlace)
     const QByteArray saved = vt::numberedBook(5);
     ASSERT_TRUE(QDir(work()).mkdir(QStringLiteral("BackUp")));
     ASSERT_TRUE(writeFile(inBackUp(QStringLiteral("2000825.DBX")), saved));
-    const backup::RestoreResult result = backup::RestoreBackup(store, QStringLiteral("2000825.DBX"), work());
+    const backup::RestoreResult result = backup::restoreBackup(store, QStringLiteral("2000825.DBX"), work());
     ASSERT_EQ(result.outcome, RestoreOutcome::Restored) << result.error.message().toStdString();
     EXPECT_EQ(book(), saved);
     EXPECT_EQ(readFile(inBackUp(QStringLiteral("2000825.DBX"))), saved); // the backup stays
@@ -340,7 +340,7 @@ TEST_F(BackupTest, RestoreRefusesALineThatLeavesTheBackupFolder)
     for (const char *line : {"../x.DBX", "a/b.DBX", "a\\b.DBX", "", ".."}) {
         vt::FaultyFileSystem faulty;
         io::ScopedFileSystem scoped(&faulty);
-        const backup::RestoreResult result = backup::RestoreBackup(store, QString::fromLatin1(line), work());
+        const backup::RestoreResult result = backup::restoreBackup(store, QString::fromLatin1(line), work());
         EXPECT_EQ(result.outcome, RestoreOutcome::BadName) << line;
         EXPECT_EQ(faulty.opens, 0) << line;
         EXPECT_EQ(book(), before) << line;
@@ -350,10 +350,10 @@ TEST_F(BackupTest, RestoreRefusesALineThatLeavesTheBackupFolder)
 TEST_F(BackupTest, RestoreOfAMissingBackupLeavesTheDbzFile)
 {
     const QByteArray before = book();
-    EXPECT_EQ(backup::RestoreBackup(store, QStringLiteral("2000825.DBX"), work()).outcome,
+    EXPECT_EQ(backup::restoreBackup(store, QStringLiteral("2000825.DBX"), work()).outcome,
               RestoreOutcome::Missing); // no BackUp folder at all
     ASSERT_TRUE(QDir(work()).mkdir(QStringLiteral("BackUp")));
-    const backup::RestoreResult result = backup::RestoreBackup(store, QStringLiteral("2000825.DBX"), work());
+    const backup::RestoreResult result = backup::restoreBackup(store, QStringLiteral("2000825.DBX"), work());
     EXPECT_EQ(result.outcome, RestoreOutcome::Missing);
     EXPECT_TRUE(result.source.endsWith(QStringLiteral("BackUp/2000825.DBX")));
     EXPECT_EQ(book(), before);
@@ -379,7 +379,7 @@ TEST_F(BackupTest, RestoreThatFailsAnyStepLeavesTheOldFileWhole)
         faulty.failErrno = EIO;
         io::ScopedFileSystem scoped(&faulty);
         const backup::RestoreResult result =
-            backup::RestoreBackup(store, QStringLiteral("2000825.DBX"), work());
+            backup::restoreBackup(store, QStringLiteral("2000825.DBX"), work());
         EXPECT_EQ(result.outcome, RestoreOutcome::Failed) << c.what;
         EXPECT_FALSE(result.error.message().isEmpty()) << c.what;
         EXPECT_EQ(book(), before) << c.what;
@@ -387,7 +387,7 @@ TEST_F(BackupTest, RestoreThatFailsAnyStepLeavesTheOldFileWhole)
     }
     vt::RenameRefused refused;
     io::ScopedFileSystem scoped(&refused);
-    EXPECT_EQ(backup::RestoreBackup(store, QStringLiteral("2000825.DBX"), work()).outcome,
+    EXPECT_EQ(backup::restoreBackup(store, QStringLiteral("2000825.DBX"), work()).outcome,
               RestoreOutcome::Failed);
     EXPECT_EQ(book(), before);
 }

@@ -45,17 +45,20 @@ const QString kToday = QStringLiteral("BackUp/20000825.DBX");
 // A backup the list names, written the way earlier versions named them: it restores as any.
 const QString kListedBackup = QStringLiteral("BackUp/2000825.DBX");
 
-const ShownMessage kDone{QStringLiteral("오늘날짜로 백업을 완료하였습니다."), QStringLiteral("백업 완료"),
+const ShownMessage kDone{QStringLiteral("백업 완료"), QStringLiteral("오늘날짜로 백업을 완료하였습니다."),
                          Icon::None, Buttons::Ok};
-const ShownMessage kExists{QStringLiteral("이미 백업파일이 있습니다. 덮어씌우겠습니까?"),
-                           QStringLiteral("백업 완료"), Icon::None, Buttons::YesNo};
+const ShownMessage kExists{QStringLiteral("백업 완료"),
+                           QStringLiteral("이미 백업파일이 있습니다. 덮어씌우겠습니까?"), Icon::None,
+                           Buttons::YesNo};
 const ShownMessage kNoRoom{
+    QStringLiteral("하드 용량 부족"),
     QStringLiteral("하드 용량이 부족합니다. 하드 디스크를 정리하신후 다시 시도해보시기 바랍니다."),
-    QStringLiteral("하드 용량 부족"), Icon::Error, Buttons::Ok};
-const ShownMessage kAsk{QStringLiteral("백업 복원명령을 실행 하시겠습니까?"), QStringLiteral("백업 복원"),
+    Icon::Error, Buttons::Ok};
+const ShownMessage kAsk{QStringLiteral("백업 복원"), QStringLiteral("백업 복원명령을 실행 하시겠습니까?"),
                         Icon::Information, Buttons::OkCancel};
-const ShownMessage kNoChoice{QStringLiteral("백업파일 선택후 복원명령을 실행하여 주시기 바랍니다."),
-                             QStringLiteral("백업 복원"), Icon::Warning, Buttons::Ok};
+const ShownMessage kNoChoice{QStringLiteral("백업 복원"),
+                             QStringLiteral("백업파일 선택후 복원명령을 실행하여 주시기 바랍니다."),
+                             Icon::Warning, Buttons::Ok};
 
 vexal::ui::ListView *listOf(MainWindow &form)
 {
@@ -214,7 +217,7 @@ private slots:
         io::ScopedFileSystem scoped(&faulty);
         vexal::backup::backUpBook(form.book().store(), &form);
         QCOMPARE(messages.count(), 1);
-        QCOMPARE(messages.last().caption, QStringLiteral("백업 실패"));
+        QCOMPARE(messages.last().title, QStringLiteral("백업 실패"));
         QCOMPARE(messages.last().icon, Icon::Error);
         QVERIFY2(messages.last().text.contains(QStringLiteral("20000825.DBX")),
                  qPrintable(messages.last().text));
@@ -326,7 +329,7 @@ private slots:
         QCOMPARE(messages.count(), 2);
         QCOMPARE(messages.shown().at(0), kAsk);
         const ShownMessage missing = messages.shown().at(1);
-        QCOMPARE(missing.caption, QStringLiteral("백업 복원"));
+        QCOMPARE(missing.title, QStringLiteral("백업 복원"));
         QVERIFY2(missing.text.contains(QStringLiteral("2000825.DBX")), qPrintable(missing.text));
         QCOMPARE(testing::readFile(kDbz), before);
         QCOMPARE(form.book().store().RecordCount, 3);
@@ -360,7 +363,7 @@ private slots:
         r.choose(line);
         r.restore->click();
         QCOMPARE(messages.count(), 2);
-        QCOMPARE(messages.shown().at(1).caption, QStringLiteral("백업 복원"));
+        QCOMPARE(messages.shown().at(1).title, QStringLiteral("백업 복원"));
         QCOMPARE(messages.shown().at(1).icon, Icon::Warning);
         QCOMPARE(testing::readFile(kDbz), before);
         QCOMPARE(form.book().store().RecordCount, 3);
@@ -409,7 +412,7 @@ private slots:
             r.restore->click();
         }
         QCOMPARE(messages.count(), 2);
-        QCOMPARE(messages.shown().at(1).caption, QStringLiteral("백업 복원"));
+        QCOMPARE(messages.shown().at(1).title, QStringLiteral("백업 복원"));
         QCOMPARE(messages.shown().at(1).icon, Icon::Error);
         QCOMPARE(testing::readFile(kDbz), before);
         QCOMPARE(form.book().store().RecordCount, 3);

@@ -47,7 +47,7 @@ TEST_P(DeletePositions, DropsExactlyThatRecord)
     int served = 0;
     vexal::io::Pump pump([&] { ++served; }, 0);
 
-    const DeleteResult r = DeletePerson(store, c.index, recordFrom(old, c.index), &pump);
+    const DeleteResult r = deletePerson(store, c.index, recordFrom(old, c.index), &pump);
 
     ASSERT_EQ(r.outcome, DeleteOutcome::Deleted) << r.error.toStdString();
     EXPECT_TRUE(book() == without(old, c.index));
@@ -70,7 +70,7 @@ TEST_F(DeleteTest, AnIndexThatNamesNoRecordChangesNothing)
     const QByteArray old = numberedBook(3);
     makeBook(old);
     for (const qint64 index : {qint64(-1), qint64(3), qint64(1000)}) {
-        const DeleteResult r = DeletePerson(store, index, recordFrom(old, 0));
+        const DeleteResult r = deletePerson(store, index, recordFrom(old, 0));
         EXPECT_EQ(r.outcome, DeleteOutcome::NoRecord) << index;
         EXPECT_EQ(store.RecordCount, 3);
         EXPECT_EQ(r.recordCount, 3);
@@ -78,7 +78,7 @@ TEST_F(DeleteTest, AnIndexThatNamesNoRecordChangesNothing)
     // The list still shows five records, but the file lost two of them meanwhile: the
     // position is gone, which is a change by another program.
     store.RecordCount = 5;
-    EXPECT_EQ(DeletePerson(store, 4, numberedPerson(4)).outcome, DeleteOutcome::Changed);
+    EXPECT_EQ(deletePerson(store, 4, numberedPerson(4)).outcome, DeleteOutcome::Changed);
     EXPECT_EQ(store.RecordCount, 5);
 
     EXPECT_TRUE(book() == old);
@@ -93,15 +93,15 @@ TEST_F(DeleteTest, TooLittleRoomIsCheckedBeforeAnythingElse)
     fs.free = 2 * old.size(); // equality is too little
     ScopedFileSystem scoped(&fs);
 
-    EXPECT_EQ(DeletePerson(store, 0, recordFrom(old, 0)).outcome, DeleteOutcome::NoRoom);
-    EXPECT_EQ(DeletePerson(store, -1, recordFrom(old, 0)).outcome, DeleteOutcome::NoRoom)
+    EXPECT_EQ(deletePerson(store, 0, recordFrom(old, 0)).outcome, DeleteOutcome::NoRoom);
+    EXPECT_EQ(deletePerson(store, -1, recordFrom(old, 0)).outcome, DeleteOutcome::NoRoom)
         << "before the selection";
     EXPECT_EQ(fs.opens, 0);
     EXPECT_TRUE(book() == old);
     EXPECT_EQ(store.RecordCount, 2);
 
     fs.free = 2 * old.size() + 1;
-    EXPECT_EQ(DeletePerson(store, 0, recordFrom(old, 0)).outcome, DeleteOutcome::Deleted);
+    EXPECT_EQ(deletePerson(store, 0, recordFrom(old, 0)).outcome, DeleteOutcome::Deleted);
     EXPECT_TRUE(book() == without(old, 0));
 }
 
@@ -130,7 +130,7 @@ TEST_P(FailedDelete, KeepsTheFileAndTheCount)
         fs.failErrno = c.error;
         c.arm(fs);
         ScopedFileSystem scoped(&fs);
-        const DeleteResult r = DeletePerson(store, 1, recordFrom(old, 1));
+        const DeleteResult r = deletePerson(store, 1, recordFrom(old, 1));
         EXPECT_EQ(r.outcome, DeleteOutcome::Failed);
         EXPECT_TRUE(r.error.contains(QLatin1String(c.step))) << r.error.toStdString();
         EXPECT_TRUE(r.error.contains(vexal::io::errorText(c.error))) << r.error.toStdString();
@@ -141,7 +141,7 @@ TEST_P(FailedDelete, KeepsTheFileAndTheCount)
     EXPECT_EQ(files(), kOnlyTheBook);
 
     // Nothing is left in the way of the next attempt.
-    ASSERT_EQ(DeletePerson(store, 1, recordFrom(old, 1)).outcome, DeleteOutcome::Deleted);
+    ASSERT_EQ(deletePerson(store, 1, recordFrom(old, 1)).outcome, DeleteOutcome::Deleted);
     EXPECT_TRUE(book() == without(old, 1));
     EXPECT_EQ(store.RecordCount, c.records - 1);
 }
@@ -181,7 +181,7 @@ TEST_F(DeleteTest, AFailedFolderSyncAfterTheRenameStillCountsAsDeleted)
     fs.failErrno = EIO;
     ScopedFileSystem scoped(&fs);
 
-    const DeleteResult r = DeletePerson(store, 0, recordFrom(old, 0));
+    const DeleteResult r = deletePerson(store, 0, recordFrom(old, 0));
     EXPECT_EQ(r.outcome, DeleteOutcome::Deleted);
     EXPECT_TRUE(book() == without(old, 0));
     EXPECT_EQ(store.RecordCount, 2);
@@ -213,7 +213,7 @@ TEST_P(ChangedBook, WritesNothing)
     const QByteArray changed = bookOf(c.now);
     ASSERT_TRUE(writeFile(path, changed));
 
-    const DeleteResult r = DeletePerson(store, c.index, chosen);
+    const DeleteResult r = deletePerson(store, c.index, chosen);
 
     EXPECT_EQ(r.outcome, DeleteOutcome::Changed) << r.error.toStdString();
     EXPECT_TRUE(book() == changed) << "the other program's book must stay as it is";
@@ -237,7 +237,7 @@ TEST_F(DeleteTest, RecordsAddedBehindTheChosenOneDoNotStopTheDelete)
     const QByteArray grown = seen + bytesOf(personNamed(QStringLiteral("D")));
     ASSERT_TRUE(writeFile(path, grown));
 
-    const DeleteResult r = DeletePerson(store, 1, recordFrom(seen, 1));
+    const DeleteResult r = deletePerson(store, 1, recordFrom(seen, 1));
 
     ASSERT_EQ(r.outcome, DeleteOutcome::Deleted) << r.error.toStdString();
     EXPECT_TRUE(book() == without(grown, 1)) << "D, added behind, is kept";

@@ -133,7 +133,7 @@ class SortTest : public BookTest {
 protected:
     SortResult sortAll(vexal::io::Pump *pump = nullptr)
     {
-        return SortRecords(store, 0, store.RecordCount - 1, pump);
+        return sortRecords(store, 0, store.RecordCount - 1, pump);
     }
 };
 
@@ -150,7 +150,7 @@ TEST(CompareRecordNames, ComparesPlainBytesUnsigned)
         {"홍길동", "홍", 1}, {"", "a", -1},  {"가", "나", -1}, {"z", "가", -1},   {"9", "A", -1},
     };
     for (const Case &c : cases) {
-        EXPECT_EQ(CompareRecordNames(personWith(cp949(c.a), 1), personWith(cp949(c.b), 2)), c.expected)
+        EXPECT_EQ(compareRecordNames(personWith(cp949(c.a), 1), personWith(cp949(c.b), 2)), c.expected)
             << c.a << " vs " << c.b;
     }
 }
@@ -160,8 +160,8 @@ TEST(CompareRecordNames, IgnoresWhatFollowsTheNul)
     PersonRecord withGarbage = personWith("ab", 1);
     withGarbage.Name[5] = 'Z';
     withGarbage.Name[10] = '\x01';
-    EXPECT_EQ(CompareRecordNames(withGarbage, personWith("ab", 2)), 0);
-    EXPECT_EQ(CompareRecordNames(withGarbage, personWith("abc", 2)), -1);
+    EXPECT_EQ(compareRecordNames(withGarbage, personWith("ab", 2)), 0);
+    EXPECT_EQ(compareRecordNames(withGarbage, personWith("abc", 2)), -1);
 }
 
 // ---- sorting small files ---------------------------------------------------------------------
@@ -271,7 +271,7 @@ TEST(SortOrder, MatchesTheDescribedSortOnRandomNames)
             std::memcpy(s.data(), n.constData(), static_cast<size_t>(n.size()));
             plain.push_back(s);
         }
-        const std::vector<quint32> order = SortOrder(plain);
+        const std::vector<quint32> order = sortOrder(plain);
         const std::vector<int> expected = referenceIds(names, 0, count - 1);
         ASSERT_EQ(std::vector<int>(order.begin(), order.end()), expected)
             << "round " << round << ", " << count << " names from a pool of " << pool;
@@ -285,7 +285,7 @@ TEST(SortOrder, AMillionEqualNamesTakeLittleTimeAndNoDeepStack)
     const std::vector<SortName> names(kCount, sortNameOf(personWith(cp949("홍길동"), 0)));
     QElapsedTimer timer;
     timer.start();
-    const std::vector<quint32> order = SortOrder(names);
+    const std::vector<quint32> order = sortOrder(names);
     EXPECT_LT(timer.elapsed(), 2000);
 
     // With all names equal nothing is less than a pivot: each side only loses its middle
@@ -308,7 +308,7 @@ TEST(SortOrder, FewDistinctNamesInAMillionStayFast)
         n = pool[std::uniform_int_distribution<int>(0, 2)(rng)];
     QElapsedTimer timer;
     timer.start();
-    const std::vector<quint32> order = SortOrder(names);
+    const std::vector<quint32> order = sortOrder(names);
     EXPECT_LT(timer.elapsed(), 3000);
     ASSERT_EQ(order.size(), names.size());
     std::vector<bool> seen(names.size());
@@ -328,7 +328,7 @@ TEST_F(SortTest, OnlyTheGivenRangeMoves)
     const std::vector<QByteArray> names{"j", "i", "h", "g", "f", "e", "d", "c", "b", "a"};
     const QByteArray old = bookWithIds(names);
     makeBook(old);
-    ASSERT_EQ(SortRecords(store, 2, 6).outcome, SortOutcome::Sorted);
+    ASSERT_EQ(sortRecords(store, 2, 6).outcome, SortOutcome::Sorted);
     const std::vector<int> ids = idsIn(book());
     EXPECT_EQ(ids, referenceIds(names, 2, 6));
     EXPECT_EQ(ids, (std::vector<int>{0, 1, 6, 5, 4, 3, 2, 7, 8, 9}));
@@ -350,7 +350,7 @@ TEST_F(SortTest, TheSortCommandSortsEveryRecordTheFileHoldsNow)
     const QByteArray old = bookWithIds({"c", "b", "a", "z", "y"});
     makeBook(old + QByteArray(100, '\x11'));
     store.RecordCount = 3; // another program added two records since the count
-    ASSERT_EQ(SortAllRecords(store).outcome, SortOutcome::Sorted);
+    ASSERT_EQ(sortAllRecords(store).outcome, SortOutcome::Sorted);
     EXPECT_EQ(idsIn(book()), (std::vector<int>{2, 1, 0, 4, 3}));
     EXPECT_EQ(store.RecordCount, 5) << "the list is shown with what was sorted";
 }
@@ -375,7 +375,7 @@ TEST_F(SortTest, ABookReplacedDuringTheSortIsLeftAsTheOtherProgramMadeIt)
         },
         0);
 
-    const SortResult r = SortAllRecords(store, &pump);
+    const SortResult r = sortAllRecords(store, &pump);
 
     ASSERT_GE(calls, 1) << "the pump must run during the sort for this test";
     EXPECT_EQ(r.outcome, SortOutcome::Changed) << r.error.toStdString();

@@ -45,7 +45,7 @@ QByteArray expected(const QByteArray &old, const std::vector<QByteArray> &n, int
     std::vector<editing::SortName> sn;
     for (int i = lo; i <= hi; ++i)
         sn.push_back(editing::sortNameOf(recordFrom(old, i)));
-    auto order = editing::SortOrder(sn);
+    auto order = editing::sortOrder(sn);
     QByteArray out = old.left(qsizetype(lo) * store::kRecordSize);
     for (quint32 k : order)
         out += old.mid(qsizetype(lo + k) * store::kRecordSize, store::kRecordSize);
@@ -112,7 +112,7 @@ TEST_F(WorkSort, WholeFileAndSubRanges)
     } ranges[] = {{0, count - 1}, {1234, 85000}, {0, 50000}, {40000, count - 1}, {5, 42370}, {5, 42371}};
     for (auto r : ranges) {
         makeBook(old);
-        auto res = editing::SortRecords(store, r.lo, r.hi);
+        auto res = editing::sortRecords(store, r.lo, r.hi);
         ASSERT_EQ(res.outcome, SortOutcome::Sorted) << res.error.toStdString();
         EXPECT_TRUE(res.rewritten);
         EXPECT_TRUE(book() == expected(old, n, r.lo, r.hi)) << r.lo << ".." << r.hi;
@@ -127,7 +127,7 @@ TEST_F(WorkSort, WithoutUnnamedFilesANamedOneIsUsedAndRemoved)
     makeBook(old);
     NoTmpFile fs;
     ScopedFileSystem scope(&fs);
-    auto res = editing::SortRecords(store, 0, 89999);
+    auto res = editing::sortRecords(store, 0, 89999);
     ASSERT_EQ(res.outcome, SortOutcome::Sorted) << res.error.toStdString();
     EXPECT_TRUE(book() == expected(old, n, 0, 89999));
     EXPECT_EQ(files(), QStringList{"VEXAL.DBZ"});
@@ -145,7 +145,7 @@ TEST_F(WorkSort, WorkFileFailuresLeaveTheBookWhole)
         fs.failRead = which == 2;
         {
             ScopedFileSystem scope(&fs);
-            auto res = editing::SortRecords(store, 0, 89999);
+            auto res = editing::sortRecords(store, 0, 89999);
             EXPECT_EQ(res.outcome, SortOutcome::Failed) << which;
             EXPECT_FALSE(res.rewritten);
             EXPECT_TRUE(res.error.contains("Temporary.srw")) << res.error.toStdString();
@@ -166,7 +166,7 @@ TEST_F(WorkSort, SourceReadFailureDuringDistributionIsUnreadable)
     fs.failReadAt = 95;
     {
         ScopedFileSystem scope(&fs);
-        auto res = editing::SortRecords(store, 0, 89999);
+        auto res = editing::sortRecords(store, 0, 89999);
         EXPECT_EQ(res.outcome, SortOutcome::Unreadable) << res.error.toStdString();
     }
     EXPECT_TRUE(book() == old);

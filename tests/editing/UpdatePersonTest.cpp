@@ -74,12 +74,12 @@ protected:
     }
     SaveResult add(const QString &name)
     {
-        return editing::SaveNewPerson(m_store, named(name), vt::fixedTime());
+        return editing::saveNewPerson(m_store, named(name), vt::fixedTime());
     }
     // The edit dialog's save of the record it opened with, read from the file as it is now.
     SaveResult update(qint64 index, const QString &name)
     {
-        return editing::UpdatePerson(m_store, index, opened(index), named(name), vt::fixedTime());
+        return editing::updatePerson(m_store, index, opened(index), named(name), vt::fixedTime());
     }
     store::PersonRecord opened(qint64 index) const
     {
@@ -92,7 +92,7 @@ protected:
     {
         ASSERT_TRUE(vt::writeFile(QStringLiteral("Vexal.DBZ"), bytes));
         m_old = bytes;
-        m_store.RecordCount = m_store.CountRecords().count;
+        m_store.RecordCount = m_store.countRecords().count;
     }
     QByteArray file() const { return vt::readFile(QStringLiteral("Vexal.DBZ")); }
     QStringList files() const { return vt::filesIn(m_dir.path()); }
@@ -125,7 +125,7 @@ TEST_F(Saves, AddPutsTheNewPersonFirstAndTheOthersUnchangedBehind)
     makeBook(old);
     store::PersonInput input = named(QStringLiteral("홍길동"));
     input.Email = QStringLiteral("hong@example.com");
-    const SaveResult result = editing::SaveNewPerson(m_store, input, vt::fixedTime());
+    const SaveResult result = editing::saveNewPerson(m_store, input, vt::fixedTime());
     ASSERT_EQ(result.outcome, SaveOutcome::Saved) << result.error.toStdString();
     EXPECT_EQ(result.recordCount, 6);
     const QByteArray bytes = file();
@@ -238,7 +238,7 @@ TEST_F(Saves, EditOfARecordChangedByAnotherProgramWritesNothing)
         ASSERT_TRUE(vt::writeFile(QStringLiteral("Vexal.DBZ"), c.now));
 
         const SaveResult result =
-            editing::UpdatePerson(m_store, 1, seen, named(QStringLiteral("나영")), vt::fixedTime());
+            editing::updatePerson(m_store, 1, seen, named(QStringLiteral("나영")), vt::fixedTime());
 
         EXPECT_EQ(result.outcome, SaveOutcome::BookChanged) << c.what;
         EXPECT_FALSE(result.error.isEmpty()) << c.what;
@@ -249,7 +249,7 @@ TEST_F(Saves, EditOfARecordChangedByAnotherProgramWritesNothing)
     // Unchanged, the same save goes through.
     makeBook(bookOf({"가", "나", "다"}));
     ASSERT_EQ(
-        editing::UpdatePerson(m_store, 1, opened(1), named(QStringLiteral("나영")), vt::fixedTime()).outcome,
+        editing::updatePerson(m_store, 1, opened(1), named(QStringLiteral("나영")), vt::fixedTime()).outcome,
         SaveOutcome::Saved);
     EXPECT_EQ(file(), bookOf({"나영", "가", "다"}));
 }
@@ -271,8 +271,8 @@ TEST_F(Saves, UnencodableInputIsNamedInInputOrder)
     input.Memo = QStringLiteral("memo \U0001F600");
     input.Age = QStringLiteral("\u0E01"); // Thai: no CP949 form
     input.Phone = QStringLiteral("\u0E02");
-    for (const SaveResult &result : {editing::SaveNewPerson(m_store, input, vt::fixedTime()),
-                                     editing::UpdatePerson(m_store, 0, opened(0), input, vt::fixedTime())}) {
+    for (const SaveResult &result : {editing::saveNewPerson(m_store, input, vt::fixedTime()),
+                                     editing::updatePerson(m_store, 0, opened(0), input, vt::fixedTime())}) {
         EXPECT_EQ(result.outcome, SaveOutcome::Unencodable);
         EXPECT_EQ(result.field, Field::Age); // shown before the telephone number
         EXPECT_EQ(result.characters, QStringLiteral("\u0E01"));
@@ -309,7 +309,7 @@ TEST_F(Saves, InputLongerThanItsFieldIsRefusedNotCut)
         SCOPED_TRACE(c.bytes);
         store::PersonInput input = named(QStringLiteral("라"));
         input[c.field] = c.text;
-        const SaveResult update = editing::UpdatePerson(m_store, 0, opened(0), input, vt::fixedTime());
+        const SaveResult update = editing::updatePerson(m_store, 0, opened(0), input, vt::fixedTime());
         if (c.bytes == 0) {
             EXPECT_EQ(update.outcome, SaveOutcome::Saved);
             m_store.RecordCount = update.recordCount;
@@ -317,7 +317,7 @@ TEST_F(Saves, InputLongerThanItsFieldIsRefusedNotCut)
             continue;
         }
         const QByteArray before = file();
-        for (const SaveResult &result : {editing::SaveNewPerson(m_store, input, vt::fixedTime()), update}) {
+        for (const SaveResult &result : {editing::saveNewPerson(m_store, input, vt::fixedTime()), update}) {
             EXPECT_EQ(result.outcome, SaveOutcome::TooLong);
             EXPECT_EQ(result.field, c.field);
             EXPECT_EQ(result.bytes, c.bytes);
@@ -329,7 +329,7 @@ TEST_F(Saves, InputLongerThanItsFieldIsRefusedNotCut)
     store::PersonInput input = named(QStringLiteral("라"));
     input.Memo = QString(room(Field::Memo) + 1, QLatin1Char('m'));
     input.Age = QString(room(Field::Age) + 1, QLatin1Char('9'));
-    EXPECT_EQ(editing::SaveNewPerson(m_store, input, vt::fixedTime()).field, Field::Age);
+    EXPECT_EQ(editing::saveNewPerson(m_store, input, vt::fixedTime()).field, Field::Age);
     EXPECT_TRUE(editing::tooLongText(Field::Age, 9, 3).contains(QStringLiteral("\"나 이\"")));
 }
 

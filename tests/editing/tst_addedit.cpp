@@ -102,7 +102,7 @@ PersonRecord fullRecord(const QString &name)
     in.Cars = QStringLiteral("있다");
     in.ResPect = QStringLiteral("세종대왕");
     in.Memo = QStringLiteral("첫 줄\r\n둘째 줄");
-    return store::BuildPersonRecord(in, testing::fixedTime()).record;
+    return store::buildPersonRecord(in, testing::fixedTime()).record;
 }
 
 // Blank sex and car, empty memo: what a record written by another program may hold.
@@ -112,7 +112,7 @@ PersonRecord sparseRecord(const QString &name)
     in.Name = name;
     in.Sex.clear();
     in.Cars.clear();
-    return store::BuildPersonRecord(in, testing::fixedTime()).record;
+    return store::buildPersonRecord(in, testing::fixedTime()).record;
 }
 
 // The add dialog, or the edit dialog of the person at `position`, over the test window.
@@ -354,7 +354,7 @@ private slots:
             return;
         }
         QCOMPARE(messages.count(), 1);
-        QCOMPARE(messages.last(), (ShownMessage{text, caption, Icon::Warning, Buttons::Ok}));
+        QCOMPARE(messages.last(), (ShownMessage{caption, text, Icon::Warning, Buttons::Ok}));
         QVERIFY(dialog.isVisible());
         QCOMPARE(fileBytes(), old);
         QCOMPARE(control<QLineEdit>(&dialog, "nameEdit")->text(), name);
@@ -647,7 +647,7 @@ private slots:
         clickSave(dialog.get());
 
         QCOMPARE(messages.count(), 1);
-        QCOMPARE(messages.last().caption, QStringLiteral("에러 보고"));
+        QCOMPARE(messages.last().title, QStringLiteral("에러 보고"));
         QCOMPARE(messages.last().icon, Icon::Warning);
         QVERIFY2(messages.last().text.contains(QStringLiteral("\"전자 메일 주소\"")),
                  qPrintable(messages.last().text));
@@ -674,7 +674,7 @@ private slots:
         clickSave(&dialog);
 
         QCOMPARE(messages.count(), 1);
-        QCOMPARE(messages.last().caption, QStringLiteral("에러 보고"));
+        QCOMPARE(messages.last().title, QStringLiteral("에러 보고"));
         QCOMPARE(messages.last().icon, Icon::Warning);
         QVERIFY2(messages.last().text.contains(QStringLiteral("\"취 미\"")),
                  qPrintable(messages.last().text));
@@ -734,7 +734,7 @@ private slots:
         QCOMPARE(messages.count(), 1);
         QCOMPARE(
             messages.last(),
-            (ShownMessage{vexal::editing::kInUseText, QStringLiteral("뮤렌 2000"), Icon::None, Buttons::Ok}));
+            (ShownMessage{QStringLiteral("뮤렌 2000"), vexal::editing::kInUseText, Icon::None, Buttons::Ok}));
         QCOMPARE(fileBytes(), old);
         QCOMPARE(main.book().store().RecordCount, 3);
         QCOMPARE(testing::filesIn(QStringLiteral(".")), QStringList{kDbz});

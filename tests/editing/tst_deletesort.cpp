@@ -83,9 +83,9 @@ private slots:
         messages.queueAnswer(vexal::ui::Answer::Yes);
         form.deletePerson();
         QCOMPARE(messages.shown(),
-                 (QList<vexal::ui::ShownMessage>{{QStringLiteral("사람15 님의 자료를 삭제하시겠습니까?"),
-                                                  QStringLiteral("데이타 삭제"), vexal::ui::Icon::Question,
-                                                  vexal::ui::Buttons::YesNoDefaultNo}}));
+                 (QList<vexal::ui::ShownMessage>{
+                     {QStringLiteral("데이타 삭제"), QStringLiteral("사람15 님의 자료를 삭제하시겠습니까?"),
+                      vexal::ui::Icon::Question, vexal::ui::Buttons::YesNoDefaultNo}}));
         QStringList expected = book();
         QCOMPARE(expected.size(), 19);
         QVERIFY(!expected.join(QLatin1Char(',')).contains(QStringLiteral("사람15/")));
@@ -175,7 +175,7 @@ private slots:
         form.deletePerson();
         QCOMPARE(messages.shown().size(), 1);
         QCOMPARE(messages.shown().at(0).text, QStringLiteral("파일 삭제명령에 문제가 있습니다."));
-        QCOMPARE(messages.shown().at(0).caption, QStringLiteral("예외 표시기"));
+        QCOMPARE(messages.shown().at(0).title, QStringLiteral("예외 표시기"));
         QCOMPARE(book(), (QStringList{QStringLiteral("가/0"), QStringLiteral("나/1")}));
     }
 

@@ -45,7 +45,7 @@ TEST(CsvPeople, ACp949FileWithTheDialogsLabelsImports)
 {
     const QByteArray data = vexal::testing::readFile(vexal::testing::exchangeData("people-cp949.csv"));
     ASSERT_FALSE(data.isEmpty());
-    const SourceBook book = PeopleFromCsv(data);
+    const SourceBook book = peopleFromCsv(data);
     ASSERT_TRUE(book.status.ok()) << book.status.message().toStdString();
     EXPECT_TRUE(book.warnings.isEmpty()) << book.warnings.join(QLatin1Char('\n')).toStdString();
     ASSERT_EQ(book.people.size(), 3);
@@ -75,7 +75,7 @@ TEST(CsvPeople, TheHeaderDecidesWhatIsRead)
 {
     // Unknown and repeated columns are ignored with a warning; field names in any case.
     SourceBook book =
-        PeopleFromCsv(QByteArray("NAME,Shoe size,phone,Phone,date\r\n김,270,02-1,02-2,어제\r\n"));
+        peopleFromCsv(QByteArray("NAME,Shoe size,phone,Phone,date\r\n김,270,02-1,02-2,어제\r\n"));
     ASSERT_TRUE(book.status.ok());
     ASSERT_EQ(book.warnings.size(), 2);
     EXPECT_TRUE(book.warnings[0].contains(QLatin1String("Shoe size")));
@@ -85,16 +85,16 @@ TEST(CsvPeople, TheHeaderDecidesWhatIsRead)
     EXPECT_EQ(book.people[0].input.Date, QStringLiteral("어제"));
 
     // Without a Name column, or without any row, the file is refused.
-    book = PeopleFromCsv(QByteArray("Phone,Email\r\n02-1,a@example.com\r\n"));
+    book = peopleFromCsv(QByteArray("Phone,Email\r\n02-1,a@example.com\r\n"));
     EXPECT_FALSE(book.status.ok());
     EXPECT_TRUE(book.status.message().contains(QLatin1String("Name")));
-    EXPECT_FALSE(PeopleFromCsv(QByteArray("\r\n\r\n")).status.ok());
-    EXPECT_FALSE(PeopleFromCsv(QByteArray("Name\r\n\"김\r\n")).status.ok()) << "a quote never closed";
+    EXPECT_FALSE(peopleFromCsv(QByteArray("\r\n\r\n")).status.ok());
+    EXPECT_FALSE(peopleFromCsv(QByteArray("Name\r\n\"김\r\n")).status.ok()) << "a quote never closed";
 }
 
 TEST(CsvPeople, RowsThatDoNotFitTheHeaderAreMarked)
 {
-    const SourceBook book = PeopleFromCsv(QByteArray("Phone,Name\r\n"
+    const SourceBook book = peopleFromCsv(QByteArray("Phone,Name\r\n"
                                                      "02-1,김\r\n"
                                                      "02-2,이,서울,x\r\n" // two values too many
                                                      ",,\r\n"             // nothing: passed over

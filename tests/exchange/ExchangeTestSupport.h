@@ -36,7 +36,7 @@ inline store::PersonRecord personFrom(std::initializer_list<std::pair<store::Fie
     store::PersonInput input = store::untouchedInput();
     for (const auto &[field, value] : values)
         input[field] = value;
-    return store::BuildPersonRecord(input, fixedTime()).record;
+    return store::buildPersonRecord(input, fixedTime()).record;
 }
 
 // The stored name of every record of a book's bytes, in file order.

@@ -42,14 +42,14 @@ protected:
     {
         const QString in = dir.filePath(QStringLiteral("in.vcf"));
         EXPECT_TRUE(vexal::testing::writeFile(in, data));
-        return ImportVCardFile(store, in, options, fixedTime());
+        return importVCardFile(store, in, options, fixedTime());
     }
 
     ImportReport importCsv(const QByteArray &data, const ImportOptions &options = ImportOptions())
     {
         const QString in = dir.filePath(QStringLiteral("in.csv"));
         EXPECT_TRUE(vexal::testing::writeFile(in, data));
-        return ImportCsvFile(store, in, options, fixedTime());
+        return importCsvFile(store, in, options, fixedTime());
     }
 
     QStringList bookFiles() const
@@ -313,7 +313,7 @@ TEST_F(Import, FailuresLeaveTheBookAsItWas)
     EXPECT_EQ(bookFiles(), QStringList{QStringLiteral("VEXAL.DBZ")});
 
     const ImportReport missing =
-        ImportVCardFile(store, dir.filePath(QStringLiteral("none.vcf")), ImportOptions(), fixedTime());
+        importVCardFile(store, dir.filePath(QStringLiteral("none.vcf")), ImportOptions(), fixedTime());
     EXPECT_EQ(missing.end, ImportEnd::SourceFailed);
     EXPECT_TRUE(missing.error.contains(QLatin1String("none.vcf")));
     const ImportReport unclosed = importCsv("Name\r\n\"김\r\n");
@@ -347,7 +347,7 @@ TEST_F(Import, AnotherProgramsChangeIsNeverLost)
                 }
             },
             0);
-        const ImportReport r = ImportVCardFile(store, in, ImportOptions(), fixedTime(), &pump);
+        const ImportReport r = importVCardFile(store, in, ImportOptions(), fixedTime(), &pump);
         if (whileCopying) {
             EXPECT_EQ(r.end, ImportEnd::Failed);
             EXPECT_EQ(book(), theirs);
@@ -370,7 +370,7 @@ TEST_F(Import, TheFilesStampIsKeptUnlessItCannotBeOrIsNotWanted)
     });
     ImportReport r = importVCards(data);
     ASSERT_EQ(r.end, ImportEnd::Written);
-    const QString stamp = vexal::store::DateStamp(fixedTime());
+    const QString stamp = vexal::store::dateStamp(fixedTime());
     std::vector<vexal::store::PersonRecord> records = vexal::testing::recordsIn(book());
     EXPECT_EQ(vexal::store::fieldText(records[0], Field::Date),
               QStringLiteral("1999년 1월 2일 3시 4분 5초 "));

@@ -122,9 +122,9 @@ TEST_F(RoundTrip, DbzToVCardToDbzKeepsEveryField)
 {
     const std::vector<PersonRecord> people = awkwardPeople();
     const QByteArray book = roundTrip(
-        people, [](const QString &from, const QString &to) { return ExportVCardFile(from, to); },
+        people, [](const QString &from, const QString &to) { return exportVCardFile(from, to); },
         [](vexal::store::PersonStore &s, const QString &in, const ImportOptions &o, const QDateTime &now) {
-            return ImportVCardFile(s, in, o, now);
+            return importVCardFile(s, in, o, now);
         },
         "people.vcf");
     expectSameBook(book, people);
@@ -139,9 +139,9 @@ TEST_F(RoundTrip, DbzToCsvToDbzKeepsEveryFieldInBothEncodings)
     for (const CsvEncoding encoding : {CsvEncoding::Utf8, CsvEncoding::Cp949}) {
         const QByteArray book = roundTrip(
             people,
-            [encoding](const QString &from, const QString &to) { return ExportCsvFile(from, to, encoding); },
+            [encoding](const QString &from, const QString &to) { return exportCsvFile(from, to, encoding); },
             [](vexal::store::PersonStore &s, const QString &in, const ImportOptions &o,
-               const QDateTime &now) { return ImportCsvFile(s, in, o, now); },
+               const QDateTime &now) { return importCsvFile(s, in, o, now); },
             "people.csv");
         expectSameBook(book, people);
         QFile::remove(file("target.DBZ"));
@@ -152,8 +152,8 @@ TEST_F(RoundTrip, CsvExportIsTheDumpInTheChosenEncoding)
 {
     const QString source = file("source.DBZ");
     ASSERT_TRUE(vexal::testing::writeFile(source, bookOf(awkwardPeople())));
-    ASSERT_TRUE(ExportCsvFile(source, file("utf8.csv"), CsvEncoding::Utf8).status.ok());
-    ASSERT_TRUE(ExportCsvFile(source, file("cp949.csv"), CsvEncoding::Cp949).status.ok());
+    ASSERT_TRUE(exportCsvFile(source, file("utf8.csv"), CsvEncoding::Utf8).status.ok());
+    ASSERT_TRUE(exportCsvFile(source, file("cp949.csv"), CsvEncoding::Cp949).status.ok());
     const QByteArray utf8 = readFile(file("utf8.csv"));
     const QByteArray cp949 = readFile(file("cp949.csv"));
     EXPECT_TRUE(utf8.startsWith("Name,Phone,Email,San,Job,Url,Zumin,Hobby,Address,Cars,Age,HandPhone,Sex,"
@@ -168,7 +168,7 @@ TEST_F(RoundTrip, ExportWritesAtomicallyAndNeverOverTheBook)
     const QString source = file("source.DBZ");
     const QByteArray bytes = bookOf(awkwardPeople());
     ASSERT_TRUE(vexal::testing::writeFile(source, bytes + QByteArray(100, 'x'))); // a stray piece
-    ExportResult r = ExportVCardFile(source, source);
+    ExportResult r = exportVCardFile(source, source);
     EXPECT_FALSE(r.status.ok());
     EXPECT_EQ(readFile(source), bytes + QByteArray(100, 'x'));
 
@@ -177,18 +177,18 @@ TEST_F(RoundTrip, ExportWritesAtomicallyAndNeverOverTheBook)
     fs.failFsyncAt = 1;
     {
         vexal::io::ScopedFileSystem scoped(&fs);
-        r = ExportVCardFile(source, file("old.vcf"));
+        r = exportVCardFile(source, file("old.vcf"));
     }
     EXPECT_FALSE(r.status.ok());
     EXPECT_EQ(r.people, 0);
     EXPECT_EQ(readFile(file("old.vcf")), QByteArray("old"));
     EXPECT_EQ(files(), (QStringList{QStringLiteral("old.vcf"), QStringLiteral("source.DBZ")}));
 
-    r = ExportVCardFile(source, file("old.vcf"));
+    r = exportVCardFile(source, file("old.vcf"));
     ASSERT_TRUE(r.status.ok());
     EXPECT_EQ(r.people, 5) << "the stray piece is no person";
     EXPECT_EQ(readFile(file("old.vcf")).count("BEGIN:VCARD"), 5);
-    EXPECT_FALSE(ExportVCardFile(file("missing.DBZ"), file("x.vcf")).status.ok());
+    EXPECT_FALSE(exportVCardFile(file("missing.DBZ"), file("x.vcf")).status.ok());
     EXPECT_FALSE(QFile::exists(file("x.vcf")));
 }
 
@@ -199,7 +199,7 @@ protected:
     // Imports a fixture into the empty book and returns the stored texts of every person.
     QList<QStringList> import(const char *fixture, ImportReport *report = nullptr)
     {
-        const ImportReport r = ImportVCardFile(store, vexal::testing::exchangeData(fixture), ImportOptions(),
+        const ImportReport r = importVCardFile(store, vexal::testing::exchangeData(fixture), ImportOptions(),
                                                vexal::testing::fixedTime());
         EXPECT_EQ(r.end, ImportEnd::Written) << r.error.toStdString();
         if (report)
@@ -215,7 +215,7 @@ protected:
         vexal::store::PersonInput input = importDefaults();
         for (const auto &[field, value] : values)
             input[field] = value;
-        return storedTexts(vexal::store::BuildPersonRecord(input, vexal::testing::fixedTime()).record);
+        return storedTexts(vexal::store::buildPersonRecord(input, vexal::testing::fixedTime()).record);
     }
 };
 

@@ -25,9 +25,9 @@ QByteArray card(const char *version, const QStringList &lines)
 
 SourcePerson onlyPerson(const QByteArray &data)
 {
-    const QList<VCard> cards = ParseVCards(data);
+    const QList<VCard> cards = parseVCards(data);
     EXPECT_EQ(cards.size(), 1);
-    return cards.isEmpty() ? SourcePerson() : PersonFromVCard(cards.first());
+    return cards.isEmpty() ? SourcePerson() : personFromVCard(cards.first());
 }
 
 } // namespace
@@ -215,7 +215,7 @@ TEST(VCardWrite, PlaceholdersAreNotWrittenAsValues)
 {
     // Only the name typed: every other field holds the dialog's untouched value.
     const QString vcard =
-        QString::fromUtf8(VCardFromRecord(personFrom({{Field::Name, QStringLiteral("김철수")}})));
+        QString::fromUtf8(vCardFromRecord(personFrom({{Field::Name, QStringLiteral("김철수")}})));
     EXPECT_EQ(
         vcard,
         QStringLiteral("BEGIN:VCARD\r\nVERSION:4.0\r\nFN:김철수\r\nN:김;철수;;;\r\nGENDER:M\r\n"
@@ -224,7 +224,7 @@ TEST(VCardWrite, PlaceholdersAreNotWrittenAsValues)
 
 TEST(VCardWrite, EveryFieldHasItsProperty)
 {
-    const QString vcard = QString::fromUtf8(VCardFromRecord(personFrom({
+    const QString vcard = QString::fromUtf8(vCardFromRecord(personFrom({
         {Field::Name, QStringLiteral("홍길동")},
         {Field::Phone, QStringLiteral("02-555-1234")},
         {Field::HandPhone, QStringLiteral("010-1234-5678")},
@@ -304,14 +304,14 @@ TEST(VCardRead, CardsInsideCardsAndLinesOutsideArePassedOver)
         "TEL:02-2\r\nEND:VCARD\r\n"
         "begin:vcard\r\nversion:3.0\r\nfn:lower case\r\nend:vcard\r\n"
         "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Unended\r\n";
-    const QList<VCard> cards = ParseVCards(data);
+    const QList<VCard> cards = parseVCards(data);
     ASSERT_EQ(cards.size(), 3);
-    const SourcePerson boss = PersonFromVCard(cards[0]);
+    const SourcePerson boss = personFromVCard(cards[0]);
     EXPECT_EQ(boss.line, 3);
     EXPECT_EQ(boss.input.Name, QStringLiteral("Boss"));
     EXPECT_EQ(boss.input.Phone, QStringLiteral("02-2"));
-    EXPECT_EQ(PersonFromVCard(cards[1]).input.Name, QStringLiteral("lower case"));
-    const SourcePerson unended = PersonFromVCard(cards[2]);
+    EXPECT_EQ(personFromVCard(cards[1]).input.Name, QStringLiteral("lower case"));
+    const SourcePerson unended = personFromVCard(cards[2]);
     EXPECT_EQ(unended.input.Name, QStringLiteral("Unended"));
     EXPECT_FALSE(cards[2].ended);
     ASSERT_EQ(unended.notes.size(), 1);

@@ -61,7 +61,7 @@ QByteArray card(const QString &name, const QString &mobile)
 // The one OK box a command shows.
 QList<ShownMessage> okBox(const QString &text, const QString &caption, Icon icon)
 {
-    return {ShownMessage{text, caption, icon, Buttons::Ok}};
+    return {ShownMessage{caption, text, icon, Buttons::Ok}};
 }
 
 QString here(const QString &name)
@@ -293,7 +293,7 @@ private slots:
         const ShownMessage shownMessage = messages.last();
         QCOMPARE(shownMessage.icon, Icon::Error);
         if (refuseRename) {
-            QCOMPARE(shownMessage.caption, kImportCaption);
+            QCOMPARE(shownMessage.title, kImportCaption);
             const QString head =
                 QStringLiteral("\"friends.vcf\" 파일의 사람들을 주소록에 저장하지 못했습니다.\n"
                                "주소록은 바뀌지 않았습니다.\n\n");
@@ -301,7 +301,7 @@ private slots:
             QVERIFY(shownMessage.text.size() > head.size()); // what the system said
         } else {
             QCOMPARE(shownMessage,
-                     (ShownMessage{vexal::store::kNoRoomText, vexal::store::kNoRoomCaption, Icon::Error,
+                     (ShownMessage{vexal::store::kNoRoomCaption, vexal::store::kNoRoomText, Icon::Error,
                                    Buttons::Ok}));
         }
         QCOMPARE(testing::readFile(kDbz), before);
@@ -459,7 +459,7 @@ private slots:
         QCOMPARE(messages.shown(),
                  okBox(QStringLiteral("4명을 vCard 파일로 내보냈습니다.\n\n") + QDir::toNativeSeparators(out),
                        kExportCaption, Icon::Information));
-        const vexal::exchange::SourceBook read = exchange::PeopleFromVCards(testing::readFile(out));
+        const vexal::exchange::SourceBook read = exchange::peopleFromVCards(testing::readFile(out));
         QStringList names;
         for (const vexal::exchange::SourcePerson &p : read.people)
             names << p.input.Name;
@@ -472,7 +472,7 @@ private slots:
         vexal::store::PersonStore again;
         again.DbFileName = QStringLiteral("again/") + kDbz;
         const ImportReport back =
-            exchange::ImportVCardFile(again, out, exchange::ImportOptions(), testing::fixedTime());
+            exchange::importVCardFile(again, out, exchange::ImportOptions(), testing::fixedTime());
         QCOMPARE(back.end, ImportEnd::Written);
         QCOMPARE(back.imported, qint64(4));
         QCOMPARE(testing::readFile(again.DbFileName), testing::readFile(kDbz));
@@ -490,7 +490,7 @@ private slots:
 
         QCOMPARE(messages.count(), 1);
         const ShownMessage shown = messages.last();
-        QCOMPARE(shown.caption, kExportCaption);
+        QCOMPARE(shown.title, kExportCaption);
         QCOMPARE(shown.icon, Icon::Error);
         const QString head = QStringLiteral("vCard 파일을 만들지 못했습니다. 아무것도 쓰지 않았습니다.\n\n")
             + QDir::toNativeSeparators(out) + QStringLiteral("\n\n");

@@ -276,7 +276,7 @@ private slots:
         QCOMPARE(messages.shown().size(), 1);
         QCOMPARE(messages.shown().at(0).text,
                  QStringLiteral("                    DBZ File Initialize...                  "));
-        QCOMPARE(messages.shown().at(0).caption, QStringLiteral("뮤렌 2000"));
+        QCOMPARE(messages.shown().at(0).title, QStringLiteral("뮤렌 2000"));
         QCOMPARE(form.windowTitle(), QStringLiteral("뮤렌 2000"));
         QCOMPARE(form.statusHintText(),
                  QStringLiteral("안녕 하세요. 반갑습니다. 뮤렌 2000 많은 사랑부탁해요.~!!!~"));
@@ -342,7 +342,7 @@ private slots:
             QCOMPARE(messages.shown().size(), 1);
             QCOMPARE(messages.shown().at(0).text,
                      QStringLiteral("800*600 이상의 해상도에서만 작동하는 프로그램입니다.."));
-            QCOMPARE(messages.shown().at(0).caption, QStringLiteral("뮤렌 [에러]"));
+            QCOMPARE(messages.shown().at(0).title, QStringLiteral("뮤렌 [에러]"));
             QCOMPARE(messages.shown().at(0).icon, vexal::ui::Icon::Warning);
             // Nothing of the address book was touched.
             QVERIFY(!QFile::exists(QStringLiteral("Vexal.DBZ")));
@@ -546,11 +546,11 @@ private slots:
         input.Name = QStringLiteral("홍길동");
         input.Email = QStringLiteral("hong@example.com");
         input.Url = QStringLiteral("www.example.com");
-        const auto first = vexal::store::BuildPersonRecord(input, QDateTime::currentDateTime()).record;
+        const auto first = vexal::store::buildPersonRecord(input, QDateTime::currentDateTime()).record;
         input.Name = QStringLiteral("김철수");
         input.Email.clear();
         input.Url = QStringLiteral("file:///etc/passwd");
-        const auto second = vexal::store::BuildPersonRecord(input, QDateTime::currentDateTime()).record;
+        const auto second = vexal::store::buildPersonRecord(input, QDateTime::currentDateTime()).record;
         QVERIFY(writeFile(QStringLiteral("Vexal.DBZ"),
                           vexal::testing::bytesOf(first) + vexal::testing::bytesOf(second)));
         MessageRecorder messages;
@@ -601,14 +601,14 @@ private slots:
         QCOMPARE(form.findChild<QAction *>(QStringLiteral("smallIconAction"))->isChecked(), stored == 1);
         // The stored value is left as it is until a style is chosen.
         const vexal::settings::IniFile ini = vexal::settings::settingsFile();
-        QCOMPARE(vexal::settings::ListView(ini), stored);
+        QCOMPARE(vexal::settings::listViewStyle(ini), stored);
         // Choosing "Large Icon" twice: switched and written once, then written again only.
         form.findChild<QAction *>(QStringLiteral("largeIconAction"))->trigger();
         form.findChild<QAction *>(QStringLiteral("largeIconAction"))->trigger();
         QCOMPARE(int(list->viewStyle()), int(vexal::ui::ListView::ViewStyle::LargeIcon));
         QVERIFY(form.findChild<QAction *>(QStringLiteral("largeIconAction"))->isChecked());
         QVERIFY(!form.findChild<QAction *>(QStringLiteral("reportViewAction"))->isChecked());
-        QCOMPARE(vexal::settings::ListView(ini), 2);
+        QCOMPARE(vexal::settings::listViewStyle(ini), 2);
     }
 
     void hotTrackStyles()
@@ -707,7 +707,7 @@ private slots:
         form.quickSearch();
         QCOMPARE(messages.shown().size(), 1);
         QCOMPARE(messages.shown().at(0).text, QStringLiteral("검색하신 이름이 없습니다."));
-        QCOMPARE(messages.shown().at(0).caption, QStringLiteral("검색 보고"));
+        QCOMPARE(messages.shown().at(0).title, QStringLiteral("검색 보고"));
         QCOMPARE(name->text(), QStringLiteral("사람2"));
     }
 
@@ -721,7 +721,7 @@ private slots:
         messages.queueAnswer(vexal::ui::Answer::No);
         form.openMakerHomePage();
         QCOMPARE(messages.shown().size(), 1);
-        QCOMPARE(messages.shown().at(0).caption, QStringLiteral("홈페이지 이동"));
+        QCOMPARE(messages.shown().at(0).title, QStringLiteral("홈페이지 이동"));
         QVERIFY(opened.isEmpty());
         // No maker's address is set: the entry says so and opens nothing.
         messages.clear();

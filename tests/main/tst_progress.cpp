@@ -340,7 +340,7 @@ private slots:
         QVERIFY(shown.size() >= 1);
         QCOMPARE(shown.at(0).text,
                  QStringLiteral("DB 파일이 손상되었거나 지워졌습니다.다시 실행하여 주시기 바랍니다."));
-        QCOMPARE(shown.at(0).caption, QStringLiteral("파일 검사 에러"));
+        QCOMPARE(shown.at(0).title, QStringLiteral("파일 검사 에러"));
         QCOMPARE(shown.at(0).icon, vexal::ui::Icon::Warning);
         QCOMPARE(shown.at(0).buttons, vexal::ui::Buttons::Ok);
         if (!asFolder) {
@@ -592,7 +592,7 @@ private slots:
 
         QCOMPARE(messages.count(), 1);
         QCOMPARE(messages.last().text, QStringLiteral("제작자님의 홈페이지를 가보시겠습니까?"));
-        QCOMPARE(messages.last().caption, QStringLiteral("홈페이지 이동"));
+        QCOMPARE(messages.last().title, QStringLiteral("홈페이지 이동"));
         QCOMPARE(messages.last().icon, vexal::ui::Icon::Information);
         QCOMPARE(messages.last().buttons, vexal::ui::Buttons::YesNo);
         QCOMPARE(urls, opened);

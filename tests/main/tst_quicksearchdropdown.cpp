@@ -37,7 +37,7 @@ vexal::store::PersonRecord person(const QString &name, const QString &mobile = Q
     input.Name = name;
     input.HandPhone = mobile;
     input.Email = email;
-    return vexal::store::BuildPersonRecord(input, vexal::testing::fixedTime()).record;
+    return vexal::store::buildPersonRecord(input, vexal::testing::fixedTime()).record;
 }
 
 // Twenty people, 사람1 .. 사람20, with 홍길동 (010-1234-5678, hong@example.com) in place of the
@@ -107,7 +107,7 @@ QString indexDifference(TestMainWindow &form)
     vexal::store::PersonStore fresh;
     fresh.DbFileName = form.book().store().DbFileName;
     vexal::search::PersonIndex rebuilt;
-    vexal::search::CountAndIndex(fresh, rebuilt, nullptr, false);
+    vexal::search::countAndIndex(fresh, rebuilt, nullptr, false);
     const vexal::search::PersonIndex &held = form.personIndex();
     if (held.size() != rebuilt.size())
         return QStringLiteral("%1 people held, %2 in the file").arg(held.size()).arg(rebuilt.size());
@@ -295,7 +295,7 @@ private slots:
         QTest::keyClick(window.box, Qt::Key_Return);
         QCOMPARE(messages.shown().size(), 1);
         QCOMPARE(messages.shown().at(0).text, QStringLiteral("검색하신 이름이 없습니다."));
-        QCOMPARE(messages.shown().at(0).caption, QStringLiteral("검색 보고"));
+        QCOMPARE(messages.shown().at(0).title, QStringLiteral("검색 보고"));
         QVERIFY(!window.list->isVisible());
         QCOMPARE(window.detail("detailName"), QString());
 

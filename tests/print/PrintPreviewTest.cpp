@@ -65,7 +65,7 @@ protected:
 
     print::Preview build(qint64 index)
     {
-        return print::BuildPreview(book, index, settings::IniFile(QStringLiteral("./VexalSet.ini")));
+        return print::buildPreview(book, index, settings::IniFile(QStringLiteral("./VexalSet.ini")));
     }
 
     QStringList sortedFiles() const { return sorted(files()); }
@@ -289,7 +289,7 @@ TEST_P(ShippedTemplate, UsesEveryTagOnceAndFillsCompletely)
     std::array<QByteArray, store::kFieldCount> fields;
     for (int i = 0; i < store::kFieldCount; ++i)
         fields[size_t(i)] = "#F" + QByteArray::number(i) + "#";
-    const QByteArray filled = print::FillTemplate(bytes, fields);
+    const QByteArray filled = print::fillTemplate(bytes, fields);
     EXPECT_FALSE(filled.contains("<!--%"));
     for (int i = 0; i < store::kFieldCount; ++i)
         EXPECT_TRUE(filled.contains("#F" + QByteArray::number(i) + "#")) << i;

@@ -57,7 +57,7 @@ class FillTable : public ::testing::TestWithParam<FillCase> { };
 TEST_P(FillTable, FillsAsTheRulesSay)
 {
     const FillCase &c = GetParam();
-    EXPECT_EQ(print::FillTemplate(c.templ, person()), c.expected);
+    EXPECT_EQ(print::fillTemplate(c.templ, person()), c.expected);
 }
 
 const QByteArray kName = cp("홍길동");
@@ -112,7 +112,7 @@ TEST(PrintTemplateFill, EachTagTakesItsOwnField)
     for (const print::TemplateTag &tag : print::templateTags()) {
         const QByteArray name = store::fieldInfo(tag.field).name;
         EXPECT_EQ(QByteArray(tag.tag), "<!--%" + name + "-->");
-        EXPECT_EQ(print::FillTemplate(QByteArray("[") + tag.tag + "]\n", fields),
+        EXPECT_EQ(print::fillTemplate(QByteArray("[") + tag.tag + "]\n", fields),
                   "[v" + QByteArray::number(int(tag.field)) + "]\r\n")
             << tag.tag;
     }
@@ -123,7 +123,7 @@ TEST(PrintTemplateFill, MemoLineBreaksStayAsStored)
 {
     store::PersonRecord r = person();
     store::setPlainField(r, Field::Memo, cp("첫 줄\r\n둘째 줄"));
-    EXPECT_EQ(print::FillTemplate("<pre><!--%Memo--></pre>\r\n", r),
+    EXPECT_EQ(print::fillTemplate("<pre><!--%Memo--></pre>\r\n", r),
               "<pre>" + cp("첫 줄\r\n둘째 줄") + "</pre>\r\n");
 }
 
@@ -131,7 +131,7 @@ TEST(PrintTemplateFill, MemoLineBreaksStayAsStored)
 TEST(PrintTemplateFill, StoredRecordIsUnscrambled)
 {
     const store::PersonRecord r = vexal::testing::numberedPerson(7);
-    EXPECT_EQ(print::FillTemplate("<!--%Name-->|<!--%Phone-->", r), cp("사람7") + "|02-7");
+    EXPECT_EQ(print::fillTemplate("<!--%Name-->|<!--%Phone-->", r), cp("사람7") + "|02-7");
 }
 
 // A field whose text looks like a tag cannot fill a later tag: it goes in escaped.
@@ -140,7 +140,7 @@ TEST(PrintTemplateFill, InsertedTextIsNeverATag)
     std::array<QByteArray, store::kFieldCount> fields;
     fields[size_t(Field::Name)] = "<!--%Phone-->";
     fields[size_t(Field::Phone)] = "555";
-    EXPECT_EQ(print::FillTemplate("<!--%Name-->", fields), "&lt;!--%Phone--&gt;");
+    EXPECT_EQ(print::fillTemplate("<!--%Name-->", fields), "&lt;!--%Phone--&gt;");
 }
 
 // Nor can a field together with the template text around it: "<!--%" + a name + "-->" is
@@ -151,7 +151,7 @@ TEST(PrintTemplateFill, InsertedTextAndItsSurroundingsAreNeverATag)
     fields[size_t(Field::Name)] = "Phone";
     fields[size_t(Field::Phone)] = "555";
     fields[size_t(Field::Memo)] = "";
-    EXPECT_EQ(print::FillTemplate("<!--%<!--%Name-->--> <!--%Ph<!--%Memo-->one-->", fields),
+    EXPECT_EQ(print::fillTemplate("<!--%<!--%Name-->--> <!--%Ph<!--%Memo-->one-->", fields),
               "<!--%Phone--> <!--%Phone-->");
 }
 
@@ -173,7 +173,7 @@ TEST(PrintTemplateFill, OneLineTemplateFillsEveryTag)
     templ += "</table></body></html>";
     expected += "</table></body></html>";
     ASSERT_GT(templ.size(), 1000);
-    const QByteArray filled = print::FillTemplate(templ, fields);
+    const QByteArray filled = print::fillTemplate(templ, fields);
     EXPECT_EQ(filled, expected);
     EXPECT_FALSE(filled.contains("<!--%"));
 }

@@ -49,7 +49,7 @@ namespace {
 // WebEngine starts its helper process and loads pages in the background: wait generously.
 constexpr int kPageTimeout = 60000;
 
-const ShownMessage kNoRow{QStringLiteral("프린트할 항목을 선택하여 주십시요."), QStringLiteral("에러 발생"),
+const ShownMessage kNoRow{QStringLiteral("에러 발생"), QStringLiteral("프린트할 항목을 선택하여 주십시요."),
                           Icon::Error, Buttons::Ok};
 
 // A template that shows the person's name in the title (which the browser decodes through the
@@ -427,7 +427,7 @@ private slots:
         files.queueFileName(absolute(QStringLiteral("no such folder/saved.html")));
         QTest::mouseClick(control<QAbstractButton>(&window, "saveButton"), Qt::LeftButton);
         QCOMPARE(messages.count(), 1);
-        QCOMPARE(messages.last().caption, QStringLiteral("저장 실패"));
+        QCOMPARE(messages.last().title, QStringLiteral("저장 실패"));
         QCOMPARE(messages.last().icon, Icon::Error);
     }
 

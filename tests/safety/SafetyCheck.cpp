@@ -184,14 +184,14 @@ QString checkNextStart(const QString &folder)
     const QByteArray bytes = testing::readFile(path);
     store::PersonStore s;
     s.DbFileName = path;
-    const store::CountResult counted = s.CountRecords(nullptr, false);
+    const store::CountResult counted = s.countRecords(nullptr, false);
     if (counted.outcome != store::CountOutcome::Counted)
         return QStringLiteral("the count fails: %1").arg(counted.error);
     const qint64 whole = bytes.size() / store::kRecordSize;
     if (counted.count != whole)
         return QStringLiteral("the count gives %1 of %2 records").arg(counted.count).arg(whole);
     std::vector<store::PersonRecord> records;
-    if (io::Status st = s.ReadRecords(0, counted.count, &records); !st)
+    if (io::Status st = s.readRecords(0, counted.count, &records); !st)
         return QStringLiteral("reading the records fails: %1").arg(st.message());
     if (static_cast<qint64>(records.size()) != whole)
         return QStringLiteral("%1 of %2 records read").arg(records.size()).arg(whole);
@@ -201,8 +201,8 @@ QString checkNextStart(const QString &folder)
     }
     // The settings the next start reads: the page size, the file name, the colours.
     const settings::IniFile ini(QDir(folder).filePath(kSettingsName));
-    if (!ini.hasKey(QStringLiteral("SETUP"), QStringLiteral("DataNum")) || settings::DataNum(ini) <= 0
-        || settings::FileName(ini) != QLatin1String("Vexal")
+    if (!ini.hasKey(QStringLiteral("SETUP"), QStringLiteral("DataNum")) || settings::pageSize(ini) <= 0
+        || settings::bookName(ini) != QLatin1String("Vexal")
         || !ini.hasKey(QStringLiteral("USER"), QStringLiteral("BorderColor")))
         return QStringLiteral("the settings file does not read back");
     return QString();

@@ -68,7 +68,7 @@ bool openStore(store::PersonStore *s, store::BookLock *lock, WriterRun *failure)
         return false;
     }
     s->DbFileName = kDbzName;
-    const store::CountResult counted = s->CountRecords(nullptr, false);
+    const store::CountResult counted = s->countRecords(nullptr, false);
     if (counted.outcome != store::CountOutcome::Counted) {
         *failure = failed(QStringLiteral("count: ") + counted.error);
         return false;
@@ -101,7 +101,7 @@ WriterRun runAdd()
     WriterRun failure;
     if (!openStore(&s, &lock, &failure))
         return failure;
-    return fromSave(editing::SaveNewPerson(s, inputNamed(QStringLiteral("새 사람")), fixedNow()));
+    return fromSave(editing::saveNewPerson(s, inputNamed(QStringLiteral("새 사람")), fixedNow()));
 }
 
 WriterRun runEdit()
@@ -112,9 +112,9 @@ WriterRun runEdit()
     if (!openStore(&s, &lock, &failure))
         return failure;
     store::PersonRecord opened; // the edit dialog reads its record when it opens
-    if (io::Status st = s.ReadRecord(2, &opened); !st)
+    if (io::Status st = s.readRecord(2, &opened); !st)
         return failed(st.message());
-    return fromSave(editing::UpdatePerson(s, 2, opened, inputNamed(QStringLiteral("고친 사람")), fixedNow()));
+    return fromSave(editing::updatePerson(s, 2, opened, inputNamed(QStringLiteral("고친 사람")), fixedNow()));
 }
 
 WriterRun runDelete()
@@ -125,9 +125,9 @@ WriterRun runDelete()
     if (!openStore(&s, &lock, &failure))
         return failure;
     store::PersonRecord chosen; // read with the selection
-    if (io::Status st = s.ReadRecord(3, &chosen); !st)
+    if (io::Status st = s.readRecord(3, &chosen); !st)
         return failed(st.message());
-    const editing::DeleteResult r = editing::DeletePerson(s, 3, chosen);
+    const editing::DeleteResult r = editing::deletePerson(s, 3, chosen);
     return r.outcome == editing::DeleteOutcome::Deleted
         ? done()
         : failed(QStringLiteral("outcome %1: %2").arg(int(r.outcome)).arg(r.error));
@@ -140,7 +140,7 @@ WriterRun runSort()
     WriterRun failure;
     if (!openStore(&s, &lock, &failure))
         return failure;
-    const editing::SortResult r = editing::SortAllRecords(s);
+    const editing::SortResult r = editing::sortAllRecords(s);
     return r.outcome == editing::SortOutcome::Sorted
         ? done()
         : failed(QStringLiteral("outcome %1: %2").arg(int(r.outcome)).arg(r.error));
@@ -154,7 +154,7 @@ WriterRun runBackup()
     if (!openStore(&s, &lock, &failure))
         return failure;
     io::Clock::setFixed(fixedNow());
-    const backup::BackupResult r = backup::MakeBackup(s);
+    const backup::BackupResult r = backup::makeBackup(s);
     if (r.outcome != backup::BackupOutcome::Created)
         return failed(QStringLiteral("outcome %1: %2").arg(int(r.outcome)).arg(r.error.message()));
     if (!r.listUpdate)
@@ -169,7 +169,7 @@ WriterRun runOverwrite()
     WriterRun failure;
     if (!openStore(&s, &lock, &failure))
         return failure;
-    const io::Status st = backup::OverwriteBackup(s, backup::BackupName(fixedNow().date()));
+    const io::Status st = backup::overwriteBackup(s, backup::backupName(fixedNow().date()));
     return st ? done() : failed(st.message());
 }
 
@@ -180,7 +180,7 @@ WriterRun runRestore()
     WriterRun failure;
     if (!openStore(&s, &lock, &failure))
         return failure;
-    const backup::RestoreResult r = backup::RestoreBackup(s, QFileInfo(kOlderBackup).fileName());
+    const backup::RestoreResult r = backup::restoreBackup(s, QFileInfo(kOlderBackup).fileName());
     return r.outcome == backup::RestoreOutcome::Restored
         ? done()
         : failed(QStringLiteral("outcome %1: %2").arg(int(r.outcome)).arg(r.error.message()));
@@ -196,7 +196,7 @@ WriterRun runSync()
     if (!openStore(&s, &lock, &failure))
         return failure;
     store::PersonRecord removed{};
-    if (io::Status st = s.ReadRecord(3, &removed); !st)
+    if (io::Status st = s.readRecord(3, &removed); !st)
         return failed(st.message());
     const std::vector<store::PersonRecord> incoming{testing::personNamed(QStringLiteral("서버 사람")),
                                                     testing::personNamed(QStringLiteral("전화 사람"))};
@@ -244,7 +244,7 @@ settings::SetupOptions setupOptions()
 WriterRun runSetup()
 {
     settings::IniFile ini = settings::settingsFile();
-    const io::Status st = settings::WriteSetupOptions(ini, setupOptions());
+    const io::Status st = settings::writeSetupOptions(ini, setupOptions());
     return st ? done() : failed(st.message());
 }
 

@@ -96,7 +96,7 @@ QStringList sorted(QStringList files)
 
 ShownMessage plain(const QString &text)
 {
-    return ShownMessage{text, kTitle, Icon::None, Buttons::Ok};
+    return ShownMessage{kTitle, text, Icon::None, Buttons::Ok};
 }
 
 void setDirect(bool direct)
@@ -162,7 +162,7 @@ private slots:
         QCOMPARE(allFiles(), (QStringList{kDbz}));
         QCOMPARE(messages.count(), 1);
         QCOMPARE(messages.last(),
-                 (ShownMessage{editing::kAddFailedText, store::kErrorCaption, Icon::Warning, Buttons::Ok}));
+                 (ShownMessage{store::kErrorCaption, editing::kAddFailedText, Icon::Warning, Buttons::Ok}));
         QVERIFY(dialog.isVisible());
     }
 
@@ -203,7 +203,7 @@ private slots:
         QCOMPARE(messages.count(), 1);
         QCOMPARE(
             messages.last(),
-            (ShownMessage{editing::kUpdateFailedText, store::kErrorCaption, Icon::Warning, Buttons::Ok}));
+            (ShownMessage{store::kErrorCaption, editing::kUpdateFailedText, Icon::Warning, Buttons::Ok}));
     }
 
     // ---- 뮤렌 삭제, 소트 저장
@@ -240,7 +240,7 @@ private slots:
         QCOMPARE(allFiles(), sorted({kDbz, kSettings}));
         QCOMPARE(messages.count(), 2); // the question, then the failure
         QCOMPARE(messages.last(),
-                 (ShownMessage{editing::kDeleteProblemText, editing::kDeleteProblemCaption, Icon::Information,
+                 (ShownMessage{editing::kDeleteProblemCaption, editing::kDeleteProblemText, Icon::Information,
                                Buttons::Ok}));
     }
 
@@ -283,7 +283,7 @@ private slots:
         } else {
             QVERIFY2(messages.last().text.startsWith(editing::kSortFailedText + QStringLiteral("\n\n")),
                      qPrintable(messages.last().text));
-            QCOMPARE(messages.last().caption, editing::kSortFailedCaption);
+            QCOMPARE(messages.last().title, editing::kSortFailedCaption);
             QCOMPARE(messages.last().icon, Icon::Error);
         }
     }
@@ -326,7 +326,7 @@ private slots:
             QVERIFY2(messages.shown().at(i).text.startsWith(texts.at(i)),
                      qPrintable(messages.shown().at(i).text));
         if (texts.size() == 1) {
-            QCOMPARE(messages.last().caption, vexal::backup::kBackupFailedCaption);
+            QCOMPARE(messages.last().title, vexal::backup::kBackupFailedCaption);
             QCOMPARE(messages.last().icon, Icon::Error);
         }
         QVERIFY2(messages.last().text.contains(io::errorText(EIO)), qPrintable(messages.last().text));
@@ -356,7 +356,7 @@ private slots:
         QVERIFY2(messages.last().text.startsWith(vexal::backup::kOverwriteFailedText),
                  qPrintable(messages.last().text));
         QVERIFY2(messages.last().text.contains(io::errorText(ENOSPC)), qPrintable(messages.last().text));
-        QCOMPARE(messages.last().caption, vexal::backup::kBackupFailedCaption);
+        QCOMPARE(messages.last().title, vexal::backup::kBackupFailedCaption);
         QCOMPARE(messages.last().icon, Icon::Error);
         QCOMPARE(testing::readFile(QStringLiteral("BackUp/20000825.DBX")), earlier);
         QCOMPARE(allFiles(),
@@ -394,7 +394,7 @@ private slots:
         QVERIFY2(messages.last().text.startsWith(vexal::backup::kRestoreFailedText),
                  qPrintable(messages.last().text));
         QVERIFY2(messages.last().text.contains(io::errorText(fault.error)), qPrintable(messages.last().text));
-        QCOMPARE(messages.last().caption, vexal::backup::kRestoreCaption);
+        QCOMPARE(messages.last().title, vexal::backup::kRestoreCaption);
         QCOMPARE(testing::readFile(kDbz), old);
         QCOMPARE(form.book().store().RecordCount, 3);
         QVERIFY(dialog.isVisible());
@@ -437,9 +437,10 @@ private slots:
             else
                 form.useSmallIconView();
         }
-        QCOMPARE(messages.shown(),
-                 (QList<ShownMessage>{ShownMessage{QStringLiteral("Unable to write to ./VexalSet.ini"),
-                                                   kTitle, Icon::Error, Buttons::Ok}}));
+        QCOMPARE(
+            messages.shown(),
+            (QList<ShownMessage>{ShownMessage{kTitle, QStringLiteral("Unable to write to ./VexalSet.ini"),
+                                              Icon::Error, Buttons::Ok}}));
         // Keys written before the failing one stay written; the failing one is not.
         QCOMPARE(testing::readFile(kSettings), expected);
         QCOMPARE(allFiles(), sorted({kDbz, kSettings}));

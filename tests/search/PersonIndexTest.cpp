@@ -425,7 +425,7 @@ TEST(PersonIndex, WhatFollowsAFieldsEndIsNotRead)
     PersonRecord record = vexal::store::emptyRecord();
     const auto put = [](char *field, size_t size, const QByteArray &plain) {
         QByteArray stored = plain.leftJustified(static_cast<qsizetype>(size), '\0', true);
-        vexal::store::ScrambleField(stored.data(), static_cast<int>(size));
+        vexal::store::scrambleField(stored.data(), static_cast<int>(size));
         std::memcpy(field, stored.constData(), size);
     };
     put(record.Name, sizeof record.Name, kHong + QByteArray("\0", 1) + kHong + "AB");
@@ -462,7 +462,7 @@ TEST(PersonIndex, AFieldWithoutItsNulEndsWithTheField)
     PersonRecord record = vexal::store::emptyRecord();
     vexal::store::setPlainField(record, Field::Name, "a");
     QByteArray capitals(sizeof record.Email, 'Q');
-    vexal::store::ScrambleField(capitals.data(), static_cast<int>(capitals.size()));
+    vexal::store::scrambleField(capitals.data(), static_cast<int>(capitals.size()));
     std::memcpy(record.Email, capitals.constData(), sizeof record.Email);
     PersonIndex index;
     index.append(record);
@@ -514,7 +514,7 @@ protected:
 
     void recount()
     {
-        const vexal::store::CountResult counted = CountAndIndex(store, index);
+        const vexal::store::CountResult counted = countAndIndex(store, index);
         ASSERT_EQ(counted.outcome, vexal::store::CountOutcome::Counted);
         store.RecordCount = counted.count;
         ASSERT_EQ(index.size(), counted.count);
@@ -525,7 +525,7 @@ protected:
     {
         PersonIndex fresh;
         vexal::store::PersonStore other = store;
-        ASSERT_EQ(CountAndIndex(other, fresh).outcome, vexal::store::CountOutcome::Counted);
+        ASSERT_EQ(countAndIndex(other, fresh).outcome, vexal::store::CountOutcome::Counted);
         EXPECT_EQ(index.size(), fresh.size());
         EXPECT_TRUE(index.packed() == fresh.packed());
         EXPECT_EQ(index.bytes(), fresh.bytes());
@@ -544,7 +544,7 @@ TEST_F(IndexUpkeep, AddPutsOneInFront)
 {
     const PersonRecord added = recordOf(Person{"새사람", "", "010-5555-0000", "new@x.com"});
     qint32 count = 0;
-    ASSERT_TRUE(store.Rewrite(QStringLiteral("Temporary.tmp"), &added, -1, nullptr, &count));
+    ASSERT_TRUE(store.rewrite(QStringLiteral("Temporary.tmp"), &added, -1, nullptr, &count));
     index.insertFront(&added, 1);
     expectFresh();
     EXPECT_EQ(index.find(QStringLiteral("새사람")), (std::vector<IndexMatch>{{0, E}}));
@@ -568,7 +568,7 @@ TEST_F(IndexUpkeep, DeleteRemovesOneAtItsPosition)
 {
     for (qint64 position : {qint64(0), qint64(63), qint64(64), qint64(150), qint64(kPeople - 4)}) {
         qint32 count = 0;
-        ASSERT_TRUE(store.Rewrite(QStringLiteral("Temporary.wrt"), nullptr, position, nullptr, &count));
+        ASSERT_TRUE(store.rewrite(QStringLiteral("Temporary.wrt"), nullptr, position, nullptr, &count));
         store.RecordCount = count;
         index.remove(position);
         expectFresh();
@@ -590,7 +590,7 @@ TEST_F(IndexUpkeep, EditMovesTheChangedOneToTheFront)
 {
     const PersonRecord changed = recordOf(Person{"고친이", "031-222-3333"});
     qint32 count = 0;
-    ASSERT_TRUE(store.Rewrite(QStringLiteral("TempUpdate.tmp"), &changed, 200, nullptr, &count));
+    ASSERT_TRUE(store.rewrite(QStringLiteral("TempUpdate.tmp"), &changed, 200, nullptr, &count));
     index.replace(200, changed);
     expectFresh();
 }
@@ -599,14 +599,14 @@ TEST_F(IndexUpkeep, SortReordersAsTheFileWasWritten)
 {
     std::vector<quint32> order;
     const vexal::editing::SortResult sorted =
-        vexal::editing::SortRecords(store, 0, store.RecordCount - 1, nullptr, &order);
+        vexal::editing::sortRecords(store, 0, store.RecordCount - 1, nullptr, &order);
     ASSERT_EQ(sorted.outcome, vexal::editing::SortOutcome::Sorted);
     ASSERT_TRUE(sorted.rewritten);
     ASSERT_TRUE(index.reorder(0, order));
     expectFresh();
 
     // Sorted again: equal names may change places, and the index follows.
-    ASSERT_EQ(vexal::editing::SortRecords(store, 0, store.RecordCount - 1, nullptr, &order).outcome,
+    ASSERT_EQ(vexal::editing::sortRecords(store, 0, store.RecordCount - 1, nullptr, &order).outcome,
               vexal::editing::SortOutcome::Sorted);
     ASSERT_TRUE(index.reorder(0, order));
     expectFresh();
@@ -621,7 +621,7 @@ TEST_F(IndexUpkeep, ASortThatLeavesTheFileLeavesTheIndex)
     recount();
     std::vector<quint32> order{7};
     const vexal::editing::SortResult result =
-        vexal::editing::SortRecords(store, 0, store.RecordCount - 1, nullptr, &order);
+        vexal::editing::sortRecords(store, 0, store.RecordCount - 1, nullptr, &order);
     ASSERT_EQ(result.outcome, vexal::editing::SortOutcome::Sorted);
     EXPECT_FALSE(result.rewritten);
     EXPECT_TRUE(order.empty());
@@ -632,7 +632,7 @@ TEST_F(IndexUpkeep, ASortThatLeavesTheFileLeavesTheIndex)
 TEST_F(IndexUpkeep, SortOfAPartOfTheFile)
 {
     std::vector<quint32> order;
-    ASSERT_EQ(vexal::editing::SortRecords(store, 70, 210, nullptr, &order).outcome,
+    ASSERT_EQ(vexal::editing::sortRecords(store, 70, 210, nullptr, &order).outcome,
               vexal::editing::SortOutcome::Sorted);
     ASSERT_EQ(order.size(), 141u);
     ASSERT_TRUE(index.reorder(70, order));
@@ -666,7 +666,7 @@ TEST_F(IndexUpkeep, ACountThatFailsLeavesNoIndex)
     faulty.failReadAt = 2;
     faulty.failErrno = EIO;
     vexal::io::ScopedFileSystem scoped(&faulty);
-    const vexal::store::CountResult counted = CountAndIndex(store, index);
+    const vexal::store::CountResult counted = countAndIndex(store, index);
     EXPECT_EQ(counted.outcome, vexal::store::CountOutcome::Unreadable);
     EXPECT_EQ(index.size(), 0);
 }
@@ -712,19 +712,19 @@ TEST_F(IndexUpkeep, ALargeBookIsBuiltAlongsideTheCount)
     // for it, a move, a clear and the end of the index included.
     {
         PersonIndex building;
-        ASSERT_EQ(CountAndIndex(store, building).outcome, vexal::store::CountOutcome::Counted);
+        ASSERT_EQ(countAndIndex(store, building).outcome, vexal::store::CountOutcome::Counted);
         PersonIndex moved(std::move(building));
         EXPECT_EQ(building.size(), 0);
         EXPECT_TRUE(moved.packed() == oneByOne.packed());
-        ASSERT_EQ(CountAndIndex(store, building).outcome, vexal::store::CountOutcome::Counted);
+        ASSERT_EQ(countAndIndex(store, building).outcome, vexal::store::CountOutcome::Counted);
         building = std::move(moved);
         EXPECT_TRUE(building.packed() == oneByOne.packed());
         EXPECT_TRUE(moved.packed() == oneByOne.packed());
-        ASSERT_EQ(CountAndIndex(store, moved).outcome, vexal::store::CountOutcome::Counted);
+        ASSERT_EQ(countAndIndex(store, moved).outcome, vexal::store::CountOutcome::Counted);
         moved.clear();
         EXPECT_EQ(moved.size(), 0);
         PersonIndex dropped;
-        ASSERT_EQ(CountAndIndex(store, dropped).outcome, vexal::store::CountOutcome::Counted);
+        ASSERT_EQ(countAndIndex(store, dropped).outcome, vexal::store::CountOutcome::Counted);
     }
 
     // Reads the system ends anywhere: every record comes out whole on the second thread too.
@@ -732,7 +732,7 @@ TEST_F(IndexUpkeep, ALargeBookIsBuiltAlongsideTheCount)
         ShortReads shortReads(100000);
         vexal::io::ScopedFileSystem shorter(&shortReads);
         PersonIndex pieces;
-        ASSERT_EQ(CountAndIndex(store, pieces).outcome, vexal::store::CountOutcome::Counted);
+        ASSERT_EQ(countAndIndex(store, pieces).outcome, vexal::store::CountOutcome::Counted);
         EXPECT_TRUE(pieces.packed() == oneByOne.packed());
     }
     // A read that fails halfway leaves no index, and the count does not wait for the builder.
@@ -740,7 +740,7 @@ TEST_F(IndexUpkeep, ALargeBookIsBuiltAlongsideTheCount)
     faulty.failReadAt = 100;
     faulty.failErrno = EIO;
     vexal::io::ScopedFileSystem scoped(&faulty);
-    EXPECT_EQ(CountAndIndex(store, index).outcome, vexal::store::CountOutcome::Unreadable);
+    EXPECT_EQ(countAndIndex(store, index).outcome, vexal::store::CountOutcome::Unreadable);
     EXPECT_EQ(index.size(), 0);
 }
 
@@ -801,7 +801,7 @@ TEST_F(IndexUpkeep, TheCountAndTheSecondThreadEachBuildTheirPart)
         ShortReads slow(100000, std::chrono::microseconds(200));
         vexal::io::ScopedFileSystem slower(&slow);
         PersonIndex shared;
-        const vexal::store::CountResult counted = CountAndIndex(store, shared);
+        const vexal::store::CountResult counted = countAndIndex(store, shared);
         ASSERT_EQ(counted.outcome, vexal::store::CountOutcome::Counted);
         EXPECT_EQ(counted.count, kMany);
         EXPECT_GT(slow.seeks, 10); // the second thread has read a part, a seek a piece: the count never seeks
@@ -887,7 +887,7 @@ TEST_F(IndexUpkeep, TheCountAndTheSecondThreadMeetWhereTheirSpeedsHaveThem)
         OneSideSlow reads(countSlow);
         vexal::io::ScopedFileSystem scoped(&reads);
         PersonIndex shared;
-        const vexal::store::CountResult counted = CountAndIndex(store, shared);
+        const vexal::store::CountResult counted = countAndIndex(store, shared);
         ASSERT_EQ(counted.outcome, vexal::store::CountOutcome::Counted);
         EXPECT_EQ(counted.count, kMany);
         EXPECT_TRUE(shared.packed() == oneByOne.packed());
@@ -907,7 +907,7 @@ TEST_F(IndexUpkeep, ASecondThreadThatCannotReadFailsTheCount)
     ASSERT_TRUE(writeFile(store.DbFileName, bytes));
     SecondPartUnreadable failing;
     vexal::io::ScopedFileSystem scoped(&failing);
-    const vexal::store::CountResult counted = CountAndIndex(store, index);
+    const vexal::store::CountResult counted = countAndIndex(store, index);
     EXPECT_GT(failing.seeks, 0);
     EXPECT_EQ(counted.outcome, vexal::store::CountOutcome::Unreadable);
     EXPECT_TRUE(counted.error.contains(store.DbFileName)) << counted.error.toStdString();
@@ -931,7 +931,7 @@ TEST_F(IndexUpkeep, WhereTheSecondThreadCannotHelpTheCountBuildsAlone)
         }
         vexal::io::ScopedFileSystem scoped(&faulty);
         PersonIndex alone;
-        const vexal::store::CountResult counted = CountAndIndex(store, alone);
+        const vexal::store::CountResult counted = countAndIndex(store, alone);
         ASSERT_EQ(counted.outcome, vexal::store::CountOutcome::Counted);
         EXPECT_EQ(counted.count, 40000);
         EXPECT_LE(faulty.seeks, noDescriptor ? 0 : 1);
@@ -953,7 +953,7 @@ TEST_F(IndexUpkeep, WithoutRoomForTheWholeIndexAtOnceTheCountBuildsItAsItGoes)
     BoundlessSize boundless;
     vexal::io::ScopedFileSystem scoped(&boundless);
     PersonIndex built;
-    const vexal::store::CountResult counted = CountAndIndex(store, built);
+    const vexal::store::CountResult counted = countAndIndex(store, built);
     ASSERT_EQ(counted.outcome, vexal::store::CountOutcome::Counted);
     EXPECT_EQ(counted.count, 1000);
     EXPECT_EQ(boundless.seeks, 0); // the count alone
@@ -966,7 +966,7 @@ TEST_F(IndexUpkeep, ShortReadsCutNoRecord)
     ShortReads shortReads(1000);
     vexal::io::ScopedFileSystem shorter(&shortReads);
     PersonIndex pieces;
-    ASSERT_EQ(CountAndIndex(store, pieces).outcome, vexal::store::CountOutcome::Counted);
+    ASSERT_EQ(countAndIndex(store, pieces).outcome, vexal::store::CountOutcome::Counted);
     EXPECT_TRUE(pieces.packed() == index.packed());
 }
 

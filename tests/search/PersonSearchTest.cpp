@@ -80,7 +80,7 @@ TEST_P(QuickExactness, MatchesTheWholeNameByteForByte)
     makeBook({named(QStringLiteral("Kim")), named(QStringLiteral("홍길동")),
               named(QStringLiteral("가나다라마")), named(QStringLiteral("Kim Lee"))});
     const QuickCase c = GetParam();
-    const QuickSearchResult r = QuickSearch(store, QString::fromUtf8(c.box));
+    const QuickSearchResult r = quickSearch(store, QString::fromUtf8(c.box));
     if (c.index < 0) {
         EXPECT_EQ(r.outcome, SearchOutcome::NotFound);
         EXPECT_EQ(r.index, -1);
@@ -107,9 +107,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SearchTest, EmptyBoxLooksForAnEmptyName)
 {
     makeBook({named(QStringLiteral("A")), named(QStringLiteral("B"))});
-    EXPECT_EQ(QuickSearch(store, QString()).outcome, SearchOutcome::NotFound);
+    EXPECT_EQ(quickSearch(store, QString()).outcome, SearchOutcome::NotFound);
     makeBook({named(QStringLiteral("A")), named(QString()), named(QStringLiteral("B")), named(QString())});
-    const QuickSearchResult r = QuickSearch(store, QString());
+    const QuickSearchResult r = quickSearch(store, QString());
     ASSERT_EQ(r.outcome, SearchOutcome::Found);
     EXPECT_EQ(r.index, 1);
 }
@@ -134,7 +134,7 @@ TEST_F(SearchTest, FirstOfEqualValuesInFileOrderAsStored)
         person({{Field::Name, QStringLiteral("을")}, {Field::Phone, QStringLiteral("02-555-1234")}});
     makeBook({named(QStringLiteral("병")), first, second});
     const SearchResult r =
-        FindFirst(store, Field::Phone, vexal::text::toCp949(QStringLiteral("02-555-1234")));
+        findFirst(store, Field::Phone, vexal::text::toCp949(QStringLiteral("02-555-1234")));
     ASSERT_EQ(r.outcome, SearchOutcome::Found);
     EXPECT_EQ(r.index, 1);
     EXPECT_EQ(bytesOf(r.record), bytesOf(first)) << "the record is handed back as stored";
@@ -152,7 +152,7 @@ TEST_F(SearchTest, ComparesOnlyTheChosenField)
                 vexal::store::setPlainField(decoy, info.field, text.toLatin1());
         }
         makeBook({decoy, person({{f.field, text}})});
-        const SearchResult r = FindPerson(store, static_cast<int>(&f - findFields().data()), text);
+        const SearchResult r = findPerson(store, static_cast<int>(&f - findFields().data()), text);
         ASSERT_EQ(r.outcome, SearchOutcome::Found) << f.item;
         EXPECT_EQ(r.index, 1) << f.item;
     }
@@ -181,11 +181,11 @@ TEST_F(SearchTest, LooksOnlyAtCountedRecords)
 {
     makeBook({named(QStringLiteral("A")), named(QStringLiteral("B")), named(QStringLiteral("C"))});
     store.RecordCount = 2; // a record added behind the count is not looked at
-    EXPECT_EQ(QuickSearch(store, QStringLiteral("C")).outcome, SearchOutcome::NotFound);
-    EXPECT_TRUE(QuickSearch(store, QStringLiteral("B")).found());
+    EXPECT_EQ(quickSearch(store, QStringLiteral("C")).outcome, SearchOutcome::NotFound);
+    EXPECT_TRUE(quickSearch(store, QStringLiteral("B")).found());
     store.RecordCount = 10; // a count larger than the file: the scan stops at its end
-    EXPECT_EQ(QuickSearch(store, QStringLiteral("D")).outcome, SearchOutcome::NotFound);
-    EXPECT_EQ(QuickSearch(store, QStringLiteral("C")).index, 2);
+    EXPECT_EQ(quickSearch(store, QStringLiteral("D")).outcome, SearchOutcome::NotFound);
+    EXPECT_EQ(quickSearch(store, QStringLiteral("C")).index, 2);
 }
 
 TEST_F(SearchTest, ScansInBlocksAndStopsAtTheFirstHit)
@@ -197,7 +197,7 @@ TEST_F(SearchTest, ScansInBlocksAndStopsAtTheFirstHit)
     FaultyFileSystem fs;
     {
         ScopedFileSystem scope(&fs);
-        const QuickSearchResult r = QuickSearch(store, QStringLiteral("P2500"), &pump);
+        const QuickSearchResult r = quickSearch(store, QStringLiteral("P2500"), &pump);
         ASSERT_TRUE(r.found());
         EXPECT_EQ(r.index, 2500);
         EXPECT_EQ(vexal::store::fieldText(r.record, Field::Name), QStringLiteral("P2500"));
@@ -208,7 +208,7 @@ TEST_F(SearchTest, ScansInBlocksAndStopsAtTheFirstHit)
     FaultyFileSystem early;
     {
         ScopedFileSystem scope(&early);
-        EXPECT_EQ(QuickSearch(store, QStringLiteral("P3"), &pump).index, 3);
+        EXPECT_EQ(quickSearch(store, QStringLiteral("P3"), &pump).index, 3);
     }
     EXPECT_LE(early.bytesRead, 1024 * vexal::store::kRecordSize) << "nothing read after the hit";
 }
@@ -220,24 +220,24 @@ TEST_F(SearchTest, NoFieldAndEmptyBoxReadNothing)
     makeBook({named(QString())}); // an empty name that an empty box would find
     FaultyFileSystem fs;
     ScopedFileSystem scope(&fs);
-    EXPECT_EQ(FindPerson(store, -1, QStringLiteral("A")).outcome, SearchOutcome::NoField);
-    EXPECT_EQ(FindPerson(store, 6, QString()).outcome, SearchOutcome::NoField);
-    EXPECT_EQ(FindPerson(store, 0, QString()).outcome, SearchOutcome::EmptyBox);
+    EXPECT_EQ(findPerson(store, -1, QStringLiteral("A")).outcome, SearchOutcome::NoField);
+    EXPECT_EQ(findPerson(store, 6, QString()).outcome, SearchOutcome::NoField);
+    EXPECT_EQ(findPerson(store, 0, QString()).outcome, SearchOutcome::EmptyBox);
     EXPECT_EQ(fs.opens, 0);
 }
 
 TEST_F(SearchTest, EmptyBookFindsNothingWithoutOpeningTheFile)
 {
     store.RecordCount = 0; // and no file at all
-    EXPECT_EQ(QuickSearch(store, QStringLiteral("A")).outcome, SearchOutcome::NotFound);
-    EXPECT_EQ(FindPerson(store, 1, QStringLiteral("A")).outcome, SearchOutcome::NotFound);
+    EXPECT_EQ(quickSearch(store, QStringLiteral("A")).outcome, SearchOutcome::NotFound);
+    EXPECT_EQ(findPerson(store, 1, QStringLiteral("A")).outcome, SearchOutcome::NotFound);
 }
 
 TEST_F(SearchTest, UnreadableFileIsAFailure)
 {
     store.RecordCount = 1; // counted, then the file went away
     for (const QString &box : {QStringLiteral("A"), QStringLiteral("\U0001F600")}) {
-        const QuickSearchResult r = QuickSearch(store, box);
+        const QuickSearchResult r = quickSearch(store, box);
         EXPECT_EQ(r.outcome, SearchOutcome::Failed);
         EXPECT_TRUE(r.error.contains(QStringLiteral("VEXAL.DBZ"))) << r.error.toStdString();
     }
@@ -247,7 +247,7 @@ TEST_F(SearchTest, UnreadableFileIsAFailure)
     fs.failReadAt = 1;
     fs.failErrno = EIO;
     ScopedFileSystem scope(&fs);
-    const SearchResult r = FindPerson(store, 0, QStringLiteral("B"));
+    const SearchResult r = findPerson(store, 0, QStringLiteral("B"));
     EXPECT_EQ(r.outcome, SearchOutcome::Failed);
     EXPECT_FALSE(r.error.isEmpty());
 }

@@ -46,11 +46,11 @@ namespace {
 
 const QString kDbz = QStringLiteral("Vexal.DBZ");
 
-const ShownMessage kHit{QStringLiteral("1개의 데이타 검색 완료..."), QStringLiteral("검색 완료"), Icon::None,
+const ShownMessage kHit{QStringLiteral("검색 완료"), QStringLiteral("1개의 데이타 검색 완료..."), Icon::None,
                         Buttons::Ok};
-const ShownMessage kMiss{QStringLiteral("데이타 검색을 실패하였습니다."), QStringLiteral("검색 실패"),
+const ShownMessage kMiss{QStringLiteral("검색 실패"), QStringLiteral("데이타 검색을 실패하였습니다."),
                          Icon::Warning, Buttons::Ok};
-const ShownMessage kNoField{QStringLiteral("검색 방법을 지정하시기 바랍니다.."), QStringLiteral("검색 실패"),
+const ShownMessage kNoField{QStringLiteral("검색 실패"), QStringLiteral("검색 방법을 지정하시기 바랍니다.."),
                             Icon::Error, Buttons::Ok};
 
 // A person as the add dialog stores one, with some inputs typed.
@@ -59,7 +59,7 @@ PersonRecord person(std::initializer_list<std::pair<Field, QString>> typed)
     store::PersonInput input = store::untouchedInput();
     for (const auto &[field, value] : typed)
         input[field] = value;
-    return store::BuildPersonRecord(input, testing::fixedTime()).record;
+    return store::buildPersonRecord(input, testing::fixedTime()).record;
 }
 
 void writeBook(const std::vector<PersonRecord> &people)
@@ -386,7 +386,7 @@ private slots:
         QCOMPARE(detailBox(form, Field::HandPhone)->text(), QString());
 
         const search::QuickSearchResult quick =
-            search::QuickSearch(form.book().store(), QStringLiteral("무전화"));
+            search::quickSearch(form.book().store(), QStringLiteral("무전화"));
         QVERIFY(quick.found());
         QCOMPARE(quick.index, qint64(2));
         detailBox(form, Field::Name)->clear();
@@ -416,7 +416,7 @@ private slots:
         d.search(0, QStringLiteral("사람1"));
         QCOMPARE(messages.count(), 1);
         const ShownMessage failure = messages.last();
-        QCOMPARE(failure.caption, QStringLiteral("검색 실패"));
+        QCOMPARE(failure.title, QStringLiteral("검색 실패"));
         QCOMPARE(failure.icon, Icon::Error);
         QVERIFY2(failure.text.startsWith(kMiss.text) && failure.text.contains(kDbz, Qt::CaseInsensitive),
                  qPrintable(failure.text));

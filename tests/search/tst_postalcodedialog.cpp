@@ -43,10 +43,10 @@ namespace ziptest = vexal::ziptest;
 namespace {
 
 const QString kTable = QStringLiteral("ZipCode.DBZ");
-const ShownMessage kDone{QStringLiteral("검색이 끝났습니다."), QStringLiteral("완료"), Icon::Information,
+const ShownMessage kDone{QStringLiteral("완료"), QStringLiteral("검색이 끝났습니다."), Icon::Information,
                          Buttons::Ok};
-const ShownMessage kMissing{QStringLiteral("우편번호 DBZ 파일을 찾을수 없습니다."),
-                            QStringLiteral("에러 발생"), Icon::None, Buttons::Ok};
+const ShownMessage kMissing{QStringLiteral("에러 발생"),
+                            QStringLiteral("우편번호 DBZ 파일을 찾을수 없습니다."), Icon::None, Buttons::Ok};
 constexpr quint32 kBorder = 0x000000FFu;
 constexpr quint32 kFace = 0x0000FF00u;
 const vexal::settings::Theme kTheme{kBorder, kFace};
@@ -466,7 +466,7 @@ private slots:
         const QString full = ziptest::fullCsvPath();
         if (full.isEmpty())
             QSKIP("the postal code list zipcode.csv is not at hand");
-        const auto imported = vexal::search::ImportZipCodeCsv(full, kTable, {});
+        const auto imported = vexal::search::importZipCodeCsv(full, kTable, {});
         QVERIFY2(imported.status, qPrintable(imported.status.message()));
         Opener opener;
         PostalCodeDialog lookup(kTheme, &opener.window);

@@ -15,7 +15,7 @@
 #include <gtest/gtest.h>
 
 using vexal::search::fitZipField;
-using vexal::search::ImportZipCodeCsv;
+using vexal::search::importZipCodeCsv;
 using vexal::search::zipAddressText;
 using vexal::search::ZipCodeRecord;
 using vexal::search::ZipCodeTable;
@@ -315,7 +315,7 @@ protected:
     ZipImportResult import()
     {
         bad.clear();
-        return ImportZipCodeCsv(csv(), path, [this](qint64 line, const QString &problem) {
+        return importZipCodeCsv(csv(), path, [this](qint64 line, const QString &problem) {
             bad << line;
             problems << problem;
         });
@@ -437,7 +437,7 @@ TEST_F(ZipImportFiles, TheFullListImportsAndIsSearchedToTheEnd)
 
     QList<qint64> badLines;
     const ZipImportResult r =
-        ImportZipCodeCsv(full, path, [&badLines](qint64 line, const QString &) { badLines << line; });
+        importZipCodeCsv(full, path, [&badLines](qint64 line, const QString &) { badLines << line; });
     ASSERT_TRUE(r.status) << r.status.message().toStdString();
     EXPECT_EQ(r.written, 49893);
     EXPECT_EQ(r.skipped, 0);

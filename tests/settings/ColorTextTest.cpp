@@ -48,7 +48,7 @@ TEST(ColorText, ReadsNamesInAnyCaseAndWholeNumbers)
     for (const TextCase &c : cases) {
         quint32 value = 0xDEADBEEF;
         QString error;
-        EXPECT_TRUE(TextToColor(QString::fromLatin1(c.text), &value, &error)) << c.text;
+        EXPECT_TRUE(textToColor(QString::fromLatin1(c.text), &value, &error)) << c.text;
         EXPECT_EQ(value, c.value) << c.text;
         EXPECT_TRUE(error.isEmpty()) << c.text;
     }
@@ -84,16 +84,16 @@ TEST(ColorText, AnythingElseIsNotAValidIntegerValue)
     for (const char *text : texts) {
         quint32 value = 0xDEADBEEF;
         QString error;
-        EXPECT_FALSE(TextToColor(QString::fromLatin1(text), &value, &error)) << '"' << text << '"';
+        EXPECT_FALSE(textToColor(QString::fromLatin1(text), &value, &error)) << '"' << text << '"';
         EXPECT_EQ(value, 0xDEADBEEFu) << text;
         EXPECT_EQ(error, QStringLiteral("'%1' is not a valid integer value").arg(QString::fromLatin1(text)));
     }
 
     QString error;
     quint32 value = 0;
-    EXPECT_FALSE(TextToColor(QStringLiteral("green"), &value, &error));
+    EXPECT_FALSE(textToColor(QStringLiteral("green"), &value, &error));
     EXPECT_EQ(error, QStringLiteral("'green' is not a valid integer value"));
-    EXPECT_FALSE(TextToColor(QString::fromUtf8("１２"), &value, nullptr)); // full-width digits
+    EXPECT_FALSE(textToColor(QString::fromUtf8("１２"), &value, nullptr)); // full-width digits
 }
 
 TEST(ColorText, WritesTheFirstNameOrEightUpperCaseHexDigits)
@@ -114,7 +114,7 @@ TEST(ColorText, WritesTheFirstNameOrEightUpperCaseHexDigits)
         {"0x01000000", 0x01000000},
     };
     for (const TextCase &c : cases)
-        EXPECT_EQ(ColorToText(c.value), QString::fromLatin1(c.text)) << std::hex << c.value;
+        EXPECT_EQ(colorToText(c.value), QString::fromLatin1(c.text)) << std::hex << c.value;
 }
 
 TEST(ColorText, TableHoldsFortyTwoNamesInTheirOrder)
@@ -145,25 +145,25 @@ TEST(ColorText, EveryNameAndNumberReadsBackUnchanged)
 {
     for (const ColorName &entry : colorNames()) {
         const QString name = QString::fromLatin1(entry.name);
-        EXPECT_EQ(ColorToText(entry.value), name);
+        EXPECT_EQ(colorToText(entry.value), name);
         for (const QString &spelling : {name, name.toUpper(), name.toLower()}) {
             quint32 value = 0;
-            ASSERT_TRUE(TextToColor(spelling, &value, nullptr)) << entry.name;
+            ASSERT_TRUE(textToColor(spelling, &value, nullptr)) << entry.name;
             EXPECT_EQ(value, entry.value) << entry.name;
         }
     }
     for (quint32 color :
          {0x007ACB69u, 0x00D0F0F0u, 0x00000001u, 0x7FFFFFFFu, 0x80000019u, 0xFFFFFFFFu, 0x12345678u}) {
         quint32 value = 0;
-        ASSERT_TRUE(TextToColor(ColorToText(color), &value, nullptr)) << std::hex << color;
+        ASSERT_TRUE(textToColor(colorToText(color), &value, nullptr)) << std::hex << color;
         EXPECT_EQ(value, color);
     }
 }
 
 TEST(ColorText, DefaultsAreMediumGreenAndPaleCream)
 {
-    EXPECT_EQ(ColorToText(kDefaultBorderColor), QStringLiteral("0x007ACB69"));
-    EXPECT_EQ(ColorToText(kDefaultFlatColor), QStringLiteral("0x00D0F0F0"));
+    EXPECT_EQ(colorToText(kDefaultBorderColor), QStringLiteral("0x007ACB69"));
+    EXPECT_EQ(colorToText(kDefaultFlatColor), QStringLiteral("0x00D0F0F0"));
 }
 
 } // namespace

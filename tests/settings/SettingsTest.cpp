@@ -30,29 +30,29 @@ protected:
 TEST_F(SettingsTest, WithoutAFileEveryKeyHasItsDefault)
 {
     const IniFile ini(path());
-    EXPECT_EQ(DataNum(ini), 15);
-    EXPECT_EQ(FileName(ini), QStringLiteral("Vexal"));
-    EXPECT_FALSE(FPos(ini));
-    EXPECT_FALSE(Detail(ini));
-    EXPECT_EQ(UserName(ini), QString::fromUtf8("쿠벨"));
-    EXPECT_FALSE(Sound(ini));
-    EXPECT_FALSE(ProcessWindow(ini));
-    EXPECT_EQ(ListView(ini), 0);
-    EXPECT_EQ(Html(ini), QStringLiteral("Default.HTML"));
-    EXPECT_EQ(FormLeft(ini), 130);
-    EXPECT_EQ(FormTop(ini), 70);
-    EXPECT_EQ(BorderColorText(ini), QStringLiteral("0x007ACB69"));
-    EXPECT_EQ(ColorFlatText(ini), QStringLiteral("0x00D0F0F0"));
+    EXPECT_EQ(pageSize(ini), 15);
+    EXPECT_EQ(bookName(ini), QStringLiteral("Vexal"));
+    EXPECT_FALSE(restoresWindowPosition(ini));
+    EXPECT_FALSE(addFormInFull(ini));
+    EXPECT_EQ(userName(ini), QString::fromUtf8("쿠벨"));
+    EXPECT_FALSE(buttonSoundsOff(ini));
+    EXPECT_FALSE(progressWindowsHidden(ini));
+    EXPECT_EQ(listViewStyle(ini), 0);
+    EXPECT_EQ(templateFile(ini), QStringLiteral("Default.HTML"));
+    EXPECT_EQ(windowLeft(ini), 130);
+    EXPECT_EQ(windowTop(ini), 70);
+    EXPECT_EQ(borderColorText(ini), QStringLiteral("0x007ACB69"));
+    EXPECT_EQ(flatColorText(ini), QStringLiteral("0x00D0F0F0"));
     // The help page of the working folder, and no mail address.
-    EXPECT_EQ(QUrl(HomePage(ini)),
+    EXPECT_EQ(QUrl(homePageAddress(ini)),
               QUrl::fromLocalFile(QDir::current().absoluteFilePath(QStringLiteral("Vexal2K.html"))));
-    EXPECT_EQ(MakerMail(ini), QString());
-    EXPECT_FALSE(PasswordSwitchedOn(ini));
+    EXPECT_EQ(makerMailAddress(ini), QString());
+    EXPECT_FALSE(passwordSwitchedOn(ini));
 
     quint32 color = 0;
-    ASSERT_TRUE(TextToColor(BorderColorText(ini), &color, nullptr));
+    ASSERT_TRUE(textToColor(borderColorText(ini), &color, nullptr));
     EXPECT_EQ(color, kDefaultBorderColor);
-    ASSERT_TRUE(TextToColor(ColorFlatText(ini), &color, nullptr));
+    ASSERT_TRUE(textToColor(flatColorText(ini), &color, nullptr));
     EXPECT_EQ(color, kDefaultFlatColor);
     EXPECT_TRUE(namesIn(dir.path()).isEmpty());
 }
@@ -88,25 +88,25 @@ TEST_F(SettingsTest, EveryKeyIsReadFromItsOwnSection)
     ASSERT_TRUE(writeKey(ini, kBorderColor, QStringLiteral("clRed")));
     ASSERT_TRUE(writeKey(ini, kColorFlat, QStringLiteral("16711680")));
 
-    EXPECT_EQ(DataNum(ini), 30);
-    EXPECT_EQ(FileName(ini), QStringLiteral("Friends"));
-    EXPECT_TRUE(FPos(ini));
-    EXPECT_TRUE(Detail(ini));
-    EXPECT_EQ(UserName(ini), QString::fromUtf8("홍길동"));
-    EXPECT_TRUE(Sound(ini));
-    EXPECT_TRUE(ProcessWindow(ini));
-    EXPECT_EQ(ListView(ini), 3);
-    EXPECT_EQ(Html(ini), QString::fromUtf8(kHtmlResetValue));
-    EXPECT_EQ(HomePage(ini), QStringLiteral("http://home.example.net/"));
-    EXPECT_EQ(MakerMail(ini), QStringLiteral("me@example.net"));
-    EXPECT_EQ(FormLeft(ini), -10);
-    EXPECT_EQ(FormTop(ini), 32);
-    EXPECT_EQ(BorderColorText(ini), QStringLiteral("clRed"));
-    EXPECT_EQ(ColorFlatText(ini), QStringLiteral("16711680"));
+    EXPECT_EQ(pageSize(ini), 30);
+    EXPECT_EQ(bookName(ini), QStringLiteral("Friends"));
+    EXPECT_TRUE(restoresWindowPosition(ini));
+    EXPECT_TRUE(addFormInFull(ini));
+    EXPECT_EQ(userName(ini), QString::fromUtf8("홍길동"));
+    EXPECT_TRUE(buttonSoundsOff(ini));
+    EXPECT_TRUE(progressWindowsHidden(ini));
+    EXPECT_EQ(listViewStyle(ini), 3);
+    EXPECT_EQ(templateFile(ini), QString::fromUtf8(kHtmlResetValue));
+    EXPECT_EQ(homePageAddress(ini), QStringLiteral("http://home.example.net/"));
+    EXPECT_EQ(makerMailAddress(ini), QStringLiteral("me@example.net"));
+    EXPECT_EQ(windowLeft(ini), -10);
+    EXPECT_EQ(windowTop(ini), 32);
+    EXPECT_EQ(borderColorText(ini), QStringLiteral("clRed"));
+    EXPECT_EQ(flatColorText(ini), QStringLiteral("16711680"));
     quint32 color = 0;
-    ASSERT_TRUE(TextToColor(BorderColorText(ini), &color, nullptr));
+    ASSERT_TRUE(textToColor(borderColorText(ini), &color, nullptr));
     EXPECT_EQ(color, 0x0000FFu);
-    ASSERT_TRUE(TextToColor(ColorFlatText(ini), &color, nullptr));
+    ASSERT_TRUE(textToColor(flatColorText(ini), &color, nullptr));
     EXPECT_EQ(color, 0xFF0000u);
 }
 
@@ -135,7 +135,7 @@ TEST_F(SettingsTest, HomePageIsAnAddressToOpen)
         if (c.stored) {
             ASSERT_TRUE(writeKey(ini, kHomePage, QString::fromUtf8(c.stored)).ok());
         }
-        EXPECT_EQ(QUrl(HomePage(ini)).toString(), c.address) << (c.stored ? c.stored : "(no key)");
+        EXPECT_EQ(QUrl(homePageAddress(ini)).toString(), c.address) << (c.stored ? c.stored : "(no key)");
     }
     QDir::setCurrent(previous);
 }
@@ -147,7 +147,7 @@ TEST_F(SettingsTest, KeysWriteInTheirOwnForms)
     ASSERT_TRUE(writeKey(ini, kFPos, true));
     ASSERT_TRUE(writeKey(ini, kSound, false));
     ASSERT_TRUE(writeKey(ini, kFormLeft, -4));
-    ASSERT_TRUE(writeKey(ini, kBorderColor, ColorToText(0x0000FF)));
+    ASSERT_TRUE(writeKey(ini, kBorderColor, colorToText(0x0000FF)));
     EXPECT_EQ(bytesOf(path()),
               QByteArray("[SETUP]\r\nDataNum=20\r\nFPos=1\r\nSound=0\r\n"
                          "\r\n[FORM]\r\nLEFT=-4\r\n"
@@ -161,7 +161,7 @@ TEST_F(SettingsTest, SettingsFileIsOneFileWhateverTheSpelling)
     ASSERT_TRUE(QDir::setCurrent(dir.path()));
     IniFile upper(QStringLiteral("./VexalSet.INI")); // as the setup dialog spells it
     const io::Status status = writeKey(upper, kDataNum, 25);
-    const int read = DataNum(settingsFile());
+    const int read = pageSize(settingsFile());
     const QStringList names = namesIn(QStringLiteral("."));
     ASSERT_TRUE(QDir::setCurrent(previous));
 
@@ -201,16 +201,16 @@ TEST_F(PasswordFileTest, LivesInTheUsersConfigFolderAndIsOffUntilSwitchedOn)
                   + QStringLiteral("/vexal2000/PROGMAN.PIF"));
     EXPECT_TRUE(file.startsWith(home.path() + QLatin1Char('/'))) << file.toStdString();
 
-    EXPECT_FALSE(PasswordSwitchedOn());
+    EXPECT_FALSE(passwordSwitchedOn());
     IniFile pif = passwordFile();
     ASSERT_TRUE(writeKey(pif, kSecret, true));
-    EXPECT_TRUE(PasswordSwitchedOn());
+    EXPECT_TRUE(passwordSwitchedOn());
     EXPECT_EQ(bytesOf(file), QByteArray("[PROGMAN]\r\nSECRET=1\r\n"));
     ASSERT_TRUE(writeKey(pif, kSecret, false));
-    EXPECT_FALSE(PasswordSwitchedOn());
+    EXPECT_FALSE(passwordSwitchedOn());
 
     putBytes(file, "[progman]\r\nsecret=yes\r\n");
-    EXPECT_FALSE(PasswordSwitchedOn());
+    EXPECT_FALSE(passwordSwitchedOn());
 }
 
 } // namespace

@@ -41,16 +41,16 @@ TEST(SetupFileName, OnlyAPlainFileNameOfTheWorkingFolderIsAllowed)
          false},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(FileNameAllowed(QString::fromUtf8(c.name)), c.allowed) << '"' << c.name << '"';
+        EXPECT_EQ(bookNameAllowed(QString::fromUtf8(c.name)), c.allowed) << '"' << c.name << '"';
 }
 
 TEST(SetupFileName, TheMessageNamesWhatIsAllowed)
 {
-    const QString text = FileNameRuleText();
+    const QString text = bookNameRuleText();
     EXPECT_TRUE(text.startsWith(QStringLiteral("DB 파일명은 "))) << text.toStdString();
     for (const char *part : {".DBZ", "/", "\\", ".."})
         EXPECT_TRUE(text.contains(QString::fromLatin1(part))) << part;
-    EXPECT_EQ(FileNameRuleCaption(), DataNumRangeCaption());
+    EXPECT_EQ(bookNameRuleCaption(), pageSizeRangeCaption());
 }
 
 TEST(SetupFileName, SaveRefusesAForbiddenNameAndWritesNothing)
@@ -63,20 +63,20 @@ TEST(SetupFileName, SaveRefusesAForbiddenNameAndWritesNothing)
 
     for (const char *name : {"", "../Book", "a/b", ".Book"}) {
         IniFile ini(path);
-        SetupOptions options = DefaultSetupOptions();
+        SetupOptions options = defaultSetupOptions();
         options.dataNum = 30;
         options.fileName = QString::fromUtf8(name);
-        const io::Status s = WriteSetupOptions(ini, options);
+        const io::Status s = writeSetupOptions(ini, options);
         EXPECT_FALSE(s.ok()) << name;
-        EXPECT_EQ(s.message(), FileNameRuleText()) << name;
+        EXPECT_EQ(s.message(), bookNameRuleText()) << name;
         EXPECT_EQ(testfiles::bytesOf(path), before) << name;
     }
 
     IniFile ini(path);
-    SetupOptions options = DefaultSetupOptions();
+    SetupOptions options = defaultSetupOptions();
     options.fileName = QStringLiteral("Friends");
-    ASSERT_TRUE(WriteSetupOptions(ini, options).ok());
-    EXPECT_EQ(FileName(IniFile(path)), QStringLiteral("Friends"));
+    ASSERT_TRUE(writeSetupOptions(ini, options).ok());
+    EXPECT_EQ(bookName(IniFile(path)), QStringLiteral("Friends"));
 }
 
 } // namespace

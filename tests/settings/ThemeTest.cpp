@@ -35,7 +35,7 @@ TEST(Theme, ReadsBothColoursAndStopsAtTheFirstBadText)
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("VexalSet.ini"));
         testfiles::putBytes(path, QByteArray("[USER]\r\n") + c.ini);
-        const ThemeColors colors = ReadTheme(IniFile(path));
+        const ThemeColors colors = readTheme(IniFile(path));
         SCOPED_TRACE(c.name);
         EXPECT_EQ(colors.hasBorder, c.hasBorder);
         if (c.hasBorder) {

@@ -49,10 +49,12 @@ const QString kIni = QStringLiteral("VexalSet.ini");
 const QString kPasswordSet = QStringLiteral("암호가 설정되어 있습니다.");
 const QString kNoPassword = QStringLiteral("설정된 암호가 없습니다.");
 const ShownMessage kRange{
-    QStringLiteral("DB 표시 갯수는 1 부터 2147483647 까지의 숫자로 입력하여 주시기 바랍니다."),
-    QStringLiteral("환경 설정"), Icon::Warning, Buttons::Ok};
-const ShownMessage kNoTemplateFolder{QStringLiteral("템플릿 디렉토리를 열수 없습니다."),
-                                     QStringLiteral("에러 발생"), Icon::Error, Buttons::Ok};
+    QStringLiteral("환경 설정"),
+    QStringLiteral("DB 표시 갯수는 1 부터 2147483647 까지의 숫자로 입력하여 주시기 바랍니다."), Icon::Warning,
+    Buttons::Ok};
+const ShownMessage kNoTemplateFolder{QStringLiteral("에러 발생"),
+                                     QStringLiteral("템플릿 디렉토리를 열수 없습니다."), Icon::Error,
+                                     Buttons::Ok};
 
 QByteArray cp949(const QString &text)
 {
@@ -61,7 +63,7 @@ QByteArray cp949(const QString &text)
 
 ShownMessage writeError()
 {
-    return ShownMessage{QStringLiteral("Unable to write to ./VexalSet.ini"), QStringLiteral("뮤렌 2000"),
+    return ShownMessage{QStringLiteral("뮤렌 2000"), QStringLiteral("Unable to write to ./VexalSet.ini"),
                         Icon::Error, Buttons::Ok};
 }
 
@@ -288,7 +290,7 @@ private slots:
         QCOMPARE(testing::readFile(kIni),
                  "[SETUP]\r\nDataNum=25\r\nFileName=Friends\r\nFPos=1\r\nDetail=0\r\nName="
                      + cp949(QStringLiteral("홍 길동")) + "\r\nSound=0\r\nProcessWindow=1\r\n");
-        QCOMPARE(settings::FileName(ini()), QStringLiteral("Friends"));
+        QCOMPARE(settings::bookName(ini()), QStringLiteral("Friends"));
         QVERIFY(!QFile::exists(settings::passwordFilePath()));
     }
 
@@ -345,7 +347,7 @@ private slots:
         s.click("saveButton");
 
         QCOMPARE(messages.shown(),
-                 only({vexal::settings::FileNameRuleText(), vexal::settings::FileNameRuleCaption(),
+                 only({vexal::settings::bookNameRuleCaption(), vexal::settings::bookNameRuleText(),
                        Icon::Warning, Buttons::Ok}));
         QVERIFY(s.dialog->isVisible());
         QCOMPARE(s.tabs->currentWidget()->objectName(), QStringLiteral("optionsTab"));
@@ -371,8 +373,8 @@ private slots:
         QCOMPARE(messages.shown(), QList<ShownMessage>{writeError()});
         QVERIFY(s.dialog->isVisible());
         QCOMPARE(faulty.renames, 2);
-        QCOMPARE(settings::DataNum(ini()), 40);
-        QCOMPARE(settings::FileName(ini()), QStringLiteral("Book"));
+        QCOMPARE(settings::pageSize(ini()), 40);
+        QCOMPARE(settings::bookName(ini()), QStringLiteral("Book"));
     }
 
     // "[기본]" puts the defaults into the boxes and writes only the template and the colours;
@@ -383,7 +385,7 @@ private slots:
             testing::writeFile(kIni, kStoredOptions + "HTML=mine.html\r\n[USER]\r\nBorderColor=clRed\r\n"));
         {
             settings::IniFile pif = settings::passwordFile();
-            QVERIFY(vexal::access::SetPassword(pif, QStringLiteral("u"), QStringLiteral("pw")));
+            QVERIFY(vexal::access::setPassword(pif, QStringLiteral("u"), QStringLiteral("pw")));
         }
         const QByteArray pifBefore = testing::readFile(settings::passwordFilePath());
         MessageRecorder messages;
@@ -431,7 +433,7 @@ private slots:
         }
         QCOMPARE(messages.shown(), QList<ShownMessage>{writeError()});
         QCOMPARE(faulty.renames, 2);
-        QCOMPARE(settings::Html(ini()), QStringLiteral("기본.html"));
+        QCOMPARE(settings::templateFile(ini()), QStringLiteral("기본.html"));
         QVERIFY(!ini().hasKey(QStringLiteral("USER"), QStringLiteral("BorderColor")));
     }
 
@@ -457,8 +459,8 @@ private slots:
         s.chooseTemplate(QStringLiteral("기본.html"));
         s.click("chooseTemplateButton");
         QCOMPARE(messages.shown(),
-                 only({QStringLiteral("프린트용 템플릿이 설정되었습니다."),
-                       QStringLiteral("프린트 템플릿 설정 완료"), Icon::Information, Buttons::Ok}));
+                 only({QStringLiteral("프린트 템플릿 설정 완료"),
+                       QStringLiteral("프린트용 템플릿이 설정되었습니다."), Icon::Information, Buttons::Ok}));
         QCOMPARE(testing::readFile(kIni), "[SETUP]\r\nHTML=" + cp949(QStringLiteral("기본.html")) + "\r\n");
 
         QVERIFY(testing::writeFile(QStringLiteral("Templates/a2.html"), "x"));
@@ -494,15 +496,17 @@ private slots:
         s.showTab("templateTab");
         s.click("previewButton");
         QCOMPARE(messages.shown(),
-                 only({QStringLiteral("미리 볼 템플릿을 목록에서 선택하여 주시기 바랍니다."),
-                       QStringLiteral("템플릿 미리 보기"), Icon::Warning, Buttons::Ok}));
+                 only({QStringLiteral("템플릿 미리 보기"),
+                       QStringLiteral("미리 볼 템플릿을 목록에서 선택하여 주시기 바랍니다."), Icon::Warning,
+                       Buttons::Ok}));
         QVERIFY(opened.isEmpty());
 
         messages.clear();
         s.click("chooseTemplateButton");
         QCOMPARE(messages.shown(),
-                 only({QStringLiteral("프린트용 템플릿을 선택하여 주시기 바랍니다.."),
-                       QStringLiteral("프린트 템플릿 설정"), Icon::Warning, Buttons::Ok}));
+                 only({QStringLiteral("프린트 템플릿 설정"),
+                       QStringLiteral("프린트용 템플릿을 선택하여 주시기 바랍니다.."), Icon::Warning,
+                       Buttons::Ok}));
         QVERIFY(!QFile::exists(kIni));
 
         // Tabbing into the list makes an entry current without selecting it: it is no choice.
@@ -540,7 +544,7 @@ private slots:
             s.get<ui::FlatEdit>("userNameEdit")->clear();
             s.click("setUserButton");
             QCOMPARE(messages.shown(),
-                     only({QStringLiteral("사용자 암호를 입력하세요."), QStringLiteral("로그인 설정"),
+                     only({QStringLiteral("로그인 설정"), QStringLiteral("사용자 암호를 입력하세요."),
                            Icon::Warning, Buttons::Ok}));
             QVERIFY(!QFile::exists(settings::passwordFilePath()));
 
@@ -548,16 +552,17 @@ private slots:
             s.typeInto("passwordEdit", QStringLiteral("My Pw"));
             s.click("setUserButton");
             QCOMPARE(messages.shown(),
-                     only({QStringLiteral("사용자 로그인 암호가 설정되었습니다."),
-                           QStringLiteral("로그인 설정 완료"), Icon::Information, Buttons::Ok}));
+                     only({QStringLiteral("로그인 설정 완료"),
+                           QStringLiteral("사용자 로그인 암호가 설정되었습니다."), Icon::Information,
+                           Buttons::Ok}));
             QCOMPARE(s.get<QLabel>("passwordState")->text(), kPasswordSet);
             QVERIFY(s.get<ui::FlatEdit>("passwordEdit")->text().isEmpty());
             s.click("closeButton");
         }
         settings::IniFile pif = settings::passwordFile();
-        QVERIFY(settings::PasswordSwitchedOn(pif));
-        QVERIFY(vexal::access::PasswordAccepted(pif, QStringLiteral("My Pw")));
-        QVERIFY(!vexal::access::PasswordAccepted(pif, QStringLiteral("my pw")));
+        QVERIFY(settings::passwordSwitchedOn(pif));
+        QVERIFY(vexal::access::passwordAccepted(pif, QStringLiteral("My Pw")));
+        QVERIFY(!vexal::access::passwordAccepted(pif, QStringLiteral("my pw")));
         QCOMPARE(pif.readString(QStringLiteral("SETUP"), QStringLiteral("Name"), QStringLiteral("?")),
                  QString());
         QVERIFY(!testing::readFile(settings::passwordFilePath()).contains("My Pw"));
@@ -570,12 +575,13 @@ private slots:
             QCOMPARE(s.get<QLabel>("passwordState")->text(), kPasswordSet);
             s.click("clearUserButton");
             QCOMPARE(messages.shown(),
-                     only({QStringLiteral("사용자 로그인 암호가 해제되었습니다."),
-                           QStringLiteral("로그인 설정 해제 완료"), Icon::Information, Buttons::Ok}));
+                     only({QStringLiteral("로그인 설정 해제 완료"),
+                           QStringLiteral("사용자 로그인 암호가 해제되었습니다."), Icon::Information,
+                           Buttons::Ok}));
             QCOMPARE(s.get<QLabel>("passwordState")->text(), kNoPassword);
         }
-        QVERIFY(!settings::PasswordSwitchedOn(pif));
-        QVERIFY(vexal::access::HasStoredPassword(pif)); // the hash stays
+        QVERIFY(!settings::passwordSwitchedOn(pif));
+        QVERIFY(vexal::access::hasStoredPassword(pif)); // the hash stays
         Setup again(form);
         QCOMPARE(again.get<QLabel>("passwordState")->text(), kNoPassword);
         QVERIFY(again.get<ui::FlatEdit>("passwordEdit")->text().isEmpty());
@@ -608,7 +614,7 @@ private slots:
 
         s.click("applyColoursButton");
         QCOMPARE(messages.shown(),
-                 only({QStringLiteral("화면 색상 설정 변경"), QStringLiteral("변경 완료"), Icon::None,
+                 only({QStringLiteral("변경 완료"), QStringLiteral("화면 색상 설정 변경"), Icon::None,
                        Buttons::Ok}));
         QCOMPARE(testing::readFile(kIni),
                  QByteArray("[USER]\r\nBorderColor=clRed\r\nColorFlat=clSilver\r\n"));
@@ -623,7 +629,7 @@ private slots:
         messages.clear();
         s.click("defaultColoursButton");
         QCOMPARE(messages.shown(),
-                 only({QStringLiteral("화면 색상 기본값으로 변경"), QStringLiteral("변경 완료"), Icon::None,
+                 only({QStringLiteral("변경 완료"), QStringLiteral("화면 색상 기본값으로 변경"), Icon::None,
                        Buttons::Ok}));
         QCOMPARE(testing::readFile(kIni),
                  QByteArray("[USER]\r\nBorderColor=0x007ACB69\r\nColorFlat=0x00D0F0F0\r\n"));
@@ -703,7 +709,7 @@ private slots:
 
         border->setColorValue(0x00EFCDABu);
         s.click("applyColoursButton");
-        QCOMPARE(settings::BorderColorText(ini()), QStringLiteral("0x00EFCDAB"));
+        QCOMPARE(settings::borderColorText(ini()), QStringLiteral("0x00EFCDAB"));
         ColorPicker::setColorAsker(nullptr);
     }
 

@@ -29,14 +29,14 @@ PersonRecord busyRecord()
     input.Address = QStringLiteral("서울시 강남구 역삼동 1-2, 3층");
     input.Hobby = QStringLiteral("독서\t여행");
     input.Memo = QStringLiteral("첫 줄\n\"둘째\" 줄, 끝\n");
-    return BuildPersonRecord(input, fixedTime()).record;
+    return buildPersonRecord(input, fixedTime()).record;
 }
 
 // Puts raw plain bytes (scrambled here) into a field, with no length limit or cleaning.
 void putRawField(QByteArray &book, int index, Field field, QByteArray plain, bool withNul = true)
 {
     const FieldInfo &info = fieldInfo(field);
-    ScrambleField(plain.data(), static_cast<int>(plain.size()));
+    scrambleField(plain.data(), static_cast<int>(plain.size()));
     if (withNul)
         plain.append('\0');
     book.replace(index * kRecordSize + info.offset, static_cast<qsizetype>(plain.size()), plain);
@@ -51,10 +51,10 @@ TEST_F(DbzToolsTest, AFileOfGoodRecordsIsSound)
     QByteArray book = bookOf({QStringLiteral("홍길동"), QStringLiteral("Kim")}) + bytesOf(busyRecord());
     book[kRecordSize + 700] = '\x01'; // behind the Memo's NUL: never read, no fault
     ASSERT_TRUE(writeFile(path, book));
-    EXPECT_EQ(CheckDbzFile(path), QStringList());
+    EXPECT_EQ(checkDbzFile(path), QStringList());
 
     ASSERT_TRUE(writeFile(path, QByteArray()));
-    EXPECT_EQ(CheckDbzFile(path), QStringList()) << "an empty book is sound";
+    EXPECT_EQ(checkDbzFile(path), QStringList()) << "an empty book is sound";
 }
 
 struct DamageCase {
@@ -75,7 +75,7 @@ TEST_P(Damage, IsNamedInOneLine)
     QByteArray book = bookOf({QStringLiteral("가"), QStringLiteral("나"), QStringLiteral("다")});
     GetParam().damage(book);
     ASSERT_TRUE(writeFile(path, book));
-    EXPECT_EQ(CheckDbzFile(path), QStringList{QString::fromUtf8(GetParam().fault)});
+    EXPECT_EQ(checkDbzFile(path), QStringList{QString::fromUtf8(GetParam().fault)});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -125,7 +125,7 @@ TEST_F(DbzToolsTest, EveryFaultIsListed)
     putRawField(book, 3, Field::Memo, QByteArray("\x02"));
     putRawField(book, 3, Field::Url, QByteArray(61, 'u'), false);
     ASSERT_TRUE(writeFile(path, book));
-    const QStringList faults = CheckDbzFile(path);
+    const QStringList faults = checkDbzFile(path);
     ASSERT_EQ(faults.size(), 4) << faults.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(faults[0].startsWith(QStringLiteral("record 1 (byte 0): Name")));
     EXPECT_TRUE(faults[1].startsWith(QStringLiteral("record 4 (byte 2376): Url")));
@@ -135,17 +135,17 @@ TEST_F(DbzToolsTest, EveryFaultIsListed)
 
 TEST_F(DbzToolsTest, AnUnreadableFileIsAFault)
 {
-    const QStringList faults = CheckDbzFile(path); // there is no file
+    const QStringList faults = checkDbzFile(path); // there is no file
     ASSERT_EQ(faults.size(), 1);
     EXPECT_TRUE(faults[0].contains(QStringLiteral("VEXAL.DBZ"))) << faults[0].toStdString();
 
     int seen = 0;
-    const vexal::io::Status s = CheckDbzFile(path, [&seen](const QString &) { ++seen; });
+    const vexal::io::Status s = checkDbzFile(path, [&seen](const QString &) { ++seen; });
     EXPECT_FALSE(s.ok());
     EXPECT_EQ(seen, 0);
 
     // A folder opens but cannot be read; it is no book with trailing bytes.
-    const QStringList folder = CheckDbzFile(dir.path());
+    const QStringList folder = checkDbzFile(dir.path());
     ASSERT_EQ(folder.size(), 1) << folder.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(folder[0].startsWith(QStringLiteral("cannot read")));
 }
@@ -154,7 +154,7 @@ TEST_F(DbzToolsTest, AnUnreadableFileIsAFault)
 
 TEST(Csv, HeaderNamesTheTwentyFieldsInLayoutOrder)
 {
-    EXPECT_EQ(DumpCsvHeader(),
+    EXPECT_EQ(dumpCsvHeader(),
               QByteArray("Name,Phone,Email,San,Job,Url,Zumin,Hobby,Address,Cars,Age,HandPhone,Sex,"
                          "NickName,Birth,BloodType,ZipCode,ResPect,Memo,Date\r\n"));
 }
@@ -174,12 +174,12 @@ TEST(Csv, FieldsAreQuotedOnlyWhenTheyMustBe)
         {QStringLiteral("a\tb;c'd"), QByteArray("a\tb;c'd")},
     };
     for (const auto &[text, csv] : cases)
-        EXPECT_EQ(CsvField(text), csv) << text.toStdString();
+        EXPECT_EQ(csvField(text), csv) << text.toStdString();
 }
 
 TEST(Csv, RowOfTheUntouchedRecord)
 {
-    EXPECT_EQ(QString::fromUtf8(DumpCsvRow(personNamed(QStringLiteral("홍길동")))),
+    EXPECT_EQ(QString::fromUtf8(dumpCsvRow(personNamed(QStringLiteral("홍길동")))),
               QStringLiteral("홍길동,,[없음],,,[없음],000000-0000000,[빠짐],[빠짐],없다,,[없음],남자,[없음],"
                              "    년  월  일,?,000-000,[빠짐],,2000년 8월 5일 14시 3분 9초 \r\n"));
 }
@@ -192,10 +192,10 @@ TEST_F(DbzToolsTest, DumpWritesEveryRecordUnscrambledAndReadsBack)
 
     QBuffer out;
     out.open(QIODevice::WriteOnly);
-    ASSERT_TRUE(DumpCsv(path, &out).ok());
+    ASSERT_TRUE(dumpCsv(path, &out).ok());
     const QList<QStringList> rows = parseCsv(out.data());
     ASSERT_EQ(rows.size(), 3) << "header and two records; the stray bytes are no record";
-    EXPECT_EQ(rows[0].join(QLatin1Char(',')).toUtf8() + "\r\n", DumpCsvHeader());
+    EXPECT_EQ(rows[0].join(QLatin1Char(',')).toUtf8() + "\r\n", dumpCsvHeader());
     for (int r = 0; r < 2; ++r) {
         const PersonRecord record = recordFrom(book, r);
         ASSERT_EQ(rows[r + 1].size(), kFieldCount);
@@ -240,7 +240,7 @@ TEST_F(DbzToolsTest, DumpStreamsInPiecesOfBoundedSize)
     ASSERT_TRUE(writeFile(path, numberedBook(records)));
     WatchingDevice out;
     out.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
-    ASSERT_TRUE(DumpCsv(path, &out).ok());
+    ASSERT_TRUE(dumpCsv(path, &out).ok());
     EXPECT_GT(out.total, 1024 * 1024);
     EXPECT_LE(out.largestWrite, 256 * 1024) << "the whole dump was built in memory";
     EXPECT_GT(out.writes, 1);
@@ -252,13 +252,13 @@ TEST_F(DbzToolsTest, DumpReportsARefusedWriteAndAMissingFile)
     WatchingDevice out;
     out.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
     out.refuse = true;
-    const vexal::io::Status s = DumpCsv(path, &out);
+    const vexal::io::Status s = dumpCsv(path, &out);
     EXPECT_FALSE(s.ok());
     EXPECT_TRUE(s.message().contains(QStringLiteral("No space left on device"))) << s.message().toStdString();
 
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
-    const vexal::io::Status missing = DumpCsv(dir.filePath(QStringLiteral("none.DBZ")), &buffer);
+    const vexal::io::Status missing = dumpCsv(dir.filePath(QStringLiteral("none.DBZ")), &buffer);
     EXPECT_FALSE(missing.ok());
     EXPECT_TRUE(missing.message().contains(QStringLiteral("none.DBZ")));
 }

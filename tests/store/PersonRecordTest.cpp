@@ -68,7 +68,7 @@ TEST_P(ScrambleRoundTrip, KeepsLengthAndGivesTheTextBack)
 {
     const QByteArray plain = GetParam();
     QByteArray buffer = plain; // QByteArray keeps a NUL behind its data
-    ScrambleField(buffer.data());
+    scrambleField(buffer.data());
     EXPECT_EQ(std::strlen(buffer.constData()), static_cast<size_t>(plain.size()))
         << "a scrambled byte became NUL";
     if (!plain.isEmpty()) {
@@ -79,9 +79,9 @@ TEST_P(ScrambleRoundTrip, KeepsLengthAndGivesTheTextBack)
                   static_cast<unsigned char>(plain[i]) ^ kScrambleByte);
 
     QByteArray sized = buffer;
-    ScrambleField(sized.data(), static_cast<int>(sized.size()));
+    scrambleField(sized.data(), static_cast<int>(sized.size()));
     EXPECT_EQ(sized, plain);
-    ScrambleField(buffer.data());
+    scrambleField(buffer.data());
     EXPECT_EQ(buffer, plain);
 }
 
@@ -98,11 +98,11 @@ TEST(Scramble, SizedFormStopsAtTheFieldEnd)
 {
     char field[4] = {'a', 'b', 'c', 'd'}; // a field filled without its NUL
     char guard = 'z';
-    ScrambleField(field, 4);
+    scrambleField(field, 4);
     EXPECT_EQ(field[3], static_cast<char>('d' ^ kScrambleByte));
     EXPECT_EQ(guard, 'z');
     char withNul[4] = {'a', '\0', 'c', 'd'};
-    ScrambleField(withNul, 4);
+    scrambleField(withNul, 4);
     EXPECT_EQ(withNul[2], 'c') << "bytes behind the NUL are left alone";
 }
 
@@ -164,7 +164,7 @@ TEST(PlainField, AFieldWithoutNulIsReadToItsEnd)
 {
     PersonRecord record = emptyRecord();
     QByteArray full(11, 'k');
-    ScrambleField(full.data());
+    scrambleField(full.data());
     std::memcpy(record.Name, full.constData(), 11);
     EXPECT_EQ(plainField(record, Field::Name), QByteArray(11, 'k'));
     EXPECT_EQ(plainField(record, Field::Phone), QByteArray());

@@ -24,7 +24,7 @@ using vexal::io::ScopedFileSystem;
 
 class StoreTest : public BookTest { };
 
-// ---- CountRecords ----------------------------------------------------------------------------
+// ---- countRecords ----------------------------------------------------------------------------
 
 class CountSizes : public StoreTest, public ::testing::WithParamInterface<std::pair<int, int>> { };
 
@@ -32,7 +32,7 @@ TEST_P(CountSizes, CountsWholeRecordsOnly)
 {
     const auto [size, records] = GetParam();
     ASSERT_TRUE(writeFile(store.DbFileName, QByteArray(size, '\x11')));
-    const CountResult r = store.CountRecords();
+    const CountResult r = store.countRecords();
     EXPECT_EQ(r.outcome, CountOutcome::Counted);
     EXPECT_EQ(r.count, records);
     EXPECT_TRUE(store.StoreChecked);
@@ -46,19 +46,19 @@ INSTANTIATE_TEST_SUITE_P(Sizes, CountSizes,
 
 TEST_F(StoreTest, CountCreatesAMissingFileEmpty)
 {
-    const CountResult r = store.CountRecords();
+    const CountResult r = store.countRecords();
     EXPECT_EQ(r.outcome, CountOutcome::Created);
     EXPECT_EQ(r.count, 0);
     EXPECT_TRUE(store.StoreChecked);
     ASSERT_TRUE(QFile::exists(store.DbFileName));
     EXPECT_EQ(QFileInfo(store.DbFileName).size(), 0);
 
-    EXPECT_EQ(store.CountRecords().outcome, CountOutcome::Counted) << "the second count finds it";
+    EXPECT_EQ(store.countRecords().outcome, CountOutcome::Counted) << "the second count finds it";
 }
 
 TEST_F(StoreTest, CountLeavesAMissingFileAloneWhenAsked)
 {
-    const CountResult r = store.CountRecords(nullptr, false);
+    const CountResult r = store.countRecords(nullptr, false);
     EXPECT_EQ(r.outcome, CountOutcome::Missing);
     EXPECT_TRUE(store.StoreChecked);
     EXPECT_FALSE(QFile::exists(store.DbFileName));
@@ -67,7 +67,7 @@ TEST_F(StoreTest, CountLeavesAMissingFileAloneWhenAsked)
 TEST_F(StoreTest, CountReportsAFileThatCannotBeCreated)
 {
     store.DbFileName = dir.filePath(QStringLiteral("no-such-folder/VEXAL.DBZ"));
-    const CountResult r = store.CountRecords();
+    const CountResult r = store.countRecords();
     EXPECT_EQ(r.outcome, CountOutcome::CreateFailed);
     EXPECT_EQ(r.count, 0);
     EXPECT_TRUE(store.StoreChecked);
@@ -81,7 +81,7 @@ TEST_F(StoreTest, CountReportsAReadError)
     fs.failReadAt = 1;
     fs.failErrno = EIO;
     ScopedFileSystem scoped(&fs);
-    const CountResult r = store.CountRecords();
+    const CountResult r = store.countRecords();
     EXPECT_EQ(r.outcome, CountOutcome::Unreadable);
     EXPECT_TRUE(store.StoreChecked);
     EXPECT_TRUE(r.error.contains(vexal::io::errorText(EIO))) << r.error.toStdString();
@@ -92,11 +92,11 @@ TEST_F(StoreTest, CountServesThePumpWhileReading)
     ASSERT_TRUE(writeFile(store.DbFileName, numberedBook(3)));
     int served = 0;
     vexal::io::Pump pump([&] { ++served; }, 0);
-    EXPECT_EQ(store.CountRecords(&pump).count, 3);
+    EXPECT_EQ(store.countRecords(&pump).count, 3);
     EXPECT_GE(served, 1);
 }
 
-// ---- ReadRecord(s) ---------------------------------------------------------------------------
+// ---- readRecord(s) ---------------------------------------------------------------------------
 
 TEST_F(StoreTest, ReadRecordsReadsOnePageAfterOneSeek)
 {
@@ -106,7 +106,7 @@ TEST_F(StoreTest, ReadRecordsReadsOnePageAfterOneSeek)
     ScopedFileSystem scoped(&fs);
 
     std::vector<PersonRecord> page;
-    ASSERT_TRUE(store.ReadRecords(20, 10, &page).ok());
+    ASSERT_TRUE(store.readRecords(20, 10, &page).ok());
     ASSERT_EQ(page.size(), 10u);
     for (int i = 0; i < 10; ++i)
         EXPECT_EQ(bytesOf(page[static_cast<size_t>(i)]), bytes.mid((20 + i) * kRecordSize, kRecordSize));
@@ -121,11 +121,11 @@ TEST_F(StoreTest, ReadRecordsStopsAtTheEndOfTheFile)
     QByteArray bytes = numberedBook(12);
     makeBook(bytes + QByteArray(100, 'x'));
     std::vector<PersonRecord> page;
-    ASSERT_TRUE(store.ReadRecords(10, 10, &page).ok());
+    ASSERT_TRUE(store.readRecords(10, 10, &page).ok());
     ASSERT_EQ(page.size(), 2u) << "the stray piece is no record";
     EXPECT_EQ(fieldText(page[1], Field::Name), QStringLiteral("P11"));
 
-    ASSERT_TRUE(store.ReadRecords(12, 10, &page).ok());
+    ASSERT_TRUE(store.readRecords(12, 10, &page).ok());
     EXPECT_TRUE(page.empty());
 }
 
@@ -134,11 +134,11 @@ TEST_F(StoreTest, ReadRecordGivesTheRecordStillScrambled)
     const QByteArray bytes = bookOf({QStringLiteral("홍길동"), QStringLiteral("김철수")});
     makeBook(bytes);
     PersonRecord record;
-    ASSERT_TRUE(store.ReadRecord(1, &record).ok());
+    ASSERT_TRUE(store.readRecord(1, &record).ok());
     EXPECT_EQ(bytesOf(record), bytes.mid(kRecordSize));
     EXPECT_EQ(fieldText(record, Field::Name), QStringLiteral("김철수"));
 
-    const vexal::io::Status beyond = store.ReadRecord(2, &record);
+    const vexal::io::Status beyond = store.readRecord(2, &record);
     EXPECT_FALSE(beyond.ok());
     EXPECT_FALSE(beyond.message().isEmpty());
 }
@@ -146,12 +146,12 @@ TEST_F(StoreTest, ReadRecordGivesTheRecordStillScrambled)
 TEST_F(StoreTest, ReadRecordOfAVanishedFileFails)
 {
     PersonRecord record;
-    const vexal::io::Status s = store.ReadRecord(0, &record);
+    const vexal::io::Status s = store.readRecord(0, &record);
     EXPECT_FALSE(s.ok());
     EXPECT_TRUE(s.message().contains(QStringLiteral("VEXAL.DBZ")));
 }
 
-// ---- NameExists ------------------------------------------------------------------------------
+// ---- nameExists ------------------------------------------------------------------------------
 
 struct NameCase {
     QStringList stored;
@@ -171,7 +171,7 @@ TEST_P(NameMatch, ComparesWholeNamesByteForByte)
 {
     makeBook(bookOf(GetParam().stored));
     bool exists = !GetParam().found;
-    ASSERT_TRUE(store.NameExists(vexal::text::toCp949(GetParam().asked), &exists).ok());
+    ASSERT_TRUE(store.nameExists(vexal::text::toCp949(GetParam().asked), &exists).ok());
     EXPECT_EQ(exists, GetParam().found);
 }
 
@@ -195,7 +195,7 @@ TEST_F(StoreTest, NameExistsReadsNothingWithRecordCountZero)
     FaultyFileSystem fs;
     ScopedFileSystem scoped(&fs);
     bool exists = true;
-    ASSERT_TRUE(store.NameExists(vexal::text::toCp949(QStringLiteral("홍길동")), &exists).ok());
+    ASSERT_TRUE(store.nameExists(vexal::text::toCp949(QStringLiteral("홍길동")), &exists).ok());
     EXPECT_FALSE(exists);
     EXPECT_EQ(fs.reads, 0);
 }
@@ -205,7 +205,7 @@ TEST_F(StoreTest, NameExistsLooksOnlyAtCountedRecords)
     makeBook(bookOf({QStringLiteral("a"), QStringLiteral("b")}));
     store.RecordCount = 1;
     bool exists = true;
-    ASSERT_TRUE(store.NameExists("b", &exists).ok());
+    ASSERT_TRUE(store.nameExists("b", &exists).ok());
     EXPECT_FALSE(exists);
 }
 
@@ -217,7 +217,7 @@ TEST_F(StoreTest, NameExistsStopsAtTheFirstOfDuplicates)
     FaultyFileSystem fs;
     ScopedFileSystem scoped(&fs);
     bool exists = false;
-    ASSERT_TRUE(store.NameExists(vexal::text::toCp949(QStringLiteral("홍길동")), &exists).ok());
+    ASSERT_TRUE(store.nameExists(vexal::text::toCp949(QStringLiteral("홍길동")), &exists).ok());
     EXPECT_TRUE(exists);
     EXPECT_LT(fs.bytesRead, bytes.size() / 2) << "the search went on past the first hit";
 }
@@ -230,12 +230,12 @@ TEST_F(StoreTest, NameExistsReportsAnUnreadableFile)
     fs.failErrno = EIO;
     ScopedFileSystem scoped(&fs);
     bool exists = true;
-    const vexal::io::Status s = store.NameExists("P1", &exists);
+    const vexal::io::Status s = store.nameExists("P1", &exists);
     EXPECT_FALSE(s.ok());
     EXPECT_FALSE(exists);
 }
 
-// ---- HasRoomForRewrite -----------------------------------------------------------------------
+// ---- hasRoomForRewrite -----------------------------------------------------------------------
 
 struct RoomCase {
     int fileSize; // -1: no file
@@ -258,7 +258,7 @@ TEST_P(Room, NeedsMoreThanTwiceTheFileSizeFree)
     FaultyFileSystem fs;
     fs.free = GetParam().free;
     ScopedFileSystem scoped(&fs);
-    EXPECT_EQ(store.HasRoomForRewrite(), GetParam().room);
+    EXPECT_EQ(store.hasRoomForRewrite(), GetParam().room);
     EXPECT_EQ(QDir(fs.freeAskedFor).canonicalPath(), QDir(dir.path()).canonicalPath())
         << "free space is asked for the DBZ file's folder";
 }
@@ -282,11 +282,11 @@ TEST_F(StoreTest, RoomOfALinkedBookIsAskedWhereItLeads)
     FaultyFileSystem fs;
     fs.free = 10 * kRecordSize;
     ScopedFileSystem scoped(&fs);
-    EXPECT_TRUE(store.HasRoomForRewrite());
+    EXPECT_TRUE(store.hasRoomForRewrite());
     EXPECT_EQ(QDir(fs.freeAskedFor).canonicalPath(), QDir(elsewhere.path()).canonicalPath());
 }
 
-// ---- Rewrite ---------------------------------------------------------------------------------
+// ---- rewrite ---------------------------------------------------------------------------------
 
 TEST_F(StoreTest, RewriteDropsTheTrailingPiece)
 {
@@ -294,7 +294,7 @@ TEST_F(StoreTest, RewriteDropsTheTrailingPiece)
     makeBook(records + QByteArray(100, '\x55'));
     ASSERT_EQ(store.RecordCount, 3);
     qint32 count = 0;
-    ASSERT_TRUE(store.Rewrite(QStringLiteral("Temporary.wrt"), nullptr, -1, nullptr, &count).ok());
+    ASSERT_TRUE(store.rewrite(QStringLiteral("Temporary.wrt"), nullptr, -1, nullptr, &count).ok());
     EXPECT_EQ(count, 3);
     EXPECT_EQ(book(), records);
     EXPECT_EQ(filesIn(dir.path()), QStringList{QStringLiteral("VEXAL.DBZ")});
@@ -306,7 +306,7 @@ TEST_F(StoreTest, RewriteDropsTheChosenRecordAndKeepsTheOrder)
     makeBook(records);
     const PersonRecord front = personNamed(QStringLiteral("새사람"));
     qint32 count = 0;
-    ASSERT_TRUE(store.Rewrite(QStringLiteral("TempUpdate.tmp"), &front, 2, nullptr, &count).ok());
+    ASSERT_TRUE(store.rewrite(QStringLiteral("TempUpdate.tmp"), &front, 2, nullptr, &count).ok());
     EXPECT_EQ(count, 4);
     EXPECT_EQ(book(), bytesOf(front) + records.left(2 * kRecordSize) + records.mid(3 * kRecordSize));
 }
@@ -319,7 +319,7 @@ TEST_F(StoreTest, RewriteKeepsRecordsAppendedAfterTheCount)
     ASSERT_EQ(store.RecordCount, 2);
     const PersonRecord front = personNamed(QStringLiteral("홍길동"));
     qint32 count = 0;
-    ASSERT_TRUE(store.Rewrite(QStringLiteral("Temporary.tmp"), &front, -1, nullptr, &count).ok());
+    ASSERT_TRUE(store.rewrite(QStringLiteral("Temporary.tmp"), &front, -1, nullptr, &count).ok());
     EXPECT_EQ(count, 4);
     EXPECT_EQ(book(), bytesOf(front) + grown);
 }
@@ -347,7 +347,7 @@ TEST_F(StoreTest, RewriteDropsOnlyTheRecordItWasGiven)
         ASSERT_TRUE(writeFile(path, c.now));
         qint32 count = -1;
         const vexal::io::Status s =
-            store.Rewrite(QStringLiteral("TempUpdate.tmp"), &front, 1, &chosen, &count);
+            store.rewrite(QStringLiteral("TempUpdate.tmp"), &front, 1, &chosen, &count);
         if (c.written) {
             ASSERT_TRUE(s.ok()) << c.what << ": " << s.message().toStdString();
             EXPECT_EQ(book(), bytesOf(front) + seen.left(kRecordSize) + seen.mid(2 * kRecordSize)) << c.what;
@@ -395,7 +395,7 @@ TEST_F(StoreTest, RewriteTruncatesALeftoverTemporaryFile)
     ASSERT_TRUE(writeFile(dir.filePath(QStringLiteral("Temporary.tmp")), QByteArray(5000, 'L')));
     const PersonRecord front = personNamed(QStringLiteral("a"));
     qint32 count = 0;
-    ASSERT_TRUE(store.Rewrite(QStringLiteral("Temporary.tmp"), &front, -1, nullptr, &count).ok());
+    ASSERT_TRUE(store.rewrite(QStringLiteral("Temporary.tmp"), &front, -1, nullptr, &count).ok());
     EXPECT_EQ(book(), bytesOf(front) + numberedBook(1));
     EXPECT_EQ(filesIn(dir.path()), QStringList{QStringLiteral("VEXAL.DBZ")});
 }
@@ -425,12 +425,12 @@ TEST_F(StoreTest, RewriteThroughASymbolicLinkKeepsTheLink)
                             QFile::encodeName(store.DbFileName).constData()),
                   0);
         ASSERT_TRUE(writeFile(real, numberedBook(2)));
-        store.RecordCount = store.CountRecords().count;
+        store.RecordCount = store.countRecords().count;
         ASSERT_EQ(store.RecordCount, 2);
 
         const PersonRecord front = personNamed(QStringLiteral("홍길동"));
         qint32 count = 0;
-        ASSERT_TRUE(store.Rewrite(QStringLiteral("Temporary.tmp"), &front, 0, nullptr, &count).ok());
+        ASSERT_TRUE(store.rewrite(QStringLiteral("Temporary.tmp"), &front, 0, nullptr, &count).ok());
         EXPECT_EQ(count, 2);
         EXPECT_TRUE(QFileInfo(store.DbFileName).isSymLink());
         char said[4096] = {};

@@ -29,7 +29,7 @@ class DateStampTable : public ::testing::TestWithParam<StampCase> { };
 
 TEST_P(DateStampTable, WritesEveryPartWithoutLeadingZeros)
 {
-    const QString stamp = DateStamp(GetParam().when);
+    const QString stamp = dateStamp(GetParam().when);
     EXPECT_EQ(stamp, QString::fromUtf8(GetParam().expected));
     EXPECT_LE(cp949Length(stamp), 32);
 }
@@ -45,11 +45,11 @@ INSTANTIATE_TEST_SUITE_P(Table, DateStampTable,
 TEST(DateStamp, LongestStampIs32BytesAndIsStoredWhole)
 {
     const QDateTime late(QDate(2000, 12, 31), QTime(23, 59, 59));
-    EXPECT_EQ(cp949Length(DateStamp(late)), 32);
+    EXPECT_EQ(cp949Length(dateStamp(late)), 32);
     PersonInput input = untouchedInput();
     input.Name = QStringLiteral("a");
-    const BuildResult built = BuildPersonRecord(input, late);
-    EXPECT_EQ(fieldText(built.record, Field::Date), DateStamp(late));
+    const BuildResult built = buildPersonRecord(input, late);
+    EXPECT_EQ(fieldText(built.record, Field::Date), dateStamp(late));
     EXPECT_TRUE(built.problems.isEmpty());
 }
 
@@ -74,10 +74,10 @@ TEST_P(FieldRules, StoreTheTextTheRulesGive)
     PersonInput input = untouchedInput();
     input.Name = QStringLiteral("홍길동");
     input[c.field] = c.typed;
-    const BuildResult built = BuildPersonRecord(input, fixedTime());
+    const BuildResult built = buildPersonRecord(input, fixedTime());
     EXPECT_EQ(fieldText(built.record, c.field), c.stored);
     EXPECT_TRUE(built.problems.isEmpty()) << built.problems.join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(StoredText(c.field, c.typed), c.stored);
+    EXPECT_EQ(storedText(c.field, c.typed), c.stored);
 }
 
 const QString kNone = QStringLiteral("[없음]");
@@ -139,7 +139,7 @@ TEST(FieldRules, ControlCharactersAreDroppedBeforeTheRules)
     input.Name = QStringLiteral("홍\x7F길동\t");
     input.NickName = QStringLiteral("a\x01"); // one letter once the control is gone
     input.Memo = QStringLiteral("a\x7F\nb");
-    const BuildResult built = BuildPersonRecord(input, fixedTime());
+    const BuildResult built = buildPersonRecord(input, fixedTime());
     EXPECT_EQ(fieldText(built.record, Field::Name), QStringLiteral("홍길동"));
     EXPECT_EQ(fieldText(built.record, Field::NickName), kNone);
     EXPECT_EQ(fieldText(built.record, Field::Memo), QStringLiteral("a\r\nb"));
@@ -149,7 +149,7 @@ TEST(FieldRules, UntouchedInputsStoreTheDialogsDefaults)
 {
     PersonInput input = untouchedInput();
     input.Name = QStringLiteral("홍길동");
-    const BuildResult built = BuildPersonRecord(input, fixedTime());
+    const BuildResult built = buildPersonRecord(input, fixedTime());
     EXPECT_TRUE(built.problems.isEmpty());
 
     const QString expected[kFieldCount] = {
@@ -206,7 +206,7 @@ TEST_P(Misfits, AreShortenedAndReportedByFieldName)
     PersonInput input = untouchedInput();
     input.Name = QStringLiteral("홍길동");
     input[c.field] = c.typed;
-    const BuildResult built = BuildPersonRecord(input, fixedTime());
+    const BuildResult built = buildPersonRecord(input, fixedTime());
     EXPECT_EQ(fieldText(built.record, c.field), c.stored);
     ASSERT_EQ(built.problems.size(), 1) << built.problems.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(built.problems.first().startsWith(QLatin1String(fieldInfo(c.field).name)))

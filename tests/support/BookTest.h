@@ -37,7 +37,7 @@ protected:
     void makeBook(const QByteArray &bytes)
     {
         ASSERT_TRUE(writeFile(store.DbFileName, bytes));
-        store.RecordCount = store.CountRecords().count;
+        store.RecordCount = store.countRecords().count;
     }
 
     QByteArray book() const { return readFile(store.DbFileName); }

@@ -133,7 +133,7 @@ store::PersonRecord personNamed(const QString &name)
 {
     store::PersonInput input = store::untouchedInput();
     input.Name = name;
-    return store::BuildPersonRecord(input, fixedTime()).record;
+    return store::buildPersonRecord(input, fixedTime()).record;
 }
 
 store::PersonRecord personWith(const QByteArray &plainName, int id)
@@ -156,7 +156,7 @@ store::PersonRecord numberedPerson(int i)
     input.Name = QStringLiteral("사람%1").arg(i);
     input.Phone = QStringLiteral("02-%1").arg(i);
     input.Memo = QStringLiteral("첫 줄\n둘째 줄 %1").arg(i);
-    return store::BuildPersonRecord(input, fixedTime()).record;
+    return store::buildPersonRecord(input, fixedTime()).record;
 }
 
 QByteArray bytesOf(const store::PersonRecord &record)

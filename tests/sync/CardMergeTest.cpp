@@ -18,13 +18,13 @@ namespace {
 // The record the book makes of a card, as the sync makes it.
 PersonRecord recordOf(const QByteArray &card)
 {
-    const QList<vexal::exchange::VCard> cards = vexal::exchange::ParseVCards(card);
+    const QList<vexal::exchange::VCard> cards = vexal::exchange::parseVCards(card);
     EXPECT_EQ(cards.size(), 1);
     vexal::exchange::ImportOptions closest;
     closest.truncate = true;
     vexal::exchange::PersonReport report;
     PersonRecord record{};
-    EXPECT_EQ(vexal::exchange::BuildImportedRecord(vexal::exchange::PersonFromVCard(cards.first()), closest,
+    EXPECT_EQ(vexal::exchange::buildImportedRecord(vexal::exchange::personFromVCard(cards.first()), closest,
                                                    vexal::testing::fixedTime(), &report, &record),
               vexal::exchange::PersonOutcome::Imported);
     return record;

@@ -72,7 +72,7 @@ protected:
         options.batchSize = 7; // several multigets even for a few people
         options.progress = std::move(progress);
         options.cancelled = std::move(cancelled);
-        return SyncAddressBook(store, options, vexal::testing::fixedTime());
+        return syncAddressBook(store, options, vexal::testing::fixedTime());
     }
 
     static QStringList names(const QString &book)
@@ -184,7 +184,7 @@ SyncReport syncWith(const QUrl &url, const QString &book)
     options.password = QStringLiteral("secret");
     options.workFolder = QFileInfo(book).absolutePath();
     options.timeoutMs = 10000;
-    return SyncAddressBook(store, options, vexal::testing::fixedTime());
+    return syncAddressBook(store, options, vexal::testing::fixedTime());
 }
 
 } // namespace
@@ -482,7 +482,7 @@ TEST_P(SyncServer, TheDaysBackupReplacedByASyncIsListed)
     ASSERT_EQ(r.end, SyncEnd::Done) << r.error.toStdString();
     EXPECT_EQ(r.changedHere, 1);
     EXPECT_TRUE(r.problems.isEmpty()) << r.problems.join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(vexal::backup::ReadBackupList(folder), QStringList{r.backupName});
+    EXPECT_EQ(vexal::backup::readBackupList(folder), QStringList{r.backupName});
 }
 
 TEST_P(SyncServer, ACancelBeforeTheBookIsWrittenLeavesItAsItWas)

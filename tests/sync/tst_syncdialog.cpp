@@ -140,7 +140,7 @@ private:
         options.user = QStringLiteral("alice");
         options.password = QStringLiteral("secret");
         options.workFolder = QStringLiteral("phone");
-        QCOMPARE(sync::SyncAddressBook(phone, options, testing::fixedTime()).end, sync::SyncEnd::Done);
+        QCOMPARE(sync::syncAddressBook(phone, options, testing::fixedTime()).end, sync::SyncEnd::Done);
     }
 
     QTemporaryDir m_root;
@@ -187,7 +187,7 @@ void TestSyncDialog::firstSyncAddsBothWaysAndSummarises()
     const QString text = boxes.last().text;
     QVERIFY2(text.contains(QStringLiteral("여기: 추가 2, 변경 0, 삭제 0")), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("서버: 추가 3, 변경 0, 삭제 0")), qPrintable(text));
-    QCOMPARE(boxes.last().caption, QStringLiteral("주소록 동기화"));
+    QCOMPARE(boxes.last().title, QStringLiteral("주소록 동기화"));
     QCOMPARE(written.count(), 1);
     QCOMPARE(namesIn(kDbz),
              (QStringList{QStringLiteral("가"), QStringLiteral("나"), QStringLiteral("다"),

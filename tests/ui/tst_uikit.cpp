@@ -126,29 +126,29 @@ void UiKitTest::recorderRecordsInOrderAndAnswersFromItsQueue()
     recorder.queueAnswer(Answer::No);
     recorder.queueAnswer(Answer::Cancel);
 
-    QCOMPARE(MessageBox::show(nullptr, QStringLiteral("지울까요?"), QStringLiteral("삭제"), Icon::Question,
+    QCOMPARE(MessageBox::show(nullptr, QStringLiteral("삭제"), QStringLiteral("지울까요?"), Icon::Question,
                               Buttons::YesNo),
              Answer::No);
-    QCOMPARE(MessageBox::show(nullptr, QStringLiteral("계속?"), QStringLiteral("확인"), Icon::Warning,
+    QCOMPARE(MessageBox::show(nullptr, QStringLiteral("확인"), QStringLiteral("계속?"), Icon::Warning,
                               Buttons::OkCancel),
              Answer::Cancel);
     // The queue is empty: each box gets its first button.
-    QCOMPARE(MessageBox::show(nullptr, QStringLiteral("a"), QStringLiteral("b"), Icon::Information,
+    QCOMPARE(MessageBox::show(nullptr, QStringLiteral("b"), QStringLiteral("a"), Icon::Information,
                               Buttons::YesNo),
              Answer::Yes);
-    QCOMPARE(MessageBox::show(nullptr, QStringLiteral("a"), QStringLiteral("b"), Icon::Information,
+    QCOMPARE(MessageBox::show(nullptr, QStringLiteral("b"), QStringLiteral("a"), Icon::Information,
                               Buttons::OkCancel),
              Answer::Ok);
     MessageBox::plain(nullptr, QStringLiteral("DBZ File , Open Error..."));
     MessageBox::standardError(nullptr, QStringLiteral("'x' is not a valid integer value"));
 
     const QList<ShownMessage> expected = {
-        {QStringLiteral("지울까요?"), QStringLiteral("삭제"), Icon::Question, Buttons::YesNo},
-        {QStringLiteral("계속?"), QStringLiteral("확인"), Icon::Warning, Buttons::OkCancel},
-        {QStringLiteral("a"), QStringLiteral("b"), Icon::Information, Buttons::YesNo},
-        {QStringLiteral("a"), QStringLiteral("b"), Icon::Information, Buttons::OkCancel},
-        {QStringLiteral("DBZ File , Open Error..."), QStringLiteral("뮤렌 2000"), Icon::None, Buttons::Ok},
-        {QStringLiteral("'x' is not a valid integer value"), QStringLiteral("뮤렌 2000"), Icon::Error,
+        {QStringLiteral("삭제"), QStringLiteral("지울까요?"), Icon::Question, Buttons::YesNo},
+        {QStringLiteral("확인"), QStringLiteral("계속?"), Icon::Warning, Buttons::OkCancel},
+        {QStringLiteral("b"), QStringLiteral("a"), Icon::Information, Buttons::YesNo},
+        {QStringLiteral("b"), QStringLiteral("a"), Icon::Information, Buttons::OkCancel},
+        {QStringLiteral("뮤렌 2000"), QStringLiteral("DBZ File , Open Error..."), Icon::None, Buttons::Ok},
+        {QStringLiteral("뮤렌 2000"), QStringLiteral("'x' is not a valid integer value"), Icon::Error,
          Buttons::Ok},
     };
     QCOMPARE(recorder.count(), expected.size());
@@ -160,7 +160,7 @@ void UiKitTest::recorderRecordsInOrderAndAnswersFromItsQueue()
     recorder.queueAnswer(Answer::No);
     recorder.clear();
     QCOMPARE(recorder.count(), 0);
-    QCOMPARE(MessageBox::show(nullptr, QStringLiteral("c"), QString(), Icon::None, Buttons::YesNo),
+    QCOMPARE(MessageBox::show(nullptr, QString(), QStringLiteral("c"), Icon::None, Buttons::YesNo),
              Answer::No);
     QCOMPARE(recorder.last().text, QStringLiteral("c"));
 }
@@ -172,12 +172,12 @@ void UiKitTest::recordersNestAndRestoreTheRealBoxes()
         {
             MessageRecorder inner;
             inner.queueAnswer(Answer::No);
-            QCOMPARE(MessageBox::show(nullptr, QStringLiteral("1"), QString(), Icon::None, Buttons::YesNo),
+            QCOMPARE(MessageBox::show(nullptr, QString(), QStringLiteral("1"), Icon::None, Buttons::YesNo),
                      Answer::No);
             QCOMPARE(inner.count(), 1);
         }
         outer.queueAnswer(Answer::No);
-        QCOMPARE(MessageBox::show(nullptr, QStringLiteral("2"), QString(), Icon::None, Buttons::YesNo),
+        QCOMPARE(MessageBox::show(nullptr, QString(), QStringLiteral("2"), Icon::None, Buttons::YesNo),
                  Answer::No);
         QCOMPARE(outer.count(), 1);
         QCOMPARE(outer.last().text, QStringLiteral("2"));
@@ -220,7 +220,7 @@ void UiKitTest::realBoxHasTheButtonsIconAndEscapeOfItsKind()
     QFETCH(QStringList, texts);
 
     // Markup in a text is shown as it is, never interpreted.
-    const ShownMessage message{QStringLiteral("<b>홍길동</b>"), QStringLiteral("캡션"), icon, buttons};
+    const ShownMessage message{QStringLiteral("캡션"), QStringLiteral("<b>홍길동</b>"), icon, buttons};
     std::unique_ptr<QMessageBox> box = MessageBox::createBox(nullptr, message);
     QCOMPARE(box->windowTitle(), QStringLiteral("캡션"));
     QCOMPARE(box->text(), QStringLiteral("<b>홍길동</b>"));
@@ -841,10 +841,10 @@ void UiKitTest::messageBoxComesUpInFrontOfTheModalWindow()
     QCOMPARE(MessageBox::ownerFor(nullptr), &progress);
     QCOMPARE(MessageBox::ownerFor(inside), inside);
     QCOMPARE(MessageBox::ownerFor(&progress), &progress);
-    const std::unique_ptr<QMessageBox> box =
-        MessageBox::createBox(&main,
-                              {QStringLiteral("파일 삭제명령에 문제가 있습니다."),
-                               QStringLiteral("예외 표시기"), Icon::Information, Buttons::Ok});
+    const std::unique_ptr<QMessageBox> box = MessageBox::createBox(
+        &main,
+        {QStringLiteral("예외 표시기"), QStringLiteral("파일 삭제명령에 문제가 있습니다."), Icon::Information,
+         Buttons::Ok});
     QCOMPARE(box->parentWidget(), &progress);
     QCOMPARE(box->windowTitle(), QStringLiteral("예외 표시기"));
     QCOMPARE(MessageBox::applicationTitle(), QStringLiteral("뮤렌 2000"));

@@ -89,7 +89,7 @@ int count(const QString &file, QIODevice *out, QIODevice *err)
 {
     store::PersonStore book;
     book.DbFileName = file;
-    const store::CountResult r = book.CountRecords(nullptr, false);
+    const store::CountResult r = book.countRecords(nullptr, false);
     switch (r.outcome) {
     case store::CountOutcome::Counted:
         say(out, QString::number(r.count));
@@ -108,7 +108,7 @@ int count(const QString &file, QIODevice *out, QIODevice *err)
 
 int dump(const QString &file, QIODevice *out, QIODevice *err)
 {
-    if (io::Status s = store::DumpCsv(file, out); !s) {
+    if (io::Status s = store::dumpCsv(file, out); !s) {
         complain(err, s.message());
         return kExitFailed;
     }
@@ -121,7 +121,7 @@ int find(const QString &file, const QString &text, QIODevice *out, QIODevice *er
     store::PersonStore book;
     book.DbFileName = file;
     search::PersonIndex index;
-    const store::CountResult r = search::CountAndIndex(book, index, nullptr, false);
+    const store::CountResult r = search::countAndIndex(book, index, nullptr, false);
     if (r.outcome != store::CountOutcome::Counted) {
         complain(err,
                  r.outcome == store::CountOutcome::Missing
@@ -130,14 +130,14 @@ int find(const QString &file, const QString &text, QIODevice *out, QIODevice *er
         return kExitFailed;
     }
     book.RecordCount = r.count;
-    QByteArray csv = store::DumpCsvHeader();
+    QByteArray csv = store::dumpCsvHeader();
     for (const search::IndexMatch &match : index.find(text)) {
         store::PersonRecord record;
-        if (io::Status s = book.ReadRecord(match.index, &record); !s) {
+        if (io::Status s = book.readRecord(match.index, &record); !s) {
             complain(err, s.message());
             return kExitFailed;
         }
-        csv += store::DumpCsvRow(record);
+        csv += store::dumpCsvRow(record);
     }
     if (out->write(csv) != csv.size()) {
         complain(err, out->errorString());
@@ -149,7 +149,7 @@ int find(const QString &file, const QString &text, QIODevice *out, QIODevice *er
 int check(const QString &file, QIODevice *out, QIODevice *err)
 {
     qint64 faults = 0;
-    const io::Status s = store::CheckDbzFile(file, [&](const QString &fault) {
+    const io::Status s = store::checkDbzFile(file, [&](const QString &fault) {
         say(out, fault);
         ++faults;
     });
@@ -184,7 +184,7 @@ int add(const QString &file, const QStringList &assignments, QIODevice *err)
 
     // Everything about the input is settled before the file is touched.
     const QDateTime now = io::Clock::now();
-    const store::BuildResult built = store::BuildPersonRecord(input, now);
+    const store::BuildResult built = store::buildPersonRecord(input, now);
     if (store::plainField(built.record, Field::Name).isEmpty()) {
         complain(err, store::kNoNameText);
         return kExitFailed;
@@ -203,7 +203,7 @@ int add(const QString &file, const QStringList &assignments, QIODevice *err)
 
     store::PersonStore book;
     book.DbFileName = file;
-    const store::CountResult counted = book.CountRecords(nullptr, true);
+    const store::CountResult counted = book.countRecords(nullptr, true);
     if (counted.outcome == store::CountOutcome::CreateFailed
         || counted.outcome == store::CountOutcome::Unreadable) {
         complain(err, counted.error);
@@ -212,7 +212,7 @@ int add(const QString &file, const QStringList &assignments, QIODevice *err)
     book.RecordCount = counted.count;
 
     // The add dialog's own save, so that both add by the same steps.
-    const editing::SaveResult r = editing::SaveNewPerson(book, input, now);
+    const editing::SaveResult r = editing::saveNewPerson(book, input, now);
     switch (r.outcome) {
     case editing::SaveOutcome::Saved:
         return kExitOk;
@@ -254,7 +254,7 @@ int add(const QString &file, const QStringList &assignments, QIODevice *err)
 int zipcodeImport(const QString &csv, const QString &table, QIODevice *out, QIODevice *err)
 {
     const search::ZipImportResult r =
-        search::ImportZipCodeCsv(csv, table, [err, &csv](qint64 line, const QString &problem) {
+        search::importZipCodeCsv(csv, table, [err, &csv](qint64 line, const QString &problem) {
             complain(err, QStringLiteral("%1:%2: %3, row skipped").arg(csv).arg(line).arg(problem));
         });
     if (!r.status) {
@@ -323,10 +323,10 @@ int exportPeople(const QStringList &args, QIODevice *out, QIODevice *err)
     if (!exchangeArguments(args.mid(2), allowed, &switches, &book, &target, err, &code))
         return code;
     const exchange::ExportResult r = csv
-        ? exchange::ExportCsvFile(book, target,
+        ? exchange::exportCsvFile(book, target,
                                   switches.contains(QStringLiteral("--cp949")) ? exchange::CsvEncoding::Cp949
                                                                                : exchange::CsvEncoding::Utf8)
-        : exchange::ExportVCardFile(book, target);
+        : exchange::exportVCardFile(book, target);
     if (!r.status) {
         complain(err, r.status.message());
         complain(err, QStringLiteral("nothing was written; %1 is as it was").arg(target));
@@ -418,8 +418,8 @@ int importPeople(const QStringList &args, QIODevice *out, QIODevice *err)
     store::PersonStore store;
     store.DbFileName = book;
     const QDateTime now = io::Clock::now();
-    const exchange::ImportReport r = csv ? exchange::ImportCsvFile(store, source, options, now)
-                                         : exchange::ImportVCardFile(store, source, options, now);
+    const exchange::ImportReport r = csv ? exchange::importCsvFile(store, source, options, now)
+                                         : exchange::importVCardFile(store, source, options, now);
     for (const QString &warning : r.warnings)
         say(err,
             QStringLiteral("%1:%2").arg(
@@ -540,7 +540,7 @@ int syncBook(const QStringList &args, QIODevice *out, QIODevice *err)
         return code;
     store::PersonStore store;
     store.DbFileName = book;
-    const sync::SyncReport r = sync::SyncAddressBook(store, options, io::Clock::now());
+    const sync::SyncReport r = sync::syncAddressBook(store, options, io::Clock::now());
     for (const QString &line : r.keptAside + r.shortened + r.problems)
         say(err, line);
     switch (r.end) {
