@@ -1,7 +1,7 @@
 #!/bin/sh
-# Installs what is missing, builds, and runs every test through CTest; then builds the tests a
-# second time with AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/) and runs them
-# again there. Any failure, and any sanitizer report, fails the command.
+# Installs what is missing, builds, checks the house style of every C++ file (clang-format), and
+# runs every test through CTest; then builds the tests a second time with AddressSanitizer and
+# UndefinedBehaviorSanitizer (build-asan/) and runs them again there. Any failure, and any sanitizer report, fails the command.
 #
 #   VEXAL_SKIP_SANITIZE=1  only the first pass (a quick local run)
 set -eu
@@ -9,6 +9,7 @@ cd "$(dirname "$0")/.."
 top="$(pwd)"
 sh scripts/install-deps.sh
 sh scripts/build.sh
+cmake --build build --target check-format
 export QT_QPA_PLATFORM=offscreen
 if [ "$(id -u)" -eq 0 ]; then
   export QTWEBENGINE_DISABLE_SANDBOX=1
