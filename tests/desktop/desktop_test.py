@@ -139,9 +139,7 @@ class Desktop:
             self.env[name] = match.group(1)
         self.dbus_pid = int(self.env["DBUS_SESSION_BUS_PID"])
 
-        self.spawn(["openbox", "--sm-disable"])
-        wait_for("the window manager", lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in
-                 self.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False), timeout=40)
+        self.start_window_manager()
         self.spawn([bus_launcher, "--launch-immediately"])
         wait_for("the accessibility bus", lambda: "unix:" in self.run(
             ["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
@@ -164,6 +162,35 @@ class Desktop:
         # This process reads the accessibility bus of the new session itself.
         os.environ.update(self.env)
         return self
+
+    def start_window_manager(self):
+        """Starts openbox and waits until it manages the screen. What it says goes to a log, so
+        that a window manager that stops or hangs is reported with its own words; one that stops
+        before it manages the screen is started once more."""
+        log_path = os.path.join(self.home, "openbox.log")
+        for attempt in (1, 2):
+            with open(log_path, "ab") as out:
+                openbox = subprocess.Popen(["openbox", "--sm-disable"], env=self.env, stdout=out, stderr=out,
+                                           start_new_session=True)
+            self.processes.append(openbox)
+
+            def managing():
+                if openbox.poll() is not None:
+                    return "stopped"
+                return "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.run(
+                    ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False)
+            try:
+                state = wait_for("the window manager", managing, timeout=40)
+            except Failure:
+                state = "hung"
+            if state is True:
+                return
+            with open(log_path, "rb") as said:
+                words = said.read().decode("utf-8", "replace").strip()[-600:]
+            log("openbox %s (attempt %d): %s" % (state, attempt, words or "nothing said"))
+            if state == "hung":
+                break
+        raise Failure("the window manager did not start: " + (words or "openbox said nothing"))
 
     def __exit__(self, *exc):
         for process in reversed(self.processes):
@@ -395,20 +422,35 @@ def scenario_stacking(desktop, vexal, vexal_dbz, folder):
         raise Failure("the main window went away")
 
 
-def scenario_atspi(desktop, vexal, vexal_dbz, folder):
-    root = app_root()
-    labels = {}
+def label_names(root):
+    names = set()
     for node in walk(root):
         try:
             if node.getRoleName() == "label":
-                labels[node.name] = node
+                names.add(node.name)
         except Exception:
             continue
-    log("labels: %r" % sorted(labels))
-    if "총 데이타: 16" not in labels:
-        raise Failure("no label reads 총 데이타: 16")
-    if not any(re.search(r"\d+:\d\d:\d\d", name or "") for name in labels):
+    return names
+
+
+def scenario_atspi(desktop, vexal, vexal_dbz, folder):
+    root = app_root()
+    # The window is up before the book is counted and the clock first ticks: wait until both
+    # panels say so, rather than reading them once at a guessed moment.
+    def panels_filled():
+        names = label_names(root)
+        counted = "총 데이타: 16" in names
+        clock = any(re.search(r"\d+:\d\d:\d\d", name or "") for name in names)
+        return names if counted and clock else None
+    try:
+        labels = wait_for("the status panels", panels_filled, timeout=20, interval=0.3)
+    except Failure:
+        labels = label_names(root)
+        log("labels: %r" % sorted(labels))
+        if "총 데이타: 16" not in labels:
+            raise Failure("no label reads 총 데이타: 16")
         raise Failure("no label reads the time")
+    log("labels: %r" % sorted(labels))
     selector = find_node(root, "combo box", "페이지")
     if selector.childCount > 0:
         raise Failure("the page selector exposes %d children" % selector.childCount)
