@@ -3,18 +3,15 @@
 #include "access/PasswordEcho.h"
 #include "access/PasswordFile.h"
 #include "settings/Settings.h"
-#include "settings/Theme.h"
 #include "ui/Accessible.h"
 #include "ui/FlatControls.h"
 #include "ui/MessageBox.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QScreen>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
@@ -38,12 +35,11 @@ constexpr int kMaxFailedTries = 3;
 
 } // namespace
 
-PasswordDialog::PasswordDialog(const settings::Theme &theme, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), m_theme(theme)
+PasswordDialog::PasswordDialog(const ui::Theme &theme, QWidget *parent)
+    : ProgramDialog(QStringLiteral("passwordDialog"), QStringLiteral("사용자 확인"),
+                    Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint, parent)
 {
-    setObjectName(QStringLiteral("passwordDialog"));
-    setWindowTitle(QStringLiteral("사용자 확인"));
-    setModal(true);
+    setPlacement(Placement::OnScreen);
     setFixedSize(306, 70);
 
     auto *outer = new QVBoxLayout(this);
@@ -90,25 +86,16 @@ PasswordDialog::PasswordDialog(const settings::Theme &theme, QWidget *parent)
 
     setTabOrder(m_passwordEdit, m_confirmButton);
     m_passwordEdit->setFocus();
+    setThemedControls(theme, {m_passwordEdit});
 }
 
 void PasswordDialog::showEvent(QShowEvent *event)
 {
-    QDialog::showEvent(event);
-    if (!event->spontaneous())
-        prepare();
-}
-
-void PasswordDialog::prepare()
-{
+    ProgramDialog::showEvent(event);
+    if (event->spontaneous())
+        return;
+    // Each showing counts its failed tries from 0.
     m_failedTries = 0;
-    m_passwordEdit->setColorBorderValue(m_theme.border);
-    m_passwordEdit->setColorFlatValue(m_theme.flat);
-    if (QScreen *screen = QGuiApplication::primaryScreen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->geometry().center());
-        move(frame.topLeft());
-    }
     m_passwordEdit->setFocus();
 }
 
@@ -129,7 +116,7 @@ bool PasswordDialog::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_passwordEdit && event->type() == QEvent::KeyPress)
         return passwordKeyPressed(static_cast<QKeyEvent *>(event)->key());
-    return QDialog::eventFilter(watched, event);
+    return ProgramDialog::eventFilter(watched, event);
 }
 
 void PasswordDialog::check()
@@ -159,7 +146,7 @@ void PasswordDialog::check()
 void PasswordDialog::reject()
 {
     if (mayClose())
-        QDialog::reject();
+        ProgramDialog::reject();
 }
 
 void PasswordDialog::closeEvent(QCloseEvent *event)
@@ -171,7 +158,7 @@ void PasswordDialog::closeEvent(QCloseEvent *event)
         event->ignore();
 }
 
-bool runPasswordGate(const settings::Theme &theme, const std::function<void()> &applyTheme)
+bool runPasswordGate(const ui::Theme &theme, const std::function<void()> &applyTheme)
 {
     if (!settings::passwordSwitchedOn())
         return true;

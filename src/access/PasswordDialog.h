@@ -1,16 +1,12 @@
 #pragma once
 
-#include <QDialog>
+#include "ui/ProgramDialog.h"
 
 #include <functional>
 
 class QCloseEvent;
 class QLabel;
 class QShowEvent;
-
-namespace vexal::settings {
-struct Theme;
-}
 
 namespace vexal::ui {
 class FlatEdit;
@@ -22,13 +18,13 @@ namespace vexal::access {
 // The start-up password gate, "사용자 확인": a small borderless window, always on top, that
 // asks for the password and cannot be closed until the right one is typed. The third wrong
 // password in one showing ends the program.
-class PasswordDialog : public QDialog {
+class PasswordDialog : public ui::ProgramDialog {
     Q_OBJECT
 
 public:
     // `theme` gives the box its colours; the gate is a window of its own, centred on the
     // desktop (`parent` is normally none).
-    PasswordDialog(const settings::Theme &theme, QWidget *parent);
+    PasswordDialog(const ui::Theme &theme, QWidget *parent);
 
     // Set once the password was accepted (or the switch was found off).
     bool passed() const { return m_passed; }
@@ -50,14 +46,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    // Runs when the gate is shown: the count of failed tries starts at 0, the box takes the
-    // theme colours, the gate goes to the middle of the desktop.
-    void prepare();
     // Whether a request to close may go through.
     bool mayClose() const { return m_accepted; }
     void check();
 
-    const settings::Theme &m_theme;
     QLabel *m_prompt = nullptr;
     ui::FlatEdit *m_passwordEdit = nullptr;
     ui::FlatToolButton *m_confirmButton = nullptr;
@@ -74,6 +66,6 @@ private:
 // false after the third wrong password (or when the gate's loop ended in any other way without
 // the password), when the caller must end the program at once without saving anything: return
 // from main(). The third failure also asks a running event loop to stop.
-bool runPasswordGate(const settings::Theme &theme, const std::function<void()> &applyTheme);
+bool runPasswordGate(const ui::Theme &theme, const std::function<void()> &applyTheme);
 
 } // namespace vexal::access

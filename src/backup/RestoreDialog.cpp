@@ -5,11 +5,9 @@
 #include "ui/FlatControls.h"
 #include "ui/MessageBox.h"
 
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QShowEvent>
 #include <QVBoxLayout>
 
 namespace vexal::backup {
@@ -19,14 +17,12 @@ using ui::Buttons;
 using ui::Icon;
 using ui::MessageBox;
 
-RestoreDialog::RestoreDialog(store::PersonStore &store, const settings::Theme &theme, QWidget *parent)
-    : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      m_store(store), m_theme(theme)
+RestoreDialog::RestoreDialog(store::PersonStore &store, const ui::Theme &theme, QWidget *parent)
+    : ProgramDialog(QStringLiteral("restoreDialog"), QStringLiteral("백업 데이타 복원하기"),
+                    Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint,
+                    parent),
+      m_store(store)
 {
-    setObjectName(QStringLiteral("restoreDialog"));
-    setWindowTitle(QStringLiteral("백업 데이타 복원하기"));
-    setModal(true);
-
     auto *outer = new QVBoxLayout(this);
     outer->setSizeConstraint(QLayout::SetFixedSize);
     outer->setContentsMargins(8, 8, 8, 8);
@@ -75,6 +71,7 @@ RestoreDialog::RestoreDialog(store::PersonStore &store, const settings::Theme &t
 
     setTabOrder(m_backupList, m_restoreButton);
     setTabOrder(m_restoreButton, m_cancelButton);
+    setThemedControls(theme, {m_backupList, m_captionStrip});
 
     fillList();
 }
@@ -83,35 +80,6 @@ void RestoreDialog::fillList()
 {
     // A missing or unreadable list leaves the box empty without a word.
     m_backupList->addItems(readBackupList());
-}
-
-void RestoreDialog::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (event->spontaneous())
-        return;
-    if (!m_placed && parentWidget()) {
-        m_placed = true;
-        QRect frame = frameGeometry();
-        frame.moveCenter(parentWidget()->frameGeometry().center());
-        move(frame.topLeft());
-    }
-    applyTheme();
-}
-
-bool RestoreDialog::event(QEvent *event)
-{
-    if (event->type() == QEvent::WindowActivate)
-        applyTheme();
-    return QDialog::event(event);
-}
-
-void RestoreDialog::applyTheme()
-{
-    const quint32 border = m_theme.border;
-    m_backupList->setColorBorderValue(border);
-    m_captionStrip->setPenColorValue(border);
-    m_captionStrip->setBrushColorValue(border);
 }
 
 void RestoreDialog::restore()

@@ -1,13 +1,9 @@
 #pragma once
 
-#include "settings/Theme.h"
+#include "ui/ProgramDialog.h"
 
-#include <QDialog>
-
-class QEvent;
 class QLabel;
 class QPushButton;
-class QShowEvent;
 
 namespace vexal::store {
 class PersonStore;
@@ -25,11 +21,11 @@ namespace vexal::backup {
 // again as at start-up (bookReplaced()). The list is read once, when the dialog is made. A restore that
 // cannot be done is reported and leaves the DBZ file as it was; the dialog then stays open so
 // that another backup can be chosen.
-class RestoreDialog : public QDialog {
+class RestoreDialog : public ui::ProgramDialog {
     Q_OBJECT
 
 public:
-    RestoreDialog(store::PersonStore &store, const settings::Theme &theme, QWidget *parent);
+    RestoreDialog(store::PersonStore &store, const ui::Theme &theme, QWidget *parent);
 
 signals:
     // The DBZ file is now the chosen backup.
@@ -38,25 +34,16 @@ signals:
 public slots:
     void restore(); // 복원 하기
     void cancel();  // 취소
-    // The theme: its border colour on the list and the caption strip. Runs each
-    // time the dialog becomes active.
-    void applyTheme();
-
-protected:
-    void showEvent(QShowEvent *event) override;
-    bool event(QEvent *event) override;
 
 private:
     void fillList();
 
     store::PersonStore &m_store;
-    const settings::Theme &m_theme;
     ui::ColorStrip *m_captionStrip = nullptr;
     QLabel *m_caption = nullptr;
     ui::FlatListBox *m_backupList = nullptr;
     QPushButton *m_restoreButton = nullptr;
     QPushButton *m_cancelButton = nullptr;
-    bool m_placed = false;
 };
 
 } // namespace vexal::backup

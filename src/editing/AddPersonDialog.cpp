@@ -14,10 +14,9 @@ using ui::Buttons;
 using ui::Icon;
 using ui::MessageBox;
 
-AddPersonDialog::AddPersonDialog(store::AddressBook &book, const settings::Theme &theme, QWidget *parent)
-    : PersonDialog(book, theme, QStringLiteral("뮤렌 추가"), true, parent)
+AddPersonDialog::AddPersonDialog(store::AddressBook &book, const ui::Theme &theme, QWidget *parent)
+    : PersonDialog(book, theme, QStringLiteral("addPersonDialog"), QStringLiteral("뮤렌 추가"), true, parent)
 {
-    setObjectName(QStringLiteral("addPersonDialog"));
     choiceBox(store::Field::Sex)->setCurrentIndex(0);  // 남자
     choiceBox(store::Field::Cars)->setCurrentIndex(1); // 없다
     connect(m_saveButton, &QToolButton::clicked, this, &AddPersonDialog::save);
@@ -28,17 +27,13 @@ void AddPersonDialog::firstShown()
 {
     const bool detail = settings::addFormInFull(settings::settingsFile());
     setFullForm(detail);
-    if (detail)
-        centreOnDesktop();
-    else
-        centreOnParent();
-    applyTheme();
+    setPlacement(detail ? Placement::OnScreen : Placement::OverParent);
 }
 
 void AddPersonDialog::toggleDetails()
 {
     setFullForm(!isFullForm());
-    centreOnParent();
+    place(Placement::OverParent);
 }
 
 void AddPersonDialog::save()

@@ -11,7 +11,7 @@ class AddPersonDialog : public PersonDialog {
     Q_OBJECT
 
 public:
-    AddPersonDialog(store::AddressBook &book, const settings::Theme &theme, QWidget *parent);
+    AddPersonDialog(store::AddressBook &book, const ui::Theme &theme, QWidget *parent);
 
 public slots:
     void save();

@@ -13,11 +13,12 @@ using ui::Buttons;
 using ui::Icon;
 using ui::MessageBox;
 
-EditPersonDialog::EditPersonDialog(store::AddressBook &book, const settings::Theme &theme, qint64 recordIndex,
+EditPersonDialog::EditPersonDialog(store::AddressBook &book, const ui::Theme &theme, qint64 recordIndex,
                                    QWidget *parent)
-    : PersonDialog(book, theme, QStringLiteral("데이타 수정"), false, parent), m_recordIndex(recordIndex)
+    : PersonDialog(book, theme, QStringLiteral("editPersonDialog"), QStringLiteral("데이타 수정"), false,
+                   parent),
+      m_recordIndex(recordIndex)
 {
-    setObjectName(QStringLiteral("editPersonDialog"));
     connect(m_saveButton, &QToolButton::clicked, this, &EditPersonDialog::save);
     store::PersonRecord record;
     const io::Status read = m_book.store().readRecord(m_recordIndex, &record);
@@ -35,8 +36,6 @@ EditPersonDialog::EditPersonDialog(store::AddressBook &book, const settings::The
 void EditPersonDialog::firstShown()
 {
     setFullForm(true);
-    centreOnParent();
-    applyTheme();
 }
 
 void EditPersonDialog::save()

@@ -11,8 +11,7 @@ class EditPersonDialog : public PersonDialog {
 
 public:
     // `recordIndex`: the record's position in the file (the selected row's record).
-    EditPersonDialog(store::AddressBook &book, const settings::Theme &theme, qint64 recordIndex,
-                     QWidget *parent);
+    EditPersonDialog(store::AddressBook &book, const ui::Theme &theme, qint64 recordIndex, QWidget *parent);
 
     qint64 recordIndex() const { return m_recordIndex; }
     // False when the record could not be read (the file went away since it was counted);

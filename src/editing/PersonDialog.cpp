@@ -8,14 +8,11 @@
 #include "ui/Hints.h"
 #include "ui/MessageBox.h"
 
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
-#include <QScreen>
-#include <QShowEvent>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QValidator>
@@ -183,12 +180,11 @@ QString chosenText(const QComboBox *box)
 
 } // namespace
 
-PersonDialog::PersonDialog(store::AddressBook &book, const settings::Theme &theme, const QString &caption,
-                           bool detailsButton, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_book(book),
-      m_theme(theme)
+PersonDialog::PersonDialog(store::AddressBook &book, const ui::Theme &theme, const QString &objectName,
+                           const QString &caption, bool detailsButton, QWidget *parent)
+    : ProgramDialog(objectName, caption, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint, parent),
+      m_book(book), m_theme(theme)
 {
-    setWindowTitle(caption);
     setFixedSize(kWidth, kFullHeight);
 
     auto *banner = new QLabel(this);
@@ -204,6 +200,13 @@ PersonDialog::PersonDialog(store::AddressBook &book, const settings::Theme &them
     strip->setPixmap(stripPicture(strip->size()));
 
     buildButtons(detailsButton);
+
+    QList<QWidget *> themed{m_memoStrip};
+    for (QWidget *input : m_inputs) {
+        if (input)
+            themed.append(input);
+    }
+    setThemedControls(theme, themed);
 }
 
 void PersonDialog::buildInputs()
@@ -477,28 +480,6 @@ bool PersonDialog::saveAndAnswer(const std::function<SaveResult()> &save, SaveOu
     return false;
 }
 
-void PersonDialog::applyTheme()
-{
-    for (const InputSpec &entry : kInputs) {
-        QWidget *input = m_inputs[static_cast<size_t>(entry.field)];
-        switch (entry.kind) {
-        case InputKind::Line:
-        case InputKind::Masked:
-        case InputKind::Memo: {
-            auto *colors = dynamic_cast<ui::FlatFaceColors *>(input);
-            colors->setColorBorderValue(m_theme.border);
-            colors->setColorFlatValue(m_theme.flat);
-            break;
-        }
-        case InputKind::Choice:
-            static_cast<ui::FlatComboBox *>(input)->setColorBorderValue(m_theme.border);
-            break;
-        }
-    }
-    m_memoStrip->setPenColorValue(m_theme.border);
-    m_memoStrip->setBrushColorValue(m_theme.border);
-}
-
 void PersonDialog::setFullForm(bool full)
 {
     setFixedHeight(full ? kFullHeight : kCompactHeight);
@@ -506,34 +487,6 @@ void PersonDialog::setFullForm(bool full)
     for (int i = 0; i < m_detailInputs.size(); ++i) {
         // Out of Tab navigation but still reachable by a click once shown again.
         m_detailInputs.at(i)->setFocusPolicy(full ? m_detailPolicies.at(i) : Qt::ClickFocus);
-    }
-}
-
-void PersonDialog::centreOnParent()
-{
-    if (!parentWidget())
-        return;
-    QRect frame = frameGeometry();
-    frame.moveCenter(parentWidget()->frameGeometry().center());
-    move(frame.topLeft());
-}
-
-void PersonDialog::centreOnDesktop()
-{
-    const QScreen *screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    QRect frame = frameGeometry();
-    frame.moveCenter(screen->availableGeometry().center());
-    move(frame.topLeft());
-}
-
-void PersonDialog::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (!m_shown && !event->spontaneous()) {
-        m_shown = true;
-        firstShown();
     }
 }
 

@@ -1,10 +1,9 @@
 #pragma once
 
-#include "settings/Theme.h"
 #include "store/PersonRecord.h"
 #include "store/RecordBuilder.h"
+#include "ui/ProgramDialog.h"
 
-#include <QDialog>
 #include <QList>
 
 #include <array>
@@ -38,7 +37,7 @@ struct SaveResult;
 // per field of the record but the date stamp. Every input takes no more than its field holds
 // in CP949 bytes: typing, pasting or an input method that would go beyond keeps only as much
 // of the new text as fits (a Hangul syllable counts two bytes, a line break of the memo two).
-class PersonDialog : public QDialog {
+class PersonDialog : public ui::ProgramDialog {
     Q_OBJECT
 
 public:
@@ -59,20 +58,12 @@ signals:
     void bookChanged();
 
 protected:
-    // `detailsButton`: whether the form has "자세한 사항" (the add dialog).
-    PersonDialog(store::AddressBook &book, const settings::Theme &theme, const QString &caption,
-                 bool detailsButton, QWidget *parent);
+    // `detailsButton`: whether the form has "자세한 사항" (the add dialog). The theme colours go
+    // on the inputs and the banner behind the memo.
+    PersonDialog(store::AddressBook &book, const ui::Theme &theme, const QString &objectName,
+                 const QString &caption, bool detailsButton, QWidget *parent);
 
-    void showEvent(QShowEvent *event) override;
-
-    // Runs once, when the dialog is first shown.
-    virtual void firstShown() = 0;
-
-    // The theme colours on the inputs and the banner behind the memo.
-    void applyTheme();
     void setFullForm(bool full);
-    void centreOnParent();
-    void centreOnDesktop();
     // Puts a stored record into the inputs: texts as stored, each drop-down list on the item
     // equal to the stored text (none when there is none), the memo's lines as stored.
     void putRecord(const store::PersonRecord &record);
@@ -89,7 +80,7 @@ protected:
     ui::FlatComboBox *choiceBox(store::Field field) const;
 
     store::AddressBook &m_book;
-    const settings::Theme &m_theme;
+    const ui::Theme &m_theme;
 
     ui::FlatToolButton *m_saveButton = nullptr;
     ui::FlatToolButton *m_cancelButton = nullptr;
@@ -111,7 +102,6 @@ private:
     QWidget *m_buttonPanel = nullptr;
     QList<QWidget *> m_detailInputs;
     QList<Qt::FocusPolicy> m_detailPolicies;
-    bool m_shown = false;
     // The part of the memo's text changed by the last edit, for fitMemo().
     int m_memoChangeFrom = -1;
     int m_memoChangeEnd = -1;

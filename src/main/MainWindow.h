@@ -4,8 +4,8 @@
 #include "editing/SortRecords.h"
 #include "search/PersonIndex.h"
 #include "search/PersonSuggestions.h"
-#include "settings/Theme.h"
 #include "store/AddressBook.h"
+#include "ui/Theme.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -48,7 +48,7 @@ public:
     static void setScreenWidthOverride(int width);
 
     store::AddressBook &book() { return m_book; }
-    const settings::Theme &theme() const { return m_theme; }
+    const ui::Theme &theme() const { return m_theme; }
     // Start-up switches: no button sounds; commands work without their progress windows.
     bool soundOff() const { return m_soundOff; }
     bool hideWorkWindow() const { return m_hideWorkWindow; }
@@ -141,7 +141,7 @@ public slots:
 
 protected:
     // For a test's window, which sets a theme without a settings file.
-    settings::Theme &mutableTheme() { return m_theme; }
+    ui::Theme &mutableTheme() { return m_theme; }
 
     bool event(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -173,7 +173,7 @@ private:
     void showChosenPageNumber();
 
     store::AddressBook &m_book;
-    settings::Theme m_theme;
+    ui::Theme m_theme;
     bool m_soundOff = false;
     bool m_hideWorkWindow = false;
     bool m_terminate = false;

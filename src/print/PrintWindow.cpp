@@ -22,8 +22,6 @@
 #include <QPrintDialog>
 #include <QPrinterInfo>
 #include <QPushButton>
-#include <QScreen>
-#include <QShowEvent>
 #include <QVBoxLayout>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -127,14 +125,13 @@ QString suggestedFileName(const QString &title)
 // The window
 
 PrintWindow::PrintWindow(const store::PersonStore &store, qint64 recordIndex, QWidget *parent)
-    : QDialog(parent,
-              Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                  | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+    : ProgramDialog(QStringLiteral("printWindow"), QStringLiteral("HTML 프린트 보기"),
+                    Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                        | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint,
+                    parent),
       m_store(store), m_recordIndex(recordIndex)
 {
-    setObjectName(QStringLiteral("printWindow"));
-    setWindowTitle(QStringLiteral("HTML 프린트 보기"));
-    setModal(true);
+    setPlacement(Placement::OnScreen);
     setSizeGripEnabled(true);
     resize(651, 604);
 
@@ -237,17 +234,8 @@ PrintWindow::~PrintWindow()
     removePreviewFile();
 }
 
-void PrintWindow::showEvent(QShowEvent *event)
+void PrintWindow::firstShown()
 {
-    QDialog::showEvent(event);
-    if (m_activated || event->spontaneous())
-        return;
-    m_activated = true;
-    if (const QScreen *screen = this->screen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
     showPreview();
 }
 

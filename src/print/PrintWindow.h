@@ -1,15 +1,14 @@
 #pragma once
 
 #include "print/PrintDialogs.h"
+#include "ui/ProgramDialog.h"
 
-#include <QDialog>
 #include <QPrinter>
 #include <QString>
 
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QShowEvent;
 class QWebEngineView;
 
 namespace vexal::store {
@@ -26,7 +25,7 @@ namespace vexal::print {
 // shown in an embedded browser, with a tool bar to print it, set up the page, build it again,
 // save it, go to the home or search page, open the help and close; and an address bar to go to
 // any address.
-class PrintWindow : public QDialog {
+class PrintWindow : public ui::ProgramDialog {
     Q_OBJECT
 
 public:
@@ -59,7 +58,8 @@ signals:
     void printDone(bool success);
 
 protected:
-    void showEvent(QShowEvent *event) override;
+    // The first page is built.
+    void firstShown() override;
 
 private:
     // Fills the template with the selected person, writes "TempFile.html" and shows it; on
@@ -78,7 +78,6 @@ private:
     QPrinter m_printer;
     QString m_previewAddress;
     QString m_previewError;
-    bool m_activated = false;
     bool m_printing = false;
 };
 

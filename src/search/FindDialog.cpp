@@ -9,7 +9,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QShowEvent>
 #include <QVBoxLayout>
 
 namespace vexal::search {
@@ -36,14 +35,12 @@ QLabel *footerNote(const QString &text, QWidget *parent)
 
 } // namespace
 
-FindDialog::FindDialog(const store::AddressBook &book, const settings::Theme &theme, QWidget *parent)
-    : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      m_book(book), m_theme(theme)
+FindDialog::FindDialog(const store::AddressBook &book, const ui::Theme &theme, QWidget *parent)
+    : ProgramDialog(QStringLiteral("findDialog"), QStringLiteral("뮤렌 검색"),
+                    Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint,
+                    parent),
+      m_book(book)
 {
-    setObjectName(QStringLiteral("findDialog"));
-    setWindowTitle(QStringLiteral("뮤렌 검색"));
-    setModal(true);
-
     auto *outer = new QVBoxLayout(this);
     outer->setSizeConstraint(QLayout::SetFixedSize);
     outer->setContentsMargins(6, 6, 6, 6);
@@ -93,28 +90,12 @@ FindDialog::FindDialog(const store::AddressBook &book, const settings::Theme &th
 
     setTabOrder(m_fieldBox, m_textEdit);
     setTabOrder(m_textEdit, m_startButton);
-}
-
-void FindDialog::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (!m_shown && !event->spontaneous()) {
-        m_shown = true;
-        firstShown();
-    }
+    setThemedControls(theme, {m_fieldBox, m_textEdit});
 }
 
 void FindDialog::firstShown()
 {
     m_fieldBox->setCurrentIndex(0);
-    m_fieldBox->setColorBorderValue(m_theme.border);
-    m_textEdit->setColorBorderValue(m_theme.border);
-    m_textEdit->setColorFlatValue(m_theme.flat);
-    if (parentWidget()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(parentWidget()->frameGeometry().center());
-        move(frame.topLeft());
-    }
 }
 
 void FindDialog::clearSearchText()

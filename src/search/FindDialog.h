@@ -1,11 +1,8 @@
 #pragma once
 
-#include "settings/Theme.h"
-
-#include <QDialog>
+#include "ui/ProgramDialog.h"
 
 class QPushButton;
-class QShowEvent;
 
 namespace vexal::store {
 class AddressBook;
@@ -23,11 +20,11 @@ namespace vexal::search {
 // exactly the typed text and hands that person to the opener, which shows it in its detail
 // panel, leaving the list, its selection and the page as they are. Reports a hit as well as a miss and stays
 // open for the next search.
-class FindDialog : public QDialog {
+class FindDialog : public ui::ProgramDialog {
     Q_OBJECT
 
 public:
-    FindDialog(const store::AddressBook &book, const settings::Theme &theme, QWidget *parent);
+    FindDialog(const store::AddressBook &book, const ui::Theme &theme, QWidget *parent);
 
 signals:
     // A search found this person (as stored).
@@ -38,18 +35,14 @@ public slots:
     void search();          // 검색 시작
 
 protected:
-    void showEvent(QShowEvent *event) override;
+    // The first field is chosen.
+    void firstShown() override;
 
 private:
-    // Runs once, when the dialog is first shown: the first field chosen, the theme colours.
-    void firstShown();
-
     const store::AddressBook &m_book;
-    const settings::Theme &m_theme;
     ui::FlatComboBox *m_fieldBox = nullptr; // the field to search
     ui::FlatEdit *m_textEdit = nullptr;     // the text to find
     QPushButton *m_startButton = nullptr;
-    bool m_shown = false;
 };
 
 } // namespace vexal::search

@@ -2,19 +2,17 @@
 
 #include "io/Pump.h"
 #include "search/ZipCode.h"
+#include "ui/Accessible.h"
 #include "ui/FlatControls.h"
 #include "ui/MessageBox.h"
 
 #include <QCoreApplication>
 #include <QEvent>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QScreen>
-#include <QShowEvent>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -22,7 +20,9 @@ namespace vexal::search {
 
 using ui::Buttons;
 using ui::Icon;
+using ui::labelFor;
 using ui::MessageBox;
+using ui::named;
 
 namespace {
 
@@ -33,35 +33,17 @@ const QString kDoneCaption = QStringLiteral("완료");
 
 enum Column { ZipColumn, SidoColumn, GuColumn, DongColumn, BunjiColumn, ColumnCount };
 
-QLabel *boxLabel(const char *name, const QString &text, QWidget *buddy, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setBuddy(buddy);
-    buddy->setAccessibleName(text);
-    return label;
-}
-
-QPushButton *pushButton(const char *name, const QString &caption, QWidget *parent)
-{
-    auto *button = new QPushButton(caption, parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setAccessibleName(caption);
-    button->setAutoDefault(false);
-    return button;
-}
-
 } // namespace
 
-PostalCodeDialog::PostalCodeDialog(const settings::Theme &theme, QWidget *parent, ui::FlatMaskEdit *zipBox,
+PostalCodeDialog::PostalCodeDialog(const ui::Theme &theme, QWidget *parent, ui::FlatMaskEdit *zipBox,
                                    QLineEdit *addressBox)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      m_theme(theme), m_zipBox(zipBox), m_addressBox(addressBox)
+    : ProgramDialog(QStringLiteral("postalCodeDialog"), QStringLiteral("우편번호 검색"),
+                    Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint,
+                    parent),
+      m_zipBox(zipBox), m_addressBox(addressBox)
 {
     const bool handBack = zipBox || addressBox;
-    setObjectName(QStringLiteral("postalCodeDialog"));
-    setWindowTitle(QStringLiteral("우편번호 검색"));
-    setModal(true);
+    setPlacement(Placement::OverOpener);
 
     auto *outer = new QVBoxLayout(this);
     outer->setSizeConstraint(QLayout::SetFixedSize);
@@ -90,12 +72,12 @@ PostalCodeDialog::PostalCodeDialog(const settings::Theme &theme, QWidget *parent
     m_townEdit = new ui::FlatEdit(this);
     m_townEdit->setObjectName(QStringLiteral("townEdit"));
     m_townEdit->setFixedWidth(130);
-    m_searchButton = pushButton("searchButton", QStringLiteral("검 색"), this);
+    m_searchButton = named(ui::pushButton(QStringLiteral("검 색"), this), "searchButton");
     m_searchButton->setDefault(true);
-    boxes->addWidget(boxLabel("codeEditLabel", QStringLiteral("우편번호 검색"), m_codeEdit, this));
+    boxes->addWidget(named(labelFor(QStringLiteral("우편번호 검색"), m_codeEdit, this), "codeEditLabel"));
     boxes->addWidget(m_codeEdit);
     boxes->addSpacing(10);
-    boxes->addWidget(boxLabel("townEditLabel", QStringLiteral("면/읍/동 검색"), m_townEdit, this));
+    boxes->addWidget(named(labelFor(QStringLiteral("면/읍/동 검색"), m_townEdit, this), "townEditLabel"));
     boxes->addWidget(m_townEdit);
     boxes->addStretch(1);
     boxes->addWidget(m_searchButton);
@@ -128,12 +110,12 @@ PostalCodeDialog::PostalCodeDialog(const settings::Theme &theme, QWidget *parent
     buttons->setContentsMargins(10, 0, 10, 0);
     buttons->addStretch(1);
     if (handBack) {
-        m_handBackButton = pushButton("handBackButton", QStringLiteral("입 력"), this);
+        m_handBackButton = named(ui::pushButton(QStringLiteral("입 력"), this), "handBackButton");
         buttons->addWidget(m_handBackButton);
         connect(m_handBackButton, &QPushButton::clicked, this, &PostalCodeDialog::handBack);
         m_rows->viewport()->installEventFilter(this);
     }
-    m_cancelButton = pushButton("cancelButton", QStringLiteral("취 소"), this);
+    m_cancelButton = named(ui::pushButton(QStringLiteral("취 소"), this), "cancelButton");
     buttons->addWidget(m_cancelButton);
     outer->addLayout(buttons);
 
@@ -150,41 +132,7 @@ PostalCodeDialog::PostalCodeDialog(const settings::Theme &theme, QWidget *parent
         setTabOrder(m_rows, m_cancelButton);
     }
     m_codeEdit->setFocus();
-}
-
-void PostalCodeDialog::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (!m_shown && !event->spontaneous()) {
-        m_shown = true;
-        firstShown();
-    }
-}
-
-void PostalCodeDialog::firstShown()
-{
-    for (ui::FlatEdit *box : {static_cast<ui::FlatEdit *>(m_codeEdit), m_townEdit}) {
-        box->setColorBorderValue(m_theme.border);
-        box->setColorFlatValue(m_theme.flat);
-    }
-    centreOnMainWindow();
-}
-
-void PostalCodeDialog::centreOnMainWindow()
-{
-    // The main window is the outermost of the windows that opened this one.
-    QWidget *main = parentWidget();
-    while (main && main->parentWidget())
-        main = main->parentWidget();
-    QRect frame = frameGeometry();
-    if (main) {
-        frame.moveCenter(main->frameGeometry().center());
-    } else if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        frame.moveCenter(screen->availableGeometry().center());
-    } else {
-        return;
-    }
-    move(frame.topLeft());
+    setThemedControls(theme, {m_codeEdit, m_townEdit});
 }
 
 bool PostalCodeDialog::eventFilter(QObject *watched, QEvent *event)

@@ -1,13 +1,11 @@
 #pragma once
 
-#include "settings/Theme.h"
+#include "ui/ProgramDialog.h"
 
-#include <QDialog>
 #include <QPointer>
 
 class QLineEdit;
 class QPushButton;
-class QShowEvent;
 class QTableWidget;
 
 namespace vexal::ui {
@@ -25,12 +23,12 @@ struct ZipRow;
 // Opened by the add and edit dialogs with their postal code and address boxes, it hands the
 // chosen row back into them ("입 력", or a double-click on a row). Opened from the main menu
 // without boxes, it only looks codes up: there is no "입 력" and a double-click does nothing.
-// The theme's colours go on the two boxes when the dialog is shown.
-class PostalCodeDialog : public QDialog {
+// The theme's colours go on the two boxes. It comes up over the main window.
+class PostalCodeDialog : public ui::ProgramDialog {
     Q_OBJECT
 
 public:
-    PostalCodeDialog(const settings::Theme &theme, QWidget *parent, ui::FlatMaskEdit *zipBox = nullptr,
+    PostalCodeDialog(const ui::Theme &theme, QWidget *parent, ui::FlatMaskEdit *zipBox = nullptr,
                      QLineEdit *addressBox = nullptr);
 
     // How many milliseconds the scan lets pass between serving the window's events
@@ -46,17 +44,14 @@ public slots:
     void rowDoubleClicked(); // as "입 력"
 
 protected:
-    void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     // Closing while a search runs (close box, Esc, a hand-back by double-click) takes effect
     // when the search has finished.
     void done(int result) override;
 
 private:
-    void firstShown();
     void setButtonsEnabled(bool enabled);
     void addRow(const ZipRow &row);
-    void centreOnMainWindow();
 
     bool handsBack() const { return m_handBackButton != nullptr; }
 
@@ -67,11 +62,9 @@ private:
     QPushButton *m_handBackButton = nullptr; // 입 력 (not in the look-up-only form)
     QPushButton *m_cancelButton = nullptr;   // 취 소
 
-    const settings::Theme &m_theme;
     QPointer<ui::FlatMaskEdit> m_zipBox;
     QPointer<QLineEdit> m_addressBox;
     int m_pumpInterval = 20;
-    bool m_shown = false;
     bool m_searching = false;
     bool m_closePending = false;
     int m_pendingResult = Rejected;

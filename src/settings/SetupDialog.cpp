@@ -21,7 +21,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QShowEvent>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 #include <QTabWidget>
@@ -82,13 +81,11 @@ using ui::WaitCursor;
 
 } // namespace
 
-SetupDialog::SetupDialog(const Theme &theme, QWidget *parent)
-    : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_theme(theme)
+SetupDialog::SetupDialog(const ui::Theme &theme, QWidget *parent)
+    : ProgramDialog(QStringLiteral("setupDialog"), QStringLiteral("환경 설정"),
+                    Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint, parent),
+      m_theme(theme)
 {
-    setObjectName(QStringLiteral("setupDialog"));
-    setWindowTitle(QStringLiteral("환경 설정"));
-    setModal(true);
-
     auto *outer = new QHBoxLayout(this);
     outer->setSizeConstraint(QLayout::SetFixedSize);
     outer->setContentsMargins(8, 8, 8, 8);
@@ -320,19 +317,6 @@ void SetupDialog::loadOptions()
     // The password box starts empty: only a hash of the password is kept.
     m_passwordEdit->clear();
     showPasswordState();
-}
-
-void SetupDialog::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (m_shown || event->spontaneous())
-        return;
-    m_shown = true;
-    if (parentWidget()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(parentWidget()->frameGeometry().center());
-        move(frame.topLeft());
-    }
 }
 
 void SetupDialog::tabChanged(int index)

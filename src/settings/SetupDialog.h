@@ -1,13 +1,10 @@
 #pragma once
 
-#include "settings/Theme.h"
-
-#include <QDialog>
+#include "ui/ProgramDialog.h"
 
 class QLabel;
 class QListWidgetItem;
 class QPushButton;
-class QShowEvent;
 class QTabWidget;
 
 namespace vexal::ui {
@@ -29,12 +26,12 @@ class ColorPicker;
 // by "[저장]"), the print template, the start-up password and the colour theme (each stored at
 // once by the buttons of its own tab). Built anew for every opening from the settings file and
 // the password file; shown modally, centred on its parent.
-class SetupDialog : public QDialog {
+class SetupDialog : public ui::ProgramDialog {
     Q_OBJECT
 
 public:
     // `theme`: the theme in force, which the colour tab starts from.
-    SetupDialog(const Theme &theme, QWidget *parent);
+    SetupDialog(const ui::Theme &theme, QWidget *parent);
 
 signals:
     // New theme colours were written to the settings file: the opener applies them.
@@ -55,9 +52,6 @@ public slots:
     void applyColours();                    // 적 용
     void defaultColours();                  // 기 본
 
-protected:
-    void showEvent(QShowEvent *event) override;
-
 private:
     QWidget *buildOptionsTab();
     QWidget *buildTemplateTab();
@@ -69,8 +63,7 @@ private:
     // The template entry the user selected in the list; none when no entry is selected.
     const QListWidgetItem *chosenTemplate() const;
 
-    const Theme &m_theme;
-    bool m_shown = false;
+    const ui::Theme &m_theme;
 
     QTabWidget *m_tabs = nullptr;
     QWidget *m_optionsTab = nullptr;

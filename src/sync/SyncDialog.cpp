@@ -32,7 +32,7 @@ const QString kCaption = QStringLiteral("주소록 동기화");
 
 } // namespace
 
-SyncDialog::SyncDialog(store::AddressBook &book, const settings::Theme &theme, QWidget *parent,
+SyncDialog::SyncDialog(store::AddressBook &book, const ui::Theme &theme, QWidget *parent,
                        std::unique_ptr<SecretStore> secrets)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       m_book(book), m_theme(theme), m_secrets(std::move(secrets))

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "settings/Theme.h"
 #include "sync/CardSync.h"
 #include "sync/SyncAccount.h"
+#include "ui/Theme.h"
 
 #include <QDialog>
 
@@ -36,7 +36,7 @@ public:
     using BookChooser = std::function<int(const QList<AddressBookInfo> &)>;
 
     // `secrets`: the secret store to use; none means the desktop's own (qtkeychain).
-    SyncDialog(store::AddressBook &book, const settings::Theme &theme, QWidget *parent,
+    SyncDialog(store::AddressBook &book, const ui::Theme &theme, QWidget *parent,
                std::unique_ptr<SecretStore> secrets = nullptr);
     ~SyncDialog() override;
 
@@ -63,7 +63,7 @@ private:
     void loadAccount();
 
     store::AddressBook &m_book;
-    const settings::Theme &m_theme;
+    const ui::Theme &m_theme;
     std::unique_ptr<SecretStore> m_secrets;
     BookChooser m_chooser;
     ui::FlatEdit *m_urlEdit = nullptr;

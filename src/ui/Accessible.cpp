@@ -4,6 +4,7 @@
 #include <QAccessibleWidget>
 #include <QComboBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QWidget>
 
 namespace vexal::ui {
@@ -42,6 +43,14 @@ QLabel *labelFor(const QString &text, QWidget *control, QWidget *parent)
     auto *label = new QLabel(text, parent);
     setBuddyLabel(label, control);
     return label;
+}
+
+QPushButton *pushButton(const QString &caption, QWidget *parent)
+{
+    auto *button = new QPushButton(caption, parent);
+    setAccessibleLabel(button, caption);
+    button->setAutoDefault(false);
+    return button;
 }
 
 } // namespace vexal::ui

@@ -3,6 +3,7 @@
 #include <QString>
 
 class QLabel;
+class QPushButton;
 class QWidget;
 
 namespace vexal::ui {
@@ -14,6 +15,9 @@ void setAccessibleLabel(QWidget *widget, const QString &label);
 void setBuddyLabel(QLabel *label, QWidget *widget);
 // A new label with `text` in `parent`, the buddy of `control`, which is named after it.
 QLabel *labelFor(const QString &text, QWidget *control, QWidget *parent);
+// A new push button with `caption` in `parent`, named after it. It takes Enter only when made
+// the dialog's default button.
+QPushButton *pushButton(const QString &caption, QWidget *parent);
 
 // `widget`, given the object name tests and tools find it by.
 template <typename T> T *named(T *widget, const char *name)

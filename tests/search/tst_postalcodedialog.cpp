@@ -49,7 +49,7 @@ const ShownMessage kMissing{QStringLiteral("에러 발생"),
                             QStringLiteral("우편번호 DBZ 파일을 찾을수 없습니다."), Icon::None, Buttons::Ok};
 constexpr quint32 kBorder = 0x000000FFu;
 constexpr quint32 kFace = 0x0000FF00u;
-const vexal::settings::Theme kTheme{kBorder, kFace};
+const vexal::ui::Theme kTheme{kBorder, kFace};
 
 QTableWidget *list(QWidget *form)
 {

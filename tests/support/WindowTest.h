@@ -26,8 +26,8 @@ public:
     TestMainWindow() : main::MainWindow(m_ownBook) { }
 
     // The theme in force, which a test may set directly.
-    settings::Theme &theme() { return mutableTheme(); }
-    const settings::Theme &theme() const { return main::MainWindow::theme(); }
+    ui::Theme &theme() { return mutableTheme(); }
+    const ui::Theme &theme() const { return main::MainWindow::theme(); }
 };
 
 // Once per program: as the program runs, pending input committed before commands; no sound

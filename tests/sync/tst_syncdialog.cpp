@@ -5,7 +5,6 @@
 #include "DavServer.h"
 #include "TestBook.h"
 #include "WindowTest.h"
-#include "settings/Theme.h"
 #include "store/AddressBook.h"
 #include "store/PersonRecord.h"
 #include "store/PersonStore.h"
@@ -17,6 +16,7 @@
 #include "sync/SyncState.h"
 #include "ui/FlatControls.h"
 #include "ui/MessageBox.h"
+#include "ui/Theme.h"
 
 #include <QAction>
 #include <QApplication>
@@ -147,7 +147,7 @@ private:
     std::unique_ptr<testing::DavServer> m_server;
     std::shared_ptr<FakeSecretStore::Shared> m_secrets;
     store::AddressBook m_book;
-    vexal::settings::Theme m_theme;
+    vexal::ui::Theme m_theme;
 };
 
 void TestSyncDialog::initTestCase()
