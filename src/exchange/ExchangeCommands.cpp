@@ -220,32 +220,32 @@ CommandMessage exportMessage(const ExportResult &result, const QString &fileName
     return {text, kVCardExportCaption, ui::Icon::Error};
 }
 
-void importVCardFile(store::PersonStore &store, QWidget *parent, const std::function<void()> &bookChanged,
-                     search::PersonIndex *index)
+VCardImport importVCardFile(store::PersonStore &store, QWidget *parent, search::PersonIndex *index)
 {
-    const QString path =
+    VCardImport import;
+    import.fileName =
         ui::FileDialogs::getOpenFileName(parent, kVCardImportCaption, startFolder(), kVCardFilter);
-    if (path.isEmpty())
-        return;
+    if (import.fileName.isEmpty())
+        return import;
 
-    ImportReport report;
-    {
-        const WaitCursor wait;
-        io::Pump pump = ui::paintingPump();
-        report = importVCardFile(store, path, ImportOptions(), io::Clock::now(), &pump);
-        if (report.end == ImportEnd::Written) {
-            // Counted again, as the refresh does; the new file's own count stands in when the
-            // count cannot be made (showing the page then reports why).
-            const store::CountResult counted =
-                index ? search::countAndIndex(store, *index, &pump, false) : store.countRecords(&pump, false);
-            store.RecordCount =
-                counted.outcome == store::CountOutcome::Counted ? counted.count : report.recordCount;
-        }
+    const WaitCursor wait;
+    io::Pump pump = ui::paintingPump();
+    import.report = importVCardFile(store, import.fileName, ImportOptions(), io::Clock::now(), &pump);
+    if (import.bookChanged()) {
+        // Counted again, as the refresh does; the new file's own count stands in when the
+        // count cannot be made (showing the page then reports why).
+        const store::CountResult counted =
+            index ? search::countAndIndex(store, *index, &pump, false) : store.countRecords(&pump, false);
+        store.RecordCount =
+            counted.outcome == store::CountOutcome::Counted ? counted.count : import.report.recordCount;
     }
-    // Page 1 shows the new people before the message is read.
-    if (report.end == ImportEnd::Written && bookChanged)
-        bookChanged();
-    showMessage(parent, importMessage(report, path));
+    return import;
+}
+
+void showImportMessage(const VCardImport &import, QWidget *parent)
+{
+    if (!import.fileName.isEmpty())
+        showMessage(parent, importMessage(import.report, import.fileName));
 }
 
 void exportVCardFile(const store::PersonStore &store, QWidget *parent)

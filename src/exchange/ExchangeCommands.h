@@ -6,8 +6,6 @@
 
 #include <QString>
 
-#include <functional>
-
 namespace vexal::search {
 class PersonIndex;
 }
@@ -50,13 +48,25 @@ CommandMessage importMessage(const ImportReport &report, const QString &fileName
 // file, or why nothing was written.
 CommandMessage exportMessage(const ExportResult &result, const QString &fileName);
 
+// What "vCard 가져오기…" did: the file chosen (none when the dialog was cancelled) and how its
+// import went.
+struct VCardImport {
+    QString fileName;
+    ImportReport report;
+
+    // People were written: the opener shows page 1 before the message is shown.
+    bool bookChanged() const { return report.end == ImportEnd::Written; }
+};
+
 // "vCard 가져오기…": asks for a vCard file and adds its people in front of the address book
 // (default import options: a known name, characters CP949 cannot hold and text too long for
-// its field each skip the person). When people were written the book is counted again and
-// `bookChanged` runs (the opener shows page 1) before the message; with `index` given, that
-// count builds it again. Cancelling the dialog does nothing. Boxes and dialogs go over `parent`.
-void importVCardFile(store::PersonStore &store, QWidget *parent, const std::function<void()> &bookChanged,
-                     search::PersonIndex *index = nullptr);
+// its field each skip the person). When people were written the book is counted again; with
+// `index` given, that count builds it again. Cancelling the dialog does nothing. The file
+// dialog goes over `parent`; the opener then shows the message (showImportMessage()).
+VCardImport importVCardFile(store::PersonStore &store, QWidget *parent, search::PersonIndex *index = nullptr);
+
+// The one message that says how `import` went, over `parent`; none after a cancelled dialog.
+void showImportMessage(const VCardImport &import, QWidget *parent);
 
 // "vCard 내보내기…": asks where to save (Vexal.vcf in the documents folder to begin with) and
 // writes every person of the address book there as vCard 4.0. An empty book is reported

@@ -749,8 +749,11 @@ void MainWindow::importVCard()
 {
     // The import counts the book again and builds the search index from that count.
     const QScopedValueRollback<bool> building(m_indexBuilding, true);
-    exchange::importVCardFile(
-        m_book.store(), this, [this] { reloadList(); }, &m_personIndex);
+    const exchange::VCardImport imported = exchange::importVCardFile(m_book.store(), this, &m_personIndex);
+    // Page 1 shows the new people before the message is read.
+    if (imported.bookChanged())
+        reloadList();
+    exchange::showImportMessage(imported, this);
 }
 
 void MainWindow::exportVCard()
