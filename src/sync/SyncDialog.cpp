@@ -15,7 +15,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QShowEvent>
 #include <QVBoxLayout>
 
 namespace vexal::sync {
@@ -34,14 +33,13 @@ const QString kCaption = QStringLiteral("주소록 동기화");
 
 SyncDialog::SyncDialog(store::AddressBook &book, const ui::Theme &theme, QWidget *parent,
                        std::unique_ptr<SecretStore> secrets)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      m_book(book), m_theme(theme), m_secrets(std::move(secrets))
+    : ProgramDialog(QStringLiteral("syncDialog"), kCaption,
+                    Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint,
+                    parent),
+      m_book(book), m_secrets(std::move(secrets))
 {
     if (!m_secrets)
         m_secrets = std::make_unique<KeychainSecretStore>();
-    setObjectName(QStringLiteral("syncDialog"));
-    setWindowTitle(kCaption);
-    setModal(true);
 
     auto *outer = new QVBoxLayout(this);
     outer->setSizeConstraint(QLayout::SetFixedSize);
@@ -89,22 +87,15 @@ SyncDialog::SyncDialog(store::AddressBook &book, const ui::Theme &theme, QWidget
     connect(m_syncButton, &QPushButton::clicked, this, &SyncDialog::syncNow);
     connect(m_closeButton, &QPushButton::clicked, this, &QDialog::reject);
     outer->addLayout(row);
+    setThemedControls(theme, {m_urlEdit, m_userEdit, m_passwordEdit});
 
     loadAccount();
 }
 
 SyncDialog::~SyncDialog() = default;
 
-void SyncDialog::showEvent(QShowEvent *event)
+void SyncDialog::firstShown()
 {
-    QDialog::showEvent(event);
-    if (m_shown || event->spontaneous())
-        return;
-    m_shown = true;
-    for (ui::FlatEdit *edit : {m_urlEdit, m_userEdit, m_passwordEdit}) {
-        edit->setColorBorderValue(m_theme.border);
-        edit->setColorFlatValue(m_theme.flat);
-    }
     (m_urlEdit->text().isEmpty()        ? m_urlEdit
          : m_userEdit->text().isEmpty() ? m_userEdit
                                         : m_passwordEdit)

@@ -2,16 +2,13 @@
 
 #include "sync/CardSync.h"
 #include "sync/SyncAccount.h"
-#include "ui/Theme.h"
-
-#include <QDialog>
+#include "ui/ProgramDialog.h"
 
 #include <functional>
 #include <memory>
 
 class QLabel;
 class QPushButton;
-class QShowEvent;
 
 namespace vexal::store {
 class AddressBook;
@@ -28,7 +25,7 @@ namespace vexal::sync {
 // box. The address and user name are kept in the settings file, the password in the desktop's
 // secret store; where none answers, the window says so and asks for the password at every
 // sync. It stays open for another sync; Esc or "닫기" closes it.
-class SyncDialog : public QDialog {
+class SyncDialog : public ui::ProgramDialog {
     Q_OBJECT
 
 public:
@@ -56,14 +53,14 @@ public slots:
     void syncNow(); // 지금 동기화
 
 protected:
-    void showEvent(QShowEvent *event) override;
+    // The first empty box takes the focus.
+    void firstShown() override;
 
 private:
     // Fills the boxes from the settings file and the secret store.
     void loadAccount();
 
     store::AddressBook &m_book;
-    const ui::Theme &m_theme;
     std::unique_ptr<SecretStore> m_secrets;
     BookChooser m_chooser;
     ui::FlatEdit *m_urlEdit = nullptr;
@@ -73,7 +70,6 @@ private:
     QPushButton *m_syncButton = nullptr;
     QPushButton *m_closeButton = nullptr;
     bool m_secretStoreAnswers = false;
-    bool m_shown = false;
     SyncReport m_report;
 };
 
