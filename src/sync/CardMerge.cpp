@@ -1,7 +1,7 @@
 #include "sync/CardMerge.h"
 
 #include "exchange/VCard.h"
-#include "sync/CardSync.h"
+#include "sync/SyncPlan.h"
 
 #include <QList>
 #include <QSet>

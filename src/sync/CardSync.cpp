@@ -9,17 +9,16 @@
 #include "store/PersonStore.h"
 #include "store/RecordBuilder.h"
 #include "sync/CardMerge.h"
+#include "sync/SyncPlan.h"
 #include "sync/SyncState.h"
 #include "text/Cp949.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
-#include <QRegularExpression>
 #include <QSet>
 #include <QUuid>
 
-#include <array>
 #include <cstring>
 #include <vector>
 
@@ -31,35 +30,6 @@ namespace {
 
 constexpr int kScanBlock = 1024;
 const QString kSyncTempName = QStringLiteral("TempSync.tmp");
-
-// A card of the server as fetched, made into a record.
-struct RemoteCard {
-    QString path;
-    QByteArray etag;
-    QByteArray vcard; // as the server sent it
-    QString uid;
-    QDateTime revision;
-    store::PersonRecord record{};
-    QByteArray name;
-    bool usable = false;
-    bool shortened = false;
-};
-
-// A person of the book as the scan found it: where it stands and what its record hashed to.
-// The record itself is read again for the few people the sync sends or keeps aside, so that a
-// book of a million people costs tens of megabytes here, not the book's size.
-struct LocalPerson {
-    qint64 index = 0;
-    std::array<char, 20> digest{};
-
-    QByteArray hash() const { return QByteArray(digest.data(), qsizetype(digest.size())).toHex(); }
-};
-
-// A record with a changed name (after a rename for a taken name).
-void setName(store::PersonRecord &record, const QByteArray &name)
-{
-    store::setPlainField(record, Field::Name, name);
-}
 
 QString uidOf(const exchange::VCard &card, QDateTime *revision)
 {
@@ -111,6 +81,11 @@ private:
         }
         return fail(CardDavClient::describe(r, what));
     }
+    SyncReport cancel()
+    {
+        m_report.end = SyncEnd::Cancelled;
+        return m_report;
+    }
     QUrl cardUrl(const QString &path) const
     {
         QUrl url = m_book;
@@ -118,13 +93,26 @@ private:
         return url;
     }
 
+    // The steps of run(); each that can end the sync returns false with the report made.
+    bool findBook();
+    bool loadState();
+    bool readServer();
     bool listRemote(DavResponse *failed);
     bool fetch(const QStringList &paths, DavResponse *failed);
+    bool readBook();
     io::Status scanBook();
-    RemoteCard makeCard(const QString &path, const QByteArray &etag, const QByteArray &data);
+    bool decide();
+    bool backUpBook();
+    void keepAside();
     QString keepAside(const QByteArray &vcard, const QByteArray &name);
+    bool changeServer();
+    bool removeCards();
+    bool uploadCards();
+    bool writeBook();
+
+    ServerCard makeCard(const QString &path, const QByteArray &etag, const QByteArray &data);
     io::Status readPerson(const QByteArray &name, store::PersonRecord *record) const;
-    bool remoteIsNewer(const store::PersonRecord &local, const RemoteCard &card) const;
+    void keepTie(const QByteArray &name);
 
     store::PersonStore &m_store;
     const SyncOptions &m_options;
@@ -132,12 +120,53 @@ private:
     CardDavClient m_client;
     SyncReport m_report;
     QUrl m_book;
-    SyncState m_state;
-    QHash<QString, QByteArray> m_remote;    // path -> ETag, the server now
-    QHash<QString, RemoteCard> m_fetched;   // the cards changed or new on the server
-    QHash<QByteArray, LocalPerson> m_local; // name -> the person of the book now
-    QSet<QByteArray> m_duplicates;          // names the book holds more than once
+    QString m_statePath;
+    // What the decisions are made from: the book's people (m_inputs.book), the state the last
+    // sync left (m_inputs.state), the server's listing and the cards fetched.
+    SyncInputs m_inputs;
+    SyncPlan m_plan;
 };
+
+bool Sync::findBook()
+{
+    say(QStringLiteral("주소록을 찾는 중"));
+    QString error;
+    const QList<AddressBookInfo> books = m_client.discover(m_options.url, &error);
+    if (cancelled())
+        return cancel(), false;
+    if (books.isEmpty())
+        return fail(error), false;
+    int chosen = books.size() == 1 ? 0 : -1;
+    if (chosen < 0 && m_options.chooseBook)
+        chosen = m_options.chooseBook(books);
+    if (chosen < 0 || chosen >= books.size()) {
+        m_report.end = SyncEnd::ChooseBook;
+        m_report.books = books;
+        QStringList urls;
+        for (const AddressBookInfo &b : books)
+            urls << b.url.toDisplayString();
+        m_report.error = QStringLiteral("서버에 주소록이 %1개 있습니다. 그중 하나를 고르세요: %2")
+                             .arg(books.size())
+                             .arg(urls.join(QStringLiteral(", ")));
+        return false;
+    }
+    m_book = books.at(chosen).url;
+    m_report.addressBook = m_book;
+    return true;
+}
+
+bool Sync::loadState()
+{
+    SyncState &state = m_inputs.state;
+    m_statePath = syncStatePath(m_store.DbFileName);
+    if (io::Status s = state.load(m_statePath); !s)
+        return fail(s.message()), false;
+    if (state.url != m_book.toString()) {
+        state = SyncState(); // another address book: start afresh, people matched by name
+        state.url = m_book.toString();
+    }
+    return true;
+}
 
 bool Sync::listRemote(DavResponse *failed)
 {
@@ -148,13 +177,15 @@ bool Sync::listRemote(DavResponse *failed)
         return e.path != own && e.path + QLatin1Char('/') != own && e.path != own + QLatin1Char('/')
             && !e.types.contains(QLatin1String("collection"));
     };
+    SyncState &state = m_inputs.state;
+    QHash<QString, QByteArray> &listed = m_inputs.listed;
     QHash<QString, QByteArray> linked;
-    for (const CardLink &link : m_state.byName)
+    for (const CardLink &link : state.byName)
         linked.insert(link.path, link.etag);
 
     QStringList tokens;
-    if (!m_state.token.isEmpty())
-        tokens << m_state.token;
+    if (!state.token.isEmpty())
+        tokens << state.token;
     tokens << QString();
     for (const QString &token : tokens) {
         const DavResponse r = m_client.send("REPORT", m_book, syncCollectionBody(token), {{"Depth", "0"}});
@@ -167,16 +198,16 @@ bool Sync::listRemote(DavResponse *failed)
         const Multistatus ms = parseMultistatus(r.body, m_book);
         if (!ms.valid)
             continue;
-        m_remote = token.isEmpty() ? QHash<QString, QByteArray>() : linked;
+        listed = token.isEmpty() ? QHash<QString, QByteArray>() : linked;
         for (const DavEntry &e : ms.entries) {
             if (!member(e))
                 continue;
             if (e.status == 404)
-                m_remote.remove(e.path);
+                listed.remove(e.path);
             else
-                m_remote.insert(e.path, e.etag);
+                listed.insert(e.path, e.etag);
         }
-        m_state.token = ms.syncToken;
+        state.token = ms.syncToken;
         return true;
     }
     const DavResponse r = m_client.propfind(m_book, 1, "<d:getetag/><d:resourcetype/>");
@@ -184,18 +215,18 @@ bool Sync::listRemote(DavResponse *failed)
         *failed = r;
         return false;
     }
-    m_remote.clear();
+    listed.clear();
     for (const DavEntry &e : parseMultistatus(r.body, m_book).entries) {
         if (member(e))
-            m_remote.insert(e.path, e.etag);
+            listed.insert(e.path, e.etag);
     }
-    m_state.token.clear();
+    state.token.clear();
     return true;
 }
 
-RemoteCard Sync::makeCard(const QString &path, const QByteArray &etag, const QByteArray &data)
+ServerCard Sync::makeCard(const QString &path, const QByteArray &etag, const QByteArray &data)
 {
-    RemoteCard card;
+    ServerCard card;
     card.path = path;
     card.etag = etag;
     card.vcard = data;
@@ -239,13 +270,40 @@ bool Sync::fetch(const QStringList &paths, DavResponse *failed)
             if (e.status == 404 || e.addressData.isEmpty())
                 continue;
             missing.remove(e.path);
-            m_fetched.insert(
-                e.path, makeCard(e.path, e.etag.isEmpty() ? m_remote.value(e.path) : e.etag, e.addressData));
-            m_remote.insert(e.path, m_fetched.value(e.path).etag);
+            const ServerCard card =
+                makeCard(e.path, e.etag.isEmpty() ? m_inputs.listed.value(e.path) : e.etag, e.addressData);
+            m_inputs.listed.insert(e.path, card.etag);
+            m_inputs.fetched.insert(e.path, card);
         }
         for (const QString &path : missing)
-            m_remote.remove(path);
+            m_inputs.listed.remove(path);
     }
+    return true;
+}
+
+// The server's listing, and the cards new or changed on it since the last sync.
+bool Sync::readServer()
+{
+    say(QStringLiteral("서버의 주소록 목록을 읽는 중"));
+    DavResponse failed;
+    if (!listRemote(&failed))
+        return failOn(failed, QStringLiteral("주소록 목록 읽기")), false;
+
+    QHash<QString, QByteArray> linkByPath; // path -> name
+    for (const CardLink &link : m_inputs.state.byName)
+        linkByPath.insert(link.path, link.name);
+    QStringList changed;
+    for (auto it = m_inputs.listed.constBegin(); it != m_inputs.listed.constEnd(); ++it) {
+        const auto linked = linkByPath.constFind(it.key());
+        if (linked == linkByPath.constEnd() || m_inputs.state.byName.value(linked.value()).etag != it.value()
+            || it.value().isEmpty())
+            changed << it.key();
+    }
+    changed.sort();
+    if (!fetch(changed, &failed))
+        return failOn(failed, QStringLiteral("카드 받기")), false;
+    if (cancelled())
+        return cancel(), false;
     return true;
 }
 
@@ -259,29 +317,89 @@ io::Status Sync::scanBook()
     for (qint64 index = 0; const char *data = reader.next(); ++index) {
         std::memcpy(&record, data, sizeof record);
         const QByteArray name = store::plainField(record, Field::Name);
-        if (m_local.contains(name)) {
-            m_duplicates.insert(name);
+        if (m_inputs.book.contains(name)) {
+            m_inputs.duplicates.insert(name);
             continue;
         }
-        LocalPerson person;
+        BookPerson person;
         person.index = index;
-        const QByteArray digest = QByteArray::fromHex(recordHash(record));
-        std::memcpy(person.digest.data(), digest.constData(),
-                    qMin<size_t>(person.digest.size(), size_t(digest.size())));
-        m_local.insert(name, person);
+        person.setHash(recordHash(record));
+        m_inputs.book.insert(name, person);
     }
     return reader.status();
 }
 
+bool Sync::readBook()
+{
+    say(QStringLiteral("주소록 파일을 읽는 중"));
+    if (io::Status s = scanBook(); !s)
+        return fail(s.message()), false;
+    for (const QByteArray &name : m_inputs.duplicates)
+        m_report.problems
+            << QStringLiteral("%1: 주소록에 이 이름이 여럿 있어 첫 사람만 동기화합니다").arg(display(name));
+    return true;
+}
+
 io::Status Sync::readPerson(const QByteArray &name, store::PersonRecord *record) const
 {
-    const LocalPerson person = m_local.value(name);
+    const BookPerson person = m_inputs.book.value(name);
     if (io::Status s = m_store.readRecord(person.index, record); !s)
         return s;
     if (store::plainField(*record, Field::Name) != name || recordHash(*record) != person.hash())
         return io::Status::failure(
             QStringLiteral("%1: 동기화하는 동안 주소록에서 바뀌었습니다").arg(display(name)));
     return io::Status::success();
+}
+
+// The decisions. Nothing is changed until all are made.
+bool Sync::decide()
+{
+    m_inputs.bookPath = m_book.path(QUrl::FullyDecoded);
+    m_inputs.newUid = [] { return QUuid::createUuid().toString(QUuid::WithoutBraces); };
+    // A failure to read a person the decisions look at ends the sync before anything is changed.
+    io::Status readFailure = io::Status::success();
+    m_inputs.bookRecord = [&](const QByteArray &name) {
+        store::PersonRecord record{};
+        if (io::Status s = readPerson(name, &record); !s && readFailure)
+            readFailure = s;
+        return record;
+    };
+    m_plan = planSync(m_inputs);
+    m_inputs.bookRecord = nullptr;
+    if (!readFailure)
+        return fail(QStringLiteral("%1. 아무것도 바꾸지 않았습니다").arg(readFailure.message())), false;
+    m_report.addedHere = m_plan.addedHere;
+    m_report.changedHere = m_plan.changedHere;
+    m_report.removedHere = m_plan.removedHere;
+    m_report.shortened << m_plan.shortened;
+    m_report.problems << m_plan.problems;
+    if (cancelled())
+        return cancel(), false;
+    return true;
+}
+
+// The day's backup, before the first change the sync makes to the book.
+bool Sync::backUpBook()
+{
+    if (!m_plan.changesBook() || !QFileInfo::exists(m_store.DbFileName)) // a book not made yet needs no copy
+        return true;
+    const backup::BackupResult b = backup::makeBackup(m_store, m_options.workFolder);
+    io::Status listed = b.listUpdate;
+    if (b.outcome == backup::BackupOutcome::AlreadyExists) {
+        if (io::Status s = backup::overwriteBackup(m_store, b.name, m_options.workFolder); !s)
+            return fail(QStringLiteral("오늘의 백업을 만들지 못했습니다: %1").arg(s.message())), false;
+        // As the backup command does: a replaced backup whose line was lost gets it back.
+        listed = backup::listBackupIfMissing(b.name, m_options.workFolder);
+    } else if (b.outcome == backup::BackupOutcome::NoRoom) {
+        return fail(store::kNoRoomText), false;
+    } else if (b.outcome == backup::BackupOutcome::Failed) {
+        return fail(QStringLiteral("오늘의 백업을 만들지 못했습니다: %1").arg(b.error.message())), false;
+    }
+    m_report.backupName = b.name;
+    if (!listed)
+        m_report.problems << QStringLiteral("오늘의 백업 %1 은 만들었으나 백업 목록에 올리지 못했습니다: %2")
+                                 .arg(b.name, listed.message());
+    return true;
 }
 
 QString Sync::keepAside(const QByteArray &vcard, const QByteArray &name)
@@ -303,306 +421,34 @@ QString Sync::keepAside(const QByteArray &vcard, const QByteArray &name)
     return path;
 }
 
-bool Sync::remoteIsNewer(const store::PersonRecord &local, const RemoteCard &card) const
+// The losing sides of the changes on both sides, into "BackUp".
+void Sync::keepAside()
 {
-    const QDateTime mine = stampTime(store::fieldText(local, Field::Date));
-    if (!card.revision.isValid())
-        return false;
-    if (!mine.isValid())
-        return true;
-    return card.revision > mine;
-}
-
-SyncReport Sync::run()
-{
-    say(QStringLiteral("주소록을 찾는 중"));
-    QString error;
-    const QList<AddressBookInfo> books = m_client.discover(m_options.url, &error);
-    if (cancelled())
-        return m_report.end = SyncEnd::Cancelled, m_report;
-    if (books.isEmpty())
-        return fail(error);
-    int chosen = books.size() == 1 ? 0 : -1;
-    if (chosen < 0 && m_options.chooseBook)
-        chosen = m_options.chooseBook(books);
-    if (chosen < 0 || chosen >= books.size()) {
-        m_report.end = SyncEnd::ChooseBook;
-        m_report.books = books;
-        QStringList urls;
-        for (const AddressBookInfo &b : books)
-            urls << b.url.toDisplayString();
-        m_report.error = QStringLiteral("서버에 주소록이 %1개 있습니다. 그중 하나를 고르세요: %2")
-                             .arg(books.size())
-                             .arg(urls.join(QStringLiteral(", ")));
-        return m_report;
-    }
-    m_book = books.at(chosen).url;
-    m_report.addressBook = m_book;
-
-    const QString statePath = syncStatePath(m_store.DbFileName);
-    if (io::Status s = m_state.load(statePath); !s)
-        return fail(s.message());
-    if (m_state.url != m_book.toString()) {
-        m_state = SyncState(); // another address book: start afresh, people matched by name
-        m_state.url = m_book.toString();
-    }
-
-    say(QStringLiteral("서버의 주소록 목록을 읽는 중"));
-    DavResponse failed;
-    if (!listRemote(&failed))
-        return failOn(failed, QStringLiteral("주소록 목록 읽기"));
-
-    // Cards new or changed on the server.
-    QHash<QString, QByteArray> linkByPath; // path -> name
-    for (const CardLink &link : m_state.byName)
-        linkByPath.insert(link.path, link.name);
-    QStringList changed;
-    for (auto it = m_remote.constBegin(); it != m_remote.constEnd(); ++it) {
-        const auto linked = linkByPath.constFind(it.key());
-        if (linked == linkByPath.constEnd() || m_state.byName.value(linked.value()).etag != it.value()
-            || it.value().isEmpty())
-            changed << it.key();
-    }
-    changed.sort();
-    if (!fetch(changed, &failed))
-        return failOn(failed, QStringLiteral("카드 받기"));
-    if (cancelled())
-        return m_report.end = SyncEnd::Cancelled, m_report;
-
-    say(QStringLiteral("주소록 파일을 읽는 중"));
-    if (io::Status s = scanBook(); !s)
-        return fail(s.message());
-    for (const QByteArray &name : m_duplicates)
-        m_report.problems
-            << QStringLiteral("%1: 주소록에 이 이름이 여럿 있어 첫 사람만 동기화합니다").arg(display(name));
-
-    // The decisions. Nothing is changed until all are made.
-    struct Upload {
-        QByteArray name;
-        QString path;
-        QString uid;
-        QByteArray ifMatch; // empty: a new card (If-None-Match: *)
-    };
-    struct Removal {
-        QByteArray name;
-        QString path;
-        QByteArray etag;
-    };
-    std::vector<Upload> uploads;
-    std::vector<Removal> removals;
-    std::vector<store::PersonRecord> front;      // records the book gets, new or replacing
-    QHash<QByteArray, QByteArray> dropped;       // name -> hash of the record the book loses
-    QList<QPair<QByteArray, QByteArray>> asides; // (name, vCard) kept in BackUp
-    SyncState next = m_state;
-    next.byName.clear();
-    // The names the book will hold: those it holds now, less those it loses, and those it gets.
-    QSet<QByteArray> gained;
-    const auto nameTaken = [&](const QByteArray &name) {
-        return gained.contains(name) || (m_local.contains(name) && !dropped.contains(name));
-    };
-    // The book's record of a person the decisions look at; a failure ends the sync before
-    // anything is changed.
-    io::Status readFailure = io::Status::success();
-    const auto bookRecord = [&](const QByteArray &name) {
-        store::PersonRecord record{};
-        if (io::Status s = readPerson(name, &record); !s && readFailure)
-            readFailure = s;
-        return record;
-    };
-
-    const auto newPath = [this](const QString &uid) {
-        QString path = m_book.path(QUrl::FullyDecoded);
-        if (!path.endsWith(QLatin1Char('/')))
-            path += QLatin1Char('/');
-        return path + uid + QStringLiteral(".vcf");
-    };
-    const auto takeCard = [&](const RemoteCard &card, const QString &uid) {
-        // The card's record into the book under a name no other person has.
-        store::PersonRecord record = card.record;
-        QByteArray name = card.name;
-        bool shortened = card.shortened;
-        if (nameTaken(name)) {
-            const int nameBytes = store::fieldInfo(Field::Name).size - 1;
-            name = exchange::numberedName(name, nameBytes, nameTaken);
-            if (name.isEmpty()) {
-                m_report.problems << QStringLiteral("%1: 이 카드에 줄 이름이 남지 않아 넣지 않았습니다")
-                                         .arg(display(card.name));
-                return false;
-            }
-            setName(record, name);
-            shortened = true;
-        }
-        gained.insert(name);
-        front.push_back(record);
-        if (shortened)
-            m_report.shortened << QStringLiteral("%1 (%2)").arg(display(name), card.path);
-        next.byName.insert(
-            name,
-            {card.path, card.etag, uid.isEmpty() ? card.uid : uid, recordHash(record), shortened, name});
-        return true;
-    };
-    const auto dropLocal = [&](const QByteArray &name) { dropped.insert(name, m_local.value(name).hash()); };
-    QSet<QString> handledPaths;
-
-    for (const CardLink &link : m_state.byName) {
-        handledPaths.insert(link.path);
-        const auto local = m_local.constFind(link.name);
-        const bool localGone = local == m_local.constEnd() || m_duplicates.contains(link.name);
-        const bool localChanged = !localGone && local->hash() != link.hash;
-        const bool remoteGone = !m_remote.contains(link.path);
-        const auto fetched = m_fetched.constFind(link.path);
-        const bool remoteChanged = fetched != m_fetched.constEnd();
-        if (remoteChanged && !fetched->usable) {
-            m_report.problems << QStringLiteral("%1: 카드를 읽을 수 없어 그대로 두었습니다").arg(link.path);
-            next.byName.insert(link.name, link);
-            continue;
-        }
-        if (!remoteChanged && !remoteGone) {
-            if (localGone) {
-                removals.push_back({link.name, link.path, link.etag});
-            } else if (localChanged) {
-                uploads.push_back({link.name, link.path, link.uid, link.etag});
-            } else {
-                next.byName.insert(link.name, link);
-            }
-        } else if (remoteGone) {
-            if (localChanged) {
-                // changed here, removed there: the change stays and goes up again
-                const QString uid = QUuid::createUuid().toString(QUuid::WithoutBraces);
-                uploads.push_back({link.name, newPath(uid), uid, QByteArray()});
-            } else if (!localGone) {
-                dropLocal(link.name);
-                ++m_report.removedHere;
-            }
-        } else { // changed on the server
-            const RemoteCard &card = *fetched;
-            if (localGone) {
-                // removed here, changed there: the change stays
-                if (takeCard(card, link.uid))
-                    ++m_report.addedHere;
-            } else if (localChanged && recordHash(card.record) != local->hash()) {
-                const store::PersonRecord mine = bookRecord(link.name);
-                if (remoteIsNewer(mine, card)) {
-                    asides << qMakePair(link.name, exchange::vCardFromRecord(mine));
-                    dropLocal(link.name);
-                    if (takeCard(card, link.uid))
-                        ++m_report.changedHere;
-                } else {
-                    asides << qMakePair(link.name, card.vcard);
-                    uploads.push_back({link.name, link.path, link.uid, card.etag});
-                }
-            } else if (localChanged) {
-                // both sides hold the same person already
-                next.byName.insert(link.name,
-                                   {link.path, card.etag, link.uid, local->hash(), false, link.name});
-            } else {
-                dropLocal(link.name);
-                if (takeCard(card, link.uid))
-                    ++m_report.changedHere;
-            }
-        }
-    }
-
-    // Cards new on the server: a person of the book with the same name and no card is the
-    // same person (a first sync, or a sync cut off after its uploads).
-    QStringList newPaths;
-    for (auto it = m_fetched.constBegin(); it != m_fetched.constEnd(); ++it) {
-        if (!handledPaths.contains(it.key()))
-            newPaths << it.key();
-    }
-    newPaths.sort();
-    QSet<QByteArray> tied;
-    for (const QString &path : newPaths) {
-        const RemoteCard &card = m_fetched.value(path);
-        if (!card.usable) {
-            m_report.problems << QStringLiteral("%1: 카드에 이름, 회사, 전자 메일 주소, 번호가 하나도 없거나 "
-                                                "읽을 수 없어 넣지 않았습니다")
-                                     .arg(path);
-            continue;
-        }
-        const auto local = m_local.constFind(card.name);
-        const bool unlinked = local != m_local.constEnd() && !m_state.byName.contains(card.name)
-            && !tied.contains(card.name) && !m_duplicates.contains(card.name);
-        if (unlinked) {
-            tied.insert(card.name);
-            const bool same = recordHash(card.record) == local->hash();
-            const store::PersonRecord mine = same ? store::PersonRecord{} : bookRecord(card.name);
-            if (same) {
-                next.byName.insert(card.name,
-                                   {path, card.etag, card.uid, local->hash(), card.shortened, card.name});
-            } else if (remoteIsNewer(mine, card)) {
-                asides << qMakePair(card.name, exchange::vCardFromRecord(mine));
-                dropLocal(card.name);
-                if (takeCard(card, QString()))
-                    ++m_report.changedHere;
-            } else if (card.shortened) {
-                // The book's person and a card it cannot hold exactly: both are kept.
-                asides << qMakePair(card.name, card.vcard);
-                next.byName.insert(card.name, {path, card.etag, card.uid, local->hash(), true, card.name});
-            } else {
-                asides << qMakePair(card.name, card.vcard);
-                uploads.push_back(
-                    {card.name, path,
-                     card.uid.isEmpty() ? QUuid::createUuid().toString(QUuid::WithoutBraces) : card.uid,
-                     card.etag});
-            }
-            continue;
-        }
-        if (takeCard(card, QString()))
-            ++m_report.addedHere;
-    }
-
-    // People new in the book.
-    for (auto it = m_local.constBegin(); it != m_local.constEnd(); ++it) {
-        if (m_state.byName.contains(it.key()) || tied.contains(it.key()) || m_duplicates.contains(it.key()))
-            continue;
-        const QString uid = QUuid::createUuid().toString(QUuid::WithoutBraces);
-        uploads.push_back({it.key(), newPath(uid), uid, QByteArray()});
-    }
-    if (!readFailure)
-        return fail(QStringLiteral("%1. 아무것도 바꾸지 않았습니다").arg(readFailure.message()));
-
-    if (cancelled())
-        return m_report.end = SyncEnd::Cancelled, m_report;
-
-    // The day's backup, before the first change the sync makes to the book.
-    const bool bookChanges = !front.empty() || !dropped.isEmpty();
-    if (bookChanges && QFileInfo::exists(m_store.DbFileName)) { // a book not made yet needs no copy
-        const backup::BackupResult b = backup::makeBackup(m_store, m_options.workFolder);
-        io::Status listed = b.listUpdate;
-        if (b.outcome == backup::BackupOutcome::AlreadyExists) {
-            if (io::Status s = backup::overwriteBackup(m_store, b.name, m_options.workFolder); !s)
-                return fail(QStringLiteral("오늘의 백업을 만들지 못했습니다: %1").arg(s.message()));
-            // As the backup command does: a replaced backup whose line was lost gets it back.
-            listed = backup::listBackupIfMissing(b.name, m_options.workFolder);
-        } else if (b.outcome == backup::BackupOutcome::NoRoom) {
-            return fail(store::kNoRoomText);
-        } else if (b.outcome == backup::BackupOutcome::Failed) {
-            return fail(QStringLiteral("오늘의 백업을 만들지 못했습니다: %1").arg(b.error.message()));
-        }
-        m_report.backupName = b.name;
-        if (!listed)
-            m_report.problems << QStringLiteral(
-                                     "오늘의 백업 %1 은 만들었으나 백업 목록에 올리지 못했습니다: %2")
-                                     .arg(b.name, listed.message());
-    }
-    for (const auto &[name, vcard] : asides) {
-        const QString path = keepAside(vcard, name);
+    for (const KeptAside &aside : m_plan.asides) {
+        const QString path = keepAside(aside.vcard, aside.name);
         if (!path.isEmpty())
             m_report.keptAside
-                << QStringLiteral("%1: 다른 쪽 내용은 %2 에 있습니다").arg(display(name), path);
+                << QStringLiteral("%1: 다른 쪽 내용은 %2 에 있습니다").arg(display(aside.name), path);
     }
+}
 
-    // The server's side.
-    int done = 0;
-    for (const Removal &r : removals) {
+// A person whose change the server did not take keeps the tie it had.
+void Sync::keepTie(const QByteArray &name)
+{
+    if (m_inputs.state.byName.contains(name))
+        m_plan.next.byName.insert(name, m_inputs.state.byName.value(name));
+}
+
+bool Sync::removeCards()
+{
+    for (const CardRemoval &r : m_plan.removals) {
         say(QStringLiteral("서버에서 %1 지우는 중").arg(display(r.name)));
         QList<QPair<QByteArray, QByteArray>> headers;
         if (!r.etag.isEmpty())
             headers << qMakePair(QByteArray("If-Match"), r.etag);
         const DavResponse response = m_client.send("DELETE", cardUrl(r.path), QByteArray(), headers);
         if (!response.answered() || response.status == 401)
-            return failOn(response, QStringLiteral("카드 지우기"));
+            return failOn(response, QStringLiteral("카드 지우기")), false;
         if (response.ok() || response.status == 404) {
             ++m_report.removedThere;
         } else {
@@ -610,47 +456,49 @@ SyncReport Sync::run()
                                      "%1: 그사이 서버에서 카드가 바뀌어 (%2) 다음 동기화로 미뤘습니다")
                                      .arg(display(r.name))
                                      .arg(response.status);
-            const CardLink old = m_state.byName.value(r.name);
-            next.byName.insert(r.name, old);
+            keepTie(r.name);
         }
     }
+    return true;
+}
+
+bool Sync::uploadCards()
+{
+    const std::vector<CardUpload> &uploads = m_plan.uploads;
     // A changed person goes up as the server's card with the book's changes put in (nothing the
     // book does not hold is lost): the cards not fetched yet are fetched now.
     QStringList bases;
-    for (const Upload &u : uploads) {
-        if (!u.ifMatch.isEmpty() && !m_fetched.contains(u.path))
+    for (const CardUpload &u : uploads) {
+        if (!u.ifMatch.isEmpty() && !m_inputs.fetched.contains(u.path))
             bases << u.path;
     }
     if (!bases.isEmpty()) {
         DavResponse failed;
         if (!fetch(bases, &failed))
-            return failOn(failed, QStringLiteral("고칠 카드 받기"));
+            return failOn(failed, QStringLiteral("고칠 카드 받기")), false;
     }
-    for (const Upload &u : uploads) {
+    int done = 0;
+    for (const CardUpload &u : uploads) {
         if (++done % 50 == 0 || uploads.size() < 50)
             say(QStringLiteral("보내는 중: %2명 중 %1명").arg(done).arg(uploads.size()));
-        const auto keepOld = [&] {
-            if (m_state.byName.contains(u.name))
-                next.byName.insert(u.name, m_state.byName.value(u.name));
-        };
         store::PersonRecord record{};
         if (io::Status s = readPerson(u.name, &record); !s) {
             m_report.problems << QStringLiteral("%1. 다음 동기화로 미뤘습니다").arg(s.message());
-            keepOld();
+            keepTie(u.name);
             continue;
         }
         QByteArray card;
         if (u.ifMatch.isEmpty()) {
             card = newCard(record, u.uid, m_now);
-        } else if (const auto base = m_fetched.constFind(u.path);
-                   base != m_fetched.constEnd() && base->usable) {
+        } else if (const auto base = m_inputs.fetched.constFind(u.path);
+                   base != m_inputs.fetched.constEnd() && base->usable) {
             card = mergedCard(base->vcard, base->record, record, u.uid, m_now);
         } else {
             m_report.problems
                 << QStringLiteral(
                        "%1: the card is gone from the server or cannot be read; left for the next sync")
                        .arg(display(u.name));
-            keepOld();
+            keepTie(u.name);
             continue;
         }
         QList<QPair<QByteArray, QByteArray>> headers{{"Content-Type", "text/vcard; charset=utf-8"}};
@@ -658,34 +506,56 @@ SyncReport Sync::run()
                                         : qMakePair(QByteArray("If-Match"), u.ifMatch));
         const DavResponse response = m_client.send("PUT", cardUrl(u.path), card, headers);
         if (!response.answered() || response.status == 401)
-            return failOn(response, QStringLiteral("카드 보내기"));
+            return failOn(response, QStringLiteral("카드 보내기")), false;
         if (!response.ok()) {
             m_report.problems << QStringLiteral("%1: 서버가 카드를 받지 않아 (%2) 다음 동기화로 미뤘습니다")
                                      .arg(display(u.name))
                                      .arg(response.status);
-            keepOld();
+            keepTie(u.name);
             continue;
         }
         ++(u.ifMatch.isEmpty() ? m_report.addedThere : m_report.changedThere);
         // Without an ETag in the answer the next sync fetches the card once and finds it equal.
-        next.byName.insert(u.name, {u.path, response.etag, u.uid, recordHash(record), false, u.name});
+        m_plan.next.byName.insert(u.name, {u.path, response.etag, u.uid, recordHash(record), false, u.name});
     }
+    return true;
+}
+
+// The server's side: removals, then uploads.
+bool Sync::changeServer()
+{
+    if (!removeCards() || !uploadCards())
+        return false;
     // The token was taken before this sync's own changes: a card it added and another device
     // removed meanwhile would never be reported as removed. The next listing is a full one.
-    if (!removals.empty() || !uploads.empty())
-        next.token.clear();
+    if (!m_plan.removals.empty() || !m_plan.uploads.empty())
+        m_plan.next.token.clear();
     if (cancelled())
-        return m_report.end = SyncEnd::Cancelled, m_report;
+        return cancel(), false;
+    return true;
+}
 
-    // The book's side: one rewrite, under the caller's lock.
-    if (bookChanges) {
+// The book's side: one rewrite, under the caller's lock; then the ties.
+bool Sync::writeBook()
+{
+    if (m_plan.changesBook()) {
         say(QStringLiteral("주소록 파일을 쓰는 중"));
-        if (io::Status s = rewriteSyncedBook(m_store, front, dropped); !s)
-            return fail(s.message());
+        if (io::Status s = rewriteSyncedBook(m_store, m_plan.incoming, m_plan.leaving); !s)
+            return fail(s.message()), false;
         m_report.bookWritten = true;
     }
-    if (io::Status s = next.save(statePath); !s)
-        return fail(QStringLiteral("동기화 상태 파일을 쓰지 못했습니다: %1").arg(s.message()));
+    if (io::Status s = m_plan.next.save(m_statePath); !s)
+        return fail(QStringLiteral("동기화 상태 파일을 쓰지 못했습니다: %1").arg(s.message())), false;
+    return true;
+}
+
+SyncReport Sync::run()
+{
+    if (!findBook() || !loadState() || !readServer() || !readBook() || !decide() || !backUpBook())
+        return m_report;
+    keepAside();
+    if (!changeServer() || !writeBook())
+        return m_report;
     m_report.end = SyncEnd::Done;
     return m_report;
 }
@@ -717,38 +587,6 @@ io::Status rewriteSyncedBook(store::PersonStore &store, const std::vector<store:
         return io::Status::failure(
             QStringLiteral("주소록 파일을 쓰지 못했습니다 (주소록은 그대로입니다): %1").arg(s.message()));
     return io::Status::success();
-}
-
-QDateTime stampTime(const QString &stamp)
-{
-    static const QRegularExpression form(
-        QStringLiteral("^\\s*(\\d+)년\\s*(\\d+)월\\s*(\\d+)일\\s*(\\d+)시\\s*(\\d+)분\\s*(\\d+)초\\s*$"));
-    const QRegularExpressionMatch m = form.match(stamp);
-    if (!m.hasMatch())
-        return QDateTime();
-    const QDate date(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
-    const QTime time(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt());
-    if (!date.isValid() || !time.isValid())
-        return QDateTime();
-    return QDateTime(date, time, Qt::LocalTime);
-}
-
-QDateTime revisionTime(const QString &rev)
-{
-    for (const QString &format :
-         {QStringLiteral("yyyyMMdd'T'HHmmss'Z'"), QStringLiteral("yyyyMMdd'T'HHmmss")}) {
-        QDateTime t = QDateTime::fromString(rev, format);
-        if (t.isValid()) {
-            if (rev.endsWith(QLatin1Char('Z')))
-                t.setTimeSpec(Qt::UTC);
-            return t;
-        }
-    }
-    QDateTime t = QDateTime::fromString(rev, Qt::ISODate);
-    if (t.isValid())
-        return t;
-    const QDate day = QDate::fromString(rev, QStringLiteral("yyyyMMdd"));
-    return day.isValid() ? QDateTime(day, QTime(0, 0), Qt::UTC) : QDateTime();
 }
 
 SyncReport syncAddressBook(store::PersonStore &store, const SyncOptions &options, const QDateTime &now)

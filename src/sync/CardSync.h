@@ -2,6 +2,7 @@
 
 #include "io/Status.h"
 #include "sync/CardDavClient.h"
+#include "sync/SyncPlan.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -88,10 +89,5 @@ SyncReport syncAddressBook(store::PersonStore &store, const SyncOptions &options
 // companion around the whole sync. A failure leaves the book as it was.
 io::Status rewriteSyncedBook(store::PersonStore &store, const std::vector<store::PersonRecord> &incoming,
                              const QHash<QByteArray, QByteArray> &leaving);
-
-// The time a record's save stamp ("2000년 8월 5일 14시 3분 9초 ") and a card's REV stand for;
-// invalid when they cannot be read.
-QDateTime stampTime(const QString &stamp);
-QDateTime revisionTime(const QString &rev);
 
 } // namespace vexal::sync
