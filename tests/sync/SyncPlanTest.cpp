@@ -52,6 +52,12 @@ struct Times {
 
 const Times kServerNewer{QStringLiteral("2021년 3월 1일 9시 0분 0초 "), QStringLiteral("20210302T000000Z")};
 const Times kBookNewer{QStringLiteral("2021년 3월 3일 9시 0분 0초 "), QStringLiteral("20210302T000000Z")};
+const Times kSameTime{QStringLiteral("2021년 3월 2일 9시 0분 0초 "),
+                      QDateTime(QDate(2021, 3, 2), QTime(9, 0), Qt::LocalTime)
+                          .toUTC()
+                          .toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"))};
+const Times kNoRevision{kServerNewer.bookStamp, QString()};
+const Times kUnreadableStamp{QStringLiteral("어제"), kBookNewer.revision};
 
 struct PlanCase {
     const char *what;
@@ -218,6 +224,12 @@ QString summary(const SyncPlan &plan)
 
 class SyncPlanCase : public ::testing::TestWithParam<PlanCase> { };
 
+// A change on both sides won by the server's card (the book's person kept aside), and by the
+// book's person (the server's card kept aside, the person sent over it).
+const char *const kServerWins =
+    "in 홍길동; out 홍길동; aside 홍길동 book; tie 홍길동 /book/a.vcf@\"e2\"; changed 1";
+const char *const kBookWins = "up 홍길동 /book/a.vcf@\"e2\" uid=tie-uid; aside 홍길동 server";
+
 const PlanCase kCases[] = {
     {"unchanged", true, Book::Same, Server::Same, kServerNewer, "tie 홍길동 /book/a.vcf@\"e1\""},
     {"changed in the book", true, Book::Changed, Server::Same, kServerNewer,
@@ -231,31 +243,12 @@ const PlanCase kCases[] = {
      "up 홍길동 /book/u1.vcf@new uid=u1"},
     {"removed in the book, changed on the server", true, Book::Absent, Server::Changed, kServerNewer,
      "in 홍길동; tie 홍길동 /book/a.vcf@\"e2\"; added 1"},
-    {"changed on both, the server's newer", true, Book::Changed, Server::Changed, kServerNewer,
-     "in 홍길동; out 홍길동; aside 홍길동 book; tie 홍길동 /book/a.vcf@\"e2\"; changed 1"},
-    {"changed on both, the book's newer", true, Book::Changed, Server::Changed, kBookNewer,
-     "up 홍길동 /book/a.vcf@\"e2\" uid=tie-uid; aside 홍길동 server"},
-    {"changed on both at the same time",
-     true,
-     Book::Changed,
-     Server::Changed,
-     {QStringLiteral("2021년 3월 2일 9시 0분 0초 "),
-      QDateTime(QDate(2021, 3, 2), QTime(9, 0), Qt::LocalTime)
-          .toUTC()
-          .toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"))},
-     "up 홍길동 /book/a.vcf@\"e2\" uid=tie-uid; aside 홍길동 server"},
-    {"changed on both, the card without REV",
-     true,
-     Book::Changed,
-     Server::Changed,
-     {kServerNewer.bookStamp, QString()},
-     "up 홍길동 /book/a.vcf@\"e2\" uid=tie-uid; aside 홍길동 server"},
-    {"changed on both, the book's stamp unreadable",
-     true,
-     Book::Changed,
-     Server::Changed,
-     {QStringLiteral("어제"), kBookNewer.revision},
-     "in 홍길동; out 홍길동; aside 홍길동 book; tie 홍길동 /book/a.vcf@\"e2\"; changed 1"},
+    {"changed on both, the server's newer", true, Book::Changed, Server::Changed, kServerNewer, kServerWins},
+    {"changed on both, the book's newer", true, Book::Changed, Server::Changed, kBookNewer, kBookWins},
+    {"changed on both at the same time", true, Book::Changed, Server::Changed, kSameTime, kBookWins},
+    {"changed on both, the card without REV", true, Book::Changed, Server::Changed, kNoRevision, kBookWins},
+    {"changed on both, the book's stamp unreadable", true, Book::Changed, Server::Changed, kUnreadableStamp,
+     kServerWins},
     {"changed on both alike", true, Book::Changed, Server::AsBook, kServerNewer,
      "tie 홍길동 /book/a.vcf@\"e2\""},
     {"a tied card that cannot be read", true, Book::Changed, Server::Unreadable, kServerNewer,
@@ -269,8 +262,7 @@ const PlanCase kCases[] = {
      "in 홍길동; tie 홍길동 /book/a.vcf@\"e2\" shortened; added 1; shortened 1"},
     {"first pairing, alike", false, Book::Changed, Server::AsBook, kServerNewer,
      "tie 홍길동 /book/a.vcf@\"e2\""},
-    {"first pairing, the server's newer", false, Book::Changed, Server::Changed, kServerNewer,
-     "in 홍길동; out 홍길동; aside 홍길동 book; tie 홍길동 /book/a.vcf@\"e2\"; changed 1"},
+    {"first pairing, the server's newer", false, Book::Changed, Server::Changed, kServerNewer, kServerWins},
     {"first pairing, the book's newer", false, Book::Changed, Server::Changed, kBookNewer,
      "up 홍길동 /book/a.vcf@\"e2\" uid=server-uid; aside 홍길동 server"},
     {"first pairing, the book's newer, the card held closely", false, Book::Changed, Server::Shortened,
