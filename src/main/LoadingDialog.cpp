@@ -1,14 +1,14 @@
 #include "main/LoadingDialog.h"
 
-#include "search/PersonIndex.h"
+#include "search/PersonFinder.h"
 #include "store/AddressBook.h"
 #include "ui/Icons.h"
 #include "ui/MessageBox.h"
 
 namespace vexal::main {
 
-LoadingDialog::LoadingDialog(store::AddressBook &book, search::PersonIndex &index, QWidget *parent)
-    : ui::ProgressDialog(parent), m_book(book), m_index(index)
+LoadingDialog::LoadingDialog(store::AddressBook &book, search::PersonFinder &finder, QWidget *parent)
+    : ui::ProgressDialog(parent), m_book(book), m_finder(finder)
 {
     setObjectName(QStringLiteral("loadingDialog"));
     // The loading window stays on top of every window, as it always has; its own message box
@@ -21,7 +21,7 @@ LoadingDialog::LoadingDialog(store::AddressBook &book, search::PersonIndex &inde
 void LoadingDialog::doWork()
 {
     store::PersonStore &store = m_book.store();
-    const store::CountResult counted = search::countAndIndex(store, m_index, &pump(), false);
+    const store::CountResult counted = m_finder.count(&pump(), false);
     qint32 count = counted.count;
     if (counted.outcome == store::CountOutcome::Missing
         || counted.outcome == store::CountOutcome::Unreadable) {

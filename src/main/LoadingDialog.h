@@ -3,7 +3,7 @@
 #include "ui/ProgressDialog.h"
 
 namespace vexal::search {
-class PersonIndex;
+class PersonFinder;
 }
 
 namespace vexal::store {
@@ -20,14 +20,14 @@ class LoadingDialog : public ui::ProgressDialog {
     Q_OBJECT
 
 public:
-    LoadingDialog(store::AddressBook &book, search::PersonIndex &index, QWidget *parent);
+    LoadingDialog(store::AddressBook &book, search::PersonFinder &finder, QWidget *parent);
 
 protected:
     void doWork() override;
 
 private:
     store::AddressBook &m_book;
-    search::PersonIndex &m_index;
+    search::PersonFinder &m_finder;
 };
 
 } // namespace vexal::main

@@ -44,7 +44,6 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
-#include <QScopedValueRollback>
 #include <QScreen>
 #include <QStatusBar>
 #include <QSystemTrayIcon>
@@ -71,7 +70,8 @@ void MainWindow::setScreenWidthOverride(int width)
     g_screenWidthOverride = width;
 }
 
-MainWindow::MainWindow(store::AddressBook &book, QWidget *parent) : QMainWindow(parent), m_book(book)
+MainWindow::MainWindow(store::AddressBook &book, QWidget *parent)
+    : QMainWindow(parent), m_book(book), m_finder(book)
 {
     setObjectName(QStringLiteral("mainWindow"));
     setWindowTitle(QStringLiteral("뮤렌 2000"));
@@ -91,11 +91,13 @@ MainWindow::MainWindow(store::AddressBook &book, QWidget *parent) : QMainWindow(
     setCentralWidget(central);
     buildStatusBar();
 
-    // The drop-down of the quick search box lies over the window, right under the box.
+    // The drop-down of the quick search box lies over the window, right under the box: what is
+    // typed goes to the finder, the people it offers to the drop-down.
     m_dropDown = new ui::TypingDropDown(m_quickSearchEdit, this,
                                         m_quickSearchEdit->accessibleName() + QStringLiteral(" 후보"));
     m_dropDown->list()->setObjectName(QStringLiteral("quickSearchSuggestions"));
-    connect(m_dropDown, &ui::TypingDropDown::typed, this, &MainWindow::suggestPeople);
+    connect(m_dropDown, &ui::TypingDropDown::typed, &m_finder, &search::PersonFinder::suggest);
+    connect(&m_finder, &search::PersonFinder::entriesChanged, m_dropDown, &ui::TypingDropDown::setEntries);
     connect(m_dropDown, &ui::TypingDropDown::chosen, this, &MainWindow::showSuggestion);
 
     // The long hint of the control under the mouse pointer goes to status panel 2.
@@ -231,19 +233,12 @@ store::CountResult MainWindow::countRecords(bool createIfMissing)
 {
     io::Pump pump = ui::paintingPump();
     // The count reads every record anyway: the search index is built from what it reads.
-    const QScopedValueRollback<bool> building(m_indexBuilding, true);
-    const store::CountResult counted =
-        search::countAndIndex(m_book.store(), m_personIndex, &pump, createIfMissing);
+    const store::CountResult counted = m_finder.count(&pump, createIfMissing);
     if (counted.outcome == store::CountOutcome::Created
         || counted.outcome == store::CountOutcome::CreateFailed)
         ui::MessageBox::plain(this,
                               QStringLiteral("                    DBZ File Initialize...                  "));
     return counted;
-}
-
-void MainWindow::indexBookAgain()
-{
-    countRecords(false); // creates nothing, so it shows nothing
 }
 
 void MainWindow::loadList()
@@ -265,10 +260,8 @@ void MainWindow::showBookAgain(bool changedElsewhere)
 
 void MainWindow::reloadList()
 {
-    // An index that does not hold as many people as the book (a count that came from
-    // elsewhere) is built again: it must never point at the wrong person.
-    if (m_personIndex.size() != m_book.recordCount())
-        indexBookAgain();
+    io::Pump pump = ui::paintingPump();
+    m_finder.followCount(&pump);
     m_book.setPageIndex(0);
     updateCountPanel();
     fillPage(false);
@@ -276,9 +269,9 @@ void MainWindow::reloadList()
 
 void MainWindow::fillPage(bool firstLoad)
 {
-    // The entries of an open drop-down stand for places in the book as it was.
-    m_dropDown->close();
-    m_suggestions.clear();
+    // The entries of an open drop-down stand for places in the book as it was: the finder
+    // takes them back, and the drop-down closes.
+    m_finder.forgetSuggestions();
     std::vector<store::PersonRecord> page;
     bool opened = false;
     const io::Status read =
@@ -596,12 +589,13 @@ void MainWindow::refresh()
         reloadList();
         return;
     }
-    LoadingDialog loading(m_book, m_personIndex, this);
-    connect(&loading, &LoadingDialog::workFinished, this, [this] {
-        m_indexBuilding = false;
+    // Until the count is done the index does not stand for the book that was written.
+    search::PersonFinder::Rebuilding rebuilding(m_finder);
+    LoadingDialog loading(m_book, m_finder, this);
+    connect(&loading, &LoadingDialog::workFinished, this, [this, &rebuilding] {
+        rebuilding.finish();
         reloadList();
     });
-    const QScopedValueRollback<bool> building(m_indexBuilding, true);
     loading.exec();
 }
 
@@ -662,8 +656,7 @@ void MainWindow::deletePerson()
 
 void MainWindow::showBookAfterDelete(editing::DeleteOutcome outcome, qint64 position)
 {
-    if (outcome == editing::DeleteOutcome::Deleted)
-        m_personIndex.remove(position);
+    m_finder.followDelete(outcome, position);
     showBookAgain(outcome == editing::DeleteOutcome::Changed);
 }
 
@@ -704,26 +697,12 @@ void MainWindow::quickSearch()
                          ui::Buttons::Ok);
 }
 
-void MainWindow::suggestPeople(const QString &typed, const QString &composing)
-{
-    // The index may be built on a second thread while the count serves events: it is not
-    // looked at before the count is done.
-    if (m_indexBuilding) {
-        m_dropDown->close();
-        return;
-    }
-    m_suggestions = search::suggestPeople(m_book.store(), m_personIndex, typed, composing);
-    QStringList entries;
-    for (const search::PersonSuggestion &suggestion : m_suggestions)
-        entries << suggestion.text;
-    m_dropDown->setEntries(entries);
-}
-
 void MainWindow::showSuggestion(int entry)
 {
-    if (entry < 0 || entry >= static_cast<int>(m_suggestions.size()))
+    const search::PersonSuggestion *taken = m_finder.suggestion(entry);
+    if (!taken)
         return;
-    const search::PersonSuggestion chosen = m_suggestions[static_cast<size_t>(entry)];
+    const search::PersonSuggestion chosen = *taken;
     // As a quick search hit: the sound, the person in the detail panel, "[없음]" for an empty
     // mobile number. A person on the page on view is selected there too.
     playEnterSound();
@@ -748,8 +727,9 @@ void MainWindow::restoreBook()
 void MainWindow::importVCard()
 {
     // The import counts the book again and builds the search index from that count.
-    const QScopedValueRollback<bool> building(m_indexBuilding, true);
-    const exchange::VCardImport imported = exchange::importVCardFile(m_book.store(), this, &m_personIndex);
+    search::PersonFinder::Rebuilding rebuilding(m_finder);
+    const exchange::VCardImport imported =
+        exchange::importVCardFile(m_book.store(), this, &rebuilding.index());
     // Page 1 shows the new people before the message is read.
     if (imported.bookChanged())
         reloadList();
@@ -787,11 +767,8 @@ void MainWindow::sortByName()
 
 void MainWindow::showBookAfterSort(editing::SortOutcome outcome, const std::vector<quint32> &order)
 {
-    // A sort that rewrote the file tells where every person went; one that left the file as
-    // it was hands no order. An order that does not fit the index means the book was not
-    // what the index held: it is read again.
-    if (outcome == editing::SortOutcome::Sorted && !order.empty() && !m_personIndex.reorder(0, order))
-        indexBookAgain();
+    io::Pump pump = ui::paintingPump();
+    m_finder.followSort(outcome, order, &pump);
     showBookAgain(outcome == editing::SortOutcome::Changed);
 }
 

@@ -2,8 +2,7 @@
 
 #include "editing/DeletePerson.h"
 #include "editing/SortRecords.h"
-#include "search/PersonIndex.h"
-#include "search/PersonSuggestions.h"
+#include "search/PersonFinder.h"
 #include "store/AddressBook.h"
 #include "ui/Theme.h"
 
@@ -32,8 +31,9 @@ class TypingDropDown;
 namespace vexal::main {
 
 // The main window: the paged list of the address book with its detail panel, and every
-// command of the program. It keeps the switches read at start-up and the colour theme in
-// force, opens the other windows on the address book it is given, and shows their changes.
+// command of the program. It keeps the switches read at start-up, the colour theme in force
+// and the finder behind the quick search box's drop-down, opens the other windows on the
+// address book it is given, and shows their changes.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 
@@ -80,9 +80,10 @@ public:
     ui::FlatSound *enterSound() const { return m_enterSound; }
     ui::FlatSound *clickSound() const { return m_clickSound; }
 
-    // What the drop-down under the quick search box looks through: every person of the book,
-    // built by the count and kept in step by every writer the window runs.
-    const search::PersonIndex &personIndex() const { return m_personIndex; }
+    // What the drop-down under the quick search box offers, and the index it looks through:
+    // every person of the book, built by the count and kept in step by every writer the
+    // window runs.
+    const search::PersonFinder &personFinder() const { return m_finder; }
 
     // The status bar's panels; tests read them.
     QString statusHintText() const;
@@ -122,9 +123,8 @@ public slots:
     void mailShownPerson();
     void clearQuickSearch();
     void quickSearch();
-    // The drop-down under the quick search box: the people matching the text typed so far, and
-    // the one the user took from it, shown as a quick search hit is.
-    void suggestPeople(const QString &typed, const QString &composing);
+    // The person the user took from the drop-down under the quick search box, shown as a quick
+    // search hit is.
     void showSuggestion(int entry);
     // A click on the detail panel's home page box opens it.
     void openShownHomePage();
@@ -163,8 +163,6 @@ private:
     void showRecords(const std::vector<store::PersonRecord> &records, bool firstLoad);
     void clearDetail();
     store::CountResult countRecords(bool createIfMissing);
-    // Builds the search index again from the file, leaving the record count as it is.
-    void indexBookAgain();
     void showBookAfterDelete(editing::DeleteOutcome outcome, qint64 position);
     void showBookAfterSort(editing::SortOutcome outcome, const std::vector<quint32> &order);
     void chooseViewStyle(int tag);
@@ -186,10 +184,7 @@ private:
     ui::PageNumberModel *m_pageNumbers = nullptr;
     QLineEdit *m_quickSearchEdit = nullptr;
     ui::TypingDropDown *m_dropDown = nullptr;
-    search::PersonIndex m_personIndex;
-    bool m_indexBuilding = false; // a count is building m_personIndex right now
-    // The people the drop-down shows, entry by entry.
-    std::vector<search::PersonSuggestion> m_suggestions;
+    search::PersonFinder m_finder;
     QPlainTextEdit *m_memoBox = nullptr;
     ui::ColorStrip *m_memoStrip = nullptr;
     ui::HintRouter *m_hints = nullptr;

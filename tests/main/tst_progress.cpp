@@ -7,7 +7,7 @@
 #include "main/LoadingDialog.h"
 #include "main/MainWindow.h"
 #include "main/SplashWindow.h"
-#include "search/PersonIndex.h"
+#include "search/PersonFinder.h"
 #include "settings/IniFile.h"
 #include "settings/Settings.h"
 #include "ui/FlatControls.h"
@@ -276,8 +276,8 @@ private slots:
         // The file changed behind the main window's back.
         QVERIFY(writePeople(QStringLiteral("Vexal.DBZ"), 17));
 
-        vexal::search::PersonIndex index;
-        LoadingDialog wait(main.book(), index, &main);
+        vexal::search::PersonFinder finder(main.book());
+        LoadingDialog wait(main.book(), finder, &main);
         QObject::connect(&wait, &LoadingDialog::workFinished, &main, &vexal::main::MainWindow::reloadList);
         QCOMPARE(wait.windowTitle(), QStringLiteral("데이타 로딩..."));
         auto *text = wait.findChild<QLabel *>(QStringLiteral("message"));
@@ -319,8 +319,8 @@ private slots:
         if (asFolder)
             QVERIFY(QDir().mkdir(QStringLiteral("Vexal.DBZ"))); // opens, but cannot be read
 
-        vexal::search::PersonIndex index;
-        LoadingDialog wait(main.book(), index, &main);
+        vexal::search::PersonFinder finder(main.book());
+        LoadingDialog wait(main.book(), finder, &main);
         QObject::connect(&wait, &LoadingDialog::workFinished, &main, &vexal::main::MainWindow::reloadList);
         // While the warning is up the work has not returned: the window must stay.
         QList<ShownMessage> shown;

@@ -108,7 +108,7 @@ QString indexDifference(TestMainWindow &form)
     fresh.DbFileName = form.book().store().DbFileName;
     vexal::search::PersonIndex rebuilt;
     vexal::search::countAndIndex(fresh, rebuilt, nullptr, false);
-    const vexal::search::PersonIndex &held = form.personIndex();
+    const vexal::search::PersonIndex &held = form.personFinder().index();
     if (held.size() != rebuilt.size())
         return QStringLiteral("%1 people held, %2 in the file").arg(held.size()).arg(rebuilt.size());
     const QStringList texts{QStringLiteral("사람"), QStringLiteral("사람1"), QStringLiteral("ㅅㄹ"),
@@ -439,7 +439,7 @@ private slots:
         vexal::ui::FileDialogRecorder files;
         TestMainWindow form;
         QCOMPARE(indexDifference(form), QString());
-        QCOMPARE(form.personIndex().size(), qint64(names.size()));
+        QCOMPARE(form.personFinder().index().size(), qint64(names.size()));
         auto *rows = vexal::testing::control<vexal::ui::ListView>(&form, "personList");
 
         if (writer == QLatin1String("add")) {
@@ -469,13 +469,13 @@ private slots:
             form.loadList();
         }
         QCOMPARE(indexDifference(form), QString());
-        QCOMPARE(form.personIndex().size(), qint64(form.book().recordCount()));
+        QCOMPARE(form.personFinder().index().size(), qint64(form.book().recordCount()));
         const qint64 expected = writer == QLatin1String("add") || writer == QLatin1String("import")
             ? names.size() + 1
             : writer == QLatin1String("delete")  ? names.size() - 1
             : writer == QLatin1String("restore") ? 5
                                                  : names.size();
-        QCOMPARE(form.personIndex().size(), expected);
+        QCOMPARE(form.personFinder().index().size(), expected);
     }
 
 private:
