@@ -187,6 +187,13 @@ class Desktop:
                 return
             with open(log_path, "rb") as said:
                 words = said.read().decode("utf-8", "replace").strip()[-600:]
+            if state == "hung":
+                # Where it waits: the kernel's wait channel and state of the process.
+                try:
+                    with open("/proc/%d/wchan" % openbox.pid) as wchan, open("/proc/%d/stat" % openbox.pid) as stat:
+                        words += " [waiting in %s, state %s]" % (wchan.read(), stat.read().split()[2])
+                except OSError:
+                    pass
             log("openbox %s (attempt %d): %s" % (state, attempt, words or "nothing said"))
             if state == "hung":
                 break
