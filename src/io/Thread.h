@@ -1,0 +1,45 @@
+#pragma once
+
+#include <pthread.h>
+#include <sched.h>
+
+// A thread of the program's own, for work that must start at once and be joined.
+namespace vexal::io {
+
+class Thread {
+public:
+    Thread() = default;
+    ~Thread(); // joins a thread still running
+    Thread(const Thread &) = delete;
+    Thread &operator=(const Thread &) = delete;
+
+    // Starts `run(argument)` on a new thread off the processor of the caller: the system often
+    // puts a new thread on its maker's processor, behind it, for milliseconds while another is
+    // idle. Once running, the thread may use every processor the process may. 0, or the error
+    // number when no thread could be had (nothing has started then).
+    int startElsewhere(void (*run)(void *), void *argument);
+    bool started() const { return m_started; }
+    // Waits until the thread has ended.
+    void join();
+
+private:
+    static void *begin(void *thread);
+    void placeAway(pthread_attr_t *attributes);
+
+    void (*m_run)(void *) = nullptr;
+    void *m_argument = nullptr;
+    cpu_set_t m_processors; // those the process may run on, when m_placed
+    bool m_placed = false;  // placeAway() has kept the thread off one of them
+    pthread_t m_thread{};
+    bool m_started = false;
+};
+
+// Tells the processor the caller is waiting in a loop for another thread.
+inline void pauseWhileSpinning()
+{
+#if defined(__i386__) || defined(__x86_64__)
+    __builtin_ia32_pause();
+#endif
+}
+
+} // namespace vexal::io
