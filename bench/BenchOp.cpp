@@ -32,6 +32,7 @@
 #include "search/ZipCode.h"
 #include "store/PersonStore.h"
 #include "text/Cp949.h"
+#include "text/Hangul.h"
 
 #include <QCoreApplication>
 
@@ -358,7 +359,7 @@ Timed memmemFloor(const std::vector<QString> &texts)
         QByteArray needle = text::toCp949(text.left(split));
         if (split == 0) {
             for (QChar c : text)
-                needle += static_cast<char>(8 + search::initialOf(c));
+                needle += static_cast<char>(8 + text::initialOf(c));
         }
         needles.push_back(needle);
     }

@@ -15,6 +15,8 @@
 // the box.
 namespace vexal::search {
 
+struct IndexColumns;
+
 // How a person matches the typed text, best first. People of equal rank keep the file's order.
 enum class MatchRank : quint8 {
     ExactName,     // the whole name is the text (Latin letters without regard to case)
@@ -31,13 +33,6 @@ struct IndexMatch {
     bool operator==(const IndexMatch &other) const { return index == other.index && rank == other.rank; }
 };
 
-// The initial consonant of a Hangul syllable or the lone consonant itself, as 0 (ㄱ) .. 18 (ㅎ)
-// in the order ㄱ ㄲ ㄴ ㄷ ㄸ ㄹ ㅁ ㅂ ㅃ ㅅ ㅆ ㅇ ㅈ ㅉ ㅊ ㅋ ㅌ ㅍ ㅎ; -1 for anything else (also the
-// consonants that cannot begin a syllable, such as ㄳ).
-int initialOf(QChar c);
-// The same for one CP949 double-byte character (`lead` and `trail`).
-int initialOfCp949(unsigned char lead, unsigned char trail);
-
 // The searched part of every person of the DBZ file, in file order, in four columns of one
 // text per person, each text ended by a byte of value 1:
 //   names     the name, Latin letters in lower case (CP949)
@@ -48,6 +43,9 @@ int initialOfCp949(unsigned char lead, unsigned char trail);
 // Bytes below 32 of a stored text become 31, which no typed text holds. Each column notes
 // where every 64th person's text starts. A keystroke is one memmem pass over the columns the
 // typed text can match in, and a look at the hits only: the people are found from the hits.
+// The parts: the columns (IndexColumns, in ColumnBytes), how a record's texts go into them
+// (RecordFolding.h), the typed text taken apart (IndexQuery), the matching and ranking
+// (IndexScan, BestMatches) and the start-up build (countAndIndex, IndexBuild).
 class PersonIndex {
 public:
     static constexpr int kDropDownLimit = 10;
@@ -101,12 +99,11 @@ public:
 
 private:
     friend store::CountResult countAndIndex(store::PersonStore &, PersonIndex &, io::Pump *, bool);
-    struct Columns;
     class Completion;
     // Waits for a build still running on another thread, if any; every member does first.
     void settle() const;
 
-    Columns *m_columns;
+    IndexColumns *m_columns;
     mutable std::unique_ptr<Completion> m_completion; // a build still running, or none
 };
 

@@ -1,5 +1,5 @@
-// Find as you type: what matches and in which order, the Hangul initials of CP949 text, and the
-// index kept current by every writer, checked against a fresh build from the file written.
+// Find as you type: what matches and in which order, and the index kept current by every writer, checked
+// against a fresh build from the file written.
 #include "search/PersonIndex.h"
 
 #include "../store/StoreTestSupport.h"
@@ -7,6 +7,7 @@
 #include "store/PersonStore.h"
 #include "store/Scramble.h"
 #include "text/Cp949.h"
+#include "text/Hangul.h"
 
 #include <QTemporaryDir>
 
@@ -238,7 +239,8 @@ int composedEnd(const QString &name, qsizetype at, QChar syllable)
                                       u'ㅆ', u'ㅇ', u'ㅈ', u'ㅊ', u'ㅋ', u'ㅌ', u'ㅍ', u'ㅎ'};
     if (nt != rest[t] || at + 1 >= name.size())
         return -1;
-    return initialOf(name.at(at + 1)) == initialOf(QChar(next[t])) && name.at(at + 1).unicode() >= 0xAC00
+    return vexal::text::initialOf(name.at(at + 1)) == vexal::text::initialOf(QChar(next[t]))
+            && name.at(at + 1).unicode() >= 0xAC00
         ? static_cast<int>(at + 2)
         : -1;
 }
@@ -303,34 +305,6 @@ TEST(PersonIndex, EqualRanksKeepTheFileOrderUpToTheLimit)
     const std::vector<IndexMatch> three = index.find(QStringLiteral("이"), 3);
     EXPECT_EQ(three, std::vector<IndexMatch>(want.begin(), want.begin() + 3));
     EXPECT_EQ(index.find(QStringLiteral("이")).size(), 8u);
-}
-
-TEST(PersonIndex, InitialsOfEveryCp949Character)
-{
-    for (char16_t u = 0xAC00; u <= 0xD7A3; ++u) {
-        const QByteArray bytes = vexal::text::toCp949(QString(QChar(u)));
-        ASSERT_EQ(bytes.size(), 2) << int(u);
-        ASSERT_EQ(initialOfCp949(bytes[0], bytes[1]), (u - 0xAC00) / 588) << int(u);
-    }
-    for (char16_t u = 0x3131; u <= 0x314E; ++u) {
-        const QByteArray bytes = vexal::text::toCp949(QString(QChar(u)));
-        EXPECT_EQ(initialOfCp949(bytes[0], bytes[1]), initialOf(QChar(u))) << int(u);
-    }
-    // Every other double-byte code: what it decodes to tells.
-    for (unsigned lead = 0x81; lead <= 0xFE; ++lead) {
-        for (unsigned trail = 0x41; trail <= 0xFE; ++trail) {
-            const char pair[] = {static_cast<char>(lead), static_cast<char>(trail)};
-            const QString decoded = vexal::text::fromCp949(QByteArray(pair, 2));
-            const int want = decoded.size() == 1 ? initialOf(decoded.at(0)) : -1;
-            ASSERT_EQ(initialOfCp949(static_cast<unsigned char>(lead), static_cast<unsigned char>(trail)),
-                      want)
-                << std::hex << lead << ' ' << trail;
-        }
-    }
-    EXPECT_EQ(initialOf(QChar(u'ㄳ')), -1);
-    EXPECT_EQ(initialOf(QChar(u'ㅏ')), -1);
-    const QByteArray hanja = vexal::text::toCp949(QStringLiteral("金"));
-    EXPECT_EQ(initialOfCp949(hanja[0], hanja[1]), -1);
 }
 
 // How the stored fields come out in the columns: Latin letters in lower case, a double-byte
