@@ -2,6 +2,7 @@
 
 #include "io/AtomicFile.h"
 #include "io/FileSystem.h"
+#include "io/Memory.h"
 #include "io/RecordReader.h"
 #include "store/Scramble.h"
 
@@ -10,9 +11,6 @@
 #include <cstddef>
 #include <cstring>
 #include <fcntl.h>
-#include <new>
-
-#include <sys/mman.h>
 
 namespace vexal::editing {
 
@@ -104,42 +102,25 @@ public:
     {
         if (bytes == 0)
             return;
-        m_size = (bytes + kLargePage - 1) / kLargePage * kLargePage;
-        void *p = ::mmap(nullptr, m_size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (p == MAP_FAILED)
-            throw std::bad_alloc();
-#ifdef MADV_HUGEPAGE
-        ::madvise(p, m_size, MADV_HUGEPAGE); // a hint: without it the pages are merely smaller
-#endif
-        m_data = static_cast<char *>(p);
+        m_size = (bytes + io::kLargePage - 1) / io::kLargePage * io::kLargePage;
+        m_data = io::mapMemory(m_size, true);
     }
     ~LargeBuffer()
     {
         if (m_data)
-            ::munmap(m_data, m_size);
+            io::unmapMemory(m_data, m_size);
     }
-    LargeBuffer(LargeBuffer &&other) noexcept
-    {
-        swap(other);
-    }
+    LargeBuffer(LargeBuffer &&other) noexcept { swap(other); }
     LargeBuffer &operator=(LargeBuffer &&other) noexcept
     {
         swap(other);
         return *this;
     }
 
-    char *data() const
-    {
-        return m_data;
-    }
-    size_t size() const
-    {
-        return m_size;
-    }
+    char *data() const { return m_data; }
+    size_t size() const { return m_size; }
 
 private:
-    static constexpr size_t kLargePage = 2 << 20;
-
     void swap(LargeBuffer &other) noexcept
     {
         std::swap(m_data, other.m_data);
