@@ -192,15 +192,13 @@ int importZip(const QStringList &args)
 
 // ---- the operations --------------------------------------------------------------------------
 
-// The store as the main window holds it after start-up: counted, RecordCount set.
+// The store as the main window holds it after start-up: counted.
 store::PersonStore countedStore()
 {
-    store::PersonStore store;
-    store.DbFileName = kDbFile;
+    store::PersonStore store(kDbFile);
     const store::CountResult counted = store.countRecords(nullptr, false);
     if (counted.outcome != store::CountOutcome::Counted)
         fail(QStringLiteral("%1 cannot be counted: %2").arg(kDbFile, counted.error));
-    store.RecordCount = counted.count;
     return store;
 }
 
@@ -208,7 +206,7 @@ store::PersonStore countedStore()
 void readFirstPage(const store::PersonStore &store)
 {
     std::vector<store::PersonRecord> page;
-    check(store.readRecords(0, store.RecordCount > 0 ? kPageSize : 0, &page));
+    check(store.readRecords(0, store.recordCount() > 0 ? kPageSize : 0, &page));
 }
 
 // The refresh the add and edit dialogs ask for: count again, then the first page.
@@ -218,7 +216,6 @@ void refresh(store::PersonStore &store)
     const store::CountResult counted = store.countRecords(&pump, false);
     if (counted.outcome != store::CountOutcome::Counted)
         fail(counted.error);
-    store.RecordCount = counted.count;
     readFirstPage(store);
 }
 
@@ -243,16 +240,14 @@ Timed startUp()
 {
     // LoadList: the count (creating nothing here: the file is there) and the first page.
     const Stopwatch clock;
-    store::PersonStore store;
-    store.DbFileName = kDbFile;
+    store::PersonStore store(kDbFile);
     io::Pump pump = windowPump();
     const store::CountResult counted = store.countRecords(&pump, true);
-    store.RecordCount = counted.count;
     readFirstPage(store);
     const long long ns = clock.ns();
     if (counted.outcome != store::CountOutcome::Counted)
         fail(counted.error);
-    return {ns, QStringLiteral("count %1").arg(store.RecordCount)};
+    return {ns, QStringLiteral("count %1").arg(store.recordCount())};
 }
 
 // The start-up with the search index built from the records the count reads: until the list
@@ -260,21 +255,19 @@ Timed startUp()
 Timed startUpWithIndex(bool untilReady)
 {
     const Stopwatch clock;
-    store::PersonStore store;
-    store.DbFileName = kDbFile;
+    store::PersonStore store(kDbFile);
     search::PersonIndex index;
     io::Pump pump = windowPump();
     const store::CountResult counted = search::countAndIndex(store, index, &pump, true);
-    store.RecordCount = counted.count;
     readFirstPage(store);
     if (untilReady)
         index.size(); // waits for the build
     const long long ns = clock.ns();
     if (counted.outcome != store::CountOutcome::Counted)
         fail(counted.error);
-    if (index.size() != store.RecordCount)
-        fail(QStringLiteral("index of %1 people for %2 records").arg(index.size()).arg(store.RecordCount));
-    return {ns, QStringLiteral("count %1").arg(store.RecordCount)};
+    if (index.size() != store.recordCount())
+        fail(QStringLiteral("index of %1 people for %2 records").arg(index.size()).arg(store.recordCount()));
+    return {ns, QStringLiteral("count %1").arg(store.recordCount())};
 }
 
 // Keystrokes in the quick search box: a common surname (most names hit), a given name inside
@@ -289,8 +282,7 @@ const search::PersonIndex &startUpIndex()
     static search::PersonIndex index;
     static bool built = false;
     if (!built) {
-        store::PersonStore store;
-        store.DbFileName = kDbFile;
+        store::PersonStore store(kDbFile);
         if (search::countAndIndex(store, index, nullptr, false).outcome != store::CountOutcome::Counted)
             fail(QStringLiteral("%1 cannot be counted").arg(kDbFile));
         built = true;
@@ -398,7 +390,7 @@ Timed composingKeystrokeFloor(int)
 Timed lastPage(int)
 {
     store::PersonStore store = countedStore();
-    const int pageCount = store.RecordCount / kPageSize + 1;
+    const int pageCount = store.recordCount() / kPageSize + 1;
     // The jump to the last page the selector offers (ShowPage).
     const Stopwatch clock;
     std::vector<store::PersonRecord> page;
@@ -412,9 +404,9 @@ Timed add(int run)
     store::PersonStore store = countedStore();
     // A person from beyond the file, under a name no generated person has.
     QDateTime saved;
-    store::PersonInput in = bench::PeopleGenerator(1).input(store.RecordCount + 1000000LL + run, &saved);
+    store::PersonInput in = bench::PeopleGenerator(1).input(store.recordCount() + 1000000LL + run, &saved);
     in.Name = QStringLiteral("추가%1").arg(run, 5, 10, QLatin1Char('0'));
-    const qint32 before = store.RecordCount;
+    const qint32 before = store.recordCount();
     const Stopwatch clock;
     const editing::SaveResult result = editing::saveNewPerson(store, in, saved);
     if (result.outcome == editing::SaveOutcome::Saved)
@@ -422,22 +414,23 @@ Timed add(int run)
     const long long ns = clock.ns();
     if (result.outcome != editing::SaveOutcome::Saved)
         fail(QStringLiteral("add failed (%1): %2").arg(static_cast<int>(result.outcome)).arg(result.error));
-    if (store.RecordCount != before + 1)
-        fail(
-            QStringLiteral("add: %1 records afterwards, %2 expected").arg(store.RecordCount).arg(before + 1));
+    if (store.recordCount() != before + 1)
+        fail(QStringLiteral("add: %1 records afterwards, %2 expected")
+                 .arg(store.recordCount())
+                 .arg(before + 1));
     return {ns, {}};
 }
 
 Timed edit(int run)
 {
     store::PersonStore store = countedStore();
-    const qint64 index = store.RecordCount / 2; // a row in the middle of the file
+    const qint64 index = store.recordCount() / 2; // a row in the middle of the file
     store::PersonRecord record;
     check(store.readRecord(index, &record)); // the edit dialog opens with the record
     store::PersonInput in = inputOf(record);
     in.Phone =
         QStringLiteral("02-%1-%2").arg(500 + run % 400).arg(1000 + run % 9000, 4, 10, QLatin1Char('0'));
-    const qint32 before = store.RecordCount;
+    const qint32 before = store.recordCount();
     const Stopwatch clock;
     const editing::SaveResult result =
         editing::updatePerson(store, index, record, in, QDateTime(QDate(2004, 5, 6), QTime(7, 8, 9)));
@@ -446,16 +439,16 @@ Timed edit(int run)
     const long long ns = clock.ns();
     if (result.outcome != editing::SaveOutcome::Saved)
         fail(QStringLiteral("edit failed (%1): %2").arg(static_cast<int>(result.outcome)).arg(result.error));
-    if (store.RecordCount != before)
-        fail(QStringLiteral("edit: %1 records afterwards, %2 expected").arg(store.RecordCount).arg(before));
+    if (store.recordCount() != before)
+        fail(QStringLiteral("edit: %1 records afterwards, %2 expected").arg(store.recordCount()).arg(before));
     return {ns, {}};
 }
 
 Timed remove(int)
 {
     store::PersonStore store = countedStore();
-    const qint64 index = store.RecordCount / 2;
-    const qint32 before = store.RecordCount;
+    const qint64 index = store.recordCount() / 2;
+    const qint32 before = store.recordCount();
     store::PersonRecord chosen;
     check(store.readRecord(index, &chosen)); // read with the selection
     io::Pump pump = windowPump();
@@ -467,8 +460,8 @@ Timed remove(int)
     if (result.outcome != editing::DeleteOutcome::Deleted)
         fail(
             QStringLiteral("delete failed (%1): %2").arg(static_cast<int>(result.outcome)).arg(result.error));
-    if (store.RecordCount != before - 1)
-        fail(QStringLiteral("delete: %1 records afterwards").arg(store.RecordCount));
+    if (store.recordCount() != before - 1)
+        fail(QStringLiteral("delete: %1 records afterwards").arg(store.recordCount()));
     return {ns, {}};
 }
 
@@ -477,7 +470,7 @@ Timed sortByName(int)
     store::PersonStore store = countedStore();
     io::Pump pump = windowPump();
     const Stopwatch clock;
-    const editing::SortResult result = editing::sortRecords(store, 0, store.RecordCount - 1, &pump);
+    const editing::SortResult result = editing::sortRecords(store, 0, store.recordCount() - 1, &pump);
     if (result.outcome == editing::SortOutcome::Sorted)
         readFirstPage(store);
     const long long ns = clock.ns();
@@ -504,7 +497,7 @@ Timed findEmail(int)
 {
     const store::PersonStore store = countedStore();
     // The e-mail address of the last person who has one: the scan reads (nearly) the whole file.
-    qint64 index = store.RecordCount - 1;
+    qint64 index = store.recordCount() - 1;
     QString email;
     for (; index >= 0; --index) {
         store::PersonRecord record;
@@ -588,9 +581,9 @@ private:
 Timed readPage(int)
 {
     const store::PersonStore store = countedStore();
-    const int pageCount = store.RecordCount / kPageSize + 1;
+    const int pageCount = store.recordCount() / kPageSize + 1;
     const qint64 first = static_cast<qint64>(pageCount - 1) * kPageSize;
-    const qint64 rows = std::min<qint64>(kPageSize, store.RecordCount - first);
+    const qint64 rows = std::min<qint64>(kPageSize, store.recordCount() - first);
     std::vector<char> buffer(static_cast<size_t>(kPageSize) * store::kRecordSize);
     const Stopwatch clock;
     const int fd = ::open(kDbFile.toLocal8Bit().constData(), O_RDONLY);

@@ -125,8 +125,7 @@ QString formatMs(double ms)
 
 sync::SyncReport runSync(const QString &book, const QUrl &url, int batch)
 {
-    store::PersonStore store;
-    store.DbFileName = book;
+    store::PersonStore store(book);
     sync::SyncOptions options;
     options.url = url;
     options.user = QStringLiteral("alice");

@@ -51,8 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     fuzz::writeScratch(QStringLiteral("work/Backup.DBT"), data, size);
     const QString backupFolder = QFileInfo(work + QStringLiteral("/BackUp")).canonicalFilePath();
 
-    store::PersonStore book;
-    book.DbFileName = dbz;
+    store::PersonStore book(dbz);
 
     const QStringList lines = backup::readBackupList(work);
     int offered = 0;

@@ -21,12 +21,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString path = fuzz::writeScratch(QStringLiteral("VEXAL.DBZ"), data, size);
     const qint64 whole = static_cast<qint64>(size) / store::kRecordSize;
 
-    store::PersonStore book;
-    book.DbFileName = path;
+    store::PersonStore book(path);
     const store::CountResult counted = book.countRecords(nullptr, false);
     FUZZ_CHECK(counted.outcome == store::CountOutcome::Counted, counted.error);
     FUZZ_CHECK(counted.count == whole, QStringLiteral("counted %1 of %2").arg(counted.count).arg(whole));
-    book.RecordCount = counted.count;
 
     // Every record through the page reader, in pages of 15 as the list shows them.
     std::vector<store::PersonRecord> page;

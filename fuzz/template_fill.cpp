@@ -155,9 +155,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return path;
     }();
     fuzz::writeScratch(QStringLiteral("print/Templates/Default.HTML"), templateBytes);
-    store::PersonStore book;
-    book.DbFileName = fuzz::writeScratch(QStringLiteral("print/VEXAL.DBZ"),
-                                         QByteArray(reinterpret_cast<const char *>(&record), sizeof record));
+    store::PersonStore book(
+        fuzz::writeScratch(QStringLiteral("print/VEXAL.DBZ"),
+                           QByteArray(reinterpret_cast<const char *>(&record), sizeof record)));
     const QString before = QDir::currentPath();
     FUZZ_CHECK(QDir::setCurrent(folder), folder);
     const print::Preview preview = print::buildPreview(

@@ -50,14 +50,14 @@ int main(int argc, char *argv[])
         // The splash is painted before anything else and stays until the address book has
         // been counted; while the main window is being created its flag counts as clear.
         // One copy of the program on a book: the lock is held until the program ends.
-        vexal::store::AddressBook book;
-        book.store().DbFileName = vexal::main::bookFileFromSettings();
-        vexal::store::BookLock lock(book.store().DbFileName);
+        vexal::store::AddressBook book(vexal::main::bookFileFromSettings());
+        vexal::store::BookLock lock(book.store().fileName());
         if (!vexal::main::lockBook(lock))
             return 0;
 
         bool windowMade = false;
-        auto *splash = new vexal::main::SplashWindow([&] { return windowMade && book.store().StoreChecked; });
+        auto *splash =
+            new vexal::main::SplashWindow([&] { return windowMade && book.store().hasBeenCounted(); });
         splash->show();
         splash->repaint();
         QCoreApplication::processEvents();

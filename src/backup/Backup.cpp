@@ -60,9 +60,10 @@ io::Status failure(const QString &path, const QString &step, int error)
 }
 
 // Writes the whole of `from` into `out` (opened here) and leaves the commit to the caller.
-// `*missing` tells a source that does not exist from other failures. Nothing is created when
-// the source cannot be opened.
-io::Status copyInto(const QString &from, io::AtomicFile &out, bool *missing = nullptr)
+// `*missing` tells a source that does not exist from other failures; `*copied` (when given)
+// receives the bytes written. Nothing is created when the source cannot be opened.
+io::Status copyInto(const QString &from, io::AtomicFile &out, bool *missing = nullptr,
+                    qint64 *copied = nullptr)
 {
     io::FileSystem &fs = io::FileSystem::current();
     if (missing)
@@ -85,6 +86,8 @@ io::Status copyInto(const QString &from, io::AtomicFile &out, bool *missing = nu
         if (n == 0)
             break;
         s = out.write(buffer.constData(), n);
+        if (copied)
+            *copied += n;
     }
     fs.close(in);
     if (!s)
@@ -110,7 +113,7 @@ io::Status ensureBackupFolder(const QString &workFolder, QString *folder)
 io::Status copyDbzTo(const store::PersonStore &store, const QString &target)
 {
     io::AtomicFile out(target);
-    if (io::Status s = copyInto(store.DbFileName, out); !s)
+    if (io::Status s = copyInto(store.fileName(), out); !s)
         return s;
     return out.commit();
 }
@@ -243,11 +246,12 @@ RestoreResult restoreBackup(store::PersonStore &store, const QString &line, cons
         return result;
     }
     result.source = io::resolveCase(inFolder(backupFolderPath(workFolder), line));
-    io::AtomicFile out(store.DbFileName, store.tempPath(kRestoreTempName));
+    io::AtomicFile out(store.fileName(), store.tempPath(kRestoreTempName));
     bool missing = false;
-    result.error = copyInto(result.source, out, &missing);
+    qint64 copied = 0;
+    result.error = copyInto(result.source, out, &missing, &copied);
     if (result.error)
-        result.error = store.replaceDbFile(out);
+        result.error = store.replaceDbFile(out, copied / store::kRecordSize);
     if (result.error)
         result.outcome = RestoreOutcome::Restored;
     else

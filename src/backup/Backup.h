@@ -67,7 +67,7 @@ struct BackupResult {
     io::Status listUpdate = io::Status::success(); // Created: whether Backup.DBT got the name
 };
 
-// Makes today's backup (the date from io::Clock) of the DBZ file `store.DbFileName`: checks the
+// Makes today's backup (the date from io::Clock) of the DBZ file `store.fileName()`: checks the
 // free space first, creates the backup folder when it is missing, and copies the DBZ file
 // under today's name unless a file of that name exists. Only a newly created backup adds its
 // name to Backup.DBT; when that fails the backup stays and `listUpdate` says why.
@@ -109,10 +109,10 @@ struct RestoreResult {
     io::Status error = io::Status::success();
 };
 
-// Replaces the DBZ file `store.DbFileName` by a complete copy of the backup named by `line`:
+// Replaces the DBZ file `store.fileName()` by a complete copy of the backup named by `line`:
 // the copy is written beside the DBZ file and renamed over it. Unless the outcome is Restored
-// the DBZ file is exactly as it was. RecordCount is not touched: the caller counts the
-// restored file again.
+// the DBZ file is exactly as it was. A restored file gives the store its count (its whole
+// records); the main window counts it again to build its search index.
 RestoreResult restoreBackup(store::PersonStore &store, const QString &line,
                             const QString &workFolder = QString());
 

@@ -12,7 +12,7 @@ namespace {
 // Whole records the file holds now; -1 when its size cannot be read.
 qint64 wholeRecords(const store::PersonStore &store)
 {
-    const qint64 size = io::FileSystem::current().fileSize(store.DbFileName);
+    const qint64 size = io::FileSystem::current().fileSize(store.fileName());
     return size < 0 ? -1 : size / store::kRecordSize;
 }
 
@@ -22,14 +22,14 @@ DeleteResult deletePerson(store::PersonStore &store, qint64 index, const store::
                           io::Pump *pump)
 {
     DeleteResult result;
-    result.recordCount = store.RecordCount;
+    result.recordCount = store.recordCount();
     if (!store.hasRoomForRewrite()) {
         result.outcome = DeleteOutcome::NoRoom;
         return result;
     }
     // The record must be one the list shows and one the file still holds: a rewrite that
     // drops nothing would otherwise pass for a delete.
-    if (index < 0 || index >= store.RecordCount) {
+    if (index < 0 || index >= store.recordCount()) {
         result.outcome = DeleteOutcome::NoRecord;
         return result;
     }
@@ -38,9 +38,7 @@ DeleteResult deletePerson(store::PersonStore &store, qint64 index, const store::
         return result;
     }
 
-    qint32 newCount = 0;
-    const io::Status s =
-        store.rewrite(QStringLiteral("Temporary.wrt"), nullptr, index, &chosen, &newCount, pump);
+    const io::Status s = store.rewrite(QStringLiteral("Temporary.wrt"), nullptr, index, &chosen, pump);
     if (!s && s.isFileChanged()) {
         result.outcome = DeleteOutcome::Changed;
         result.error = s.message();
@@ -53,9 +51,8 @@ DeleteResult deletePerson(store::PersonStore &store, qint64 index, const store::
         result.replaceRefused = s.isReplaceRefused();
         return result;
     }
-    store.RecordCount = newCount;
     result.outcome = DeleteOutcome::Deleted;
-    result.recordCount = newCount;
+    result.recordCount = store.recordCount();
     return result;
 }
 

@@ -25,14 +25,14 @@ struct DeleteResult {
     DeleteOutcome outcome = DeleteOutcome::Failed;
     QString error;               // for Failed: what went wrong, for the user
     bool replaceRefused = false; // for Failed: the new file was refused its place (file in use)
-    qint32 recordCount = 0;      // the store's RecordCount afterwards
+    qint32 recordCount = 0;      // the store's record count afterwards
 };
 
 // Deletes record `index` (0 = the first record of the file; negative = no row selected),
 // which must be byte for byte `chosen`, the record read with the selection: checks the free
 // space, then rewrites the file through "Temporary.wrt" with every other record the file
 // holds in its order. When the record there is another one, or the file no longer reaches
-// `index`, nothing is written (Changed). The store's RecordCount becomes the new file's count
+// `index`, nothing is written (Changed). The store's record count becomes the new file's count
 // after a successful replace; after a failure it stays as it was.
 DeleteResult deletePerson(store::PersonStore &store, qint64 index, const store::PersonRecord &chosen,
                           io::Pump *pump = nullptr);

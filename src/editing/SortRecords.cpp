@@ -376,7 +376,7 @@ bool writeChunk(SourceFile &source, io::AtomicFile &out, const quint32 *order, q
 class WorkFile {
 public:
     explicit WorkFile(const store::PersonStore &store)
-        : m_folder(io::folderOf(store.DbFileName)), m_named(store.tempPath(QStringLiteral("Temporary.srw")))
+        : m_folder(io::folderOf(store.fileName())), m_named(store.tempPath(QStringLiteral("Temporary.srw")))
     { }
     ~WorkFile()
     {
@@ -595,12 +595,12 @@ SortResult sortRecords(store::PersonStore &store, qint64 lo, qint64 hi, io::Pump
 
     // Every name of the range, read once, unscrambled.
     Ticker tick(pump);
-    const qint64 size = io::FileSystem::current().fileSize(store.DbFileName);
+    const qint64 size = io::FileSystem::current().fileSize(store.fileName());
     KeyArray keys(static_cast<size_t>(std::max<qint64>(0, std::min(hi - lo + 1, size / kRecordSize))));
     qint64 total = 0;      // whole records the file holds
     io::FileIdentity read; // the file the names came from
     {
-        io::RecordReader reader(store.DbFileName, kRecordSize, static_cast<int>(kSpanRecords));
+        io::RecordReader reader(store.fileName(), kRecordSize, static_cast<int>(kSpanRecords));
         if (io::Status s = reader.open(); !s) {
             result.outcome = SortOutcome::Unreadable;
             result.error = s.message();
@@ -648,7 +648,7 @@ SortResult sortRecords(store::PersonStore &store, qint64 lo, qint64 hi, io::Pump
     }
     keys.release();
 
-    SourceFile source(store.DbFileName);
+    SourceFile source(store.fileName());
     if (io::Status s = source.open(); !s) {
         result.outcome = SortOutcome::Unreadable;
         result.error = s.message();
@@ -659,10 +659,10 @@ SortResult sortRecords(store::PersonStore &store, qint64 lo, qint64 hi, io::Pump
     if (source.identity() != read) {
         result.outcome = SortOutcome::Changed;
         result.error =
-            QStringLiteral("%1: 다른 프로그램이 정렬 중에 파일을 바꾸었습니다").arg(store.DbFileName);
+            QStringLiteral("%1: 다른 프로그램이 정렬 중에 파일을 바꾸었습니다").arg(store.fileName());
         return result;
     }
-    io::AtomicFile out(store.DbFileName, store.tempPath(QStringLiteral("Temporary.srt")));
+    io::AtomicFile out(store.fileName(), store.tempPath(QStringLiteral("Temporary.srt")));
     if (io::Status s = out.open(); !s) {
         result.error = s.message();
         return result;
@@ -685,7 +685,7 @@ SortResult sortRecords(store::PersonStore &store, qint64 lo, qint64 hi, io::Pump
         result.error = error.status.message();
         return result; // `out` is discarded: the DBZ file stays as it was
     }
-    if (io::Status s = store.replaceDbFile(out, &read); !s) {
+    if (io::Status s = store.replaceDbFile(out, total, &read); !s) {
         result.outcome = s.isFileChanged() ? SortOutcome::Changed : SortOutcome::Failed;
         result.error = s.message();
         result.replaceRefused = s.isReplaceRefused();
@@ -708,8 +708,9 @@ SortResult sortRecords(store::PersonStore &store, qint64 lo, qint64 hi, io::Pump
 SortResult sortAllRecords(store::PersonStore &store, io::Pump *pump, std::vector<quint32> *order)
 {
     const SortResult result = sortRecords(store, 0, UINT32_MAX - 1, pump, order);
-    if (result.outcome == SortOutcome::Sorted)
-        store.RecordCount = result.records > INT32_MAX ? INT32_MAX : static_cast<qint32>(result.records);
+    // A rewritten file gave the store its count; a book already in order was read to its end.
+    if (result.outcome == SortOutcome::Sorted && !result.rewritten)
+        store.apply(store::RecordTally{result.records});
     return result;
 }
 

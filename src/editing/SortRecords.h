@@ -59,11 +59,12 @@ struct SortResult {
 };
 
 // Sorts the records at positions lo .. hi of the DBZ file by name (the main window sorts
-// 0 .. RecordCount - 1). The names are read once; the records are then written in their new
+// every record). The names are read once; the records are then written in their new
 // order to "Temporary.srt", which replaces the DBZ file in one step, so the file holds either
 // the old or the sorted records whatever happens. Every record's bytes travel unchanged;
 // records after hi (or added by another program since the count) keep their places, a
-// trailing piece shorter than a record is dropped. RecordCount is not changed. The file is
+// trailing piece shorter than a record is dropped. A rewritten file gives the store its count
+// (every whole record it holds); otherwise the count is not changed. The file is
 // read and copied from one opening; when the DBZ file is replaced or written by another
 // program before the sorted file takes its place, nothing is put in place (Changed). `order`
 // (when given) receives the new order of the range once the file is rewritten: order[k] is the
@@ -72,7 +73,7 @@ SortResult sortRecords(store::PersonStore &store, qint64 lo, qint64 hi, io::Pump
                        std::vector<quint32> *order = nullptr);
 
 // The sort command: sorts every whole record the file holds when the sort reads it, however
-// many the last count found, and sets RecordCount to that number when it succeeds.
+// many the last count found, and gives the store that number as its count when it succeeds.
 SortResult sortAllRecords(store::PersonStore &store, io::Pump *pump = nullptr,
                           std::vector<quint32> *order = nullptr);
 

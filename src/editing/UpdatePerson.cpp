@@ -203,10 +203,10 @@ SaveResult updatePerson(store::PersonStore &store, qint64 index, const store::Pe
 {
     if (SaveResult refusal; !mayStart(store, input, &refusal))
         return refusal;
-    if (index < 0 || index >= store.RecordCount)
+    if (index < 0 || index >= store.recordCount())
         return outcome(
             SaveOutcome::Failed,
-            QStringLiteral("%1: 수정할 %2번째 자료가 없습니다").arg(store.DbFileName).arg(index + 1));
+            QStringLiteral("%1: 수정할 %2번째 자료가 없습니다").arg(store.fileName()).arg(index + 1));
     const store::BuildResult built = store::buildPersonRecord(input, now);
 
     store::WholeFileRewrite rewrite(store, kUpdateTempName);

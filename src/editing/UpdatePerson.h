@@ -11,7 +11,8 @@
 // The saves of the add and edit dialogs, without any window: each checks the inputs and the
 // free space, builds the record by the storage rules and rewrites the whole DBZ file through
 // its own temporary file with the new or changed record first. The DBZ file is replaced in
-// one atomic step; whatever fails, it is either the old file or the complete new one.
+// one atomic step; whatever fails, it is either the old file or the complete new one. After a
+// save the store's record count is the new file's.
 namespace vexal::editing {
 
 extern const QString kAddTempName;    // "Temporary.tmp"
@@ -51,7 +52,7 @@ struct SaveResult {
     QString characters;
     int bytes = 0;
     int limit = 0;
-    // Saved: the number of records in the new file.
+    // Saved: the number of records in the new file, which the store has taken as its count.
     qint32 recordCount = 0;
 };
 
@@ -79,7 +80,7 @@ SaveResult saveNewPerson(store::PersonStore &store, const store::PersonInput &in
                          io::Pump *pump = nullptr);
 
 // The edit dialog's save: the inputs' characters and lengths, the free space, then the record at `index`
-// (0 .. RecordCount - 1) rebuilt from `input` by the same rules as an added one, written
+// (0 .. recordCount() - 1) rebuilt from `input` by the same rules as an added one, written
 // first through "TempUpdate.tmp", followed by every other record in its order. `opened` is the
 // record as the dialog read it when it opened: when the file holds another record at `index`
 // now, or no longer reaches it, nothing is written (BookChanged). The name is not checked: it

@@ -232,12 +232,12 @@ VCardImport importVCardFile(store::PersonStore &store, QWidget *parent, search::
     io::Pump pump = ui::paintingPump();
     import.report = importVCardFile(store, import.fileName, ImportOptions(), io::Clock::now(), &pump);
     if (import.bookChanged()) {
-        // Counted again, as the refresh does; the new file's own count stands in when the
-        // count cannot be made (showing the page then reports why).
-        const store::CountResult counted =
-            index ? search::countAndIndex(store, *index, &pump, false) : store.countRecords(&pump, false);
-        store.RecordCount =
-            counted.outcome == store::CountOutcome::Counted ? counted.count : import.report.recordCount;
+        // Counted again, as the refresh does; the new file's own count, which the rewrite gave
+        // the store, stands in when the count cannot be made (showing the page then reports why).
+        if (index)
+            search::countAndIndex(store, *index, &pump, false, store::CountKeeping::WhenCounted);
+        else
+            store.countRecords(&pump, false, nullptr, store::CountKeeping::WhenCounted);
     }
     return import;
 }
@@ -250,7 +250,7 @@ void showImportMessage(const VCardImport &import, QWidget *parent)
 
 void exportVCardFile(const store::PersonStore &store, QWidget *parent)
 {
-    if (store.RecordCount == 0) {
+    if (store.recordCount() == 0) {
         showMessage(
             parent,
             {QStringLiteral("주소록에 내보낼 사람이 없습니다."), kVCardExportCaption, ui::Icon::Information});
@@ -265,7 +265,7 @@ void exportVCardFile(const store::PersonStore &store, QWidget *parent)
     {
         const WaitCursor wait;
         io::Pump pump = ui::paintingPump();
-        result = exportVCardFile(store.DbFileName, path, &pump);
+        result = exportVCardFile(store.fileName(), path, &pump);
     }
     showMessage(parent, exportMessage(result, path));
 }

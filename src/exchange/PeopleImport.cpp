@@ -210,7 +210,7 @@ ImportReport importPeople(store::PersonStore &store, const SourceBook &source, c
 
     // Names taken: those stored (line 0) and those of the people added so far.
     QHash<QByteArray, qint64> taken;
-    if (io::Status s = readStoredNames(store.DbFileName, &taken, pump); !s)
+    if (io::Status s = readStoredNames(store.fileName(), &taken, pump); !s)
         return ended(report, ImportEnd::Failed, s.message());
 
     const int nameBytes = store::fieldInfo(Field::Name).size - 1;

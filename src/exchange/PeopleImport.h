@@ -115,8 +115,9 @@ PersonOutcome buildImportedRecord(const SourcePerson &person, const ImportOption
 
 // Adds the people of `source` to the address book `store` names. The names already stored
 // are read once from the whole file before anything is decided. `now` stamps the people
-// without a kept stamp; `pump` runs between people and between records. The store's
-// RecordCount is left as it is: the caller counts again (the main window refreshes its list).
+// without a kept stamp; `pump` runs between people and between records. The rewrite gives
+// the store the new file's record count; the main window counts again to build its search
+// index.
 ImportReport importPeople(store::PersonStore &store, const SourceBook &source, const ImportOptions &options,
                           const QDateTime &now, io::Pump *pump = nullptr);
 

@@ -20,18 +20,13 @@ LoadingDialog::LoadingDialog(store::AddressBook &book, search::PersonFinder &fin
 
 void LoadingDialog::doWork()
 {
-    store::PersonStore &store = m_book.store();
+    // The count records what it found, none when the file is gone or cannot be read.
     const store::CountResult counted = m_finder.count(&pump(), false);
-    qint32 count = counted.count;
-    if (counted.outcome == store::CountOutcome::Missing
-        || counted.outcome == store::CountOutcome::Unreadable) {
+    if (counted.outcome == store::CountOutcome::Missing || counted.outcome == store::CountOutcome::Unreadable)
         ui::MessageBox::show(
             this, QStringLiteral("파일 검사 에러"),
             QStringLiteral("DB 파일이 손상되었거나 지워졌습니다.다시 실행하여 주시기 바랍니다."),
             ui::Icon::Warning, ui::Buttons::Ok);
-        count = 0;
-    }
-    store.RecordCount = count;
 }
 
 } // namespace vexal::main

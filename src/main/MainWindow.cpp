@@ -12,7 +12,6 @@
 #include "main/InfoDialog.h"
 #include "main/ListColumns.h"
 #include "main/LoadingDialog.h"
-#include "main/StartUp.h"
 #include "print/PrintWindow.h"
 #include "search/FindDialog.h"
 #include "search/PersonSearch.h"
@@ -121,7 +120,6 @@ MainWindow::MainWindow(store::AddressBook &book, QWidget *parent)
     const settings::IniFile ini = settings::settingsFile();
     m_soundOff = settings::buttonSoundsOff(ini);
     m_hideWorkWindow = settings::progressWindowsHidden(ini);
-    m_book.store().DbFileName = bookFileFromSettings();
     // A page of fewer than one record cannot be shown: such a setting means the default.
     m_book.setPageSize(settings::pageSize(ini));
 
@@ -243,7 +241,7 @@ store::CountResult MainWindow::countRecords(bool createIfMissing)
 
 void MainWindow::loadList()
 {
-    m_book.store().RecordCount = countRecords(true).count;
+    countRecords(true);
     m_book.setPageIndex(0);
     updateCountPanel();
     fillPage(true);
@@ -274,11 +272,11 @@ void MainWindow::fillPage(bool firstLoad)
     m_finder.forgetSuggestions();
     std::vector<store::PersonRecord> page;
     bool opened = false;
+    // A file that cannot be opened leaves the book with nobody in it.
     const io::Status read =
-        m_book.store().readRecords(0, m_book.recordCount() > 0 ? m_book.pageSize() : 0, &page, &opened);
+        m_book.store().readFirstRecords(m_book.recordCount() > 0 ? m_book.pageSize() : 0, &page, &opened);
     if (!opened) {
         ui::MessageBox::plain(this, QStringLiteral("DBZ File , Open Error..."));
-        m_book.store().RecordCount = 0;
         updateCountPanel();
     }
     if (m_book.recordCount() == 0) {
@@ -585,7 +583,7 @@ void MainWindow::refresh()
     playClickSound();
     clearDetail();
     if (m_hideWorkWindow) {
-        m_book.store().RecordCount = countRecords(true).count;
+        countRecords(true);
         reloadList();
         return;
     }

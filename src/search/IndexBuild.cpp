@@ -410,10 +410,10 @@ bool PersonIndex::Completion::complete(const IndexColumns &columns)
 }
 
 store::CountResult countAndIndex(store::PersonStore &store, PersonIndex &index, io::Pump *pump,
-                                 bool createIfMissing)
+                                 bool createIfMissing, store::CountKeeping keeping)
 {
     index.clear();
-    const qint64 size = io::FileSystem::current().fileSize(store.DbFileName);
+    const qint64 size = io::FileSystem::current().fileSize(store.fileName());
     const qint64 people = size > 0 ? size / store::kRecordSize : 0;
     bool shared = people >= kBuildAlongsideFrom;
     if (people > 0) {
@@ -429,13 +429,13 @@ store::CountResult countAndIndex(store::PersonStore &store, PersonIndex &index, 
     std::unique_ptr<SharedReading> alongside;
     if (shared) {
         try {
-            alongside = std::make_unique<SharedReading>(*index.m_columns, store.DbFileName, size);
+            alongside = std::make_unique<SharedReading>(*index.m_columns, store.fileName(), size);
         } catch (const std::exception &) {
             // No second thread or descriptor to be had: the count builds the index itself.
         }
     }
     if (alongside) {
-        const store::CountResult result = store.countRecords(pump, createIfMissing, alongside.get());
+        const store::CountResult result = store.countRecords(pump, createIfMissing, alongside.get(), keeping);
         if (result.outcome != store::CountOutcome::Counted) {
             alongside.reset();
             index.clear();
@@ -445,7 +445,7 @@ store::CountResult countAndIndex(store::PersonStore &store, PersonIndex &index, 
         return result;
     }
     AppendRecords each(*index.m_columns, index.m_columns->readBuffers);
-    const store::CountResult result = store.countRecords(pump, createIfMissing, &each);
+    const store::CountResult result = store.countRecords(pump, createIfMissing, &each, keeping);
     if (result.outcome != store::CountOutcome::Counted || each.failed() || index.size() != result.count)
         index.clear();
     return result;

@@ -27,12 +27,12 @@ void PersonFinder::Rebuilding::finish()
     m_finder.m_building = false;
 }
 
-store::CountResult PersonFinder::count(io::Pump *pump, bool createIfMissing)
+store::CountResult PersonFinder::count(io::Pump *pump, bool createIfMissing, store::CountKeeping keeping)
 {
     // The index may be built on a second thread while the count serves events: it is not
     // looked at before the count is done.
     const QScopedValueRollback<bool> building(m_building, true);
-    return countAndIndex(m_book.store(), m_index, pump, createIfMissing);
+    return countAndIndex(m_book.store(), m_index, pump, createIfMissing, keeping);
 }
 
 void PersonFinder::followDelete(editing::DeleteOutcome outcome, qint64 position)
@@ -44,13 +44,13 @@ void PersonFinder::followDelete(editing::DeleteOutcome outcome, qint64 position)
 void PersonFinder::followSort(editing::SortOutcome outcome, const std::vector<quint32> &order, io::Pump *pump)
 {
     if (outcome == editing::SortOutcome::Sorted && !order.empty() && !m_index.reorder(0, order))
-        count(pump, false);
+        count(pump, false, store::CountKeeping::Never);
 }
 
 void PersonFinder::followCount(io::Pump *pump)
 {
     if (m_index.size() != m_book.recordCount())
-        count(pump, false);
+        count(pump, false, store::CountKeeping::Never);
 }
 
 const PersonSuggestion *PersonFinder::suggestion(int entry) const

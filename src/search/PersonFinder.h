@@ -54,8 +54,9 @@ public:
 
     // ---- building the index ---------------------------------------------------------------
     // Counts the book as at start-up (countAndIndex with the same arguments), the index built
-    // from the records the count reads. The record count is the caller's to store.
-    store::CountResult count(io::Pump *pump, bool createIfMissing);
+    // from the records the count reads; the store keeps the count as `keeping` says.
+    store::CountResult count(io::Pump *pump, bool createIfMissing,
+                             store::CountKeeping keeping = store::CountKeeping::Always);
 
     // ---- keeping it in step after each writer ---------------------------------------------
     // A delete that went through took the person at `position` away; any other outcome left

@@ -98,7 +98,8 @@ public:
     QByteArray packed() const;
 
 private:
-    friend store::CountResult countAndIndex(store::PersonStore &, PersonIndex &, io::Pump *, bool);
+    friend store::CountResult countAndIndex(store::PersonStore &, PersonIndex &, io::Pump *, bool,
+                                            store::CountKeeping);
     class Completion;
     // Waits for a build still running on another thread, if any; every member does first.
     void settle() const;
@@ -107,15 +108,15 @@ private:
     mutable std::unique_ptr<Completion> m_completion; // a build still running, or none
 };
 
-// Counts the DBZ file as at start-up (PersonStore::countRecords with the same arguments) and
-// builds `index` from the records the count reads, with no second read of the file. When the
-// count does not end Counted the index is left empty. For a large file the count shares its
-// reading with a second thread, each building the index of its part; joining the two parts may
-// still go on when this returns: the index waits for it when it is first asked anything (the
-// window shows the list meanwhile).
-// Nothing may look at or change `index` while the count runs, the events `pump` handles
+// Counts the DBZ file as at start-up (PersonStore::countRecords with the same arguments: the
+// store keeps the count as `keeping` says) and builds `index` from the records the count reads, with no
+// second read of the file. When the count does not end Counted the index is left empty. For a large file the
+// count shares its reading with a second thread, each building the index of its part; joining the two parts
+// may still go on when this returns: the index waits for it when it is first asked anything (the window shows
+// the list meanwhile). Nothing may look at or change `index` while the count runs, the events `pump` handles
 // included (a keystroke then must wait for the index).
 store::CountResult countAndIndex(store::PersonStore &store, PersonIndex &index, io::Pump *pump = nullptr,
-                                 bool createIfMissing = true);
+                                 bool createIfMissing = true,
+                                 store::CountKeeping keeping = store::CountKeeping::Always);
 
 } // namespace vexal::search

@@ -74,10 +74,10 @@ struct SearchResult {
 };
 using QuickSearchResult = SearchResult;
 
-// Scans records 0 .. RecordCount - 1 of the DBZ file in file order (stopping early at the end
+// Scans records 0 .. recordCount() - 1 of the DBZ file in file order (stopping early at the end
 // of the file) for the first whose `field`, unscrambled, is exactly `plain` (CP949 bytes). The
 // file is read in large blocks and compared in scrambled form; `pump` (when given) is called
-// between blocks. With RecordCount 0 the file is not opened. Outcome Found, NotFound or Failed.
+// between blocks. With a record count of 0 the file is not opened. Outcome Found, NotFound or Failed.
 SearchResult findFirst(const store::PersonStore &store, store::Field field, const QByteArray &plain,
                        io::Pump *pump = nullptr);
 

@@ -11,9 +11,12 @@ class AddressBook {
 public:
     static constexpr int kDefaultPageSize = 15;
 
+    // The book on the DBZ file `fileName` (relative to the working folder).
+    explicit AddressBook(const QString &fileName) : m_store(fileName) { }
+
     PersonStore &store() { return m_store; }
     const PersonStore &store() const { return m_store; }
-    qint32 recordCount() const { return m_store.RecordCount; }
+    qint32 recordCount() const { return m_store.recordCount(); }
 
     // People shown on one page; a size below 1 means the default.
     int pageSize() const { return m_pageSize; }
@@ -25,7 +28,7 @@ public:
     int pageCount() const { return m_pageCount; }
     // Pages for the record count as it stands: one more than whole pages, as the list has
     // always offered.
-    void updatePageCount() { m_pageCount = m_store.RecordCount / m_pageSize + 1; }
+    void updatePageCount() { m_pageCount = m_store.recordCount() / m_pageSize + 1; }
 
     // The position in the file of row `row` of the page on show; -1 for no row.
     qint64 recordAtRow(int row) const

@@ -26,31 +26,51 @@ io::Status droppedChanged(const QString &file, qint64 index)
 
 } // namespace
 
-CountResult PersonStore::countRecords(io::Pump *pump, bool createIfMissing, RecordSink *sink)
+CountResult PersonStore::countRecords(io::Pump *pump, bool createIfMissing, RecordSink *sink,
+                                      CountKeeping keeping)
+{
+    CountResult result = countFile(pump, createIfMissing, sink);
+    m_counted = true;
+    const bool sound = result.outcome == CountOutcome::Counted || result.outcome == CountOutcome::Created;
+    if (keeping == CountKeeping::Always || (keeping == CountKeeping::WhenCounted && sound))
+        m_recordCount = result.count;
+    return result;
+}
+
+void PersonStore::apply(const RecordTally &tally)
+{
+    takeCount(tally.records);
+}
+
+void PersonStore::takeCount(qint64 records)
+{
+    m_recordCount = records > INT32_MAX ? INT32_MAX : static_cast<qint32>(records);
+}
+
+CountResult PersonStore::countFile(io::Pump *pump, bool createIfMissing, RecordSink *sink) const
 {
     CountResult result;
     io::FileSystem &fs = io::FileSystem::current();
-    const int fd = fs.open(DbFileName, O_RDONLY);
+    const int fd = fs.open(m_fileName, O_RDONLY);
     if (fd < 0) {
         const int error = errno;
-        StoreChecked = true;
         if (error != ENOENT) {
             result.outcome = CountOutcome::Unreadable;
-            result.error = QStringLiteral("%1: %2").arg(DbFileName, io::errorText(error));
+            result.error = QStringLiteral("%1: %2").arg(m_fileName, io::errorText(error));
             return result;
         }
         if (!createIfMissing) {
             result.outcome = CountOutcome::Missing;
             return result;
         }
-        const int created = fs.open(DbFileName, O_WRONLY | O_CREAT | O_EXCL, 0600);
+        const int created = fs.open(m_fileName, O_WRONLY | O_CREAT | O_EXCL, 0600);
         if (created < 0) {
             result.outcome = CountOutcome::CreateFailed;
-            result.error = QStringLiteral("%1: %2").arg(DbFileName, io::errorText(errno));
+            result.error = QStringLiteral("%1: %2").arg(m_fileName, io::errorText(errno));
             return result;
         }
         fs.close(created);
-        fs.syncFolder(io::folderOf(DbFileName));
+        fs.syncFolder(io::folderOf(m_fileName));
         result.outcome = CountOutcome::Created;
         return result;
     }
@@ -69,10 +89,9 @@ CountResult PersonStore::countRecords(io::Pump *pump, bool createIfMissing, Reco
     }
     if (total < 0) {
         result.outcome = CountOutcome::Unreadable;
-        result.error = QStringLiteral("%1: %2").arg(DbFileName, io::errorText(error));
+        result.error = QStringLiteral("%1: %2").arg(m_fileName, io::errorText(error));
     }
     fs.close(fd);
-    StoreChecked = true;
     const qint64 records = total < 0 ? 0 : total / kRecordSize;
     result.count = records > INT32_MAX ? INT32_MAX : static_cast<qint32>(records);
     return result;
@@ -115,7 +134,7 @@ io::Status PersonStore::readRecord(qint64 index, PersonRecord *record) const
         return s;
     if (one.empty())
         return io::Status::failure(
-            QStringLiteral("%1: record %2 is beyond the end of the file").arg(DbFileName).arg(index + 1));
+            QStringLiteral("%1: record %2 is beyond the end of the file").arg(m_fileName).arg(index + 1));
     *record = one.front();
     return io::Status::success();
 }
@@ -124,7 +143,7 @@ io::Status PersonStore::readRecords(qint64 first, int count, std::vector<PersonR
                                     bool *opened) const
 {
     records->clear();
-    io::RecordReader reader(DbFileName, kRecordSize, qMax(1, qMin(count, kScanBlock)));
+    io::RecordReader reader(m_fileName, kRecordSize, qMax(1, qMin(count, kScanBlock)));
     const io::Status open = reader.open();
     if (opened)
         *opened = open.ok();
@@ -144,11 +163,22 @@ io::Status PersonStore::readRecords(qint64 first, int count, std::vector<PersonR
     return reader.status();
 }
 
+io::Status PersonStore::readFirstRecords(int count, std::vector<PersonRecord> *records, bool *opened)
+{
+    bool open = false;
+    const io::Status s = readRecords(0, count, records, &open);
+    if (!open)
+        m_recordCount = 0;
+    if (opened)
+        *opened = open;
+    return s;
+}
+
 io::Status PersonStore::findFirst(Field field, const QByteArray &plain, qint64 *index, PersonRecord *record,
                                   io::Pump *pump) const
 {
     *index = -1;
-    if (RecordCount <= 0)
+    if (m_recordCount <= 0)
         return io::Status::success();
     const FieldInfo &info = fieldInfo(field);
     // Stored texts never hold a NUL or the scramble byte, nor more than the field's size - 1
@@ -163,12 +193,12 @@ io::Status PersonStore::findFirst(Field field, const QByteArray &plain, qint64 *
     wanted.append('\0');
     const size_t length = static_cast<size_t>(wanted.size());
 
-    io::RecordReader reader(DbFileName, kRecordSize, kScanBlock);
+    io::RecordReader reader(m_fileName, kRecordSize, kScanBlock);
     if (io::Status s = reader.open(); !s)
         return s;
     if (!matchable)
         return io::Status::success();
-    for (qint64 i = 0; i < RecordCount; ++i) {
+    for (qint64 i = 0; i < m_recordCount; ++i) {
         const char *data = reader.next();
         if (!data)
             break;
@@ -195,38 +225,45 @@ io::Status PersonStore::nameExists(const QByteArray &plainName, bool *exists, io
 bool PersonStore::hasRoomForRewrite(qint64 addedBytes) const
 {
     io::FileSystem &fs = io::FileSystem::current();
-    qint64 size = fs.fileSize(DbFileName);
+    qint64 size = fs.fileSize(m_fileName);
     if (size < 0)
         size = 0; // a missing file needs no room
     // The rewrite's temporary file goes beside the file a linked book leads to.
-    const qint64 free = fs.freeBytes(io::folderOf(io::linkTarget(DbFileName)));
+    const qint64 free = fs.freeBytes(io::folderOf(io::linkTarget(m_fileName)));
     if (free < 0)
         return true; // unknown: the rewrite itself still fails safely when the disk fills
     return 2 * size + addedBytes < free;
 }
 
-io::Status PersonStore::replaceDbFile(io::AtomicFile &written, const io::FileIdentity *expected)
+io::Status PersonStore::replaceDbFile(io::AtomicFile &written, qint64 records,
+                                      const io::FileIdentity *expected)
 {
-    if (!expected)
-        return written.commit();
-    const io::FileIdentity before = *expected;
-    const QString name = DbFileName;
-    return written.commit([before, name] {
-        if (io::identityOf(name) == before)
-            return io::Status::success();
-        return io::Status::fileChanged(
-            QStringLiteral("%1: 다른 프로그램이 읽은 뒤에 파일을 바꾸었습니다").arg(name));
-    });
+    io::Status s = io::Status::success();
+    if (!expected) {
+        s = written.commit();
+    } else {
+        const io::FileIdentity before = *expected;
+        const QString name = m_fileName;
+        s = written.commit([before, name] {
+            if (io::identityOf(name) == before)
+                return io::Status::success();
+            return io::Status::fileChanged(
+                QStringLiteral("%1: 다른 프로그램이 읽은 뒤에 파일을 바꾸었습니다").arg(name));
+        });
+    }
+    if (s)
+        takeCount(records);
+    return s;
 }
 
 QString PersonStore::tempPath(const QString &tempName) const
 {
-    const QString folder = io::folderOf(DbFileName);
+    const QString folder = io::folderOf(m_fileName);
     return folder == QLatin1String(".") ? tempName : folder + QLatin1Char('/') + tempName;
 }
 
 io::Status PersonStore::rewrite(const QString &tempName, const PersonRecord *front, qint64 dropIndex,
-                                const PersonRecord *dropped, qint32 *newCount, io::Pump *pump)
+                                const PersonRecord *dropped, io::Pump *pump)
 {
     WholeFileRewrite rewrite(*this, tempName);
     if (dropped)
@@ -237,14 +274,12 @@ io::Status PersonStore::rewrite(const QString &tempName, const PersonRecord *fro
         s = rewrite.copy(front, dropIndex, &written, pump);
     if (s)
         s = rewrite.replace();
-    if (s)
-        *newCount = written > INT32_MAX ? INT32_MAX : static_cast<qint32>(written);
     return s;
 }
 
 WholeFileRewrite::WholeFileRewrite(PersonStore &store, const QString &tempName)
-    : m_store(store), m_reader(store.DbFileName, kRecordSize, kScanBlock),
-      m_out(store.DbFileName, store.tempPath(tempName))
+    : m_store(store), m_reader(store.fileName(), kRecordSize, kScanBlock),
+      m_out(store.fileName(), store.tempPath(tempName))
 { }
 
 void WholeFileRewrite::requireDropped(const PersonRecord &record)
@@ -284,12 +319,29 @@ io::Status WholeFileRewrite::writeFront(const PersonRecord *front, qint64 frontC
 io::Status WholeFileRewrite::copy(const PersonRecord *front, qint64 frontCount, qint64 dropIndex,
                                   qint64 *written, io::Pump *pump)
 {
+    const io::Status s = copyRecords(front, frontCount, dropIndex, written, pump);
+    m_written = *written;
+    return s;
+}
+
+io::Status WholeFileRewrite::copyExcept(const PersonRecord *front, qint64 frontCount,
+                                        const std::function<bool(const PersonRecord &)> &drop,
+                                        qint64 *written, io::Pump *pump)
+{
+    const io::Status s = copyRecordsExcept(front, frontCount, drop, written, pump);
+    m_written = *written;
+    return s;
+}
+
+io::Status WholeFileRewrite::copyRecords(const PersonRecord *front, qint64 frontCount, qint64 dropIndex,
+                                         qint64 *written, io::Pump *pump)
+{
     if (io::Status s = writeFront(front, frontCount, written); !s)
         return s;
     if (m_sourceMissing)
-        return m_checkDropped && dropIndex >= 0 ? droppedChanged(m_store.DbFileName, dropIndex)
+        return m_checkDropped && dropIndex >= 0 ? droppedChanged(m_store.fileName(), dropIndex)
                                                 : io::Status::success();
-    // Every whole record the file holds now, not only RecordCount of them: records another
+    // Every whole record the file holds now, not only recordCount() of them: records another
     // program appended since the last count are kept. They go over in runs of neighbours, as
     // many at a time as the reader holds, up to the one dropped; the pump is asked once a run
     // (asking it costs a look at the clock).
@@ -304,7 +356,7 @@ io::Status WholeFileRewrite::copy(const PersonRecord *front, qint64 frontCount, 
             break;
         if (index == dropIndex) {
             if (m_checkDropped && std::memcmp(data, &m_dropped, sizeof m_dropped) != 0)
-                return droppedChanged(m_store.DbFileName, dropIndex);
+                return droppedChanged(m_store.fileName(), dropIndex);
             continue;
         }
         if (io::Status s = m_out.write(data, count * kRecordSize); !s)
@@ -314,13 +366,13 @@ io::Status WholeFileRewrite::copy(const PersonRecord *front, qint64 frontCount, 
     if (!m_reader.status())
         return m_reader.status();
     if (m_checkDropped && dropIndex >= 0 && m_reader.position() <= dropIndex)
-        return droppedChanged(m_store.DbFileName, dropIndex); // the file no longer reaches it
+        return droppedChanged(m_store.fileName(), dropIndex); // the file no longer reaches it
     return io::Status::success();
 }
 
-io::Status WholeFileRewrite::copyExcept(const PersonRecord *front, qint64 frontCount,
-                                        const std::function<bool(const PersonRecord &)> &drop,
-                                        qint64 *written, io::Pump *pump)
+io::Status WholeFileRewrite::copyRecordsExcept(const PersonRecord *front, qint64 frontCount,
+                                               const std::function<bool(const PersonRecord &)> &drop,
+                                               qint64 *written, io::Pump *pump)
 {
     if (io::Status s = writeFront(front, frontCount, written); !s || m_sourceMissing)
         return s;
@@ -358,7 +410,7 @@ io::Status WholeFileRewrite::copyExcept(const PersonRecord *front, qint64 frontC
 io::Status WholeFileRewrite::replace()
 {
     m_reader.close();
-    return m_store.replaceDbFile(m_out, &m_opened);
+    return m_store.replaceDbFile(m_out, m_written, &m_opened);
 }
 
 } // namespace vexal::store

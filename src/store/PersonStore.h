@@ -68,22 +68,49 @@ public:
 qint64 readRecordsToEnd(int fd, char *buffer, RecordSink *sink, io::Pump *pump = nullptr,
                         bool inMemoryOnly = false);
 
-// The person store: the DBZ file's name, its record count as last counted, and the
-// operations that count, read, check and rewrite it. No file is held open between calls.
+// Which counts the store keeps as its record count.
+enum class CountKeeping {
+    Always,      // what the count found, none when it fails (the count at start-up and on refresh)
+    WhenCounted, // what the count found when it read the file to its end (or created it); one
+                 // that fails leaves the count as it was: the new file's own count stands in
+    Never,       // the count as it was: the file is read again only to build the search index
+};
+
+// What a writer found the DBZ file to hold when it was done without putting a new file in
+// place: the whole records of the file it read to its end and left as it was.
+struct RecordTally {
+    qint64 records = 0;
+};
+
+// The person store: the DBZ file's name, its record count, and the operations that count,
+// read, check and rewrite it. The store keeps its count itself: every count records what it
+// found, and every rewrite through the store takes the new file's count. No file is held open
+// between calls.
 class PersonStore {
 public:
-    QString DbFileName;        // relative to the working folder
-    qint32 RecordCount = 0;    // as last counted
-    bool StoreChecked = false; // set by every countRecords, never cleared
+    // The store on the DBZ file `fileName` (relative to the working folder), not counted yet.
+    explicit PersonStore(const QString &fileName) : m_fileName(fileName) { }
+
+    const QString &fileName() const { return m_fileName; }
+    // The whole records of the file as last counted, or as the last rewrite through the store
+    // left it.
+    qint32 recordCount() const { return m_recordCount; }
+    // Whether the file has been counted (set by every countRecords, never cleared).
+    bool hasBeenCounted() const { return m_counted; }
 
     // Counts the whole records of the file by reading it to its end (a trailing piece shorter
-    // than a record does not count) and sets StoreChecked. A missing file is created empty
-    // when `createIfMissing` is set. The caller stores the count in RecordCount. `sink`
+    // than a record does not count), records that the file has been counted and, as `keeping`
+    // says, the count as recordCount(). A missing file is created empty when `createIfMissing`
+    // is set. `sink`
     // (when given) takes every whole record in file order as the count reads it, and may read
     // the end of the file itself (readingEndsAt); when the count ends Unreadable it has seen
     // only those read until then.
     CountResult countRecords(io::Pump *pump = nullptr, bool createIfMissing = true,
-                             RecordSink *sink = nullptr);
+                             RecordSink *sink = nullptr, CountKeeping keeping = CountKeeping::Always);
+
+    // Takes what a writer found the file to hold when it read it to its end and left it as it
+    // was (the sort of a book already in order) as the record count.
+    void apply(const RecordTally &tally);
 
     // Reads record `index` (still scrambled).
     io::Status readRecord(qint64 index, PersonRecord *record) const;
@@ -93,47 +120,64 @@ public:
     io::Status readRecords(qint64 first, int count, std::vector<PersonRecord> *records,
                            bool *opened = nullptr) const;
 
-    // The first record among 0 .. RecordCount - 1 (stopping early at the end of the file) whose
+    // The same from the first record on, as the list shows its first page: a file that cannot
+    // be opened leaves the store with a record count of 0.
+    io::Status readFirstRecords(int count, std::vector<PersonRecord> *records, bool *opened);
+
+    // The first record among 0 .. recordCount() - 1 (stopping early at the end of the file) whose
     // `field`, unscrambled, is exactly `plain` (CP949 bytes): `*index` is its position, or -1,
     // and `*record` (when given) the record as stored. The file is read in large blocks and
-    // compared in scrambled form; `pump` is called between blocks. With RecordCount 0 the
-    // file is not opened.
+    // compared in scrambled form; `pump` is called between blocks. With a record count of 0
+    // the file is not opened.
     io::Status findFirst(Field field, const QByteArray &plain, qint64 *index, PersonRecord *record,
                          io::Pump *pump = nullptr) const;
 
-    // Whether a record among 0 .. RecordCount - 1 has exactly this plain CP949 name.
+    // Whether a record among 0 .. recordCount() - 1 has exactly this plain CP949 name.
     io::Status nameExists(const QByteArray &plainName, bool *exists, io::Pump *pump = nullptr) const;
 
     // True when twice the DBZ file's size, and `addedBytes` more for records a rewrite adds,
     // is below the free bytes of its file system.
     bool hasRoomForRewrite(qint64 addedBytes = 0) const;
 
-    // The last step of a rewrite: puts the completely written temporary file in place of the
-    // DBZ file in one atomic rename. With `expected` given, the DBZ file must still be that
+    // The last step of a rewrite: puts the completely written temporary file, holding
+    // `records` whole records, in place of the DBZ file in one atomic rename, and takes
+    // `records` as the record count. With `expected` given, the DBZ file must still be that
     // file (the one the writer read), checked just before the rename; otherwise nothing is
-    // put in place and the failure isFileChanged(). On failure the DBZ file is unchanged.
-    io::Status replaceDbFile(io::AtomicFile &written, const io::FileIdentity *expected = nullptr);
+    // put in place and the failure isFileChanged(). On failure the DBZ file and the count are
+    // unchanged.
+    io::Status replaceDbFile(io::AtomicFile &written, qint64 records,
+                             const io::FileIdentity *expected = nullptr);
 
     // Rewrites the whole file through the temporary file `tempName` (in the DBZ file's
     // folder): `front` (when given) first, then every whole record the file holds now, in
     // order, except record `dropIndex` (none when negative). With `dropped` given, the record
     // at `dropIndex` must be byte for byte that one: when it differs or the file no longer
     // reaches it, nothing is written and the failure isFileChanged(). The DBZ file must also
-    // be the one opened at the start when the new one takes its place. `*newCount` receives
-    // the number of records of the new file. On failure the DBZ file is unchanged.
+    // be the one opened at the start when the new one takes its place. The record count
+    // becomes the number of records of the new file. On failure the DBZ file and the count are
+    // unchanged.
     io::Status rewrite(const QString &tempName, const PersonRecord *front, qint64 dropIndex,
-                       const PersonRecord *dropped, qint32 *newCount, io::Pump *pump = nullptr);
+                       const PersonRecord *dropped, io::Pump *pump = nullptr);
 
     // Path of a temporary file beside the DBZ file.
     QString tempPath(const QString &tempName) const;
+
+private:
+    CountResult countFile(io::Pump *pump, bool createIfMissing, RecordSink *sink) const;
+    void takeCount(qint64 records);
+
+    QString m_fileName;
+    qint32 m_recordCount = 0;
+    bool m_counted = false;
 };
 
 // The whole-file rewrite in its steps, for writers that check things between them (the add
 // dialog refuses a known name after opening): open() opens the DBZ file and creates the
 // temporary file empty; copy() writes `front` (when given), then every whole record the file
 // holds now, in order, except `dropIndex` (none when negative); replace() puts the new file in
-// place of the DBZ file. Until replace() succeeds the DBZ file is untouched, and an
-// abandoned rewrite removes its temporary file.
+// place of the DBZ file and gives the store the new file's record count. Until replace()
+// succeeds the DBZ file and the count are untouched, and an abandoned rewrite removes its
+// temporary file.
 //
 // Another program may have changed the file since the caller counted it. The copy takes
 // whatever whole records the file holds when it is opened; requireDropped() makes sure that
@@ -163,11 +207,17 @@ public:
 
 private:
     io::Status writeFront(const PersonRecord *front, qint64 frontCount, qint64 *written);
+    io::Status copyRecords(const PersonRecord *front, qint64 frontCount, qint64 dropIndex, qint64 *written,
+                           io::Pump *pump);
+    io::Status copyRecordsExcept(const PersonRecord *front, qint64 frontCount,
+                                 const std::function<bool(const PersonRecord &)> &drop, qint64 *written,
+                                 io::Pump *pump);
 
     PersonStore &m_store;
     io::RecordReader m_reader;
     io::AtomicFile m_out;
     io::FileIdentity m_opened; // the DBZ file as opened (exists false when it was missing)
+    qint64 m_written = 0;      // records written to the new file so far
     PersonRecord m_dropped{};
     bool m_checkDropped = false;
     bool m_sourceMissing = false;

@@ -158,7 +158,7 @@ bool Sync::findBook()
 bool Sync::loadState()
 {
     SyncState &state = m_inputs.state;
-    m_statePath = syncStatePath(m_store.DbFileName);
+    m_statePath = syncStatePath(m_store.fileName());
     if (io::Status s = state.load(m_statePath); !s)
         return fail(s.message()), false;
     if (state.url != m_book.toString()) {
@@ -309,7 +309,7 @@ bool Sync::readServer()
 
 io::Status Sync::scanBook()
 {
-    io::RecordReader reader(m_store.DbFileName, store::kRecordSize, kScanBlock);
+    io::RecordReader reader(m_store.fileName(), store::kRecordSize, kScanBlock);
     bool missing = false;
     if (io::Status s = reader.open(&missing); !s)
         return missing ? io::Status::success() : s;
@@ -381,7 +381,7 @@ bool Sync::decide()
 // The day's backup, before the first change the sync makes to the book.
 bool Sync::backUpBook()
 {
-    if (!m_plan.changesBook() || !QFileInfo::exists(m_store.DbFileName)) // a book not made yet needs no copy
+    if (!m_plan.changesBook() || !QFileInfo::exists(m_store.fileName())) // a book not made yet needs no copy
         return true;
     const backup::BackupResult b = backup::makeBackup(m_store, m_options.workFolder);
     io::Status listed = b.listUpdate;

@@ -320,12 +320,13 @@ TEST(BackupLine, OnlyAPlainFileNameInsideTheBackupFolderPasses)
 
 TEST_F(BackupTest, RestorePutsACompleteCopyInPlace)
 {
-    const QByteArray saved = vt::numberedBook(5);
+    const QByteArray saved = vt::numberedBook(5) + QByteArray(100, 'x');
     ASSERT_TRUE(QDir(work()).mkdir(QStringLiteral("BackUp")));
     ASSERT_TRUE(writeFile(inBackUp(QStringLiteral("2000825.DBX")), saved));
     const backup::RestoreResult result = backup::restoreBackup(store, QStringLiteral("2000825.DBX"), work());
     ASSERT_EQ(result.outcome, RestoreOutcome::Restored) << result.error.message().toStdString();
     EXPECT_EQ(book(), saved);
+    EXPECT_EQ(store.recordCount(), 5) << "the store takes the restored file's whole records";
     EXPECT_EQ(readFile(inBackUp(QStringLiteral("2000825.DBX"))), saved); // the backup stays
     EXPECT_EQ(files(), QStringList{QStringLiteral("VEXAL.DBZ")});
 }
@@ -383,6 +384,7 @@ TEST_F(BackupTest, RestoreThatFailsAnyStepLeavesTheOldFileWhole)
         EXPECT_EQ(result.outcome, RestoreOutcome::Failed) << c.what;
         EXPECT_FALSE(result.error.message().isEmpty()) << c.what;
         EXPECT_EQ(book(), before) << c.what;
+        EXPECT_EQ(store.recordCount(), 3) << c.what;
         EXPECT_EQ(files(), QStringList{QStringLiteral("VEXAL.DBZ")}) << c.what;
     }
     vt::RenameRefused refused;

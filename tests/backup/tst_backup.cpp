@@ -294,7 +294,7 @@ private slots:
         QTest::keyClick(r.dialog.get(), Qt::Key_Return); // Enter presses "복원 하기"
         QCOMPARE(messages.shown(), QList<ShownMessage>{kAsk});
         QCOMPARE(testing::readFile(kDbz), before);
-        QCOMPARE(form.book().store().RecordCount, 3);
+        QCOMPARE(form.book().store().recordCount(), 3);
         QVERIFY(r.dialog->isVisible());
     }
 
@@ -332,7 +332,7 @@ private slots:
         QCOMPARE(missing.title, QStringLiteral("백업 복원"));
         QVERIFY2(missing.text.contains(QStringLiteral("2000825.DBX")), qPrintable(missing.text));
         QCOMPARE(testing::readFile(kDbz), before);
-        QCOMPARE(form.book().store().RecordCount, 3);
+        QCOMPARE(form.book().store().recordCount(), 3);
         QCOMPARE(namesShown(form), shown);
         QCOMPARE(form.statusCountText(), count);
         QVERIFY(r.dialog->isVisible());
@@ -366,7 +366,7 @@ private slots:
         QCOMPARE(messages.shown().at(1).title, QStringLiteral("백업 복원"));
         QCOMPARE(messages.shown().at(1).icon, Icon::Warning);
         QCOMPARE(testing::readFile(kDbz), before);
-        QCOMPARE(form.book().store().RecordCount, 3);
+        QCOMPARE(form.book().store().recordCount(), 3);
         QVERIFY(r.dialog->isVisible());
     }
 
@@ -378,13 +378,13 @@ private slots:
         QVERIFY(testing::writeFile(QStringLiteral("Backup.DBT"), "1999101.DBX\r\n2000825.DBX\r\n"));
         MessageRecorder messages;
         vexal::testing::TestMainWindow form;
-        QCOMPARE(form.book().store().RecordCount, 3);
+        QCOMPARE(form.book().store().recordCount(), 3);
         Restore r(form);
         r.choose(QStringLiteral("2000825.DBX"));
         r.restore->click();
         QCOMPARE(messages.shown(), QList<ShownMessage>{kAsk}); // success is not announced
         QCOMPARE(testing::readFile(kDbz), testing::readFile(kListedBackup));
-        QCOMPARE(form.book().store().RecordCount, 20);
+        QCOMPARE(form.book().store().recordCount(), 20);
         QCOMPARE(form.book().pageIndex(), 0);
         QCOMPARE(listOf(form)->rowCount(), form.book().pageSize());
         QCOMPARE(namesShown(form).value(0), QStringLiteral("사람1"));
@@ -415,7 +415,7 @@ private slots:
         QCOMPARE(messages.shown().at(1).title, QStringLiteral("백업 복원"));
         QCOMPARE(messages.shown().at(1).icon, Icon::Error);
         QCOMPARE(testing::readFile(kDbz), before);
-        QCOMPARE(form.book().store().RecordCount, 3);
+        QCOMPARE(form.book().store().recordCount(), 3);
         QCOMPARE(namesShown(form), shown);
         QVERIFY(r.dialog->isVisible());
         QCOMPARE(testing::filesIn(QStringLiteral(".")), (QStringList{QStringLiteral("Backup.DBT"), kDbz}));

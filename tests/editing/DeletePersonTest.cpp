@@ -51,7 +51,7 @@ TEST_P(DeletePositions, DropsExactlyThatRecord)
 
     ASSERT_EQ(r.outcome, DeleteOutcome::Deleted) << r.error.toStdString();
     EXPECT_TRUE(book() == without(old, c.index));
-    EXPECT_EQ(store.RecordCount, c.records - 1);
+    EXPECT_EQ(store.recordCount(), c.records - 1);
     EXPECT_EQ(r.recordCount, c.records - 1);
     EXPECT_EQ(files(), kOnlyTheBook) << "no temporary file is left";
     if (c.records > 1) {
@@ -72,14 +72,15 @@ TEST_F(DeleteTest, AnIndexThatNamesNoRecordChangesNothing)
     for (const qint64 index : {qint64(-1), qint64(3), qint64(1000)}) {
         const DeleteResult r = deletePerson(store, index, recordFrom(old, 0));
         EXPECT_EQ(r.outcome, DeleteOutcome::NoRecord) << index;
-        EXPECT_EQ(store.RecordCount, 3);
+        EXPECT_EQ(store.recordCount(), 3);
         EXPECT_EQ(r.recordCount, 3);
     }
     // The list still shows five records, but the file lost two of them meanwhile: the
     // position is gone, which is a change by another program.
-    store.RecordCount = 5;
+    makeBook(numberedBook(5));
+    changeBook(old);
     EXPECT_EQ(deletePerson(store, 4, numberedPerson(4)).outcome, DeleteOutcome::Changed);
-    EXPECT_EQ(store.RecordCount, 5);
+    EXPECT_EQ(store.recordCount(), 5);
 
     EXPECT_TRUE(book() == old);
     EXPECT_EQ(files(), kOnlyTheBook);
@@ -98,7 +99,7 @@ TEST_F(DeleteTest, TooLittleRoomIsCheckedBeforeAnythingElse)
         << "before the selection";
     EXPECT_EQ(fs.opens, 0);
     EXPECT_TRUE(book() == old);
-    EXPECT_EQ(store.RecordCount, 2);
+    EXPECT_EQ(store.recordCount(), 2);
 
     fs.free = 2 * old.size() + 1;
     EXPECT_EQ(deletePerson(store, 0, recordFrom(old, 0)).outcome, DeleteOutcome::Deleted);
@@ -137,13 +138,13 @@ TEST_P(FailedDelete, KeepsTheFileAndTheCount)
         EXPECT_EQ(r.recordCount, c.records);
     }
     EXPECT_TRUE(book() == old) << "the DBZ file changed";
-    EXPECT_EQ(store.RecordCount, c.records) << "the count must stay true to the file";
+    EXPECT_EQ(store.recordCount(), c.records) << "the count must stay true to the file";
     EXPECT_EQ(files(), kOnlyTheBook);
 
     // Nothing is left in the way of the next attempt.
     ASSERT_EQ(deletePerson(store, 1, recordFrom(old, 1)).outcome, DeleteOutcome::Deleted);
     EXPECT_TRUE(book() == without(old, 1));
-    EXPECT_EQ(store.RecordCount, c.records - 1);
+    EXPECT_EQ(store.recordCount(), c.records - 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -184,7 +185,7 @@ TEST_F(DeleteTest, AFailedFolderSyncAfterTheRenameStillCountsAsDeleted)
     const DeleteResult r = deletePerson(store, 0, recordFrom(old, 0));
     EXPECT_EQ(r.outcome, DeleteOutcome::Deleted);
     EXPECT_TRUE(book() == without(old, 0));
-    EXPECT_EQ(store.RecordCount, 2);
+    EXPECT_EQ(store.recordCount(), 2);
     EXPECT_EQ(r.recordCount, 2);
 }
 
@@ -218,7 +219,7 @@ TEST_P(ChangedBook, WritesNothing)
     EXPECT_EQ(r.outcome, DeleteOutcome::Changed) << r.error.toStdString();
     EXPECT_TRUE(book() == changed) << "the other program's book must stay as it is";
     EXPECT_EQ(files(), kOnlyTheBook) << "the temporary file is removed";
-    EXPECT_EQ(store.RecordCount, c.before.size());
+    EXPECT_EQ(store.recordCount(), c.before.size());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -241,5 +242,5 @@ TEST_F(DeleteTest, RecordsAddedBehindTheChosenOneDoNotStopTheDelete)
 
     ASSERT_EQ(r.outcome, DeleteOutcome::Deleted) << r.error.toStdString();
     EXPECT_TRUE(book() == without(grown, 1)) << "D, added behind, is kept";
-    EXPECT_EQ(store.RecordCount, 3);
+    EXPECT_EQ(store.recordCount(), 3);
 }

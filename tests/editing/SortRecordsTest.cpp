@@ -133,7 +133,7 @@ class SortTest : public BookTest {
 protected:
     SortResult sortAll(vexal::io::Pump *pump = nullptr)
     {
-        return sortRecords(store, 0, store.RecordCount - 1, pump);
+        return sortRecords(store, 0, store.recordCount() - 1, pump);
     }
 };
 
@@ -198,7 +198,7 @@ TEST_P(SortNames, PutsNamesInByteOrder)
     EXPECT_EQ(namesIn(now), expected);
     EXPECT_TRUE(holdsInOrder(now, old, referenceIds(names, 0, int(names.size()) - 1)))
         << "records move whole, in the order of the described sort";
-    EXPECT_EQ(store.RecordCount, static_cast<qint32>(names.size()));
+    EXPECT_EQ(store.recordCount(), static_cast<qint32>(names.size()));
     EXPECT_EQ(files(), kOnlyTheBook);
 }
 
@@ -337,22 +337,30 @@ TEST_F(SortTest, OnlyTheGivenRangeMoves)
 TEST_F(SortTest, RecordsBeyondTheCountKeepTheirPlaces)
 {
     const QByteArray old = bookWithIds({"c", "b", "a", "z", "y"});
-    makeBook(old + QByteArray(100, '\x11'));
-    store.RecordCount = 3; // another program added two records since the count
+    makeBook(old.left(3 * kRecordSize));
+    changeBook(old + QByteArray(100, '\x11')); // another program added two records since the count
     ASSERT_EQ(sortAll().outcome, SortOutcome::Sorted);
     EXPECT_EQ(idsIn(book()), (std::vector<int>{2, 1, 0, 3, 4}));
     EXPECT_EQ(book().size(), 5 * kRecordSize) << "the stray piece is not carried over";
-    EXPECT_EQ(store.RecordCount, 3) << "sorting does not count";
+    EXPECT_EQ(store.recordCount(), 5) << "the store takes the count of the file put in place";
 }
 
 TEST_F(SortTest, TheSortCommandSortsEveryRecordTheFileHoldsNow)
 {
     const QByteArray old = bookWithIds({"c", "b", "a", "z", "y"});
-    makeBook(old + QByteArray(100, '\x11'));
-    store.RecordCount = 3; // another program added two records since the count
+    makeBook(old.left(3 * kRecordSize));
+    changeBook(old + QByteArray(100, '\x11')); // another program added two records since the count
     ASSERT_EQ(sortAllRecords(store).outcome, SortOutcome::Sorted);
     EXPECT_EQ(idsIn(book()), (std::vector<int>{2, 1, 0, 4, 3}));
-    EXPECT_EQ(store.RecordCount, 5) << "the list is shown with what was sorted";
+    EXPECT_EQ(store.recordCount(), 5) << "the list is shown with what was sorted";
+
+    // A book already in order is left as it is, and still counted as the sort read it.
+    const QByteArray sorted = book();
+    changeBook(sorted + bookWithIds({"zz"}));
+    const SortResult again = sortAllRecords(store);
+    ASSERT_EQ(again.outcome, SortOutcome::Sorted);
+    EXPECT_FALSE(again.rewritten);
+    EXPECT_EQ(store.recordCount(), 6);
 }
 
 TEST_F(SortTest, ABookReplacedDuringTheSortIsLeftAsTheOtherProgramMadeIt)
@@ -381,7 +389,7 @@ TEST_F(SortTest, ABookReplacedDuringTheSortIsLeftAsTheOtherProgramMadeIt)
     EXPECT_EQ(r.outcome, SortOutcome::Changed) << r.error.toStdString();
     EXPECT_TRUE(book() == theirs);
     EXPECT_EQ(files(), kOnlyTheBook) << "no temporary file is left";
-    EXPECT_EQ(store.RecordCount, 8000);
+    EXPECT_EQ(store.recordCount(), 8000);
 }
 
 TEST_F(SortTest, ASortedFileIsNotWrittenAtAll)
@@ -461,7 +469,7 @@ TEST_P(FailedSort, LeavesTheOldFileWhole)
         EXPECT_TRUE(r.error.contains(vexal::io::errorText(c.error))) << r.error.toStdString();
     }
     EXPECT_TRUE(book() == old) << "the DBZ file changed";
-    EXPECT_EQ(store.RecordCount, 3000);
+    EXPECT_EQ(store.recordCount(), 3000);
     EXPECT_EQ(files(), kOnlyTheBook);
 
     const SortResult again = sortAll();
@@ -528,7 +536,7 @@ TEST_F(SortTest, AHundredThousandRecordsSortQuickly)
     EXPECT_TRUE(r.rewritten);
     EXPECT_LT(ms, 5000);
     EXPECT_GT(served, 10) << "the progress window keeps moving";
-    EXPECT_EQ(store.RecordCount, kCount);
+    EXPECT_EQ(store.recordCount(), kCount);
     const QByteArray now = book();
     ASSERT_EQ(now.size(), old.size());
     const std::vector<int> expected = referenceIds(names, 0, kCount - 1);

@@ -61,8 +61,7 @@ protected:
         ASSERT_TRUE(QDir::setCurrent(m_dir.path()));
         m_old = vt::bookOf({QStringLiteral("가"), QStringLiteral("나"), QStringLiteral("다")});
         ASSERT_TRUE(vt::writeFile(QStringLiteral("Vexal.DBZ"), m_old));
-        m_store.DbFileName = QStringLiteral("Vexal.DBZ");
-        m_store.RecordCount = 3;
+        ASSERT_EQ(m_store.countRecords().count, 3);
     }
     void TearDown() override { QDir::setCurrent(m_previous); }
 
@@ -92,7 +91,7 @@ protected:
     {
         ASSERT_TRUE(vt::writeFile(QStringLiteral("Vexal.DBZ"), bytes));
         m_old = bytes;
-        m_store.RecordCount = m_store.countRecords().count;
+        m_store.countRecords();
     }
     QByteArray file() const { return vt::readFile(QStringLiteral("Vexal.DBZ")); }
     QStringList files() const { return vt::filesIn(m_dir.path()); }
@@ -100,7 +99,7 @@ protected:
     QTemporaryDir m_dir;
     QString m_previous;
     QByteArray m_old;
-    store::PersonStore m_store;
+    store::PersonStore m_store{QStringLiteral("Vexal.DBZ")};
 };
 
 TEST_F(Saves, AddToAnEmptyFileWritesExactlyOneRecord)
@@ -109,7 +108,7 @@ TEST_F(Saves, AddToAnEmptyFileWritesExactlyOneRecord)
     const SaveResult result = add(QStringLiteral("홍길동"));
     ASSERT_EQ(result.outcome, SaveOutcome::Saved) << result.error.toStdString();
     EXPECT_EQ(result.recordCount, 1);
-    EXPECT_EQ(m_store.RecordCount, 0) << "the caller recounts";
+    EXPECT_EQ(m_store.recordCount(), 1) << "the store takes the new file's count";
     EXPECT_EQ(file(), vt::bytesOf(vt::personNamed(QStringLiteral("홍길동"))));
     EXPECT_EQ(file().size(), store::kRecordSize);
     EXPECT_EQ(files(), QStringList{QStringLiteral("Vexal.DBZ")});
@@ -146,6 +145,7 @@ TEST_F(Saves, AddKeepsRecordsAppendedAfterTheCount)
     const SaveResult result = add(QStringLiteral("홍길동"));
     ASSERT_EQ(result.outcome, SaveOutcome::Saved) << result.error.toStdString();
     EXPECT_EQ(result.recordCount, 4);
+    EXPECT_EQ(m_store.recordCount(), 4);
     EXPECT_EQ(file().mid(store::kRecordSize), grown);
 }
 
@@ -164,6 +164,7 @@ TEST_F(Saves, AddRefusesAKnownNameButTakesOneDifferingInCase)
 {
     makeBook(vt::bookOf({QStringLiteral("Kim"), QStringLiteral("홍길동")}));
     EXPECT_EQ(add(QStringLiteral("홍길동")).outcome, SaveOutcome::KnownName);
+    EXPECT_EQ(m_store.recordCount(), 2) << "a refused save leaves the count";
     EXPECT_EQ(file(), m_old);
     EXPECT_EQ(files(), QStringList{QStringLiteral("Vexal.DBZ")});
     EXPECT_EQ(add(QStringLiteral("KIM")).outcome, SaveOutcome::Saved);
@@ -312,7 +313,7 @@ TEST_F(Saves, InputLongerThanItsFieldIsRefusedNotCut)
         const SaveResult update = editing::updatePerson(m_store, 0, opened(0), input, vt::fixedTime());
         if (c.bytes == 0) {
             EXPECT_EQ(update.outcome, SaveOutcome::Saved);
-            m_store.RecordCount = update.recordCount;
+            EXPECT_EQ(m_store.recordCount(), update.recordCount);
             EXPECT_EQ(store::plainField(opened(0), c.field).size(), room(c.field));
             continue;
         }

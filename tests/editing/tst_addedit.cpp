@@ -178,7 +178,7 @@ private slots:
         const QByteArray file = fileBytes();
         QCOMPARE(file.size(), (oldCount + 1) * store::kRecordSize);
         QCOMPARE(file.mid(store::kRecordSize), old);
-        QCOMPARE(main.book().store().RecordCount, oldCount + 1);
+        QCOMPARE(main.book().store().recordCount(), oldCount + 1);
         QVERIFY(!QFile::exists(QStringLiteral("Temporary.tmp")));
 
         const struct {
@@ -402,7 +402,7 @@ private slots:
         QCOMPARE(stored(file, 0, Field::Date), kSaveStamp);
         QCOMPARE(file.mid(size, position * size), old.left(position * size));
         QCOMPARE(file.mid((position + 1) * size), old.mid((position + 1) * size));
-        QCOMPARE(main.book().store().RecordCount, count);
+        QCOMPARE(main.book().store().recordCount(), count);
         QVERIFY(!QFile::exists(QStringLiteral("TempUpdate.tmp")));
     }
 
@@ -708,7 +708,7 @@ private slots:
         QCOMPARE(messages.last().text, vexal::store::kBookChangedText);
         QCOMPARE(fileBytes(), changed);
         QVERIFY(!dialog.isVisible());
-        QCOMPARE(main.book().store().RecordCount, 4);
+        QCOMPARE(main.book().store().recordCount(), 4);
         QCOMPARE(main.statusCountText(), QStringLiteral("총 데이타: 4"));
     }
 
@@ -736,7 +736,7 @@ private slots:
             messages.last(),
             (ShownMessage{QStringLiteral("뮤렌 2000"), vexal::editing::kInUseText, Icon::None, Buttons::Ok}));
         QCOMPARE(fileBytes(), old);
-        QCOMPARE(main.book().store().RecordCount, 3);
+        QCOMPARE(main.book().store().recordCount(), 3);
         QCOMPARE(testing::filesIn(QStringLiteral(".")), QStringList{kDbz});
         QVERIFY(!dialog->isVisible());
     }

@@ -90,7 +90,7 @@ private slots:
         QCOMPARE(expected.size(), 19);
         QVERIFY(!expected.join(QLatin1Char(',')).contains(QStringLiteral("사람15/")));
         QCOMPARE(expected.at(15), QStringLiteral("사람16/16"));
-        QCOMPARE(form.book().store().RecordCount, 19);
+        QCOMPARE(form.book().store().recordCount(), 19);
         QCOMPARE(form.statusCountText(), QStringLiteral("총 데이타: 19"));
         QCOMPARE(form.book().pageIndex(), 0);
         QCOMPARE(list->text(0, 0), QStringLiteral("사람0"));
@@ -161,7 +161,7 @@ private slots:
         QCOMPARE(messages.shown().at(0).text, QStringLiteral("B 님의 자료를 삭제하시겠습니까?"));
         QCOMPARE(messages.shown().at(1).text, vexal::store::kBookChangedText);
         QCOMPARE(testing::readFile(kDbz), changed);
-        QCOMPARE(form.book().store().RecordCount, 4);
+        QCOMPARE(form.book().store().recordCount(), 4);
         QCOMPARE(list->text(0, 0), QStringLiteral("X"));
         QVERIFY(!QFile::exists(QStringLiteral("Temporary.wrt")));
     }
@@ -195,7 +195,7 @@ private slots:
         QCOMPARE(messages.shown().size(), 2); // the question, then the failure
         QCOMPARE(messages.shown().at(1).text, vexal::editing::kInUseText);
         QCOMPARE(book(), (QStringList{QStringLiteral("가/0"), QStringLiteral("나/1")}));
-        QCOMPARE(form.book().store().RecordCount, 2);
+        QCOMPARE(form.book().store().recordCount(), 2);
         QVERIFY(!QFile::exists(QStringLiteral("Temporary.wrt")));
     }
 

@@ -72,6 +72,7 @@ TEST_F(Import, NewPeopleComeFirstInFileOrderAndTheOldOnesFollowUnchanged)
     EXPECT_EQ(r.found, 2);
     EXPECT_EQ(r.imported, 2);
     EXPECT_EQ(r.recordCount, 4);
+    EXPECT_EQ(store.recordCount(), 4) << "the store takes the new file's count";
     EXPECT_EQ(r.rewrites, 1);
     EXPECT_EQ(namesIn(book()),
               (QStringList{QStringLiteral("다"), QStringLiteral("라"), QStringLiteral("가"),
@@ -230,9 +231,9 @@ TEST_F(Import, NothingIsWrittenWhenThereIsNoPersonToAdd)
         EXPECT_EQ(book(), old);
     }
     // A missing book is not created for nobody.
-    store.DbFileName = dir.filePath(QStringLiteral("NEW.DBZ"));
+    ASSERT_TRUE(QFile::remove(path));
     EXPECT_EQ(importVCards(vcards({{QStringLiteral("N:;;;;")}})).end, ImportEnd::NothingToAdd);
-    EXPECT_FALSE(QFile::exists(store.DbFileName));
+    EXPECT_FALSE(QFile::exists(store.fileName()));
     // ...but it is for somebody.
     EXPECT_EQ(importVCards(vcards({{QStringLiteral("FN:새사람")}})).end, ImportEnd::Written);
     EXPECT_EQ(namesIn(book()), QStringList{QStringLiteral("새사람")});
@@ -378,7 +379,7 @@ TEST_F(Import, TheFilesStampIsKeptUnlessItCannotBeOrIsNotWanted)
     EXPECT_EQ(r.people[1].notes.size(), 1) << "the stamp that could not be kept is reported";
     EXPECT_EQ(vexal::store::fieldText(records[2], Field::Date), stamp);
 
-    ASSERT_TRUE(QFile::remove(store.DbFileName));
+    ASSERT_TRUE(QFile::remove(store.fileName()));
     ImportOptions options;
     options.keepDates = false;
     r = importVCards(data, options);

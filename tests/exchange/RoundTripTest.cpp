@@ -92,8 +92,7 @@ protected:
         const ExportResult out = exportFile(source, exchange);
         EXPECT_TRUE(out.status.ok()) << out.status.message().toStdString();
         EXPECT_EQ(out.people, qint64(people.size()));
-        vexal::store::PersonStore store;
-        store.DbFileName = target;
+        vexal::store::PersonStore store(target);
         // A later time: a kept stamp shows it came from the file.
         const ImportReport in =
             importFile(store, exchange, ImportOptions(), QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5)));

@@ -183,7 +183,7 @@ private slots:
         MessageRecorder messages;
         FileDialogRecorder dialogs;
         vexal::testing::TestMainWindow form;
-        QCOMPARE(form.book().store().RecordCount, 2);
+        QCOMPARE(form.book().store().recordCount(), 2);
 
         dialogs.queueFileName(here(QStringLiteral("friends.vcf")));
         entry(form, "importVCardAction")->trigger();
@@ -200,7 +200,7 @@ private slots:
                                    QStringLiteral("박철수"), QStringLiteral("사람1"),
                                    QStringLiteral("사람2")};
         QCOMPARE(testing::namesIn(testing::readFile(kDbz)), expected);
-        QCOMPARE(form.book().store().RecordCount, 5);
+        QCOMPARE(form.book().store().recordCount(), 5);
         QCOMPARE(form.statusCountText(), QStringLiteral("총 데이타: 5"));
         QCOMPARE(namesShown(form), expected);
         QCOMPARE(testing::filesIn(QStringLiteral(".")), (QStringList{kDbz, QStringLiteral("friends.vcf")}));
@@ -232,7 +232,7 @@ private slots:
         const QStringList expected{QStringLiteral("김민수"), QStringLiteral("사람1"),
                                    QStringLiteral("사람2")};
         QCOMPARE(testing::namesIn(testing::readFile(kDbz)), expected);
-        QCOMPARE(form.book().store().RecordCount, 3);
+        QCOMPARE(form.book().store().recordCount(), 3);
         QCOMPARE(namesShown(form), expected);
     }
 
@@ -256,7 +256,7 @@ private slots:
         QVERIFY(dialogs.requests().at(1).filter.startsWith(QStringLiteral("vCard (*.vcf *.vcard)")));
         QCOMPARE(messages.count(), 0);
         QCOMPARE(testing::readFile(kDbz), before);
-        QCOMPARE(form.book().store().RecordCount, 3);
+        QCOMPARE(form.book().store().recordCount(), 3);
         QCOMPARE(namesShown(form), shown);
         QCOMPARE(testing::filesIn(QStringLiteral(".")), (QStringList{kDbz, QStringLiteral("friends.vcf")}));
     }
@@ -305,7 +305,7 @@ private slots:
                                    Buttons::Ok}));
         }
         QCOMPARE(testing::readFile(kDbz), before);
-        QCOMPARE(form.book().store().RecordCount, 2);
+        QCOMPARE(form.book().store().recordCount(), 2);
         QCOMPARE(form.statusCountText(), QStringLiteral("총 데이타: 2"));
         QCOMPARE(namesShown(form), shown);
         QCOMPARE(testing::filesIn(QStringLiteral(".")), (QStringList{kDbz, QStringLiteral("friends.vcf")}));
@@ -469,13 +469,12 @@ private slots:
 
         // Read into an empty book, the file gives the same records, byte for byte.
         QVERIFY(QDir().mkdir(QStringLiteral("again")));
-        vexal::store::PersonStore again;
-        again.DbFileName = QStringLiteral("again/") + kDbz;
+        vexal::store::PersonStore again(QStringLiteral("again/") + kDbz);
         const ImportReport back =
             exchange::importVCardFile(again, out, exchange::ImportOptions(), testing::fixedTime());
         QCOMPARE(back.end, ImportEnd::Written);
         QCOMPARE(back.imported, qint64(4));
-        QCOMPARE(testing::readFile(again.DbFileName), testing::readFile(kDbz));
+        QCOMPARE(testing::readFile(again.fileName()), testing::readFile(kDbz));
     }
 
     void exportFailureIsReported()

@@ -270,7 +270,7 @@ private slots:
         QVERIFY(writePeople(QStringLiteral("Vexal.DBZ"), 3));
         MessageRecorder messages;
         vexal::testing::TestMainWindow main;
-        QCOMPARE(main.book().store().RecordCount, 3);
+        QCOMPARE(main.book().store().recordCount(), 3);
         main.show();
         QVERIFY(QTest::qWaitForWindowExposed(&main));
         // The file changed behind the main window's back.
@@ -290,7 +290,7 @@ private slots:
 
         wait.exec();
         QVERIFY(wait.done());
-        QCOMPARE(main.book().store().RecordCount, 17);
+        QCOMPARE(main.book().store().recordCount(), 17);
         QCOMPARE(main.statusCountText(), QStringLiteral("총 데이타: 17"));
         QCOMPARE(main.book().pageCount(), 2);
         QVERIFY(messages.shown().isEmpty());
@@ -313,7 +313,7 @@ private slots:
         QVERIFY(writePeople(QStringLiteral("Vexal.DBZ"), 2));
         QScopedPointer<MessageRecorder> startMessages(new MessageRecorder);
         vexal::testing::TestMainWindow main;
-        QCOMPARE(main.book().store().RecordCount, 2);
+        QCOMPARE(main.book().store().recordCount(), 2);
         startMessages.reset();
         QVERIFY(QFile::remove(QStringLiteral("Vexal.DBZ")));
         if (asFolder)
@@ -348,7 +348,7 @@ private slots:
             QCOMPARE(shown.size(), 2);
             QCOMPARE(shown.at(1).text, QStringLiteral("DBZ File , Open Error..."));
         }
-        QCOMPARE(main.book().store().RecordCount, 0);
+        QCOMPARE(main.book().store().recordCount(), 0);
         // The loading window does not create the file.
         QCOMPARE(QFileInfo(QStringLiteral("Vexal.DBZ")).isDir(), asFolder);
         if (!asFolder)

@@ -104,8 +104,7 @@ struct Window {
 // Where the window's index and a fresh count of the file differ, or nothing.
 QString indexDifference(TestMainWindow &form)
 {
-    vexal::store::PersonStore fresh;
-    fresh.DbFileName = form.book().store().DbFileName;
+    vexal::store::PersonStore fresh(form.book().store().fileName());
     vexal::search::PersonIndex rebuilt;
     vexal::search::countAndIndex(fresh, rebuilt, nullptr, false);
     const vexal::search::PersonIndex &held = form.personFinder().index();

@@ -51,8 +51,7 @@ protected:
         m_previous = QDir::currentPath();
         ASSERT_TRUE(QDir::setCurrent(dir.path()));
         ASSERT_TRUE(vt::writePeople(QStringLiteral("Vexal.DBZ"), 3));
-        book.DbFileName = QStringLiteral("Vexal.DBZ");
-        book.RecordCount = 3;
+        ASSERT_EQ(book.countRecords().count, 3);
     }
 
     void TearDown() override { QDir::setCurrent(m_previous); }
@@ -70,7 +69,7 @@ protected:
 
     QStringList sortedFiles() const { return sorted(files()); }
 
-    store::PersonStore book;
+    store::PersonStore book{QStringLiteral("Vexal.DBZ")};
     QString m_previous;
 };
 

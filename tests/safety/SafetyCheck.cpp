@@ -182,8 +182,7 @@ QString checkNextStart(const QString &folder)
 {
     const QString path = QDir(folder).filePath(kDbzName);
     const QByteArray bytes = testing::readFile(path);
-    store::PersonStore s;
-    s.DbFileName = path;
+    store::PersonStore s(path);
     const store::CountResult counted = s.countRecords(nullptr, false);
     if (counted.outcome != store::CountOutcome::Counted)
         return QStringLiteral("the count fails: %1").arg(counted.error);

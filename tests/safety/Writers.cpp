@@ -67,13 +67,11 @@ bool openStore(store::PersonStore *s, store::BookLock *lock, WriterRun *failure)
             failed(QStringLiteral("lock: %1 %2").arg(store::describeHolder(lock->holder()), lock->error()));
         return false;
     }
-    s->DbFileName = kDbzName;
     const store::CountResult counted = s->countRecords(nullptr, false);
     if (counted.outcome != store::CountOutcome::Counted) {
         *failure = failed(QStringLiteral("count: ") + counted.error);
         return false;
     }
-    s->RecordCount = counted.count;
     return true;
 }
 
@@ -97,7 +95,7 @@ WriterRun fromSave(const editing::SaveResult &r)
 WriterRun runAdd()
 {
     store::BookLock lock(kDbzName);
-    store::PersonStore s;
+    store::PersonStore s(kDbzName);
     WriterRun failure;
     if (!openStore(&s, &lock, &failure))
         return failure;
@@ -107,7 +105,7 @@ WriterRun runAdd()
 WriterRun runEdit()
 {
     store::BookLock lock(kDbzName);
-    store::PersonStore s;
+    store::PersonStore s(kDbzName);
     WriterRun failure;
     if (!openStore(&s, &lock, &failure))
         return failure;
@@ -120,7 +118,7 @@ WriterRun runEdit()
 WriterRun runDelete()
 {
     store::BookLock lock(kDbzName);
-    store::PersonStore s;
+    store::PersonStore s(kDbzName);
     WriterRun failure;
     if (!openStore(&s, &lock, &failure))
         return failure;
@@ -136,7 +134,7 @@ WriterRun runDelete()
 WriterRun runSort()
 {
     store::BookLock lock(kDbzName);
-    store::PersonStore s;
+    store::PersonStore s(kDbzName);
     WriterRun failure;
     if (!openStore(&s, &lock, &failure))
         return failure;
@@ -149,7 +147,7 @@ WriterRun runSort()
 WriterRun runBackup()
 {
     store::BookLock lock(kDbzName);
-    store::PersonStore s;
+    store::PersonStore s(kDbzName);
     WriterRun failure;
     if (!openStore(&s, &lock, &failure))
         return failure;
@@ -165,7 +163,7 @@ WriterRun runBackup()
 WriterRun runOverwrite()
 {
     store::BookLock lock(kDbzName);
-    store::PersonStore s;
+    store::PersonStore s(kDbzName);
     WriterRun failure;
     if (!openStore(&s, &lock, &failure))
         return failure;
@@ -176,7 +174,7 @@ WriterRun runOverwrite()
 WriterRun runRestore()
 {
     store::BookLock lock(kDbzName);
-    store::PersonStore s;
+    store::PersonStore s(kDbzName);
     WriterRun failure;
     if (!openStore(&s, &lock, &failure))
         return failure;
@@ -191,7 +189,7 @@ WriterRun runRestore()
 WriterRun runSync()
 {
     store::BookLock lock(kDbzName);
-    store::PersonStore s;
+    store::PersonStore s(kDbzName);
     WriterRun failure;
     if (!openStore(&s, &lock, &failure))
         return failure;

@@ -158,7 +158,7 @@ private slots:
             QTest::mouseClick(control<QWidget>(&dialog, "saveButton"), Qt::LeftButton);
         }
         QCOMPARE(testing::readFile(kDbz), old);
-        QCOMPARE(main.book().store().RecordCount, records);
+        QCOMPARE(main.book().store().recordCount(), records);
         QCOMPARE(allFiles(), (QStringList{kDbz}));
         QCOMPARE(messages.count(), 1);
         QCOMPARE(messages.last(),
@@ -198,7 +198,7 @@ private slots:
             QTest::mouseClick(control<QWidget>(&dialog, "saveButton"), Qt::LeftButton);
         }
         QCOMPARE(testing::readFile(kDbz), old);
-        QCOMPARE(main.book().store().RecordCount, records);
+        QCOMPARE(main.book().store().recordCount(), records);
         QCOMPARE(allFiles(), (QStringList{kDbz}));
         QCOMPARE(messages.count(), 1);
         QCOMPARE(
@@ -235,7 +235,7 @@ private slots:
             form.deletePerson();
         }
         QCOMPARE(testing::readFile(kDbz), old);
-        QCOMPARE(form.book().store().RecordCount, kSmallBook);
+        QCOMPARE(form.book().store().recordCount(), kSmallBook);
         QCOMPARE(listOf(form)->rowCount(), kSmallBook);
         QCOMPARE(allFiles(), sorted({kDbz, kSettings}));
         QCOMPARE(messages.count(), 2); // the question, then the failure
@@ -396,7 +396,7 @@ private slots:
         QVERIFY2(messages.last().text.contains(io::errorText(fault.error)), qPrintable(messages.last().text));
         QCOMPARE(messages.last().title, vexal::backup::kRestoreCaption);
         QCOMPARE(testing::readFile(kDbz), old);
-        QCOMPARE(form.book().store().RecordCount, 3);
+        QCOMPARE(form.book().store().recordCount(), 3);
         QVERIFY(dialog.isVisible());
         QCOMPARE(allFiles(),
                  sorted({QStringLiteral("Backup.DBT"), QStringLiteral("BackUp/2000825.DBX"), kDbz}));

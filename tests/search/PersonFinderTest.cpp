@@ -10,6 +10,7 @@
 #include "store/AddressBook.h"
 #include "store/PersonStore.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <vector>
@@ -32,23 +33,21 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        book.store().DbFileName = dir.filePath(QStringLiteral("Vexal.DBZ"));
         writeBook(kNames);
         const vexal::store::CountResult counted = finder.count(nullptr, false);
         ASSERT_EQ(counted.outcome, CountOutcome::Counted);
-        book.store().RecordCount = counted.count;
+        ASSERT_EQ(book.recordCount(), counted.count);
     }
 
     void writeBook(const QStringList &names)
     {
-        ASSERT_TRUE(writeFile(book.store().DbFileName, bookOf(names)));
+        ASSERT_TRUE(writeFile(book.store().fileName(), bookOf(names)));
     }
 
     // The index a fresh count of the file builds, as bytes.
     QByteArray freshIndex() const
     {
-        vexal::store::PersonStore other;
-        other.DbFileName = book.store().DbFileName;
+        vexal::store::PersonStore other(book.store().fileName());
         vexal::search::PersonIndex fresh;
         EXPECT_EQ(vexal::search::countAndIndex(other, fresh, nullptr, false).outcome, CountOutcome::Counted);
         return fresh.packed();
@@ -66,7 +65,7 @@ protected:
     }
 
     QTemporaryDir dir;
-    vexal::store::AddressBook book;
+    vexal::store::AddressBook book{dir.filePath(QStringLiteral("Vexal.DBZ"))};
     PersonFinder finder{book};
 };
 
@@ -178,10 +177,19 @@ TEST_F(PersonFinderTest, AnIndexThatDoesNotHoldTheBooksCountIsBuiltAgain)
     writeBook(kNames.mid(1, 3));
     const vexal::store::CountResult counted = book.store().countRecords(nullptr, false);
     ASSERT_EQ(counted.count, 3);
-    book.store().RecordCount = counted.count;
     finder.followCount(nullptr);
     EXPECT_EQ(finder.index().size(), 3);
     EXPECT_EQ(finder.index().packed(), freshIndex());
+    EXPECT_EQ(book.recordCount(), 3);
+
+    // The count made to build the index again leaves the record count as it is, also when it
+    // fails: showing the page then reports why.
+    writeBook(kNames.mid(0, 4));
+    ASSERT_EQ(book.store().countRecords(nullptr, false).count, 4);
+    ASSERT_TRUE(QFile::remove(book.store().fileName()));
+    finder.followCount(nullptr);
+    EXPECT_EQ(finder.index().size(), 0);
+    EXPECT_EQ(book.recordCount(), 4);
 }
 
 } // namespace

@@ -451,11 +451,10 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        store.DbFileName = dir.filePath(QStringLiteral("VEXAL.DBZ"));
         QByteArray bytes;
         for (int i = 0; i < kPeople; ++i)
             bytes += bytesOf(made(i));
-        ASSERT_TRUE(writeFile(store.DbFileName, bytes));
+        ASSERT_TRUE(writeFile(store.fileName(), bytes));
         recount();
     }
 
@@ -482,7 +481,7 @@ protected:
             oneByOne.append(made(i));
             bytes += bytesOf(made(i));
         }
-        EXPECT_TRUE(writeFile(store.DbFileName, bytes));
+        EXPECT_TRUE(writeFile(store.fileName(), bytes));
         return oneByOne;
     }
 
@@ -490,7 +489,7 @@ protected:
     {
         const vexal::store::CountResult counted = countAndIndex(store, index);
         ASSERT_EQ(counted.outcome, vexal::store::CountOutcome::Counted);
-        store.RecordCount = counted.count;
+        ASSERT_EQ(store.recordCount(), counted.count);
         ASSERT_EQ(index.size(), counted.count);
     }
 
@@ -510,15 +509,14 @@ protected:
 
     static constexpr int kPeople = 300;
     QTemporaryDir dir;
-    vexal::store::PersonStore store;
+    vexal::store::PersonStore store{dir.filePath(QStringLiteral("VEXAL.DBZ"))};
     PersonIndex index;
 };
 
 TEST_F(IndexUpkeep, AddPutsOneInFront)
 {
     const PersonRecord added = recordOf(Person{"새사람", "", "010-5555-0000", "new@x.com"});
-    qint32 count = 0;
-    ASSERT_TRUE(store.rewrite(QStringLiteral("Temporary.tmp"), &added, -1, nullptr, &count));
+    ASSERT_TRUE(store.rewrite(QStringLiteral("Temporary.tmp"), &added, -1, nullptr));
     index.insertFront(&added, 1);
     expectFresh();
     EXPECT_EQ(index.find(QStringLiteral("새사람")), (std::vector<IndexMatch>{{0, E}}));
@@ -541,9 +539,7 @@ TEST_F(IndexUpkeep, ImportPutsManyInFrontInTheirOrder)
 TEST_F(IndexUpkeep, DeleteRemovesOneAtItsPosition)
 {
     for (qint64 position : {qint64(0), qint64(63), qint64(64), qint64(150), qint64(kPeople - 4)}) {
-        qint32 count = 0;
-        ASSERT_TRUE(store.rewrite(QStringLiteral("Temporary.wrt"), nullptr, position, nullptr, &count));
-        store.RecordCount = count;
+        ASSERT_TRUE(store.rewrite(QStringLiteral("Temporary.wrt"), nullptr, position, nullptr));
         index.remove(position);
         expectFresh();
     }
@@ -563,8 +559,7 @@ TEST_F(IndexUpkeep, DeletingEveryoneLeavesAnEmptyIndex)
 TEST_F(IndexUpkeep, EditMovesTheChangedOneToTheFront)
 {
     const PersonRecord changed = recordOf(Person{"고친이", "031-222-3333"});
-    qint32 count = 0;
-    ASSERT_TRUE(store.rewrite(QStringLiteral("TempUpdate.tmp"), &changed, 200, nullptr, &count));
+    ASSERT_TRUE(store.rewrite(QStringLiteral("TempUpdate.tmp"), &changed, 200, nullptr));
     index.replace(200, changed);
     expectFresh();
 }
@@ -573,14 +568,14 @@ TEST_F(IndexUpkeep, SortReordersAsTheFileWasWritten)
 {
     std::vector<quint32> order;
     const vexal::editing::SortResult sorted =
-        vexal::editing::sortRecords(store, 0, store.RecordCount - 1, nullptr, &order);
+        vexal::editing::sortRecords(store, 0, store.recordCount() - 1, nullptr, &order);
     ASSERT_EQ(sorted.outcome, vexal::editing::SortOutcome::Sorted);
     ASSERT_TRUE(sorted.rewritten);
     ASSERT_TRUE(index.reorder(0, order));
     expectFresh();
 
     // Sorted again: equal names may change places, and the index follows.
-    ASSERT_EQ(vexal::editing::sortRecords(store, 0, store.RecordCount - 1, nullptr, &order).outcome,
+    ASSERT_EQ(vexal::editing::sortRecords(store, 0, store.recordCount() - 1, nullptr, &order).outcome,
               vexal::editing::SortOutcome::Sorted);
     ASSERT_TRUE(index.reorder(0, order));
     expectFresh();
@@ -591,11 +586,11 @@ TEST_F(IndexUpkeep, ASortThatLeavesTheFileLeavesTheIndex)
     QByteArray sorted;
     for (const char *name : {"가", "나", "다", "라"})
         sorted += bytesOf(recordOf(Person{name}));
-    ASSERT_TRUE(writeFile(store.DbFileName, sorted));
+    ASSERT_TRUE(writeFile(store.fileName(), sorted));
     recount();
     std::vector<quint32> order{7};
     const vexal::editing::SortResult result =
-        vexal::editing::sortRecords(store, 0, store.RecordCount - 1, nullptr, &order);
+        vexal::editing::sortRecords(store, 0, store.recordCount() - 1, nullptr, &order);
     ASSERT_EQ(result.outcome, vexal::editing::SortOutcome::Sorted);
     EXPECT_FALSE(result.rewritten);
     EXPECT_TRUE(order.empty());
@@ -628,7 +623,7 @@ TEST_F(IndexUpkeep, RestoreRebuildsThroughTheCount)
     for (int i = 0; i < 77; ++i)
         other += bytesOf(made(500 + i));
     other += QByteArray(100, 'x'); // a trailing piece is neither counted nor indexed
-    ASSERT_TRUE(writeFile(store.DbFileName, other));
+    ASSERT_TRUE(writeFile(store.fileName(), other));
     recount();
     EXPECT_EQ(index.size(), 77);
     expectFresh();
@@ -673,7 +668,7 @@ TEST_F(IndexUpkeep, ALargeBookIsBuiltAlongsideTheCount)
         oneByOne.append(r);
         bytes += bytesOf(r);
     }
-    ASSERT_TRUE(writeFile(store.DbFileName, bytes + QByteArray(500, 'x')));
+    ASSERT_TRUE(writeFile(store.fileName(), bytes + QByteArray(500, 'x')));
     recount();
     EXPECT_EQ(index.size(), kMany);
     EXPECT_TRUE(index.packed() == oneByOne.packed());
@@ -771,7 +766,7 @@ TEST_F(IndexUpkeep, TheCountAndTheSecondThreadEachBuildTheirPart)
             oneByOne.append(r);
             bytes += bytesOf(r);
         }
-        ASSERT_TRUE(writeFile(store.DbFileName, bytes + QByteArray(500, 'x')));
+        ASSERT_TRUE(writeFile(store.fileName(), bytes + QByteArray(500, 'x')));
         ShortReads slow(100000, std::chrono::microseconds(200));
         vexal::io::ScopedFileSystem slower(&slow);
         PersonIndex shared;
@@ -855,7 +850,7 @@ TEST_F(IndexUpkeep, TheCountAndTheSecondThreadMeetWhereTheirSpeedsHaveThem)
         oneByOne.append(r);
         bytes += bytesOf(r);
     }
-    ASSERT_TRUE(writeFile(store.DbFileName, bytes));
+    ASSERT_TRUE(writeFile(store.fileName(), bytes));
     for (const bool countSlow : {true, false}) {
         SCOPED_TRACE(countSlow ? "the count is slow" : "the second thread is slow");
         OneSideSlow reads(countSlow);
@@ -878,13 +873,13 @@ TEST_F(IndexUpkeep, ASecondThreadThatCannotReadFailsTheCount)
     QByteArray bytes;
     for (int i = 0; i < 40000; ++i)
         bytes += bytesOf(made(i));
-    ASSERT_TRUE(writeFile(store.DbFileName, bytes));
+    ASSERT_TRUE(writeFile(store.fileName(), bytes));
     SecondPartUnreadable failing;
     vexal::io::ScopedFileSystem scoped(&failing);
     const vexal::store::CountResult counted = countAndIndex(store, index);
     EXPECT_GT(failing.seeks, 0);
     EXPECT_EQ(counted.outcome, vexal::store::CountOutcome::Unreadable);
-    EXPECT_TRUE(counted.error.contains(store.DbFileName)) << counted.error.toStdString();
+    EXPECT_TRUE(counted.error.contains(store.fileName())) << counted.error.toStdString();
     EXPECT_EQ(index.size(), 0);
 }
 

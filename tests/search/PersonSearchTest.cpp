@@ -7,6 +7,7 @@
 #include "store/PersonStore.h"
 #include "text/Cp949.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <initializer_list>
@@ -39,23 +40,26 @@ PersonRecord named(const QString &name)
 
 class SearchTest : public ::testing::Test {
 protected:
-    void SetUp() override
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+
+    // Writes the book and counts it, as the main window does before any command.
+    void makeBook(const std::vector<PersonRecord> &people)
     {
-        ASSERT_TRUE(dir.isValid());
-        store.DbFileName = dir.filePath(QStringLiteral("VEXAL.DBZ"));
+        changeBook(people);
+        store.countRecords();
     }
 
-    void makeBook(const std::vector<PersonRecord> &people)
+    // Writes the book without counting it, as another program does.
+    void changeBook(const std::vector<PersonRecord> &people)
     {
         QByteArray bytes;
         for (const PersonRecord &p : people)
             bytes += bytesOf(p);
-        ASSERT_TRUE(writeFile(store.DbFileName, bytes));
-        store.RecordCount = static_cast<qint32>(people.size());
+        ASSERT_TRUE(writeFile(store.fileName(), bytes));
     }
 
     QTemporaryDir dir;
-    vexal::store::PersonStore store;
+    vexal::store::PersonStore store{dir.filePath(QStringLiteral("VEXAL.DBZ"))};
 };
 
 } // namespace
@@ -179,19 +183,24 @@ TEST_F(SearchTest, FindFieldsInListOrder)
 
 TEST_F(SearchTest, LooksOnlyAtCountedRecords)
 {
-    makeBook({named(QStringLiteral("A")), named(QStringLiteral("B")), named(QStringLiteral("C"))});
-    store.RecordCount = 2; // a record added behind the count is not looked at
+    const std::vector<PersonRecord> abc{named(QStringLiteral("A")), named(QStringLiteral("B")),
+                                        named(QStringLiteral("C"))};
+    makeBook({abc[0], abc[1]});
+    changeBook(abc); // a record added behind the count is not looked at
     EXPECT_EQ(quickSearch(store, QStringLiteral("C")).outcome, SearchOutcome::NotFound);
     EXPECT_TRUE(quickSearch(store, QStringLiteral("B")).found());
-    store.RecordCount = 10; // a count larger than the file: the scan stops at its end
+    std::vector<PersonRecord> ten = abc;
+    ten.resize(10, named(QStringLiteral("E")));
+    makeBook(ten);
+    changeBook(abc); // a count larger than the file: the scan stops at its end
     EXPECT_EQ(quickSearch(store, QStringLiteral("D")).outcome, SearchOutcome::NotFound);
     EXPECT_EQ(quickSearch(store, QStringLiteral("C")).index, 2);
 }
 
 TEST_F(SearchTest, ScansInBlocksAndStopsAtTheFirstHit)
 {
-    ASSERT_TRUE(writeFile(store.DbFileName, numberedBook(3000)));
-    store.RecordCount = 3000;
+    ASSERT_TRUE(writeFile(store.fileName(), numberedBook(3000)));
+    ASSERT_EQ(store.countRecords().count, 3000);
     int pumped = 0;
     Pump pump([&] { ++pumped; }, 0);
     FaultyFileSystem fs;
@@ -228,14 +237,16 @@ TEST_F(SearchTest, NoFieldAndEmptyBoxReadNothing)
 
 TEST_F(SearchTest, EmptyBookFindsNothingWithoutOpeningTheFile)
 {
-    store.RecordCount = 0; // and no file at all
+    ASSERT_EQ(store.countRecords(nullptr, false).outcome,
+              vexal::store::CountOutcome::Missing); // no file at all
     EXPECT_EQ(quickSearch(store, QStringLiteral("A")).outcome, SearchOutcome::NotFound);
     EXPECT_EQ(findPerson(store, 1, QStringLiteral("A")).outcome, SearchOutcome::NotFound);
 }
 
 TEST_F(SearchTest, UnreadableFileIsAFailure)
 {
-    store.RecordCount = 1; // counted, then the file went away
+    makeBook({named(QStringLiteral("A"))});
+    ASSERT_TRUE(QFile::remove(store.fileName())); // counted, then the file went away
     for (const QString &box : {QStringLiteral("A"), QStringLiteral("\U0001F600")}) {
         const QuickSearchResult r = quickSearch(store, box);
         EXPECT_EQ(r.outcome, SearchOutcome::Failed);

@@ -269,7 +269,7 @@ private slots:
         QCOMPARE(list->rowCount(), 5);
         QCOMPARE(form.selectedRow(), 2);
         QCOMPARE(form.selectedRecord(), qint64(17)); // edit and delete still act on the row
-        QCOMPARE(form.book().store().RecordCount, 20);
+        QCOMPARE(form.book().store().recordCount(), 20);
         QVERIFY(d.find->isVisible());
 
         // The dialog stays for another search; the next hit replaces the shown person.
@@ -401,7 +401,7 @@ private slots:
         MessageRecorder messages;
         {
             vexal::testing::TestMainWindow form;
-            QCOMPARE(form.book().store().RecordCount, 0);
+            QCOMPARE(form.book().store().recordCount(), 0);
             Dialog d(form);
             d.search(0, QStringLiteral("누구"));
             QCOMPARE(messages.shown(), QList<ShownMessage>{kMiss});
@@ -410,7 +410,7 @@ private slots:
         writeBook(numberedPeople(2));
         messages.clear();
         vexal::testing::TestMainWindow form;
-        QCOMPARE(form.book().store().RecordCount, 2);
+        QCOMPARE(form.book().store().recordCount(), 2);
         QVERIFY(QFile::remove(kDbz)); // gone behind the program's back
         Dialog d(form);
         d.search(0, QStringLiteral("사람1"));

@@ -31,11 +31,12 @@ class CountSizes : public StoreTest, public ::testing::WithParamInterface<std::p
 TEST_P(CountSizes, CountsWholeRecordsOnly)
 {
     const auto [size, records] = GetParam();
-    ASSERT_TRUE(writeFile(store.DbFileName, QByteArray(size, '\x11')));
+    ASSERT_TRUE(writeFile(store.fileName(), QByteArray(size, '\x11')));
     const CountResult r = store.countRecords();
     EXPECT_EQ(r.outcome, CountOutcome::Counted);
     EXPECT_EQ(r.count, records);
-    EXPECT_TRUE(store.StoreChecked);
+    EXPECT_TRUE(store.hasBeenCounted());
+    EXPECT_EQ(store.recordCount(), records) << "the store keeps the count";
     EXPECT_EQ(book().size(), size) << "counting changes nothing";
 }
 
@@ -49,9 +50,9 @@ TEST_F(StoreTest, CountCreatesAMissingFileEmpty)
     const CountResult r = store.countRecords();
     EXPECT_EQ(r.outcome, CountOutcome::Created);
     EXPECT_EQ(r.count, 0);
-    EXPECT_TRUE(store.StoreChecked);
-    ASSERT_TRUE(QFile::exists(store.DbFileName));
-    EXPECT_EQ(QFileInfo(store.DbFileName).size(), 0);
+    EXPECT_TRUE(store.hasBeenCounted());
+    ASSERT_TRUE(QFile::exists(store.fileName()));
+    EXPECT_EQ(QFileInfo(store.fileName()).size(), 0);
 
     EXPECT_EQ(store.countRecords().outcome, CountOutcome::Counted) << "the second count finds it";
 }
@@ -60,40 +61,87 @@ TEST_F(StoreTest, CountLeavesAMissingFileAloneWhenAsked)
 {
     const CountResult r = store.countRecords(nullptr, false);
     EXPECT_EQ(r.outcome, CountOutcome::Missing);
-    EXPECT_TRUE(store.StoreChecked);
-    EXPECT_FALSE(QFile::exists(store.DbFileName));
+    EXPECT_TRUE(store.hasBeenCounted());
+    EXPECT_FALSE(QFile::exists(store.fileName()));
 }
 
 TEST_F(StoreTest, CountReportsAFileThatCannotBeCreated)
 {
-    store.DbFileName = dir.filePath(QStringLiteral("no-such-folder/VEXAL.DBZ"));
-    const CountResult r = store.countRecords();
+    PersonStore nowhere(dir.filePath(QStringLiteral("no-such-folder/VEXAL.DBZ")));
+    const CountResult r = nowhere.countRecords();
     EXPECT_EQ(r.outcome, CountOutcome::CreateFailed);
     EXPECT_EQ(r.count, 0);
-    EXPECT_TRUE(store.StoreChecked);
+    EXPECT_TRUE(nowhere.hasBeenCounted());
     EXPECT_TRUE(r.error.contains(QStringLiteral("VEXAL.DBZ")));
 }
 
 TEST_F(StoreTest, CountReportsAReadError)
 {
-    ASSERT_TRUE(writeFile(store.DbFileName, bookOf({QStringLiteral("a")})));
+    ASSERT_TRUE(writeFile(store.fileName(), bookOf({QStringLiteral("a")})));
     FaultyFileSystem fs;
     fs.failReadAt = 1;
     fs.failErrno = EIO;
     ScopedFileSystem scoped(&fs);
     const CountResult r = store.countRecords();
     EXPECT_EQ(r.outcome, CountOutcome::Unreadable);
-    EXPECT_TRUE(store.StoreChecked);
+    EXPECT_TRUE(store.hasBeenCounted());
     EXPECT_TRUE(r.error.contains(vexal::io::errorText(EIO))) << r.error.toStdString();
 }
 
 TEST_F(StoreTest, CountServesThePumpWhileReading)
 {
-    ASSERT_TRUE(writeFile(store.DbFileName, numberedBook(3)));
+    ASSERT_TRUE(writeFile(store.fileName(), numberedBook(3)));
     int served = 0;
     vexal::io::Pump pump([&] { ++served; }, 0);
     EXPECT_EQ(store.countRecords(&pump).count, 3);
     EXPECT_GE(served, 1);
+}
+
+// The count the store keeps after it counted 2 and the file then grew to 3 records, went
+// away or could no longer be read, for each way of counting.
+TEST_F(StoreTest, EachCountKeepsWhatItsKeepingSays)
+{
+    enum Now { Grown, Gone, Unreadable };
+    struct Case {
+        CountKeeping keeping;
+        Now now;
+        qint32 kept;
+    };
+    const Case cases[] = {
+        {CountKeeping::Always, Grown, 3},      {CountKeeping::Always, Gone, 0},
+        {CountKeeping::Always, Unreadable, 0}, {CountKeeping::WhenCounted, Grown, 3},
+        {CountKeeping::WhenCounted, Gone, 2},  {CountKeeping::WhenCounted, Unreadable, 2},
+        {CountKeeping::Never, Grown, 2},       {CountKeeping::Never, Gone, 2},
+        {CountKeeping::Never, Unreadable, 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(::testing::Message() << "keeping " << static_cast<int>(c.keeping) << ", now " << c.now);
+        makeBook(numberedBook(2));
+        ASSERT_EQ(store.recordCount(), 2);
+        if (c.now == Gone)
+            ASSERT_TRUE(QFile::remove(path));
+        else
+            changeBook(numberedBook(3));
+        FaultyFileSystem fs;
+        if (c.now == Unreadable) {
+            fs.failReadAt = 1;
+            fs.failErrno = EIO;
+        }
+        ScopedFileSystem scoped(&fs);
+        const CountResult r = store.countRecords(nullptr, false, nullptr, c.keeping);
+        EXPECT_EQ(r.count, c.now == Grown ? 3 : 0);
+        EXPECT_EQ(store.recordCount(), c.kept);
+        EXPECT_TRUE(store.hasBeenCounted());
+    }
+}
+
+TEST_F(StoreTest, ABookReadInOrderHandsItsTallyToTheStore)
+{
+    makeBook(numberedBook(2));
+    store.apply(RecordTally{5});
+    EXPECT_EQ(store.recordCount(), 5);
+    store.apply(RecordTally{qint64(INT32_MAX) + 10});
+    EXPECT_EQ(store.recordCount(), INT32_MAX) << "a count beyond the list's reach is held at its limit";
 }
 
 // ---- readRecord(s) ---------------------------------------------------------------------------
@@ -151,6 +199,26 @@ TEST_F(StoreTest, ReadRecordOfAVanishedFileFails)
     EXPECT_TRUE(s.message().contains(QStringLiteral("VEXAL.DBZ")));
 }
 
+// The list's first page: a file that cannot be opened leaves the store with nobody in it; one
+// that opens keeps the count, whatever it holds.
+TEST_F(StoreTest, TheFirstPageOfAFileThatCannotBeOpenedEmptiesTheStore)
+{
+    makeBook(numberedBook(5));
+    std::vector<PersonRecord> page;
+    bool opened = false;
+    changeBook(numberedBook(2));
+    ASSERT_TRUE(store.readFirstRecords(3, &page, &opened).ok());
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(page.size(), 2u);
+    EXPECT_EQ(store.recordCount(), 5);
+
+    ASSERT_TRUE(QFile::remove(path));
+    EXPECT_FALSE(store.readFirstRecords(3, &page, &opened).ok());
+    EXPECT_FALSE(opened);
+    EXPECT_TRUE(page.empty());
+    EXPECT_EQ(store.recordCount(), 0);
+}
+
 // ---- nameExists ------------------------------------------------------------------------------
 
 struct NameCase {
@@ -190,8 +258,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(StoreTest, NameExistsReadsNothingWithRecordCountZero)
 {
-    ASSERT_TRUE(writeFile(store.DbFileName, bookOf({QStringLiteral("홍길동")})));
-    store.RecordCount = 0;
+    makeBook(QByteArray());
+    changeBook(bookOf({QStringLiteral("홍길동")})); // another program added him since the count
     FaultyFileSystem fs;
     ScopedFileSystem scoped(&fs);
     bool exists = true;
@@ -202,8 +270,8 @@ TEST_F(StoreTest, NameExistsReadsNothingWithRecordCountZero)
 
 TEST_F(StoreTest, NameExistsLooksOnlyAtCountedRecords)
 {
-    makeBook(bookOf({QStringLiteral("a"), QStringLiteral("b")}));
-    store.RecordCount = 1;
+    makeBook(bookOf({QStringLiteral("a")}));
+    changeBook(bookOf({QStringLiteral("a"), QStringLiteral("b")})); // b added since the count
     bool exists = true;
     ASSERT_TRUE(store.nameExists("b", &exists).ok());
     EXPECT_FALSE(exists);
@@ -253,7 +321,7 @@ class Room : public StoreTest, public ::testing::WithParamInterface<RoomCase> { 
 TEST_P(Room, NeedsMoreThanTwiceTheFileSizeFree)
 {
     if (GetParam().fileSize >= 0) {
-        ASSERT_TRUE(writeFile(store.DbFileName, QByteArray(GetParam().fileSize, 'x')));
+        ASSERT_TRUE(writeFile(store.fileName(), QByteArray(GetParam().fileSize, 'x')));
     }
     FaultyFileSystem fs;
     fs.free = GetParam().free;
@@ -277,8 +345,8 @@ TEST_F(StoreTest, RoomOfALinkedBookIsAskedWhereItLeads)
     ASSERT_TRUE(elsewhere.isValid());
     const QString real = elsewhere.filePath(QStringLiteral("Real.DBZ"));
     ASSERT_TRUE(writeFile(real, numberedBook(2)));
-    QFile::remove(store.DbFileName);
-    ASSERT_TRUE(QFile::link(real, store.DbFileName));
+    QFile::remove(store.fileName());
+    ASSERT_TRUE(QFile::link(real, store.fileName()));
     FaultyFileSystem fs;
     fs.free = 10 * kRecordSize;
     ScopedFileSystem scoped(&fs);
@@ -292,10 +360,9 @@ TEST_F(StoreTest, RewriteDropsTheTrailingPiece)
 {
     const QByteArray records = numberedBook(3);
     makeBook(records + QByteArray(100, '\x55'));
-    ASSERT_EQ(store.RecordCount, 3);
-    qint32 count = 0;
-    ASSERT_TRUE(store.rewrite(QStringLiteral("Temporary.wrt"), nullptr, -1, nullptr, &count).ok());
-    EXPECT_EQ(count, 3);
+    ASSERT_EQ(store.recordCount(), 3);
+    ASSERT_TRUE(store.rewrite(QStringLiteral("Temporary.wrt"), nullptr, -1, nullptr).ok());
+    EXPECT_EQ(store.recordCount(), 3);
     EXPECT_EQ(book(), records);
     EXPECT_EQ(filesIn(dir.path()), QStringList{QStringLiteral("VEXAL.DBZ")});
 }
@@ -305,9 +372,8 @@ TEST_F(StoreTest, RewriteDropsTheChosenRecordAndKeepsTheOrder)
     const QByteArray records = numberedBook(4);
     makeBook(records);
     const PersonRecord front = personNamed(QStringLiteral("새사람"));
-    qint32 count = 0;
-    ASSERT_TRUE(store.rewrite(QStringLiteral("TempUpdate.tmp"), &front, 2, nullptr, &count).ok());
-    EXPECT_EQ(count, 4);
+    ASSERT_TRUE(store.rewrite(QStringLiteral("TempUpdate.tmp"), &front, 2, nullptr).ok());
+    EXPECT_EQ(store.recordCount(), 4);
     EXPECT_EQ(book(), bytesOf(front) + records.left(2 * kRecordSize) + records.mid(3 * kRecordSize));
 }
 
@@ -315,12 +381,11 @@ TEST_F(StoreTest, RewriteKeepsRecordsAppendedAfterTheCount)
 {
     makeBook(numberedBook(2));
     const QByteArray grown = numberedBook(3); // another program added P2 since the count
-    ASSERT_TRUE(writeFile(store.DbFileName, grown));
-    ASSERT_EQ(store.RecordCount, 2);
+    changeBook(grown);
+    ASSERT_EQ(store.recordCount(), 2);
     const PersonRecord front = personNamed(QStringLiteral("홍길동"));
-    qint32 count = 0;
-    ASSERT_TRUE(store.rewrite(QStringLiteral("Temporary.tmp"), &front, -1, nullptr, &count).ok());
-    EXPECT_EQ(count, 4);
+    ASSERT_TRUE(store.rewrite(QStringLiteral("Temporary.tmp"), &front, -1, nullptr).ok());
+    EXPECT_EQ(store.recordCount(), 4) << "the store takes the new file's count";
     EXPECT_EQ(book(), bytesOf(front) + grown);
 }
 
@@ -345,9 +410,7 @@ TEST_F(StoreTest, RewriteDropsOnlyTheRecordItWasGiven)
     };
     for (const Case &c : cases) {
         ASSERT_TRUE(writeFile(path, c.now));
-        qint32 count = -1;
-        const vexal::io::Status s =
-            store.rewrite(QStringLiteral("TempUpdate.tmp"), &front, 1, &chosen, &count);
+        const vexal::io::Status s = store.rewrite(QStringLiteral("TempUpdate.tmp"), &front, 1, &chosen);
         if (c.written) {
             ASSERT_TRUE(s.ok()) << c.what << ": " << s.message().toStdString();
             EXPECT_EQ(book(), bytesOf(front) + seen.left(kRecordSize) + seen.mid(2 * kRecordSize)) << c.what;
@@ -355,7 +418,7 @@ TEST_F(StoreTest, RewriteDropsOnlyTheRecordItWasGiven)
         }
         EXPECT_FALSE(s.ok()) << c.what;
         EXPECT_TRUE(s.isFileChanged()) << c.what << ": " << s.message().toStdString();
-        EXPECT_EQ(count, -1) << c.what;
+        EXPECT_EQ(store.recordCount(), 3) << c.what << ": the count stays";
         EXPECT_EQ(book(), c.now) << c.what;
         EXPECT_EQ(filesIn(dir.path()), QStringList{QStringLiteral("VEXAL.DBZ")})
             << c.what << ": the temporary file is removed";
@@ -385,6 +448,7 @@ TEST_F(StoreTest, ARewriteRefusesToReplaceAFileReplacedWhileItWasCopied)
         const vexal::io::Status s = rewrite.replace();
         EXPECT_TRUE(s.isFileChanged()) << missingAtFirst << ": " << s.message().toStdString();
         EXPECT_EQ(book(), theirs);
+        EXPECT_EQ(store.recordCount(), 3) << "a refused rewrite leaves the count";
         EXPECT_EQ(filesIn(dir.path()), QStringList{QStringLiteral("VEXAL.DBZ")});
     }
 }
@@ -394,8 +458,7 @@ TEST_F(StoreTest, RewriteTruncatesALeftoverTemporaryFile)
     makeBook(numberedBook(1));
     ASSERT_TRUE(writeFile(dir.filePath(QStringLiteral("Temporary.tmp")), QByteArray(5000, 'L')));
     const PersonRecord front = personNamed(QStringLiteral("a"));
-    qint32 count = 0;
-    ASSERT_TRUE(store.rewrite(QStringLiteral("Temporary.tmp"), &front, -1, nullptr, &count).ok());
+    ASSERT_TRUE(store.rewrite(QStringLiteral("Temporary.tmp"), &front, -1, nullptr).ok());
     EXPECT_EQ(book(), bytesOf(front) + numberedBook(1));
     EXPECT_EQ(filesIn(dir.path()), QStringList{QStringLiteral("VEXAL.DBZ")});
 }
@@ -420,21 +483,19 @@ TEST_F(StoreTest, RewriteThroughASymbolicLinkKeepsTheLink)
     ASSERT_TRUE(QFile::link(QStringLiteral("Synced/Real.DBZ"), dir.filePath(QStringLiteral("Middle.lnk"))));
     for (const LinkCase &c : cases) {
         SCOPED_TRACE(c.name);
-        QFile::remove(store.DbFileName);
+        QFile::remove(store.fileName());
         ASSERT_EQ(::symlink(QFile::encodeName(c.linkText).constData(),
-                            QFile::encodeName(store.DbFileName).constData()),
+                            QFile::encodeName(store.fileName()).constData()),
                   0);
         ASSERT_TRUE(writeFile(real, numberedBook(2)));
-        store.RecordCount = store.countRecords().count;
-        ASSERT_EQ(store.RecordCount, 2);
+        ASSERT_EQ(store.countRecords().count, 2);
 
         const PersonRecord front = personNamed(QStringLiteral("홍길동"));
-        qint32 count = 0;
-        ASSERT_TRUE(store.rewrite(QStringLiteral("Temporary.tmp"), &front, 0, nullptr, &count).ok());
-        EXPECT_EQ(count, 2);
-        EXPECT_TRUE(QFileInfo(store.DbFileName).isSymLink());
+        ASSERT_TRUE(store.rewrite(QStringLiteral("Temporary.tmp"), &front, 0, nullptr).ok());
+        EXPECT_EQ(store.recordCount(), 2);
+        EXPECT_TRUE(QFileInfo(store.fileName()).isSymLink());
         char said[4096] = {};
-        ASSERT_GT(::readlink(QFile::encodeName(store.DbFileName).constData(), said, sizeof said - 1), 0);
+        ASSERT_GT(::readlink(QFile::encodeName(store.fileName()).constData(), said, sizeof said - 1), 0);
         EXPECT_EQ(QFile::decodeName(said), c.linkText) << "the link itself is unchanged";
         EXPECT_EQ(readFile(real), bytesOf(front) + numberedBook(2).mid(kRecordSize));
         EXPECT_EQ(filesIn(synced), QStringList{QStringLiteral("Real.DBZ")});

@@ -31,16 +31,19 @@ protected:
 // The store on that DBZ file.
 class BookTest : public FolderTest {
 protected:
-    BookTest() { store.DbFileName = path; }
+    BookTest() : store(path) { }
 
     // Writes the DBZ file and counts it, as the main window does before any command.
     void makeBook(const QByteArray &bytes)
     {
-        ASSERT_TRUE(writeFile(store.DbFileName, bytes));
-        store.RecordCount = store.countRecords().count;
+        ASSERT_TRUE(writeFile(store.fileName(), bytes));
+        store.countRecords();
     }
 
-    QByteArray book() const { return readFile(store.DbFileName); }
+    // Writes the DBZ file after the count, as another program does behind the store's back.
+    void changeBook(const QByteArray &bytes) { ASSERT_TRUE(writeFile(store.fileName(), bytes)); }
+
+    QByteArray book() const { return readFile(store.fileName()); }
 
     store::PersonStore store;
 };

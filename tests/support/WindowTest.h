@@ -4,6 +4,7 @@
 // working folder of its own for every test function and data row.
 
 #include "main/MainWindow.h"
+#include "main/StartUp.h"
 #include "ui/FlatSound.h"
 #include "ui/PendingInput.h"
 
@@ -14,10 +15,11 @@
 
 namespace vexal::testing {
 
-// The address book a test's main window works on, made before the window.
+// The address book a test's main window works on, made before the window on the file the
+// settings name, as the program makes it.
 class OwnBook {
 protected:
-    store::AddressBook m_ownBook;
+    store::AddressBook m_ownBook{main::bookFileFromSettings()};
 };
 
 // The main window on an address book of its own, as the program makes the two.

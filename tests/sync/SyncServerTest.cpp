@@ -61,8 +61,7 @@ protected:
     SyncReport sync(const QString &book, const QString &password = QStringLiteral("secret"),
                     std::function<void(const QString &)> progress = {}, std::function<bool()> cancelled = {})
     {
-        vexal::store::PersonStore store;
-        store.DbFileName = book;
+        vexal::store::PersonStore store(book);
         SyncOptions options;
         options.url = m_server->root(); // found from the server's root every time
         options.user = QStringLiteral("alice");
@@ -176,8 +175,7 @@ bool startHelper(QProcess &process, const QStringList &args, QString *why)
 
 SyncReport syncWith(const QUrl &url, const QString &book)
 {
-    vexal::store::PersonStore store;
-    store.DbFileName = book;
+    vexal::store::PersonStore store(book);
     SyncOptions options;
     options.url = url;
     options.user = QStringLiteral("alice");

@@ -133,8 +133,7 @@ private:
     {
         QDir().mkpath(QStringLiteral("phone"));
         QVERIFY(testing::writeFile(QStringLiteral("phone/") + kDbz, testing::bookOf(names)));
-        store::PersonStore phone;
-        phone.DbFileName = QStringLiteral("phone/") + kDbz;
+        store::PersonStore phone(QStringLiteral("phone/") + kDbz);
         sync::SyncOptions options;
         options.url = m_server->root();
         options.user = QStringLiteral("alice");
@@ -146,7 +145,7 @@ private:
     QTemporaryDir m_root;
     std::unique_ptr<testing::DavServer> m_server;
     std::shared_ptr<FakeSecretStore::Shared> m_secrets;
-    store::AddressBook m_book;
+    store::AddressBook m_book{kDbz};
     vexal::ui::Theme m_theme;
 };
 
@@ -164,7 +163,6 @@ void TestSyncDialog::init()
                                                     QDir::current().filePath(QStringLiteral("server")));
     QVERIFY2(m_server->start(), qPrintable(m_server->output()));
     m_secrets = std::make_shared<FakeSecretStore::Shared>();
-    m_book.store().DbFileName = kDbz;
 }
 
 void TestSyncDialog::cleanup()

@@ -87,8 +87,7 @@ QString inputFieldNames()
 
 int count(const QString &file, QIODevice *out, QIODevice *err)
 {
-    store::PersonStore book;
-    book.DbFileName = file;
+    store::PersonStore book(file);
     const store::CountResult r = book.countRecords(nullptr, false);
     switch (r.outcome) {
     case store::CountOutcome::Counted:
@@ -118,8 +117,7 @@ int dump(const QString &file, QIODevice *out, QIODevice *err)
 // The people the quick search box's drop-down lists for `text`, best first, as dump writes them.
 int find(const QString &file, const QString &text, QIODevice *out, QIODevice *err)
 {
-    store::PersonStore book;
-    book.DbFileName = file;
+    store::PersonStore book(file);
     search::PersonIndex index;
     const store::CountResult r = search::countAndIndex(book, index, nullptr, false);
     if (r.outcome != store::CountOutcome::Counted) {
@@ -129,7 +127,6 @@ int find(const QString &file, const QString &text, QIODevice *out, QIODevice *er
                      : (r.error.isEmpty() ? file : r.error));
         return kExitFailed;
     }
-    book.RecordCount = r.count;
     QByteArray csv = store::dumpCsvHeader();
     for (const search::IndexMatch &match : index.find(text)) {
         store::PersonRecord record;
@@ -201,15 +198,13 @@ int add(const QString &file, const QStringList &assignments, QIODevice *err)
     if (int code = kExitFailed; !lockBook(lock, file, err, &code))
         return code;
 
-    store::PersonStore book;
-    book.DbFileName = file;
+    store::PersonStore book(file);
     const store::CountResult counted = book.countRecords(nullptr, true);
     if (counted.outcome == store::CountOutcome::CreateFailed
         || counted.outcome == store::CountOutcome::Unreadable) {
         complain(err, counted.error);
         return kExitFailed;
     }
-    book.RecordCount = counted.count;
 
     // The add dialog's own save, so that both add by the same steps.
     const editing::SaveResult r = editing::saveNewPerson(book, input, now);
@@ -415,8 +410,7 @@ int importPeople(const QStringList &args, QIODevice *out, QIODevice *err)
     if (int code = kExitFailed; !lockBook(lock, book, err, &code))
         return code;
 
-    store::PersonStore store;
-    store.DbFileName = book;
+    store::PersonStore store(book);
     const QDateTime now = io::Clock::now();
     const exchange::ImportReport r = csv ? exchange::importCsvFile(store, source, options, now)
                                          : exchange::importVCardFile(store, source, options, now);
@@ -538,8 +532,7 @@ int syncBook(const QStringList &args, QIODevice *out, QIODevice *err)
     store::BookLock lock(book);
     if (int code = kExitOk; !lockBook(lock, book, err, &code))
         return code;
-    store::PersonStore store;
-    store.DbFileName = book;
+    store::PersonStore store(book);
     const sync::SyncReport r = sync::syncAddressBook(store, options, io::Clock::now());
     for (const QString &line : r.keptAside + r.shortened + r.problems)
         say(err, line);
