@@ -101,10 +101,9 @@ public:
     // Counts the whole records of the file by reading it to its end (a trailing piece shorter
     // than a record does not count), records that the file has been counted and, as `keeping`
     // says, the count as recordCount(). A missing file is created empty when `createIfMissing`
-    // is set. `sink`
-    // (when given) takes every whole record in file order as the count reads it, and may read
-    // the end of the file itself (readingEndsAt); when the count ends Unreadable it has seen
-    // only those read until then.
+    // is set. `sink` (when given) takes every whole record in file order as the count reads
+    // it, and may read the end of the file itself (readingEndsAt); when the count ends
+    // Unreadable it has seen only those read until then.
     CountResult countRecords(io::Pump *pump = nullptr, bool createIfMissing = true,
                              RecordSink *sink = nullptr, CountKeeping keeping = CountKeeping::Always);
 
