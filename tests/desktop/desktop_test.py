@@ -112,10 +112,12 @@ class Desktop:
         })
         self.env.pop("WAYLAND_DISPLAY", None)
 
-        # The X server picks a free display and tells it on a pipe.
+        # The X server picks a free display and tells it on a pipe. Without -noreset it resets
+        # whenever its last client leaves (dbus-launch and every xprop are clients), and a client
+        # that connects during the reset, the window manager among them, cannot open the display.
         read_end, write_end = os.pipe()
         xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24",
-                                 "-nolisten", "tcp"], pass_fds=(write_end,), env=self.env,
+                                 "-nolisten", "tcp", "-noreset"], pass_fds=(write_end,), env=self.env,
                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
         self.processes.append(xvfb)
         os.close(write_end)
@@ -165,39 +167,34 @@ class Desktop:
 
     def start_window_manager(self):
         """Starts openbox and waits until it manages the screen. What it says goes to a log, so
-        that a window manager that stops or hangs is reported with its own words; one that stops
-        before it manages the screen is started once more."""
+        that a window manager that stops or hangs is reported with its own words."""
         log_path = os.path.join(self.home, "openbox.log")
-        for attempt in (1, 2):
-            with open(log_path, "ab") as out:
-                openbox = subprocess.Popen(["openbox", "--sm-disable"], env=self.env, stdout=out, stderr=out,
-                                           start_new_session=True)
-            self.processes.append(openbox)
+        with open(log_path, "wb") as out:
+            openbox = subprocess.Popen(["openbox", "--sm-disable"], env=self.env, stdout=out, stderr=out,
+                                       start_new_session=True)
+        self.processes.append(openbox)
 
-            def managing():
-                if openbox.poll() is not None:
-                    return "stopped"
-                return "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.run(
-                    ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False)
+        def managing():
+            if openbox.poll() is not None:
+                return "stopped"
+            return "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.run(
+                ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False)
+        try:
+            state = wait_for("the window manager", managing, timeout=40)
+        except Failure:
+            state = "hung"
+        if state is True:
+            return
+        with open(log_path, "rb") as said:
+            words = said.read().decode("utf-8", "replace").strip()[-600:] or "nothing said"
+        if state == "hung":
+            # Where it waits: the kernel's wait channel and state of the process.
             try:
-                state = wait_for("the window manager", managing, timeout=40)
-            except Failure:
-                state = "hung"
-            if state is True:
-                return
-            with open(log_path, "rb") as said:
-                words = said.read().decode("utf-8", "replace").strip()[-600:]
-            if state == "hung":
-                # Where it waits: the kernel's wait channel and state of the process.
-                try:
-                    with open("/proc/%d/wchan" % openbox.pid) as wchan, open("/proc/%d/stat" % openbox.pid) as stat:
-                        words += " [waiting in %s, state %s]" % (wchan.read(), stat.read().split()[2])
-                except OSError:
-                    pass
-            log("openbox %s (attempt %d): %s" % (state, attempt, words or "nothing said"))
-            if state == "hung":
-                break
-        raise Failure("the window manager did not start: " + (words or "openbox said nothing"))
+                with open("/proc/%d/wchan" % openbox.pid) as wchan, open("/proc/%d/stat" % openbox.pid) as stat:
+                    words += " [waiting in %s, state %s]" % (wchan.read(), stat.read().split()[2])
+            except OSError:
+                pass
+        raise Failure("the window manager %s: %s" % (state, words))
 
     def __exit__(self, *exc):
         for process in reversed(self.processes):
