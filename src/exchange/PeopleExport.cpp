@@ -18,7 +18,8 @@ namespace {
 constexpr int kScanBlock = 1024;
 
 // Writes `head`, then `row(record)` for every whole record of the DBZ file, through an
-// atomic file. The output may never be the address book itself.
+// atomic file, or straight into an output that is no regular file (a pipe, a device). The
+// output may never be the address book itself.
 ExportResult exportRecords(const QString &dbzPath, const QString &outPath, const QByteArray &head,
                            const std::function<QByteArray(const store::PersonRecord &)> &row, io::Pump *pump)
 {
@@ -36,6 +37,7 @@ ExportResult exportRecords(const QString &dbzPath, const QString &outPath, const
         return result;
     }
     io::AtomicFile out(outPath);
+    out.allowStreamTarget(); // /dev/stdout, a pipe: written into, never replaced
     if (io::Status s = out.open(); !s) {
         result.status = s;
         return result;

@@ -38,7 +38,7 @@ QString linkTarget(const QString &path)
 }
 
 AtomicFile::AtomicFile(const QString &target, const QString &tempPath)
-    : m_target(linkTarget(target)),
+    : m_named(target), m_target(linkTarget(target)),
       m_tempPath(tempPath.isEmpty() ? m_target + QStringLiteral(".new") : tempPath)
 {
     // A target that is a link (into a synchronised folder, say) stays a link: the file it
@@ -56,7 +56,8 @@ AtomicFile::~AtomicFile()
 Status AtomicFile::fail(const QString &step, int error)
 {
     m_failed = true;
-    const QString message = QStringLiteral("%1: %2 (%3)").arg(m_tempPath, step, errorText(error));
+    const QString message =
+        QStringLiteral("%1: %2 (%3)").arg(m_stream ? m_target : m_tempPath, step, errorText(error));
     discard();
     return Status::failure(message);
 }
@@ -64,6 +65,23 @@ Status AtomicFile::fail(const QString &step, int error)
 Status AtomicFile::open()
 {
     FileSystem &fs = FileSystem::current();
+    // Through its links: /dev/stdout leads to a pipe that has no name of its own.
+    if (isOtherThanRegularFile(m_named)) {
+        if (!m_streamAllowed) {
+            m_failed = true;
+            return Status::failure(QStringLiteral("%1: %2").arg(m_named, errorText(kNotRegularFile)));
+        }
+        // Written into as it is: the temporary file and the rename have no meaning here.
+        m_stream = true;
+        m_target = m_named;
+        m_tempPath.clear();
+        m_fd = fs.openStream(m_named, O_WRONLY);
+        if (m_fd < 0) {
+            m_failed = true;
+            return Status::failure(QStringLiteral("%1: %2").arg(m_named, errorText(errno)));
+        }
+        return Status::success();
+    }
     m_fd = fs.open(m_tempPath, O_WRONLY | O_CREAT | O_TRUNC, m_modeSet ? m_mode : modeFor(m_target));
     if (m_fd < 0) {
         const int error = errno;
@@ -119,6 +137,13 @@ Status AtomicFile::commit(const std::function<Status()> &beforeRename)
     if (Status s = flushBuffer(); !s)
         return s;
     FileSystem &fs = FileSystem::current();
+    if (m_stream) {
+        const int fd = m_fd;
+        m_fd = -1;
+        if (!fs.close(fd))
+            return fail(QStringLiteral("close"), errno);
+        return Status::success();
+    }
     if (!fs.fsync(m_fd))
         return fail(QStringLiteral("fsync"), errno);
     const int fd = m_fd;
@@ -170,7 +195,7 @@ Status writeFileAtomically(const QString &path, const QByteArray &data)
     return file.commit();
 }
 
-Status readWholeFile(const QString &path, QByteArray *data, bool *missing)
+Status readWholeFile(const QString &path, QByteArray *data, bool *missing, qint64 mostBytes)
 {
     FileSystem &fs = FileSystem::current();
     data->clear();
@@ -185,6 +210,14 @@ Status readWholeFile(const QString &path, QByteArray *data, bool *missing)
         }
         return Status::failure(QStringLiteral("%1: %2").arg(path, errorText(error)));
     }
+    const auto tooLarge = [&] {
+        fs.close(fd);
+        data->clear();
+        return Status::failure(
+            QStringLiteral("%1: 파일이 너무 큽니다 (%2 MiB까지 읽습니다)").arg(path).arg(mostBytes >> 20));
+    };
+    if (identityOf(fd).size > mostBytes)
+        return tooLarge();
     char buffer[65536];
     for (;;) {
         const ssize_t n = fs.read(fd, buffer, sizeof buffer);
@@ -195,6 +228,8 @@ Status readWholeFile(const QString &path, QByteArray *data, bool *missing)
         }
         if (n == 0)
             break;
+        if (data->size() + n > mostBytes)
+            return tooLarge(); // the file grew while it was read
         data->append(buffer, n);
     }
     fs.close(fd);

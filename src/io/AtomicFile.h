@@ -33,6 +33,12 @@ public:
         m_modeSet = true;
     }
 
+    // Called before open(): a target that exists and is not a regular file (a pipe, a device
+    // such as /dev/stdout) is written into as a stream, never replaced. Without it such a
+    // target is refused by open().
+    void allowStreamTarget() { m_streamAllowed = true; }
+
+    // Refuses a target that exists and is not a regular file (unless allowStreamTarget()).
     Status open();
     Status write(const char *data, qint64 size);
     Status write(const QByteArray &data) { return write(data.constData(), data.size()); }
@@ -50,6 +56,7 @@ private:
     Status flushBuffer();
     Status fail(const QString &step, int error);
 
+    QString m_named; // the target as given, perhaps a link
     QString m_target;
     QString m_tempPath;
     int m_fd = -1;
@@ -57,6 +64,8 @@ private:
     bool m_modeSet = false;
     QByteArray m_buffer;
     bool m_failed = false;
+    bool m_streamAllowed = false;
+    bool m_stream = false; // writing straight into the target
 };
 
 // Replaces `path` by `data` through an AtomicFile.
@@ -67,7 +76,12 @@ Status writeFileAtomically(const QString &path, const QByteArray &data);
 // AtomicFile of `path` replaces.
 QString linkTarget(const QString &path);
 
-// Reads a whole small file. A missing file gives an empty result with `*missing` set.
-Status readWholeFile(const QString &path, QByteArray *data, bool *missing = nullptr);
+// The most readWholeFile() reads unless told otherwise.
+constexpr qint64 kMostWholeFileBytes = 64 << 20;
+
+// Reads a whole small file. A missing file gives an empty result with `*missing` set. A file
+// larger than `mostBytes` is refused with a message saying so, and nothing is read.
+Status readWholeFile(const QString &path, QByteArray *data, bool *missing = nullptr,
+                     qint64 mostBytes = kMostWholeFileBytes);
 
 } // namespace vexal::io

@@ -25,7 +25,38 @@ FileSystem *g_current = &g_real;
 
 } // namespace
 
+bool isOtherThanRegularFile(const QString &path)
+{
+    struct stat st { };
+    return ::stat(native(path).constData(), &st) == 0 && !S_ISREG(st.st_mode);
+}
+
 int FileSystem::open(const QString &path, int flags, mode_t mode)
+{
+    // A folder is opened only as one; anything else must be a regular file (or lead to one).
+    // The open does not wait (a FIFO would block it until a writer came), and what is not a
+    // regular file is closed again at once.
+    if (flags & (O_DIRECTORY | O_TMPFILE))
+        return openStream(path, flags, mode);
+    const int fd = openStream(path, flags | O_NONBLOCK, mode);
+    if (fd < 0) {
+        if (errno == ENXIO && isOtherThanRegularFile(path))
+            errno = kNotRegularFile; // a FIFO opened to write while nobody reads it
+        return fd;
+    }
+    struct stat st { };
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const int error = S_ISDIR(st.st_mode) ? EISDIR : kNotRegularFile;
+        ::close(fd);
+        errno = error;
+        return -1;
+    }
+    if (!(flags & O_NONBLOCK))
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+int FileSystem::openStream(const QString &path, int flags, mode_t mode)
 {
     int fd;
     do {
@@ -171,6 +202,8 @@ FileIdentity identityOf(const QString &path)
 
 QString errorText(int error)
 {
+    if (error == kNotRegularFile)
+        return QStringLiteral("일반 파일이 아닙니다 (FIFO나 장치 따위)");
     return QString::fromLocal8Bit(std::strerror(error));
 }
 

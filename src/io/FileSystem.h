@@ -16,7 +16,13 @@ public:
     virtual ~FileSystem() = default;
 
     // POSIX-like calls: -1 (or false) with errno set on failure.
+    // Opens a regular file (or a link to one), or a folder with O_DIRECTORY; anything else
+    // (a FIFO, a device, a socket) is refused at once with errno kNotRegularFile, a folder
+    // opened as a file with EISDIR.
     virtual int open(const QString &path, int flags, mode_t mode = 0644);
+    // Opens whatever `path` names, waiting as the system does (a FIFO until its other end
+    // opens): for output written as a stream into a pipe or a device.
+    virtual int openStream(const QString &path, int flags, mode_t mode = 0644);
     virtual ssize_t read(int fd, void *buffer, size_t size);
     // A read of what the system has in memory already: -1 with EAGAIN where it would wait for
     // the disk. Where the system cannot tell, a plain read.
@@ -69,7 +75,13 @@ FileIdentity identityOf(int fd);
 // The file `path` names now (exists false when there is none).
 FileIdentity identityOf(const QString &path);
 
-// The text of errno for messages: "No space left on device" and the like.
+// The errno of an open refused because the name leads to no regular file.
+constexpr int kNotRegularFile = -2;
+
+// Whether `path` (through its links) names something that exists and is not a regular file.
+bool isOtherThanRegularFile(const QString &path);
+
+// The text of errno for messages: "No space left on device" and the like, and kNotRegularFile.
 QString errorText(int error);
 
 // The folder that holds `path` ("." for a bare name).

@@ -19,6 +19,7 @@
 #include <ostream>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace vexal::store;
 using vexal::testing::parseCsv;
@@ -303,7 +304,7 @@ TEST_F(VexalDbz, UnreadableAndMissingFilesAreReportedNotCrashedOn)
     const QString missing = dir.filePath(QStringLiteral("none.DBZ"));
     for (const QString &command :
          {QStringLiteral("count"), QStringLiteral("dump"), QStringLiteral("check")}) {
-        for (const QString &file : {missing, dir.path()}) { // a folder opens but cannot be read
+        for (const QString &file : {missing, dir.path()}) { // a folder is no book
             const ToolRun r = vexalDbz({command, file});
             EXPECT_TRUE(r.normalExit) << command.toStdString();
             EXPECT_EQ(r.exitCode, 1) << command.toStdString() << ' ' << file.toStdString();
@@ -316,6 +317,48 @@ TEST_F(VexalDbz, UnreadableAndMissingFilesAreReportedNotCrashedOn)
     EXPECT_TRUE(r.normalExit);
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_FALSE(r.err.isEmpty());
+}
+
+TEST_F(VexalDbz, ABookThatIsAFifoIsRefusedByEveryCommandAtOnce)
+{
+    ASSERT_EQ(::mkfifo(QFile::encodeName(book).constData(), 0600), 0);
+    const QString vcf = dir.filePath(QStringLiteral("in.vcf"));
+    ASSERT_TRUE(vexal::testing::writeFile(vcf, "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:홍길동\r\nEND:VCARD\r\n"));
+    const QString out = dir.filePath(QStringLiteral("out.csv"));
+    for (const QStringList &args :
+         {QStringList{QStringLiteral("count"), book}, QStringList{QStringLiteral("dump"), book},
+          QStringList{QStringLiteral("check"), book},
+          QStringList{QStringLiteral("find"), book, QStringLiteral("홍")},
+          QStringList{QStringLiteral("add"), book, QStringLiteral("Name=홍길동")},
+          QStringList{QStringLiteral("import"), QStringLiteral("vcard"), book, vcf},
+          QStringList{QStringLiteral("export"), QStringLiteral("csv"), book, out},
+          QStringList{QStringLiteral("import"), QStringLiteral("vcard"),
+                      dir.filePath(QStringLiteral("b.DBZ")), book}}) {
+        const ToolRun r = vexalDbz(args);
+        EXPECT_TRUE(r.normalExit) << args.join(QLatin1Char(' ')).toStdString();
+        EXPECT_NE(r.exitCode, 0) << args.join(QLatin1Char(' ')).toStdString();
+        EXPECT_TRUE(r.errText().contains(book)
+                    && r.errText().contains(QStringLiteral("일반 파일이 아닙니다")))
+            << r.errText().toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(out));
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("b.DBZ"))));
+    EXPECT_FALSE(QFileInfo(book).isFile()) << "the FIFO stays as it was";
+}
+
+TEST_F(VexalDbz, ExportIntoAPipeOrADeviceWritesAStreamAndReplacesNothing)
+{
+    ASSERT_EQ(vexalDbz({QStringLiteral("add"), book, QStringLiteral("Name=홍길동")}).exitCode, 0);
+    ToolRun r =
+        vexalDbz({QStringLiteral("export"), QStringLiteral("vcard"), book, QStringLiteral("/dev/stdout")});
+    EXPECT_EQ(r.exitCode, 0) << r.errText().toStdString();
+    EXPECT_TRUE(r.outText().startsWith(QStringLiteral("BEGIN:VCARD"))) << r.outText().toStdString();
+    EXPECT_TRUE(r.outText().contains(QStringLiteral("FN:홍길동")));
+
+    r = vexalDbz({QStringLiteral("export"), QStringLiteral("csv"), book, QStringLiteral("/dev/full")});
+    EXPECT_NE(r.exitCode, 0);
+    EXPECT_TRUE(r.errText().contains(QStringLiteral("/dev/full"))) << r.errText().toStdString();
+    EXPECT_FALSE(QFileInfo(QStringLiteral("/dev/full")).isFile()) << "the device stays";
 }
 
 TEST_F(VexalDbz, HelpGoesToStandardOutput)

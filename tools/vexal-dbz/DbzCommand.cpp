@@ -322,12 +322,17 @@ int exportPeople(const QStringList &args, QIODevice *out, QIODevice *err)
                                   switches.contains(QStringLiteral("--cp949")) ? exchange::CsvEncoding::Cp949
                                                                                : exchange::CsvEncoding::Utf8)
         : exchange::exportVCardFile(book, target);
+    // A pipe or a device (/dev/stdout) is written into as a stream: what went out stays out,
+    // and the summary goes to the standard error so that the stream holds only the people.
+    const bool stream = io::isOtherThanRegularFile(target);
     if (!r.status) {
         complain(err, r.status.message());
-        complain(err, QStringLiteral("nothing was written; %1 is as it was").arg(target));
+        complain(err,
+                 stream ? QStringLiteral("the output into %1 stopped short").arg(target)
+                        : QStringLiteral("nothing was written; %1 is as it was").arg(target));
         return kExitFailed;
     }
-    say(out, QStringLiteral("%1 people written to %2").arg(r.people).arg(target));
+    say(stream ? err : out, QStringLiteral("%1 people written to %2").arg(r.people).arg(target));
     return kExitOk;
 }
 
