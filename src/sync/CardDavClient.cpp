@@ -186,6 +186,14 @@ DavResponse CardDavClient::send(const QByteArray &method, const QUrl &url, const
         });
         QTimer poll;
         bool cancelled = false;
+        // An answer larger than it may be is cut off as it comes: memory stays bounded.
+        bool tooLarge = false;
+        QObject::connect(reply, &QNetworkReply::downloadProgress, &loop, [&](qint64 received, qint64 total) {
+            if (!tooLarge && (received > m_mostReplyBytes || total > m_mostReplyBytes)) {
+                tooLarge = true;
+                reply->abort();
+            }
+        });
         QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
             if (m_cancelled && m_cancelled()) {
                 cancelled = true;
@@ -211,6 +219,13 @@ DavResponse CardDavClient::send(const QByteArray &method, const QUrl &url, const
         if (cancelled) {
             response.cancelled = true;
             response.error = QStringLiteral("동기화를 취소했습니다");
+            return response;
+        }
+        if (tooLarge) {
+            response.body.clear();
+            response.error = QStringLiteral("%1 서버의 답이 너무 큽니다 (%2 MiB까지 받습니다)")
+                                 .arg(target.host())
+                                 .arg(m_mostReplyBytes >> 20);
             return response;
         }
         if (timedOut) {

@@ -58,12 +58,20 @@ struct AddressBookInfo {
     QString displayName;
 };
 
+// The most bytes an answer of the server may bring: a multiget of a batch of cards with their
+// photos stays far below it.
+constexpr qint64 kMostReplyBytes = 64 << 20;
+
 class CardDavClient {
 public:
     CardDavClient(const QString &user, const QString &password, int timeoutMs = 30000);
     ~CardDavClient();
     CardDavClient(const CardDavClient &) = delete;
     CardDavClient &operator=(const CardDavClient &) = delete;
+
+    // The most bytes one answer may bring (kMostReplyBytes unless set): a larger one is cut
+    // off and fails, saying so.
+    void setMostReplyBytes(qint64 bytes) { m_mostReplyBytes = bytes; }
 
     // Asked while a request waits; true ends it as cancelled.
     void setCancelCheck(std::function<bool()> cancelled) { m_cancelled = std::move(cancelled); }
@@ -89,6 +97,7 @@ private:
     std::unique_ptr<QNetworkAccessManager> m_network;
     QByteArray m_authorization;
     int m_timeoutMs;
+    qint64 m_mostReplyBytes = kMostReplyBytes;
     std::function<bool()> m_cancelled;
 };
 

@@ -116,7 +116,8 @@ protected:
 
 // A small server of Python's own for what the CardDAV servers do not do: "tls" answers every
 // request with an empty multistatus over HTTPS with the given certificate, "redirect" sends
-// every request on to the given address.
+// every request on to the given address, "big" and "bigstream" answer with a multistatus of the
+// given size, with its length said beforehand or not.
 const char kHelperServer[] = R"(
 import http.server, ssl, sys
 mode, port = sys.argv[1], int(sys.argv[2])
@@ -132,6 +133,20 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.end_headers()
             return
         body = b'<?xml version="1.0"?><d:multistatus xmlns:d="DAV:"/>'
+        if mode in ('big', 'bigstream'):
+            size = int(sys.argv[3])
+            self.send_response(207)
+            if mode == 'big':
+                self.send_header('Content-Length', str(size))
+            self.end_headers()
+            piece = b' ' * 65536
+            try:
+                while size > 0:
+                    self.wfile.write(piece[:size])
+                    size -= len(piece)
+            except OSError:
+                pass  # the client stopped reading
+            return
         self.send_response(207)
         self.send_header('Content-Length', str(len(body)))
         self.end_headers()
@@ -455,6 +470,28 @@ TEST(SyncConnection, ARedirectToAnotherServerIsNotFollowed)
         EXPECT_TRUE(sync.error.contains(QStringLiteral("따라가지 않았습니다")))
             << c.what << ": " << sync.error.toStdString();
         EXPECT_FALSE(QFileInfo::exists(book));
+        server.kill();
+        server.waitForFinished();
+    }
+}
+
+TEST(SyncConnection, AnAnswerLargerThanAllowedIsCutOffAndSaidSo)
+{
+    ensureApplication();
+    for (const char *mode : {"big", "bigstream"}) {
+        const quint16 port = freePort();
+        QProcess server;
+        QString why;
+        if (!startHelper(server, {QLatin1String(mode), QString::number(port), QString::number(3 << 20)},
+                         &why))
+            GTEST_SKIP() << why.toStdString();
+        CardDavClient client(QStringLiteral("alice"), QStringLiteral("secret"), 20000);
+        client.setMostReplyBytes(1 << 20);
+        const DavResponse r = client.send("PROPFIND", QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(port)));
+        EXPECT_FALSE(r.answered()) << mode;
+        EXPECT_TRUE(r.error.contains(QStringLiteral("답이 너무 큽니다 (1 MiB까지 받습니다)")))
+            << mode << ": " << r.error.toStdString();
+        EXPECT_TRUE(r.body.isEmpty()) << mode;
         server.kill();
         server.waitForFinished();
     }
