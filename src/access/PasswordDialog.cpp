@@ -122,7 +122,8 @@ bool PasswordDialog::eventFilter(QObject *watched, QEvent *event)
 void PasswordDialog::check()
 {
     // The file is read afresh: a switch turned off meanwhile lets anything through.
-    if (passwordAccepted(settings::passwordFile(), m_passwordEdit->text())) {
+    const QString file = m_passwordFile.isEmpty() ? settings::passwordFilePath() : m_passwordFile;
+    if (passwordAccepted(settings::IniFile(file), m_passwordEdit->text())) {
         m_accepted = true;
         m_passed = true;
         m_passwordEdit->clear();
@@ -158,9 +159,15 @@ void PasswordDialog::closeEvent(QCloseEvent *event)
         event->ignore();
 }
 
-bool runPasswordGate(const ui::Theme &theme, const std::function<void()> &applyTheme)
+bool runPasswordGate(const QString &bookFile, const ui::Theme &theme, const std::function<void()> &applyTheme)
 {
-    if (!settings::passwordSwitchedOn())
+    const GateCheck check = checkGate(bookFile);
+    if (check.need == GateNeed::Unreadable) {
+        MessageBox::show(nullptr, QStringLiteral("뮤렌 2000"), unreadablePasswordFileText(check),
+                         Icon::Warning, Buttons::Ok);
+        return false;
+    }
+    if (check.need == GateNeed::Open)
         return true;
     // The gate takes the theme colours; nothing that goes wrong here may keep it from being
     // shown.
@@ -172,6 +179,7 @@ bool runPasswordGate(const ui::Theme &theme, const std::function<void()> &applyT
         }
     }
     PasswordDialog gate(theme, nullptr);
+    gate.setPasswordFile(check.passwordFile);
     gate.exec();
     // Only an accepted password lets the program go on, however the gate's loop ended.
     return gate.passed();

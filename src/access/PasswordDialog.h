@@ -26,6 +26,10 @@ public:
     // desktop (`parent` is normally none).
     PasswordDialog(const ui::Theme &theme, QWidget *parent);
 
+    // The password file the typed password is checked against (settings::passwordFilePath()
+    // unless set).
+    void setPasswordFile(const QString &path) { m_passwordFile = path; }
+
     // Set once the password was accepted (or the switch was found off).
     bool passed() const { return m_passed; }
     // Set after the third wrong password: the program must end.
@@ -50,6 +54,7 @@ private:
     bool mayClose() const { return m_accepted; }
     void check();
 
+    QString m_passwordFile;
     QLabel *m_prompt = nullptr;
     ui::FlatEdit *m_passwordEdit = nullptr;
     ui::FlatToolButton *m_confirmButton = nullptr;
@@ -60,12 +65,13 @@ private:
 };
 
 // The gate at start-up, after the main window has been created and before it is shown: when
-// the password file has the password switched on, runs `applyTheme` (which reads the colour
-// theme into `theme`) and shows the gate
-// modally. Returns true when the program may go on (no password, or the right one typed);
-// false after the third wrong password (or when the gate's loop ended in any other way without
-// the password), when the caller must end the program at once without saving anything: return
+// the password file of `bookFile` has the password switched on, runs `applyTheme` (which reads
+// the colour theme into `theme`) and shows the gate modally. A password file that cannot be
+// read is said plainly and the program goes no further. Returns true when the program may go on (no password,
+// or the right one typed); false after the third wrong password (or when the gate's loop ended in any other
+// way without the password), when the caller must end the program at once without saving anything: return
 // from main(). The third failure also asks a running event loop to stop.
-bool runPasswordGate(const ui::Theme &theme, const std::function<void()> &applyTheme);
+bool runPasswordGate(const QString &bookFile, const ui::Theme &theme,
+                     const std::function<void()> &applyTheme);
 
 } // namespace vexal::access

@@ -1,8 +1,11 @@
 #include "access/PasswordFile.h"
 
+#include "io/AtomicFile.h"
+#include "io/FileSystem.h"
 #include "settings/Settings.h"
 
 #include <QByteArray>
+#include <QFileInfo>
 
 #include <sodium.h>
 
@@ -37,6 +40,13 @@ private:
 };
 
 constexpr char kHashPrefix[] = "$argon2id$";
+
+// Reads the password file `path` when it is there: *missing says it is not.
+io::Status readPasswordFile(const QString &path, bool *missing)
+{
+    QByteArray data;
+    return io::readWholeFile(path, &data, missing);
+}
 
 } // namespace
 
@@ -107,10 +117,54 @@ bool hasStoredPassword(const settings::IniFile &file)
 
 bool passwordAccepted(const settings::IniFile &file, const QString &typed)
 {
+    // A file that cannot be read lets nobody through (its switch would read as off).
+    bool missing = false;
+    if (!readPasswordFile(file.fileName(), &missing))
+        return false;
     if (!settings::passwordSwitchedOn(file))
         return true;
     // A missing key reads as the empty text, which is no hash and so matches nothing.
     return verifyPassword(settings::readKey(file, settings::kSecretPassword), typed);
+}
+
+GateCheck checkGate(const QString &bookFile)
+{
+    GateCheck check;
+    check.passwordFile = settings::passwordFilePathFor(bookFile);
+    bool missing = false;
+    io::Status read = readPasswordFile(check.passwordFile, &missing);
+    if (read && missing) {
+        const QString former = settings::formerPasswordFilePath();
+        QByteArray data;
+        bool formerMissing = false;
+        read = io::readWholeFile(former, &data, &formerMissing);
+        if (!read) {
+            check.passwordFile = former;
+        } else if (!formerMissing) {
+            // Moved: the copy is whole beside the book before the old one goes.
+            if (io::writeFileAtomically(check.passwordFile, data))
+                io::FileSystem::current().remove(former);
+            else
+                check.passwordFile = former;
+            missing = false;
+        }
+    }
+    if (!read) {
+        check.need = GateNeed::Unreadable;
+        check.error = read.message();
+        return check;
+    }
+    if (missing)
+        return check;
+    const settings::IniFile file(check.passwordFile);
+    check.need = settings::passwordSwitchedOn(file) ? GateNeed::Password : GateNeed::Open;
+    return check;
+}
+
+QString unreadablePasswordFileText(const GateCheck &check)
+{
+    return QStringLiteral("주소록을 지키는 암호 파일(%1)을 읽을 수 없어 주소록을 열지 않습니다.\n%2")
+        .arg(QFileInfo(check.passwordFile).fileName(), check.error);
 }
 
 } // namespace vexal::access

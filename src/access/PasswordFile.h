@@ -5,7 +5,7 @@
 
 #include <QString>
 
-// The start-up password in the password file (settings::passwordFile()): the switch
+// The start-up password in the password file beside the book (settings::passwordFile()): the switch
 // PROGMAN/SECRET, the password PROGMAN/SECRETPASSWORD and the user name SETUP/Name written
 // beside them.
 //
@@ -33,6 +33,28 @@ bool hasStoredPassword(const settings::IniFile &file);
 // SECRET on, only the text whose hash is stored. No SECRETPASSWORD key, or a value that is not
 // a password hash (an old or hand-edited text), matches nothing.
 bool passwordAccepted(const settings::IniFile &file, const QString &typed);
+
+// Whether a book may be opened without a question, must be asked for, or may not be opened.
+enum class GateNeed {
+    Open,       // no password file, or the password switched off
+    Password,   // the password is switched on: ask for it
+    Unreadable, // a password file is there but cannot be read: the book is not opened
+};
+
+struct GateCheck {
+    GateNeed need = GateNeed::Open;
+    QString passwordFile; // the file that decides
+    QString error;        // why it cannot be read
+};
+
+// What opening the book `bookFile` needs. A password file left at the former place
+// (settings::formerPasswordFilePath()) is moved beside the book first when the book has none
+// yet: written there whole, then removed from the old place. Where it cannot be written the
+// old one is read where it is.
+GateCheck checkGate(const QString &bookFile);
+
+// The message when the password file cannot be read.
+QString unreadablePasswordFileText(const GateCheck &check);
 
 // The hash as stored: "$argon2id$...", or an empty text when it could not be made (libsodium
 // failed to start or ran out of memory).

@@ -68,7 +68,8 @@ int main(int argc, char *argv[])
             return 0;
         // With the password switched on, nobody sees the address book before the gate has
         // accepted; three wrong passwords end the program here, saving nothing.
-        if (!vexal::access::runPasswordGate(window.theme(), [&window] { window.applyColorTheme(); }))
+        if (!vexal::access::runPasswordGate(book.store().fileName(), window.theme(),
+                                            [&window] { window.applyColorTheme(); }))
             return 0;
         window.show();
         return QApplication::exec();

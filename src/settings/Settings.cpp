@@ -2,6 +2,7 @@
 
 #include "io/WorkFolder.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QUrl>
@@ -112,7 +113,18 @@ QString makerMailAddress(const IniFile &file)
     return readKey(file, kMakerMail);
 }
 
+QString passwordFilePathFor(const QString &bookFile)
+{
+    const QFileInfo info(bookFile);
+    return info.dir().filePath(info.completeBaseName() + QStringLiteral(".PIF"));
+}
+
 QString passwordFilePath()
+{
+    return passwordFilePathFor(io::resolveCase(bookName(settingsFile()) + QStringLiteral(".DBZ")));
+}
+
+QString formerPasswordFilePath()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
         + QStringLiteral("/vexal2000/PROGMAN.PIF");

@@ -102,11 +102,14 @@ QString homePageAddress(const IniFile &file);
 // The maker's mail address; empty when none is set.
 QString makerMailAddress(const IniFile &file);
 
-// The password file: one per user, outside the working folder, shared by every copy of the
-// program: <generic config folder>/vexal2000/PROGMAN.PIF (~/.config/vexal2000/PROGMAN.PIF).
-// The folder is created by the first write.
+// The password file belongs to the book it guards and lies beside it, named after it:
+// Vexal.PIF beside Vexal.DBZ. passwordFilePath() is that of the book the settings name.
+QString passwordFilePathFor(const QString &bookFile);
 QString passwordFilePath();
 IniFile passwordFile();
+// Where the password file used to be, one per user for every book:
+// <generic config folder>/vexal2000/PROGMAN.PIF (~/.config/vexal2000/PROGMAN.PIF).
+QString formerPasswordFilePath();
 
 // Whether the start-up password is switched on (SECRET; a missing file or key is off).
 bool passwordSwitchedOn(const IniFile &file);

@@ -1,5 +1,6 @@
 // The password file: setting and switching off the password, and the gate's check. The file
-// lives under a temporary HOME (QStandardPaths' test mode), never the real user's.
+// lies beside the book in a temporary working folder that is also HOME (QStandardPaths' test
+// mode), never the real user's.
 
 #include "access/PasswordFile.h"
 
@@ -12,10 +13,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace vexal::access {
 namespace {
@@ -30,11 +33,15 @@ protected:
         m_oldHome = qgetenv("HOME");
         qputenv("HOME", QFile::encodeName(home.path()));
         QStandardPaths::setTestModeEnabled(true);
-        path = settings::passwordFilePath();
+        // The password file lies beside the book, in the working folder.
+        m_oldFolder = QDir::currentPath();
+        ASSERT_TRUE(QDir::setCurrent(home.path()));
+        path = QFileInfo(settings::passwordFilePath()).absoluteFilePath();
         ASSERT_TRUE(path.startsWith(home.path() + QLatin1Char('/'))) << path.toStdString();
     }
     void TearDown() override
     {
+        QDir::setCurrent(m_oldFolder);
         QStandardPaths::setTestModeEnabled(false);
         qputenv("HOME", m_oldHome);
     }
@@ -51,6 +58,7 @@ protected:
 
 private:
     QByteArray m_oldHome;
+    QString m_oldFolder;
 };
 
 TEST_F(PasswordFileTest, SettingWritesASaltedHashTheSwitchAndTheName)
@@ -167,6 +175,63 @@ TEST_F(PasswordFileTest, TheFileNeverHoldsThePassword)
         EXPECT_FALSE(file.contains(form)) << file.constData();
 }
 
+// The password belongs to the book: a file left at the former place (one per user) is moved
+// beside the book, and from there it guards the book whatever config folder is in use.
+TEST_F(PasswordFileTest, AFileAtTheFormerPlaceIsMovedBesideTheBookAndGuardsItThere)
+{
+    const QString former = settings::formerPasswordFilePath();
+    ASSERT_TRUE(QDir().mkpath(io::folderOf(former)));
+    {
+        IniFile old(former);
+        ASSERT_TRUE(setPassword(old, QStringLiteral("user"), QStringLiteral("pw")));
+    }
+    const QByteArray content = testing::readFile(former);
+    const QString book = QStringLiteral("./Vexal.DBZ");
+    GateCheck check = checkGate(book);
+    EXPECT_EQ(check.need, GateNeed::Password);
+    EXPECT_EQ(check.passwordFile, settings::passwordFilePath());
+    EXPECT_EQ(bytes(), content) << "moved whole";
+    EXPECT_FALSE(QFile::exists(former)) << "and removed from the old place";
+    EXPECT_TRUE(passwordAccepted(IniFile(check.passwordFile), QStringLiteral("pw")));
+
+    // Another config folder (XDG_CONFIG_HOME at an empty one) changes nothing now.
+    QTemporaryDir otherHome;
+    qputenv("HOME", QFile::encodeName(otherHome.path()));
+    check = checkGate(book);
+    EXPECT_EQ(check.need, GateNeed::Password);
+
+    // The password switched off opens the book; no file at all too.
+    IniFile pif(check.passwordFile);
+    ASSERT_TRUE(switchPasswordOff(pif));
+    EXPECT_EQ(checkGate(book).need, GateNeed::Open);
+    EXPECT_EQ(checkGate(QStringLiteral("./Other.DBZ")).need, GateNeed::Open);
+}
+
+// A password file that cannot be read keeps the book shut, and lets no password through.
+TEST_F(PasswordFileTest, APasswordFileThatCannotBeReadKeepsTheBookShut)
+{
+    const QString book = QStringLiteral("./Vexal.DBZ");
+    for (const char *kind : {"folder", "fifo", "former folder"}) {
+        QFile::remove(path);
+        QDir().rmdir(path);
+        const QString former = settings::formerPasswordFilePath();
+        QDir().rmdir(former);
+        const QString blocked = QLatin1String(kind) == QLatin1String("former folder") ? former : path;
+        if (QLatin1String(kind) == QLatin1String("fifo"))
+            ASSERT_EQ(::mkfifo(QFile::encodeName(blocked).constData(), 0600), 0);
+        else
+            ASSERT_TRUE(QDir().mkpath(blocked));
+        const GateCheck check = checkGate(book);
+        EXPECT_EQ(check.need, GateNeed::Unreadable) << kind;
+        EXPECT_EQ(QFileInfo(check.passwordFile).absoluteFilePath(), blocked) << kind;
+        EXPECT_FALSE(check.error.isEmpty()) << kind;
+        EXPECT_TRUE(unreadablePasswordFileText(check).contains(QStringLiteral("열지 않습니다"))) << kind;
+        EXPECT_FALSE(passwordAccepted(IniFile(blocked), QString())) << kind;
+        QFile::remove(blocked);
+        QDir().rmdir(blocked);
+    }
+}
+
 // The three keys go in one after the other, the hash first and the switch after it; a write
 // that fails stops there and says which file could not be written. The switch is never on
 // without a hash that opens the program.
@@ -188,7 +253,7 @@ TEST_F(PasswordFileTest, AFailedWriteStopsAndIsReported)
             s = setPassword(pif, QStringLiteral("user"), QStringLiteral("pw"));
         }
         EXPECT_FALSE(s) << c.failingWrite;
-        EXPECT_EQ(s.message(), QStringLiteral("Unable to write to %1").arg(path))
+        EXPECT_EQ(s.message(), QStringLiteral("Unable to write to %1").arg(settings::passwordFilePath()))
             << s.message().toStdString();
         IniFile pif = settings::passwordFile();
         EXPECT_EQ(settings::passwordSwitchedOn(pif), c.secretOn) << c.failingWrite;
@@ -201,7 +266,7 @@ TEST_F(PasswordFileTest, AFailedWriteStopsAndIsReported)
     io::ScopedFileSystem scoped(&faulty);
     IniFile pif = settings::passwordFile();
     const io::Status off = switchPasswordOff(pif);
-    EXPECT_EQ(off.message(), QStringLiteral("Unable to write to %1").arg(path));
+    EXPECT_EQ(off.message(), QStringLiteral("Unable to write to %1").arg(settings::passwordFilePath()));
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "access/PasswordDialog.h"
 #include "access/PasswordFile.h"
 #include "main/MainWindow.h"
+#include "main/StartUp.h"
 #include "settings/IniFile.h"
 #include "settings/Settings.h"
 #include "ui/FlatControls.h"
@@ -14,6 +15,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QScreen>
 #include <QStandardPaths>
@@ -97,7 +99,8 @@ int runGateInLoop(MainWindow *main, QStringList tries, bool *passed, bool *retur
     QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
     guard.start(30000);
     QTimer::singleShot(0, qApp, [&] {
-        *passed = runPasswordGate(main->theme(), [main] { main->applyColorTheme(); });
+        *passed = runPasswordGate(vexal::main::bookFileFromSettings(), main->theme(),
+                                  [main] { main->applyColorTheme(); });
         *returned = true;
         // After a refusal the gate has ended the loop already; its result must stand.
         if (*passed)
@@ -120,7 +123,7 @@ private slots:
         m_oldHome = qgetenv("HOME");
         qputenv("HOME", QFile::encodeName(m_home.path()));
         QStandardPaths::setTestModeEnabled(true);
-        QVERIFY(settings::passwordFilePath().startsWith(m_home.path()));
+        QVERIFY(settings::formerPasswordFilePath().startsWith(m_home.path()));
         // Only the gate may end a running loop here, not the last window going away.
         QGuiApplication::setQuitOnLastWindowClosed(false);
     }
@@ -279,15 +282,34 @@ private slots:
     {
         MessageRecorder messages;
         vexal::testing::TestMainWindow form;
-        QVERIFY(runPasswordGate(form.theme(), [&form] { form.applyColorTheme(); }));
+        QVERIFY(runPasswordGate(vexal::main::bookFileFromSettings(), form.theme(),
+                                [&form] { form.applyColorTheme(); }));
         QVERIFY(!visibleGate());
         QVERIFY(messages.shown().isEmpty());
 
         setPassword(QStringLiteral("pw"));
         settings::IniFile pif = settings::passwordFile();
         QVERIFY(vexal::access::switchPasswordOff(pif));
-        QVERIFY(runPasswordGate(form.theme(), [&form] { form.applyColorTheme(); }));
+        QVERIFY(runPasswordGate(vexal::main::bookFileFromSettings(), form.theme(),
+                                [&form] { form.applyColorTheme(); }));
         QVERIFY(messages.shown().isEmpty());
+    }
+
+    // A password file the program cannot read keeps the book shut, and says why.
+    void anUnreadablePasswordFileKeepsTheBookShut()
+    {
+        MessageRecorder messages;
+        vexal::testing::TestMainWindow form;
+        QVERIFY(QDir().mkpath(settings::passwordFilePath()));
+        const bool passed = runPasswordGate(vexal::main::bookFileFromSettings(), form.theme(),
+                                            [&form] { form.applyColorTheme(); });
+        QDir().rmdir(settings::passwordFilePath());
+        QVERIFY(!passed);
+        QVERIFY(!visibleGate());
+        QCOMPARE(messages.shown().size(), 1);
+        QVERIFY2(messages.shown().first().text.contains(QStringLiteral("Vexal.PIF")),
+                 qPrintable(messages.shown().first().text));
+        QVERIFY(messages.shown().first().text.contains(QStringLiteral("열지 않습니다")));
     }
 
     // At start-up the theme is applied before the gate shows, and the right password on the

@@ -180,9 +180,13 @@ protected:
         m_oldHome = qgetenv("HOME");
         qputenv("HOME", QFile::encodeName(home.path()));
         QStandardPaths::setTestModeEnabled(true);
+        // The password file lies beside the book, in the working folder.
+        m_oldFolder = QDir::currentPath();
+        ASSERT_TRUE(QDir::setCurrent(home.path()));
     }
     void TearDown() override
     {
+        QDir::setCurrent(m_oldFolder);
         QStandardPaths::setTestModeEnabled(false);
         qputenv("HOME", m_oldHome);
     }
@@ -191,15 +195,17 @@ protected:
 
 private:
     QByteArray m_oldHome;
+    QString m_oldFolder;
 };
 
-TEST_F(PasswordFileTest, LivesInTheUsersConfigFolderAndIsOffUntilSwitchedOn)
+TEST_F(PasswordFileTest, LivesBesideTheBookAndIsOffUntilSwitchedOn)
 {
     const QString file = passwordFilePath();
-    EXPECT_EQ(file,
+    EXPECT_EQ(file, QStringLiteral("./Vexal.PIF"));
+    EXPECT_EQ(passwordFilePathFor(QStringLiteral("/data/주소록.DBZ")), QStringLiteral("/data/주소록.PIF"));
+    EXPECT_EQ(formerPasswordFilePath(),
               QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
                   + QStringLiteral("/vexal2000/PROGMAN.PIF"));
-    EXPECT_TRUE(file.startsWith(home.path() + QLatin1Char('/'))) << file.toStdString();
 
     EXPECT_FALSE(passwordSwitchedOn());
     IniFile pif = passwordFile();

@@ -133,7 +133,7 @@ private slots:
         m_oldHome = qgetenv("HOME");
         qputenv("HOME", QFile::encodeName(m_home.path()));
         QStandardPaths::setTestModeEnabled(true);
-        QVERIFY(settings::passwordFilePath().startsWith(m_home.path()));
+        QVERIFY(settings::formerPasswordFilePath().startsWith(m_home.path()));
     }
 
     void cleanupTestCase()

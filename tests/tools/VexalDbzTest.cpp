@@ -3,6 +3,7 @@
 #include "DbzCommand.h"
 #include "LockHolderProcess.h"
 #include "RunHere.h"
+#include "access/PasswordFile.h"
 #include "io/Clock.h"
 #include "io/FileSystem.h"
 #include "store/Messages.h"
@@ -11,6 +12,7 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -62,9 +64,11 @@ struct ToolRun {
     QString outText() const { return QString::fromUtf8(out); }
 };
 
-ToolRun vexalDbz(const QStringList &args)
+ToolRun vexalDbz(const QStringList &args,
+                 const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
 {
     QProcess p;
+    p.setProcessEnvironment(environment);
     p.start(QStringLiteral(VEXAL_DBZ_PROGRAM), args);
     ToolRun run;
     if (!p.waitForStarted(10000) || !p.waitForFinished(60000)) {
@@ -359,6 +363,47 @@ TEST_F(VexalDbz, ExportIntoAPipeOrADeviceWritesAStreamAndReplacesNothing)
     EXPECT_NE(r.exitCode, 0);
     EXPECT_TRUE(r.errText().contains(QStringLiteral("/dev/full"))) << r.errText().toStdString();
     EXPECT_FALSE(QFileInfo(QStringLiteral("/dev/full")).isFile()) << "the device stays";
+}
+
+TEST_F(VexalDbz, AGuardedBookIsOpenedOnlyWithItsPassword)
+{
+    ASSERT_EQ(vexalDbz({QStringLiteral("add"), book, QStringLiteral("Name=홍길동")}).exitCode, 0);
+    const QString pif = dir.filePath(QStringLiteral("주소록.PIF"));
+    {
+        vexal::settings::IniFile file(pif);
+        ASSERT_TRUE(vexal::access::setPassword(file, QStringLiteral("user"), QStringLiteral("열려라")));
+    }
+    const QByteArray before = readFile(book);
+    const auto withPassword = [](const QString &password) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("VEXAL_PASSWORD"), password);
+        return environment;
+    };
+    const QString out = dir.filePath(QStringLiteral("out.vcf"));
+    for (const QStringList &args :
+         {QStringList{QStringLiteral("count"), book}, QStringList{QStringLiteral("dump"), book},
+          QStringList{QStringLiteral("find"), book, QStringLiteral("홍")},
+          QStringList{QStringLiteral("add"), book, QStringLiteral("Name=김철수")},
+          QStringList{QStringLiteral("export"), QStringLiteral("vcard"), book, out}}) {
+        const ToolRun r = vexalDbz(args, withPassword(QStringLiteral("틀림")));
+        EXPECT_EQ(r.exitCode, 1) << args.join(QLatin1Char(' ')).toStdString();
+        EXPECT_TRUE(r.errText().contains(QStringLiteral("wrong password"))) << r.errText().toStdString();
+        EXPECT_TRUE(r.out.isEmpty()) << r.outText().toStdString();
+    }
+    EXPECT_EQ(readFile(book), before);
+    EXPECT_FALSE(QFile::exists(out));
+
+    ToolRun r = vexalDbz({QStringLiteral("dump"), book}, withPassword(QStringLiteral("열려라")));
+    EXPECT_EQ(r.exitCode, 0) << r.errText().toStdString();
+    EXPECT_TRUE(r.outText().contains(QStringLiteral("홍길동")));
+
+    // A password file that cannot be read keeps the book shut whatever is given.
+    ASSERT_TRUE(QFile::remove(pif));
+    ASSERT_TRUE(QDir().mkdir(pif));
+    r = vexalDbz({QStringLiteral("count"), book}, withPassword(QStringLiteral("열려라")));
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.errText().contains(QStringLiteral("password file cannot be read")))
+        << r.errText().toStdString();
 }
 
 TEST_F(VexalDbz, HelpGoesToStandardOutput)

@@ -1,5 +1,6 @@
 #include "DbzCommand.h"
 
+#include "access/PasswordFile.h"
 #include "editing/UpdatePerson.h"
 #include "exchange/PeopleExport.h"
 #include "exchange/PeopleImport.h"
@@ -83,6 +84,66 @@ QString inputFieldNames()
             names << QLatin1String(info.name);
     }
     return names.join(QStringLiteral(", "));
+}
+
+// A password from the environment variable `variable`, else asked on the terminal without echo.
+bool askPassword(const char *variable, const QString &command, QString *password, QIODevice *err)
+{
+    const QByteArray fromEnvironment = qgetenv(variable);
+    if (!fromEnvironment.isEmpty()) {
+        *password = QString::fromUtf8(fromEnvironment);
+        return true;
+    }
+    const int tty = ::open("/dev/tty", O_RDWR | O_NOCTTY);
+    if (tty < 0) {
+        complain(err,
+                 QStringLiteral("no password: set %1 or run %2 on a terminal")
+                     .arg(QLatin1String(variable), command));
+        return false;
+    }
+    termios old{};
+    const bool terminal = ::tcgetattr(tty, &old) == 0;
+    if (terminal) {
+        termios quiet = old;
+        quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+        ::tcsetattr(tty, TCSAFLUSH, &quiet);
+    }
+    const char prompt[] = "Password: ";
+    [[maybe_unused]] ssize_t w = ::write(tty, prompt, sizeof prompt - 1);
+    QByteArray line;
+    char c = 0;
+    while (::read(tty, &c, 1) == 1 && c != '\n')
+        line += c;
+    if (terminal)
+        ::tcsetattr(tty, TCSAFLUSH, &old);
+    w = ::write(tty, "\n", 1);
+    ::close(tty);
+    *password = QString::fromUtf8(line);
+    return true;
+}
+
+// The start-up password of a guarded book, asked as the program asks it before showing the
+// book: from VEXAL_PASSWORD or the terminal. False (said on `err`) when the book may not be
+// opened: a wrong password, or a password file that cannot be read.
+bool passBookGate(const QString &book, const QString &command, QIODevice *err)
+{
+    const access::GateCheck check = access::checkGate(book);
+    if (check.need == access::GateNeed::Open)
+        return true;
+    if (check.need == access::GateNeed::Unreadable) {
+        complain(err,
+                 QStringLiteral("%1: the password file cannot be read (%2); the book is not opened")
+                     .arg(check.passwordFile, check.error));
+        return false;
+    }
+    QString typed;
+    if (!askPassword("VEXAL_PASSWORD", command, &typed, err))
+        return false;
+    if (!access::passwordAccepted(settings::IniFile(check.passwordFile), typed)) {
+        complain(err, QStringLiteral("%1: wrong password; the book is not opened").arg(book));
+        return false;
+    }
+    return true;
 }
 
 int count(const QString &file, QIODevice *out, QIODevice *err)
@@ -317,6 +378,8 @@ int exportPeople(const QStringList &args, QIODevice *out, QIODevice *err)
     const QStringList allowed = csv ? QStringList{QStringLiteral("--cp949")} : QStringList{};
     if (!exchangeArguments(args.mid(2), allowed, &switches, &book, &target, err, &code))
         return code;
+    if (!passBookGate(book, QStringLiteral("export"), err))
+        return kExitFailed;
     const exchange::ExportResult r = csv
         ? exchange::exportCsvFile(book, target,
                                   switches.contains(QStringLiteral("--cp949")) ? exchange::CsvEncoding::Cp949
@@ -406,6 +469,8 @@ int importPeople(const QStringList &args, QIODevice *out, QIODevice *err)
                               QStringLiteral("--stamp-now")};
     if (!exchangeArguments(args.mid(2), allowed, &switches, &book, &source, err, &code))
         return code;
+    if (!passBookGate(book, QStringLiteral("import"), err))
+        return kExitFailed;
     exchange::ImportOptions options;
     options.rename = switches.contains(QStringLiteral("--rename"));
     options.truncate = switches.contains(QStringLiteral("--truncate"));
@@ -473,40 +538,6 @@ int importPeople(const QStringList &args, QIODevice *out, QIODevice *err)
     return r.skipped() == 0 ? kExitOk : kExitFailed;
 }
 
-// The password for a sync: VEXAL_SYNC_PASSWORD, else asked on the terminal without echo.
-bool syncPassword(QString *password, QIODevice *err)
-{
-    const QByteArray fromEnvironment = qgetenv("VEXAL_SYNC_PASSWORD");
-    if (!fromEnvironment.isEmpty()) {
-        *password = QString::fromUtf8(fromEnvironment);
-        return true;
-    }
-    const int tty = ::open("/dev/tty", O_RDWR | O_NOCTTY);
-    if (tty < 0) {
-        complain(err, QStringLiteral("no password: set VEXAL_SYNC_PASSWORD or run sync on a terminal"));
-        return false;
-    }
-    termios old{};
-    const bool terminal = ::tcgetattr(tty, &old) == 0;
-    if (terminal) {
-        termios quiet = old;
-        quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-        ::tcsetattr(tty, TCSAFLUSH, &quiet);
-    }
-    const char prompt[] = "Password: ";
-    [[maybe_unused]] ssize_t w = ::write(tty, prompt, sizeof prompt - 1);
-    QByteArray line;
-    char c = 0;
-    while (::read(tty, &c, 1) == 1 && c != '\n')
-        line += c;
-    if (terminal)
-        ::tcsetattr(tty, TCSAFLUSH, &old);
-    w = ::write(tty, "\n", 1);
-    ::close(tty);
-    *password = QString::fromUtf8(line);
-    return true;
-}
-
 int syncBook(const QStringList &args, QIODevice *out, QIODevice *err)
 {
     QString book, url, user;
@@ -525,11 +556,13 @@ int syncBook(const QStringList &args, QIODevice *out, QIODevice *err)
     if (!address.isValid()
         || (address.scheme() != QLatin1String("https") && address.scheme() != QLatin1String("http")))
         return usageError(err, QStringLiteral("\"%1\" is no http or https address").arg(url));
+    if (!passBookGate(book, QStringLiteral("sync"), err))
+        return kExitFailed;
 
     sync::SyncOptions options;
     options.url = address;
     options.user = user;
-    if (!syncPassword(&options.password, err))
+    if (!askPassword("VEXAL_SYNC_PASSWORD", QStringLiteral("sync"), &options.password, err))
         return kExitFailed;
     options.workFolder = QFileInfo(book).absolutePath();
     // The book's lock for the whole sync: nobody writes the book between the sync's reading of
@@ -619,6 +652,9 @@ QByteArray usageText()
                "A postal code table value longer than its field keeps its leading words that fit\n"
                "(\"고양시 일산동구\" becomes \"고양시\"); the town always keeps its beginning.\n"
                "\n"
+               "A book guarded by the program's start-up password (its .PIF file beside it)\n"
+               "is opened by no command without it: VEXAL_PASSWORD, else asked on the terminal.\n"
+               "\n"
                "add and import take the lock FILE.lock beside the book, as the program does\n"
                "while it runs; when another program holds it they wait two seconds, then stop\n"
                "without changing anything. count, dump, check and export only read.\n"
@@ -653,6 +689,8 @@ int runDbzCommand(const QStringList &args, QIODevice *out, QIODevice *err)
             return usageError(err, QStringLiteral("find takes FILE and TEXT"));
         if (args.at(1).isEmpty())
             return usageError(err, QStringLiteral("FILE is empty"));
+        if (!passBookGate(args.at(1), command, err))
+            return kExitFailed;
         return find(args.at(1), args.at(2), out, err);
     }
     const bool isAdd = command == QLatin1String("add");
@@ -669,6 +707,8 @@ int runDbzCommand(const QStringList &args, QIODevice *out, QIODevice *err)
     const QString &file = args.at(1);
     if (file.isEmpty())
         return usageError(err, QStringLiteral("FILE is empty"));
+    if (!passBookGate(file, command, err))
+        return kExitFailed;
     if (isAdd)
         return add(file, args.mid(2), err);
     if (command == QLatin1String("count"))
