@@ -9,6 +9,7 @@
 #include "store/PersonStore.h"
 #include "store/RecordBuilder.h"
 #include "sync/CardMerge.h"
+#include "sync/SyncAccount.h"
 #include "sync/SyncPlan.h"
 #include "sync/SyncState.h"
 #include "text/Cp949.h"
@@ -591,7 +592,11 @@ io::Status rewriteSyncedBook(store::PersonStore &store, const std::vector<store:
 
 SyncReport syncAddressBook(store::PersonStore &store, const SyncOptions &options, const QDateTime &now)
 {
-    Sync sync(store, options, now);
+    // A login in the address is used for this sync and kept nowhere: not in the state file,
+    // not in the report the window stores.
+    SyncOptions bare = options;
+    bare.url = addressWithoutLogin(options.url, &bare.user, &bare.password);
+    Sync sync(store, bare, now);
     return sync.run();
 }
 

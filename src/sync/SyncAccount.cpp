@@ -59,6 +59,17 @@ QUrl syncAddress(const QString &typed)
     return url;
 }
 
+QUrl addressWithoutLogin(const QUrl &url, QString *user, QString *password)
+{
+    if (!url.userName().isEmpty())
+        *user = url.userName(QUrl::FullyDecoded);
+    if (!url.password().isEmpty())
+        *password = url.password(QUrl::FullyDecoded);
+    QUrl bare = url;
+    bare.setUserInfo(QString());
+    return bare;
+}
+
 QString secretKey(const SyncAccount &account)
 {
     return account.user + QLatin1Char('@') + account.url;

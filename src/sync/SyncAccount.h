@@ -29,6 +29,11 @@ io::Status writeSyncAccount(settings::IniFile &file, const SyncAccount &account)
 // "https://cloud.example.org/dav". Invalid when it is no http or https address.
 QUrl syncAddress(const QString &typed);
 
+// `url` without the user name and password it may hold ("https://u:pw@host/" gives
+// "https://host/"), which go to `*user` and `*password` (decoded) when it holds them; they are
+// left alone otherwise. An address is stored only so, never with its password.
+QUrl addressWithoutLogin(const QUrl &url, QString *user, QString *password);
+
 // The desktop's secret store, as the sync window uses it: one password per account. A store
 // that does not answer (no keyring running, the user refused it) says why; the window then asks
 // for the password at every sync.

@@ -155,11 +155,21 @@ void SyncDialog::syncNow()
         box->setFocus();
     };
     SyncAccount account{m_urlEdit->text().trimmed(), m_userEdit->text().trimmed()};
-    const QUrl address = syncAddress(account.url);
+    QUrl address = syncAddress(account.url);
     if (!address.isValid())
         return refuse(
             QStringLiteral("서버 주소를 알맞게 넣어 주세요.\n예: https://cloud.example.org/remote.php/dav"),
             m_urlEdit);
+    // A user name and password typed into the address go to their boxes; the address is kept
+    // without them.
+    if (!address.userInfo().isEmpty()) {
+        QString user = account.user, password = m_passwordEdit->text();
+        address = addressWithoutLogin(address, &user, &password);
+        account = SyncAccount{address.toString(), user};
+        m_urlEdit->setText(account.url);
+        m_userEdit->setText(user);
+        m_passwordEdit->setText(password);
+    }
     if (account.user.isEmpty())
         return refuse(QStringLiteral("사용자 이름을 넣어 주세요."), m_userEdit);
     if (m_passwordEdit->text().isEmpty())

@@ -31,6 +31,23 @@ TEST(SyncAddress, TakesHttpAndHttpsAndMakesBareServersSecure)
     }
 }
 
+TEST(SyncAddress, ALoginInTheAddressIsTakenOutOfIt)
+{
+    QString user = QStringLiteral("kept"), password = QStringLiteral("kept");
+    QUrl bare = addressWithoutLogin(
+        QUrl(QStringLiteral("https://%ED%99%8D:p%40ss%20w@cloud.example.org/dav/")), &user, &password);
+    EXPECT_EQ(bare.toString(), QStringLiteral("https://cloud.example.org/dav/"));
+    EXPECT_EQ(user, QStringLiteral("홍"));
+    EXPECT_EQ(password, QStringLiteral("p@ss w"));
+
+    user = QStringLiteral("kept");
+    password = QStringLiteral("kept");
+    bare = addressWithoutLogin(QUrl(QStringLiteral("https://cloud.example.org/dav/")), &user, &password);
+    EXPECT_EQ(bare.toString(), QStringLiteral("https://cloud.example.org/dav/"));
+    EXPECT_EQ(user, QStringLiteral("kept")) << "without a login the given ones stay";
+    EXPECT_EQ(password, QStringLiteral("kept"));
+}
+
 TEST(SyncAccountFile, KeepsAddressAndUserAndRefusesWhatTheFileCannotHold)
 {
     QTemporaryDir dir;

@@ -365,6 +365,33 @@ TEST_P(SyncServer, AnEditInTheBookKeepsEverythingElseTheServerCardHolds)
     EXPECT_EQ(again.addedHere + again.changedHere + again.removedHere + again.changedThere, 0);
 }
 
+// A login in the address is used for the sync and stored nowhere.
+TEST_P(SyncServer, ALoginInTheAddressIsUsedAndNotStored)
+{
+    if (GetParam() != ServerKind::Radicale)
+        GTEST_SKIP() << "Xandikos has no login of its own";
+    const QString a = bookPath("a");
+    ASSERT_TRUE(vexal::testing::writeFile(a, vexal::testing::bookOf({QStringLiteral("홍길동")})));
+    vexal::store::PersonStore store(a);
+    SyncOptions options;
+    QUrl url = m_server->root();
+    url.setUserName(QStringLiteral("alice"));
+    url.setPassword(QStringLiteral("se cret%"));
+    ASSERT_TRUE(
+        vexal::testing::writeFile(m_dir.filePath(QStringLiteral("server/users")), "alice:se cret%\n"));
+    options.url = url;
+    options.workFolder = QFileInfo(a).absolutePath();
+    options.timeoutMs = 10000;
+    const SyncReport r = syncAddressBook(store, options, vexal::testing::fixedTime());
+    ASSERT_EQ(r.end, SyncEnd::Done) << r.error.toStdString();
+    EXPECT_EQ(r.addedThere, 1);
+    EXPECT_TRUE(r.addressBook.userInfo().isEmpty()) << r.addressBook.toString().toStdString();
+    const QByteArray state = vexal::testing::readFile(syncStatePath(a));
+    ASSERT_FALSE(state.isEmpty());
+    for (const QByteArray &secret : {QByteArray("se cret"), QByteArray("se%20cret"), QByteArray("alice@")})
+        EXPECT_FALSE(state.contains(secret)) << secret.constData() << " in\n" << state.constData();
+}
+
 TEST_P(SyncServer, AWrongPasswordIsSaidPlainlyAndChangesNothing)
 {
     if (GetParam() != ServerKind::Radicale)

@@ -105,6 +105,7 @@ private slots:
     void firstSyncAddsBothWaysAndSummarises();
     void wrongPasswordChangesNothing();
     void accountInSettingsPasswordInSecretStore();
+    void loginInTheAddressIsNotStored();
     void withoutSecretStoreAsksEachTime();
     void cancelLeavesBookAsItWas();
     void severalBooksAskWhichOne();
@@ -247,6 +248,25 @@ void TestSyncDialog::accountInSettingsPasswordInSecretStore()
     QCOMPARE(control<vexal::ui::FlatEdit>(again.get(), "urlEdit")->text(), account.url);
     QCOMPARE(control<vexal::ui::FlatEdit>(again.get(), "userEdit")->text(), QStringLiteral("alice"));
     QCOMPARE(control<vexal::ui::FlatEdit>(again.get(), "passwordEdit")->text(), QStringLiteral("secret"));
+}
+
+void TestSyncDialog::loginInTheAddressIsNotStored()
+{
+    QVERIFY(testing::writeFile(kDbz, testing::bookOf({QStringLiteral("가")})));
+    MessageRecorder boxes;
+    auto dialog = openDialog();
+    QUrl withLogin = m_server->root();
+    withLogin.setUserName(QStringLiteral("alice"));
+    withLogin.setPassword(QStringLiteral("secret"));
+    control<vexal::ui::FlatEdit>(dialog.get(), "urlEdit")->setText(withLogin.toString());
+    clickSync(*dialog);
+    QVERIFY2(boxes.last().text.contains(QStringLiteral("서버: 추가 1")), qPrintable(boxes.last().text));
+    QCOMPARE(control<vexal::ui::FlatEdit>(dialog.get(), "urlEdit")->text(), m_server->root().toString());
+    QCOMPARE(control<vexal::ui::FlatEdit>(dialog.get(), "userEdit")->text(), QStringLiteral("alice"));
+    const QByteArray ini = testing::readFile(QStringLiteral("VexalSet.ini"));
+    QVERIFY2(!ini.contains("secret"), ini.constData());
+    QCOMPARE(QString::fromLatin1(ini),
+             QStringLiteral("[Sync]\r\nUrl=%1\r\nUser=alice\r\n").arg(m_server->root().toString()));
 }
 
 void TestSyncDialog::withoutSecretStoreAsksEachTime()

@@ -14,6 +14,7 @@
 #include "store/PersonStore.h"
 #include "store/RecordBuilder.h"
 #include "sync/CardSync.h"
+#include "sync/SyncAccount.h"
 
 #include <QFileInfo>
 #include <QIODevice>
@@ -550,19 +551,26 @@ int syncBook(const QStringList &args, QIODevice *out, QIODevice *err)
         else
             book = a;
     }
-    if (book.isEmpty() || url.isEmpty() || user.isEmpty())
+    if (book.isEmpty() || url.isEmpty())
         return usageError(err, QStringLiteral("sync takes FILE --url URL --user NAME"));
-    const QUrl address = QUrl::fromUserInput(url);
+    QUrl address = QUrl::fromUserInput(url);
     if (!address.isValid()
         || (address.scheme() != QLatin1String("https") && address.scheme() != QLatin1String("http")))
         return usageError(err, QStringLiteral("\"%1\" is no http or https address").arg(url));
+    // A login in the address (http://user:password@host/) is used for this sync, never kept.
+    QString password;
+    address = sync::addressWithoutLogin(address, &user, &password);
+    if (user.isEmpty())
+        return usageError(err, QStringLiteral("sync takes FILE --url URL --user NAME"));
     if (!passBookGate(book, QStringLiteral("sync"), err))
         return kExitFailed;
 
     sync::SyncOptions options;
     options.url = address;
     options.user = user;
-    if (!askPassword("VEXAL_SYNC_PASSWORD", QStringLiteral("sync"), &options.password, err))
+    options.password = password;
+    if (password.isEmpty()
+        && !askPassword("VEXAL_SYNC_PASSWORD", QStringLiteral("sync"), &options.password, err))
         return kExitFailed;
     options.workFolder = QFileInfo(book).absolutePath();
     // The book's lock for the whole sync: nobody writes the book between the sync's reading of
