@@ -12,6 +12,7 @@
 #include "main/InfoDialog.h"
 #include "main/ListColumns.h"
 #include "main/LoadingDialog.h"
+#include "print/PrintPreview.h"
 #include "print/PrintWindow.h"
 #include "search/FindDialog.h"
 #include "search/PersonSearch.h"
@@ -124,8 +125,12 @@ MainWindow::MainWindow(store::AddressBook &book, QWidget *parent)
     m_book.setPageSize(settings::pageSize(ini));
 
     setFixedSize(792, 555 + menuBar()->sizeHint().height());
-    if (!m_terminate)
+    if (!m_terminate) {
+        // A printed page left by a program killed during the preview holds a whole person.
+        if (const io::Status removed = print::removePreviewFile(); !removed)
+            ui::MessageBox::standardError(this, removed.message());
         loadList();
+    }
 
     // The list starts in report style with grid lines and the hand pointer.
     m_list->setViewStyle(ui::ListView::ViewStyle::Report);

@@ -129,6 +129,17 @@ private slots:
         QCOMPARE(vexal::testing::readFile(kBook).size(), before.size() + vexal::store::kRecordSize);
     }
 
+    // A printed page (a whole person) left by a program killed during the preview is gone once
+    // the program has started again.
+    void aLeftoverPrintedPageIsRemovedAtStartUp()
+    {
+        QVERIFY(
+            vexal::testing::writeFile(QStringLiteral("TempFile.html"), "<html>홍길동 801231-1234567</html>"));
+        MessageRecorder messages;
+        vexal::testing::TestMainWindow window;
+        QVERIFY(!QFile::exists(QStringLiteral("TempFile.html")));
+    }
+
     // A folder where no lock file can be made is reported; the program goes on without one.
     void aLockThatCannotBeMadeIsReported()
     {
