@@ -1,10 +1,18 @@
 #include "store/BookLock.h"
 
+#include "io/FileSystem.h"
+
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QThread>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <sys/stat.h>
 
 namespace vexal::store {
 namespace {
@@ -15,6 +23,28 @@ namespace {
 constexpr std::chrono::milliseconds kHalfMadeLock{50};
 // Between two attempts while waiting for the holder.
 constexpr std::chrono::milliseconds kRetryPause{50};
+
+// What is wrong with the lock file at `path` when it cannot be a lock at all, empty otherwise
+// (a lock file another program holds is sound).
+QString lockFileProblem(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st { };
+    if (::lstat(name.constData(), &st) != 0)
+        return QString();
+    if (S_ISLNK(st.st_mode) && ::stat(name.constData(), &st) != 0)
+        return QStringLiteral("%1: the lock file is a link that leads nowhere (%2)")
+            .arg(path, QFileInfo(path).symLinkTarget());
+    if (S_ISDIR(st.st_mode))
+        return QStringLiteral("%1: the lock file is a folder").arg(path);
+    if (!S_ISREG(st.st_mode))
+        return QStringLiteral("%1: the lock file is no regular file").arg(path);
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return QStringLiteral("%1: the lock file cannot be read (%2)").arg(path, io::errorText(errno));
+    ::close(fd);
+    return QString();
+}
 
 } // namespace
 
@@ -68,6 +98,12 @@ LockOutcome BookLock::takeWithin(std::chrono::milliseconds wait)
     const QDeadlineTimer deadline(wait);
     bool halfMadeSeen = false;
     for (;;) {
+        // A lock file that cannot be one is no sign of another program: said as it is. Looked
+        // at first: reading a FIFO as a lock would wait for ever.
+        if (const QString problem = lockFileProblem(m_path); !problem.isEmpty()) {
+            m_error = problem;
+            return LockOutcome::Failed;
+        }
         if (m_lock->tryLock(0))
             return LockOutcome::Taken;
         if (m_lock->error() != QLockFile::LockFailedError) {

@@ -12,11 +12,13 @@
 
 #include <chrono>
 #include <fcntl.h>
+#include <functional>
 #include <thread>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 
 using namespace vexal::store;
 using vexal::testing::filesIn;
@@ -138,6 +140,38 @@ TEST_F(BookLockTest, ALockThatCannotBeMadeFails)
     BookLock lock(notAFolder + QStringLiteral("/VEXAL.DBZ"));
     EXPECT_EQ(lock.tryTake(), LockOutcome::Failed);
     EXPECT_TRUE(lock.error().contains(QStringLiteral("VEXAL.DBZ.lock"))) << lock.error().toStdString();
+}
+
+// A lock file that cannot be a lock is said as it is, not as a book in use.
+TEST_F(BookLockTest, ALockFileThatCannotBeOneIsSaidAsItIs)
+{
+    const QByteArray name = QFile::encodeName(lockFile());
+    const struct {
+        const char *what;
+        std::function<bool()> make;
+        QString said;
+    } cases[] = {
+        {"folder", [&] { return QDir().mkdir(lockFile()); }, QStringLiteral("the lock file is a folder")},
+        {"dangling link", [&] { return ::symlink("nowhere", name.constData()) == 0; },
+         QStringLiteral("the lock file is a link that leads nowhere")},
+        {"fifo", [&] { return ::mkfifo(name.constData(), 0600) == 0; },
+         QStringLiteral("the lock file is no regular file")},
+        {"unreadable",
+         [&] {
+             return ::geteuid() != 0 && writeFile(lockFile(), "1\n") && ::chmod(name.constData(), 0) == 0;
+         },
+         QStringLiteral("the lock file cannot be read")},
+    };
+    for (const auto &c : cases) {
+        QFile::remove(lockFile());
+        QDir().rmdir(lockFile());
+        if (!c.make())
+            continue; // the superuser reads any file
+        BookLock lock(path);
+        EXPECT_EQ(lock.take(100ms), LockOutcome::Failed) << c.what;
+        EXPECT_TRUE(lock.error().contains(c.said)) << c.what << ": " << lock.error().toStdString();
+        EXPECT_TRUE(lock.error().contains(lockFile())) << c.what;
+    }
 }
 
 } // namespace
