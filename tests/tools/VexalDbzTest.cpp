@@ -217,8 +217,9 @@ TEST_F(VexalDbz, AKnownNameIsRefusedWithTheDialogsMessage)
 
 TEST_F(VexalDbz, AnEmptyNameIsRefusedAndNoBookIsCreated)
 {
-    for (const QStringList &assignments : {QStringList{QStringLiteral("Email=hong@example.com")},
-                                           QStringList{QStringLiteral("Name=")}, QStringList{}}) {
+    for (const QStringList &assignments :
+         {QStringList{QStringLiteral("Email=hong@example.com")}, QStringList{QStringLiteral("Name=")},
+          QStringList{QStringLiteral("Name=   ")}, QStringList{}}) {
         const ToolRun r = vexalDbz(QStringList{QStringLiteral("add"), book} + assignments);
         EXPECT_EQ(r.exitCode, 1) << assignments.join(QLatin1Char(' ')).toStdString();
         EXPECT_TRUE(r.errText().contains(kNoNameText)) << r.errText().toStdString();

@@ -244,7 +244,7 @@ int add(const QString &file, const QStringList &assignments, QIODevice *err)
     // Everything about the input is settled before the file is touched.
     const QDateTime now = io::Clock::now();
     const store::BuildResult built = store::buildPersonRecord(input, now);
-    if (store::plainField(built.record, Field::Name).isEmpty()) {
+    if (store::plainField(built.record, Field::Name).trimmed().isEmpty()) { // blanks are no name
         complain(err, store::kNoNameText);
         return kExitFailed;
     }
