@@ -281,7 +281,7 @@ void MainWindow::fillPage(bool firstLoad)
     const io::Status read =
         m_book.store().readFirstRecords(m_book.recordCount() > 0 ? m_book.pageSize() : 0, &page, &opened);
     if (!opened) {
-        ui::MessageBox::plain(this, QStringLiteral("DBZ File , Open Error..."));
+        showOpenError(read.message());
         updateCountPanel();
     }
     if (m_book.recordCount() == 0) {
@@ -296,6 +296,15 @@ void MainWindow::fillPage(bool firstLoad)
     showRecords(page, firstLoad);
     if (!read)
         showUnexpectedError();
+}
+
+void MainWindow::showOpenError(const QString &reason)
+{
+    // The book's own words first, as they have always been, then what the system said.
+    QString text = QStringLiteral("DBZ File , Open Error...");
+    if (!reason.isEmpty())
+        text += QLatin1Char('\n') + reason;
+    ui::MessageBox::plain(this, text);
 }
 
 void MainWindow::showRecords(const std::vector<store::PersonRecord> &records, bool firstLoad)
@@ -327,7 +336,7 @@ void MainWindow::showPage()
         m_book.store().readRecords(m_book.recordAtRow(0), m_book.pageSize(), &page, &opened);
     showRecords(page, false);
     if (!opened)
-        ui::MessageBox::plain(this, QStringLiteral("DBZ File , Open Error..."));
+        showOpenError(read.message());
     else if (!read)
         showUnexpectedError();
 }
@@ -358,8 +367,8 @@ void MainWindow::showSelectedPerson()
     if (index < 0)
         return;
     store::PersonRecord record;
-    if (!m_book.store().readRecord(index, &record)) {
-        ui::MessageBox::plain(this, QStringLiteral("DBZ File , Open Error..."));
+    if (const io::Status read = m_book.store().readRecord(index, &record); !read) {
+        showOpenError(read.message());
         return;
     }
     showPersonInDetail(record, false);
@@ -693,7 +702,7 @@ void MainWindow::quickSearch()
         return;
     }
     if (result.outcome == search::SearchOutcome::Failed) {
-        ui::MessageBox::plain(this, QStringLiteral("DBZ File , Open Error..."));
+        showOpenError(result.error);
         return;
     }
     ui::MessageBox::show(this, search::kQuickNotFoundCaption, search::kQuickNotFoundText, ui::Icon::Warning,

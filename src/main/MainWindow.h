@@ -160,6 +160,8 @@ private:
     void writePosition();
     void showUnexpectedError();
     void fillPage(bool firstLoad);
+    // "DBZ File , Open Error..." with the reason on a second line.
+    void showOpenError(const QString &reason);
     void showRecords(const std::vector<store::PersonRecord> &records, bool firstLoad);
     void clearDetail();
     store::CountResult countRecords(bool createIfMissing);

@@ -3,6 +3,7 @@
 
 #include "TestBook.h"
 #include "WindowTest.h"
+#include "io/FileSystem.h"
 #include "main/InfoDialog.h"
 #include "main/LoadingDialog.h"
 #include "main/MainWindow.h"
@@ -343,11 +344,13 @@ private slots:
         QCOMPARE(shown.at(0).title, QStringLiteral("파일 검사 에러"));
         QCOMPARE(shown.at(0).icon, vexal::ui::Icon::Warning);
         QCOMPARE(shown.at(0).buttons, vexal::ui::Buttons::Ok);
-        if (!asFolder) {
-            // The reload that follows cannot open the file either.
-            QCOMPARE(shown.size(), 2);
-            QCOMPARE(shown.at(1).text, QStringLiteral("DBZ File , Open Error..."));
-        }
+        // The reload that follows cannot open the file either, and says why on a second line.
+        QCOMPARE(shown.size(), 2);
+        QVERIFY2(shown.at(1).text.startsWith(QStringLiteral("DBZ File , Open Error...\nVexal.DBZ: ")),
+                 qPrintable(shown.at(1).text));
+        QVERIFY2(
+            shown.at(1).text.contains(asFolder ? vexal::io::errorText(EISDIR) : vexal::io::errorText(ENOENT)),
+            qPrintable(shown.at(1).text));
         QCOMPARE(main.book().store().recordCount(), 0);
         // The loading window does not create the file.
         QCOMPARE(QFileInfo(QStringLiteral("Vexal.DBZ")).isDir(), asFolder);
