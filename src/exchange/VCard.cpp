@@ -460,7 +460,11 @@ QList<VCard> parseVCards(const QByteArray &data)
     VCard card;
     int depth = 0;
 
-    const auto handle = [&](const QByteArray &line, qint64 number) {
+    const auto handle = [&](QByteArray line, qint64 number) {
+        // A soft line break with nothing after it: the value was cut off there.
+        const bool cutOff = depth == 1 && line.endsWith('=') && isQuotedPrintable(line);
+        if (cutOff)
+            line.chop(1);
         VCardProperty p;
         if (!parseProperty(line, number, fallback, &p))
             return;
@@ -469,9 +473,17 @@ QList<VCard> parseVCards(const QByteArray &data)
             if (depth++ == 0) {
                 card = VCard();
                 card.line = number;
+            } else if (depth == 2) {
+                card.notes << QStringLiteral("line %1: a card inside the card was passed over").arg(number);
             }
             return;
         }
+        if (cutOff)
+            card.notes << QStringLiteral(
+                              "line %1: the quoted-printable value of %2 ends in a soft line break "
+                              "with nothing after it; the \"=\" was dropped")
+                              .arg(number)
+                              .arg(p.name);
         if (p.name == QLatin1String("END") && vcardValue) {
             if (depth > 0 && --depth == 0)
                 cards << card;
@@ -748,6 +760,7 @@ SourcePerson personFromVCard(const VCard &card)
             setSourceField(person, info.field, pick.value, pick.line);
         }
     }
+    person.notes << card.notes;
     if (!card.ended)
         person.notes << QStringLiteral("line %1: the card has no END:VCARD").arg(card.line);
     return person;

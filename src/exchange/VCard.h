@@ -62,13 +62,16 @@ struct VCard {
     QString version; // as written ("2.1", "3.0", "4.0"); empty when missing
     QList<VCardProperty> properties;
     bool ended = true; // END:VCARD was found
+    QStringList notes; // what the reading passed over or mended, each naming its line
 };
 
 // Splits a file into its cards. Lines end in CR LF or LF; folded lines are joined (3.0 and
 // 4.0 drop the one blank that begins a continuation, 2.1 keeps it); quoted-printable values
 // continue over soft line breaks. Text is UTF-8 unless a value names its CHARSET (EUC-KR and
 // the other names of CP949 included) or the file is not UTF-8 at all, when CP949 is assumed.
-// Cards inside a card (2.1's AGENT) and lines outside any card are passed over.
+// Cards inside a card (2.1's AGENT) and lines outside any card are passed over, a card inside
+// a card with a note on the outer card; a quoted-printable value cut off after a soft line
+// break ("=" at its very end) loses that "=", with a note.
 QList<VCard> parseVCards(const QByteArray &data);
 
 // A text value unescaped: "\n" and "\N" are line breaks, "\\", "\,", "\;" and "\:" the

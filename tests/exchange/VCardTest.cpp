@@ -295,6 +295,20 @@ TEST(VCardRead, ACp949FileWithoutCharsetIsReadAsCp949)
     EXPECT_EQ(p.input.Memo, QStringLiteral("가\r\n나"));
 }
 
+TEST(VCardRead, AQuotedPrintableValueCutOffAfterASoftBreakLosesTheEqualsSign)
+{
+    const QByteArray data = "BEGIN:VCARD\r\nVERSION:2.1\r\n"
+                            "FN;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:=ED=99=8D=EA=B8=B8=EB=8F=99=\r\n"
+                            "END:VCARD\r\n";
+    const QList<VCard> cards = parseVCards(data);
+    ASSERT_EQ(cards.size(), 1);
+    const SourcePerson person = personFromVCard(cards[0]);
+    EXPECT_EQ(person.input.Name, QStringLiteral("홍길동"));
+    ASSERT_EQ(person.notes.size(), 1);
+    EXPECT_TRUE(person.notes[0].startsWith(QStringLiteral("line 3: the quoted-printable value of FN")))
+        << person.notes[0].toStdString();
+}
+
 TEST(VCardRead, CardsInsideCardsAndLinesOutsideArePassedOver)
 {
     const QByteArray data =
@@ -310,6 +324,8 @@ TEST(VCardRead, CardsInsideCardsAndLinesOutsideArePassedOver)
     EXPECT_EQ(boss.line, 3);
     EXPECT_EQ(boss.input.Name, QStringLiteral("Boss"));
     EXPECT_EQ(boss.input.Phone, QStringLiteral("02-2"));
+    ASSERT_EQ(boss.notes.size(), 1) << "the card inside is said";
+    EXPECT_EQ(boss.notes[0], QStringLiteral("line 7: a card inside the card was passed over"));
     EXPECT_EQ(personFromVCard(cards[1]).input.Name, QStringLiteral("lower case"));
     const SourcePerson unended = personFromVCard(cards[2]);
     EXPECT_EQ(unended.input.Name, QStringLiteral("Unended"));
