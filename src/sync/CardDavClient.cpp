@@ -136,8 +136,12 @@ Multistatus parseMultistatus(const QByteArray &body, const QUrl &base)
             }
         }
     }
-    if (xml.hasError())
+    if (xml.hasError()) {
         result.valid = false;
+        result.error = QStringLiteral("%1 (%2째 줄)").arg(xml.errorString()).arg(xml.lineNumber());
+    } else if (!result.valid) {
+        result.error = QStringLiteral("multistatus가 아닙니다");
+    }
     return result;
 }
 
@@ -211,6 +215,9 @@ DavResponse CardDavClient::send(const QByteArray &method, const QUrl &url, const
         response.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         response.body = reply->readAll();
         response.etag = reply->rawHeader("ETag");
+        bool lengthGiven = false;
+        const qint64 contentLength = reply->rawHeader("Content-Length").trimmed().toLongLong(&lengthGiven);
+        const bool compressed = !reply->rawHeader("Content-Encoding").isEmpty();
         const QUrl location = reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl();
         const QNetworkReply::NetworkError error = reply->error();
         const QString errorText = reply->errorString();
@@ -243,6 +250,18 @@ DavResponse CardDavClient::send(const QByteArray &method, const QUrl &url, const
         }
         if (response.status == 0) {
             response.error = QStringLiteral("%1 서버에 연결할 수 없습니다: %2").arg(target.host(), errorText);
+            return response;
+        }
+        // An answer whose connection failed on the way (reset, or closed before the length it
+        // gave) is cut short: nothing of it counts. An HTTP error status is an answer of its own.
+        const bool shorter = lengthGiven && !compressed && response.body.size() < contentLength;
+        if (shorter || (error != QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied)) {
+            response.body.clear();
+            response.error =
+                QStringLiteral("%1 서버의 답이 도중에 끊겼습니다: %2")
+                    .arg(target.host(),
+                         shorter ? QStringLiteral("%1바이트 중 일부만 왔습니다").arg(contentLength)
+                                 : errorText);
             return response;
         }
         if (response.status >= 300 && response.status < 400 && location.isValid()) {
@@ -283,6 +302,15 @@ QString CardDavClient::describe(const DavResponse &response, const QString &what
     if (response.status == 404)
         return QStringLiteral("%1: 서버에 그런 주소가 없습니다 (404)").arg(what);
     return QStringLiteral("%1 실패: 서버의 응답 %2").arg(what).arg(response.status);
+}
+
+DavResponse CardDavClient::unreadable(const DavResponse &response, const QString &what, const QString &why)
+{
+    DavResponse failed = response;
+    failed.body.clear();
+    failed.error =
+        QStringLiteral("%1: 서버의 답(%2)을 읽을 수 없습니다: %3").arg(what).arg(response.status).arg(why);
+    return failed;
 }
 
 QUrl CardDavClient::principalFor(const QUrl &start, QString *error)

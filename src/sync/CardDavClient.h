@@ -19,7 +19,8 @@ class QNetworkAccessManager;
 // every request (HTTP Basic).
 namespace vexal::sync {
 
-// One answer of the server, or why none came.
+// One answer of the server, or why none came. An answer cut off before its end (the connection
+// closed early) counts as none.
 struct DavResponse {
     int status = 0; // the HTTP status; 0 when no answer came
     QByteArray body;
@@ -45,11 +46,13 @@ struct DavEntry {
 
 struct Multistatus {
     QList<DavEntry> entries;
-    QString syncToken; // a sync-collection answer's new token
-    bool valid = false;
+    QString syncToken;  // a sync-collection answer's new token
+    bool valid = false; // a whole, well-formed multistatus document: only then are the entries all
+    QString error;      // why it is not valid
 };
 
-// Reads a 207 Multi-Status body; hrefs are resolved against `base`.
+// Reads a 207 Multi-Status body; hrefs are resolved against `base`. A body cut short or not
+// XML at all is not valid, whatever entries were read before the fault.
 Multistatus parseMultistatus(const QByteArray &body, const QUrl &base);
 
 // An address book collection found on the server.
@@ -89,6 +92,9 @@ public:
     QList<AddressBookInfo> discover(const QUrl &start, QString *error);
 
     // A message for a failed answer ("the server refused the user name or password").
+    // An answer that came whole but cannot be read as what was asked for: `what` failed because
+    // of it, with `why`; the sync stops on it.
+    static DavResponse unreadable(const DavResponse &response, const QString &what, const QString &why);
     static QString describe(const DavResponse &response, const QString &what);
 
 private:

@@ -195,10 +195,13 @@ bool Sync::listRemote(DavResponse *failed)
             return false;
         }
         if (r.status != 207)
-            continue;
+            continue; // not offered (or the token no longer known): the next way is tried
+        // A listing decides who is removed: only a whole, well-formed one is taken.
         const Multistatus ms = parseMultistatus(r.body, m_book);
-        if (!ms.valid)
-            continue;
+        if (!ms.valid) {
+            *failed = CardDavClient::unreadable(r, QStringLiteral("주소록 목록 읽기"), ms.error);
+            return false;
+        }
         listed = token.isEmpty() ? QHash<QString, QByteArray>() : linked;
         for (const DavEntry &e : ms.entries) {
             if (!member(e))
@@ -212,12 +215,17 @@ bool Sync::listRemote(DavResponse *failed)
         return true;
     }
     const DavResponse r = m_client.propfind(m_book, 1, "<d:getetag/><d:resourcetype/>");
-    if (r.status != 207) {
+    if (!r.answered() || r.status != 207) {
         *failed = r;
         return false;
     }
+    const Multistatus ms = parseMultistatus(r.body, m_book);
+    if (!ms.valid) {
+        *failed = CardDavClient::unreadable(r, QStringLiteral("주소록 목록 읽기"), ms.error);
+        return false;
+    }
     listed.clear();
-    for (const DavEntry &e : parseMultistatus(r.body, m_book).entries) {
+    for (const DavEntry &e : ms.entries) {
         if (member(e))
             listed.insert(e.path, e.etag);
     }
@@ -261,14 +269,28 @@ bool Sync::fetch(const QStringList &paths, DavResponse *failed)
                 .arg(paths.size()));
         const QStringList some = paths.mid(first, batch);
         const DavResponse r = m_client.send("REPORT", m_book, multigetBody(some), {{"Depth", "1"}});
-        if (r.status != 207) {
+        if (!r.answered() || r.status != 207) {
             *failed = r;
             return false;
         }
-        // A card the answer does not hold (or holds as not found) is gone since it was listed.
+        const Multistatus ms = parseMultistatus(r.body, m_book);
+        if (!ms.valid) {
+            *failed = CardDavClient::unreadable(r, QStringLiteral("카드 받기"), ms.error);
+            return false;
+        }
+        // A card the answer says is not found is gone since it was listed; one it leaves out, or
+        // holds without its card, makes the answer incomplete: nobody is taken for removed on it.
         QSet<QString> missing(some.cbegin(), some.cend());
-        for (const DavEntry &e : parseMultistatus(r.body, m_book).entries) {
-            if (e.status == 404 || e.addressData.isEmpty())
+        QSet<QString> gone;
+        for (const DavEntry &e : ms.entries) {
+            if (!missing.contains(e.path))
+                continue;
+            if (e.status == 404) {
+                missing.remove(e.path);
+                gone.insert(e.path);
+                continue;
+            }
+            if (e.addressData.isEmpty())
                 continue;
             missing.remove(e.path);
             const ServerCard card =
@@ -276,7 +298,15 @@ bool Sync::fetch(const QStringList &paths, DavResponse *failed)
             m_inputs.listed.insert(e.path, card.etag);
             m_inputs.fetched.insert(e.path, card);
         }
-        for (const QString &path : missing)
+        if (!missing.isEmpty()) {
+            QStringList left(missing.cbegin(), missing.cend());
+            left.sort();
+            *failed = CardDavClient::unreadable(
+                r, QStringLiteral("카드 받기"),
+                QStringLiteral("%1장의 카드가 빠졌습니다 (%2)").arg(left.size()).arg(left.first()));
+            return false;
+        }
+        for (const QString &path : gone)
             m_inputs.listed.remove(path);
     }
     return true;

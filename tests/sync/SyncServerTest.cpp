@@ -163,6 +163,74 @@ print('listening', flush=True)
 server.serve_forever()
 )";
 
+// A proxy of Python's own in front of the CardDAV server: it passes every request on, except
+// that it spoils the answers of one kind as the file `mode` says ("KIND HOW", read at each
+// request). KIND is "multiget" (the cards asked for) or "listing" (the sync-collection report
+// and the PROPFIND of the members); HOW is "cut" (the whole length said, half the body sent,
+// the connection closed), "truncate" (no length said, half the body, closed), "html" (a 207
+// that is no XML) or "refuse" (501 to the report, then a 207 of plain text to the PROPFIND).
+const char kSpoilingProxy[] = R"(
+import http.server, http.client, sys
+port, upstream, modefile = int(sys.argv[1]), int(sys.argv[2]), sys.argv[3]
+class Handler(http.server.BaseHTTPRequestHandler):
+    protocol_version = 'HTTP/1.1'
+    def answer(self):
+        length = int(self.headers.get('Content-Length') or 0)
+        body = self.rfile.read(length) if length else b''
+        try:
+            mode = open(modefile).read().split()
+        except OSError:
+            mode = []
+        report = b'sync-collection' in body
+        if b'addressbook-multiget' in body:
+            kind = 'multiget'
+        elif report or (self.command == 'PROPFIND' and b'getetag' in body):
+            kind = 'listing'
+        else:
+            kind = ''
+        how = mode[1] if len(mode) == 2 and mode[0] == kind else ''
+        if how == 'refuse' and report:
+            self.send_response(501)
+            self.send_header('Content-Length', '0')
+            self.end_headers()
+            return
+        if how in ('html', 'refuse'):
+            data = b'<html>gateway timeout</html' if how == 'html' else b'Internal Server Error'
+            self.send_response(207)
+            self.send_header('Content-Type', 'text/plain')
+            self.send_header('Content-Length', str(len(data)))
+            self.end_headers()
+            self.wfile.write(data)
+            return
+        connection = http.client.HTTPConnection('127.0.0.1', upstream)
+        headers = {k: v for k, v in self.headers.items() if k.lower() not in ('host', 'content-length')}
+        connection.request(self.command, self.path, body, headers)
+        reply = connection.getresponse()
+        data = reply.read()
+        self.send_response(reply.status)
+        for k, v in reply.getheaders():
+            if k.lower() not in ('content-length', 'transfer-encoding', 'connection', 'date', 'server'):
+                self.send_header(k, v)
+        if how in ('cut', 'truncate'):
+            if how == 'cut':
+                self.send_header('Content-Length', str(len(data)))
+            self.send_header('Connection', 'close')
+            self.end_headers()
+            self.wfile.write(data[:len(data) // 2])
+            self.wfile.flush()
+            self.close_connection = True
+            return
+        self.send_header('Content-Length', str(len(data)))
+        self.end_headers()
+        self.wfile.write(data)
+    do_GET = do_PROPFIND = do_REPORT = do_PUT = do_DELETE = do_OPTIONS = answer
+    def log_message(self, *args):
+        pass
+server = http.server.ThreadingHTTPServer(('127.0.0.1', port), Handler)
+print('listening', flush=True)
+server.serve_forever()
+)";
+
 quint16 freePort()
 {
     QTcpServer probe;
@@ -170,8 +238,8 @@ quint16 freePort()
     return probe.serverPort();
 }
 
-// Runs the helper server; false (with why) when it cannot run here.
-bool startHelper(QProcess &process, const QStringList &args, QString *why)
+// Runs the helper server (or another script of Python's); false (with why) when it cannot run here.
+bool startHelper(QProcess &process, const QStringList &args, QString *why, const char *script = kHelperServer)
 {
     const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
     if (python.isEmpty()) {
@@ -179,7 +247,7 @@ bool startHelper(QProcess &process, const QStringList &args, QString *why)
         return false;
     }
     process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(python, QStringList{QStringLiteral("-c"), QLatin1String(kHelperServer)} + args);
+    process.start(python, QStringList{QStringLiteral("-c"), QLatin1String(script)} + args);
     if (!process.waitForStarted(5000) || !process.waitForReadyRead(10000)
         || !process.readAll().contains("listening")) {
         *why = QStringLiteral("the helper server did not start: ") + QString::fromUtf8(process.readAll());
@@ -431,6 +499,72 @@ TEST_P(SyncServer, AServerStoppedHalfWayLeavesTheBookAsItWas)
     const SyncReport again = sync(a);
     ASSERT_EQ(again.end, SyncEnd::Done) << again.error.toStdString();
     EXPECT_EQ(names(a).size(), 42);
+}
+
+// An answer that is not a whole, well-formed answer of the kind asked for fails the sync: the
+// book stays as it was, nobody is removed for a listing that did not mention them, and the
+// report says what the server did. The cards changed on the server since the last sync (their
+// ETags in the state made stale here) are fetched again, and the listing read whole.
+TEST_P(SyncServer, ABrokenAnswerOfTheServerChangesNothingAndSaysSo)
+{
+    const QString a = bookPath("a");
+    ASSERT_TRUE(vexal::testing::writeFile(
+        a,
+        vexal::testing::bookOf({QStringLiteral("홍길동"), QStringLiteral("김철수"), QStringLiteral("이영희"),
+                                QStringLiteral("박민수"), QStringLiteral("최지우")})));
+    ASSERT_EQ(sync(a).end, SyncEnd::Done);
+    const QByteArray before = vexal::testing::readFile(a);
+    const QByteArray state = vexal::testing::readFile(syncStatePath(a));
+    // Every card seen as changed there, and no token: the whole listing and every card again.
+    QByteArray stale;
+    for (const QByteArray &line : state.split('\n')) {
+        QList<QByteArray> parts = line.split('\t');
+        if (parts.value(0) == "card" && parts.size() == 7)
+            parts[2] = "stale";
+        else if (parts.value(0) == "token")
+            parts = {"token", ""};
+        stale += parts.join('\t') + '\n';
+    }
+    stale.chop(1);
+
+    const QString modeFile = m_dir.filePath(QStringLiteral("mode"));
+    const quint16 port = freePort();
+    QProcess proxy;
+    QString why;
+    if (!startHelper(proxy, {QString::number(port), QString::number(m_server->root().port()), modeFile}, &why,
+                     kSpoilingProxy))
+        GTEST_SKIP() << why.toStdString();
+    const QUrl through(QStringLiteral("http://127.0.0.1:%1/").arg(port));
+
+    const struct {
+        const char *mode;
+        QString said;
+    } cases[] = {
+        // cut short under its length: said as such, or (a compressed answer) as what it holds
+        {"multiget cut", QStringLiteral("서버의 답")},
+        {"multiget truncate", QStringLiteral("카드 받기: 서버의 답(207)을 읽을 수 없습니다")},
+        {"multiget html", QStringLiteral("카드 받기: 서버의 답(207)을 읽을 수 없습니다")},
+        {"listing cut", QStringLiteral("서버의 답")},
+        {"listing truncate", QStringLiteral("주소록 목록 읽기: 서버의 답(207)을 읽을 수 없습니다")},
+        {"listing html", QStringLiteral("주소록 목록 읽기: 서버의 답(207)을 읽을 수 없습니다")},
+        {"listing refuse", QStringLiteral("주소록 목록 읽기: 서버의 답(207)을 읽을 수 없습니다")},
+    };
+    for (const auto &[mode, said] : cases) {
+        ASSERT_TRUE(vexal::testing::writeFile(syncStatePath(a), stale));
+        ASSERT_TRUE(vexal::testing::writeFile(modeFile, mode));
+        const SyncReport r = syncWith(through, a);
+        EXPECT_EQ(r.end, SyncEnd::Failed) << mode << ": " << r.removedHere << " removed";
+        EXPECT_FALSE(r.bookWritten) << mode;
+        EXPECT_TRUE(r.error.contains(said)) << mode << ": " << r.error.toStdString();
+        EXPECT_EQ(vexal::testing::readFile(a), before) << mode << ": the book is as it was";
+        EXPECT_EQ(vexal::testing::readFile(syncStatePath(a)), stale) << mode << ": and its ties";
+    }
+    ASSERT_TRUE(vexal::testing::writeFile(modeFile, "none"));
+    const SyncReport again = syncWith(through, a);
+    ASSERT_EQ(again.end, SyncEnd::Done) << again.error.toStdString();
+    EXPECT_EQ(names(a).size(), 5);
+    proxy.kill();
+    proxy.waitForFinished();
 }
 
 TEST(SyncConnection, ACertificateThatCannotBeTrustedStopsTheSyncAndSaysSo)
