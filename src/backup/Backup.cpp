@@ -4,9 +4,11 @@
 #include "io/Clock.h"
 #include "io/FileSystem.h"
 #include "io/WorkFolder.h"
+#include "store/PersonRecord.h"
 #include "store/PersonStore.h"
 #include "text/Cp949.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -257,6 +259,76 @@ RestoreResult restoreBackup(store::PersonStore &store, const QString &line, cons
     else
         result.outcome = missing ? RestoreOutcome::Missing : RestoreOutcome::Failed;
     return result;
+}
+
+KeptPiece keepTrailingPiece(const store::PersonStore &store, const QString &workFolder)
+{
+    KeptPiece kept;
+    io::FileSystem &fs = io::FileSystem::current();
+    const QString book = store.fileName();
+    const qint64 size = fs.fileSize(book);
+    if (size <= 0 || size % store::kRecordSize == 0)
+        return kept;
+    kept.bytes = size % store::kRecordSize;
+    const auto failed = [&](const QString &why) {
+        kept.status = io::Status::failure(why);
+        return kept;
+    };
+    const int fd = fs.open(book, O_RDONLY);
+    if (fd < 0)
+        return failed(QStringLiteral("%1: %2").arg(book, io::errorText(errno)));
+    QByteArray piece(kept.bytes, '\0');
+    qint64 got = 0;
+    if (fs.seek(fd, size - kept.bytes, SEEK_SET) >= 0) {
+        while (got < kept.bytes) {
+            const ssize_t n = fs.read(fd, piece.data() + got, static_cast<size_t>(kept.bytes - got));
+            if (n <= 0)
+                break;
+            got += n;
+        }
+    }
+    const int error = errno;
+    fs.close(fd);
+    if (got != kept.bytes)
+        return failed(QStringLiteral("%1: %2").arg(book, io::errorText(error)));
+
+    const QString folder = backupFolderPath(workFolder);
+    if (!QDir().mkpath(folder))
+        return failed(QStringLiteral("%1: 폴더를 만들 수 없습니다").arg(folder));
+    const QString base = QFileInfo(book).completeBaseName();
+    // The same piece kept by an earlier start is not kept (nor told) again.
+    for (const QFileInfo &earlier :
+         QDir(folder).entryInfoList({base + QStringLiteral("-*.piece")}, QDir::Files, QDir::Name)) {
+        QByteArray bytes;
+        if (earlier.size() == kept.bytes && io::readWholeFile(earlier.filePath(), &bytes) && bytes == piece) {
+            kept.path = earlier.filePath();
+            return kept;
+        }
+    }
+    kept.path = QDir(folder).filePath(base + io::Clock::now().toString(QStringLiteral("-yyyyMMdd-HHmmss"))
+                                      + QStringLiteral(".piece"));
+    if (io::Status s = io::writeFileAtomically(kept.path, piece); !s)
+        return failed(s.message());
+    kept.newlyKept = true;
+    return kept;
+}
+
+QString keptPieceText(const KeptPiece &piece, const QString &bookFile)
+{
+    const QString book = QFileInfo(bookFile).fileName();
+    if (!piece.status)
+        return QStringLiteral("주소록 파일(%1) 끝에 반쯤 쓰인 자료 %2바이트가 있으나 따로 저장하지 "
+                              "못했습니다. 주소록을 고쳐 쓰면 이 조각은 빠집니다.\n%3")
+            .arg(book)
+            .arg(piece.bytes)
+            .arg(piece.status.message());
+    if (!piece.newlyKept)
+        return QString();
+    return QStringLiteral("주소록 파일(%1) 끝에 반쯤 쓰인 자료 %2바이트가 있어 %3에 따로 저장했습니다. "
+                          "주소록을 고쳐 쓰면 이 조각은 주소록에서 빠집니다.")
+        .arg(book)
+        .arg(piece.bytes)
+        .arg(piece.path);
 }
 
 } // namespace vexal::backup

@@ -116,4 +116,22 @@ struct RestoreResult {
 RestoreResult restoreBackup(store::PersonStore &store, const QString &line,
                             const QString &workFolder = QString());
 
+// A piece shorter than a record at the end of the DBZ file (a write cut off half way): the next
+// rewrite of the book leaves it out, so it is first kept as a file of its own in the backup
+// folder, named after the book and the time ("Vexal-20000825-093000.piece").
+struct KeptPiece {
+    qint64 bytes = 0;                          // the piece's size; 0 when the book ends in a whole record
+    bool newlyKept = false;                    // kept now (false when the same piece was kept before)
+    QString path;                              // where it is kept
+    io::Status status = io::Status::success(); // it could not be kept: why
+};
+
+// Keeps the trailing piece of `store.fileName()` (when there is one and the backup folder does
+// not hold the same bytes yet).
+KeptPiece keepTrailingPiece(const store::PersonStore &store, const QString &workFolder = QString());
+
+// What the user is told about a piece newly kept, or one that could not be kept; empty
+// otherwise.
+QString keptPieceText(const KeptPiece &piece, const QString &bookFile);
+
 } // namespace vexal::backup

@@ -1,5 +1,6 @@
 #include "main/MainWindow.h"
 
+#include "backup/Backup.h"
 #include "backup/BackupCommand.h"
 #include "backup/RestoreDialog.h"
 #include "editing/AddPersonDialog.h"
@@ -247,6 +248,11 @@ store::CountResult MainWindow::countRecords(bool createIfMissing)
 void MainWindow::loadList()
 {
     countRecords(true);
+    // A half-written last record goes at the next rewrite: it is kept aside first, and said.
+    if (const QString told =
+            backup::keptPieceText(backup::keepTrailingPiece(m_book.store()), m_book.store().fileName());
+        !told.isEmpty())
+        ui::MessageBox::show(this, QStringLiteral("뮤렌 2000"), told, ui::Icon::Warning, ui::Buttons::Ok);
     m_book.setPageIndex(0);
     updateCountPanel();
     fillPage(true);

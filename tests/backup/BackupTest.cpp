@@ -395,3 +395,36 @@ TEST_F(BackupTest, RestoreThatFailsAnyStepLeavesTheOldFileWhole)
 }
 
 } // namespace
+
+namespace {
+
+// A half-written last record is kept aside, by the book's name and the time, once.
+TEST_F(BackupTest, AHalfWrittenLastRecordIsKeptAsideOnce)
+{
+    const QByteArray whole = vt::numberedBook(4);
+    const QByteArray piece = vt::numberedBook(5).mid(4 * vexal::store::kRecordSize, 400);
+    makeBook(whole + piece);
+    const backup::KeptPiece kept = backup::keepTrailingPiece(store, work());
+    ASSERT_TRUE(kept.status.ok()) << kept.status.message().toStdString();
+    EXPECT_EQ(kept.bytes, 400);
+    EXPECT_TRUE(kept.newlyKept);
+    EXPECT_EQ(kept.path, inBackUp(QFileInfo(store.fileName()).completeBaseName() + "-20000825-100000.piece"));
+    EXPECT_EQ(readFile(kept.path), piece);
+    EXPECT_TRUE(backup::keptPieceText(kept, store.fileName()).contains(QStringLiteral("400바이트")));
+    EXPECT_EQ(readFile(store.fileName()), whole + piece) << "the book itself is left as it is";
+
+    // Asked again (the program started once more): the same piece is not kept or told twice.
+    const backup::KeptPiece again = backup::keepTrailingPiece(store, work());
+    EXPECT_FALSE(again.newlyKept);
+    EXPECT_EQ(again.path, kept.path);
+    EXPECT_TRUE(backup::keptPieceText(again, store.fileName()).isEmpty());
+    EXPECT_EQ(backups().size(), 1);
+
+    // A book of whole records has no piece.
+    makeBook(whole);
+    const backup::KeptPiece none = backup::keepTrailingPiece(store, work());
+    EXPECT_EQ(none.bytes, 0);
+    EXPECT_TRUE(backup::keptPieceText(none, store.fileName()).isEmpty());
+}
+
+} // namespace

@@ -6,6 +6,7 @@
 #include "WindowTest.h"
 #include "main/StartUp.h"
 #include "store/BookLock.h"
+#include "store/PersonRecord.h"
 #include "ui/MessageBox.h"
 
 #include <QDir>
@@ -138,6 +139,32 @@ private slots:
         MessageRecorder messages;
         vexal::testing::TestMainWindow window;
         QVERIFY(!QFile::exists(QStringLiteral("TempFile.html")));
+    }
+
+    // A book that ends in a half-written record: the piece is kept in BackUp/ and the window
+    // says so once, not at every start.
+    void aHalfWrittenLastRecordIsKeptAndToldOnce()
+    {
+        const QString book = vexal::main::bookFileFromSettings();
+        const QByteArray piece = vexal::testing::numberedBook(5).mid(4 * vexal::store::kRecordSize, 400);
+        QVERIFY(vexal::testing::writeFile(book, vexal::testing::numberedBook(4) + piece));
+        const auto told = [](const MessageRecorder &messages) {
+            int count = 0;
+            for (const auto &m : messages.shown())
+                count += m.text.contains(QStringLiteral("반쯤 쓰인 자료 400바이트")) ? 1 : 0;
+            return count;
+        };
+        {
+            MessageRecorder messages;
+            vexal::testing::TestMainWindow window;
+            QCOMPARE(told(messages), 1);
+        }
+        const QStringList kept = QDir(QStringLiteral("BackUp")).entryList({QStringLiteral("*.piece")});
+        QCOMPARE(kept.size(), 1);
+        QCOMPARE(vexal::testing::readFile(QStringLiteral("BackUp/") + kept.first()), piece);
+        MessageRecorder messages;
+        vexal::testing::TestMainWindow again;
+        QCOMPARE(told(messages), 0);
     }
 
     // A folder where no lock file can be made is reported; the program goes on without one.

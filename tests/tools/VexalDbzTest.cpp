@@ -407,6 +407,26 @@ TEST_F(VexalDbz, AGuardedBookIsOpenedOnlyWithItsPassword)
         << r.errText().toStdString();
 }
 
+TEST_F(VexalDbz, AHalfWrittenLastRecordIsKeptAsideAndSaidBeforeAnAdd)
+{
+    const QByteArray whole = vexal::testing::numberedBook(4);
+    const QByteArray piece = vexal::testing::numberedBook(5).mid(4 * kRecordSize, 400);
+    ASSERT_TRUE(vexal::testing::writeFile(book, whole + piece));
+    ToolRun r = vexalDbz({QStringLiteral("add"), book, QStringLiteral("Name=새사람")});
+    ASSERT_EQ(r.exitCode, 0) << r.errText().toStdString();
+    EXPECT_TRUE(r.errText().contains(QStringLiteral("반쯤 쓰인 자료 400바이트")))
+        << r.errText().toStdString();
+    const QStringList kept = vexal::testing::filesIn(dir.filePath(QStringLiteral("BackUp")));
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_TRUE(kept.first().startsWith(QStringLiteral("주소록-"))) << kept.first().toStdString();
+    EXPECT_EQ(readFile(dir.filePath(QStringLiteral("BackUp/")) + kept.first()), piece);
+    EXPECT_EQ(QFileInfo(book).size(), 5 * kRecordSize) << "the new person and the four whole ones";
+
+    r = vexalDbz({QStringLiteral("add"), book, QStringLiteral("Name=또사람")});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_TRUE(r.err.isEmpty()) << "told once: " << r.errText().toStdString();
+}
+
 TEST_F(VexalDbz, HelpGoesToStandardOutput)
 {
     const ToolRun r = vexalDbz({QStringLiteral("--help")});

@@ -1,6 +1,7 @@
 #include "DbzCommand.h"
 
 #include "access/PasswordFile.h"
+#include "backup/Backup.h"
 #include "editing/UpdatePerson.h"
 #include "exchange/PeopleExport.h"
 #include "exchange/PeopleImport.h"
@@ -52,6 +53,21 @@ int badAssignment(QIODevice *err, const QString &message)
 {
     complain(err, message);
     return kExitUsage;
+}
+
+// A half-written last record is kept in BackUp/ beside the book before a writer drops it, and
+// said; false (said too) when it cannot be kept: the writer then changes nothing.
+bool keepPieceBeforeWriting(const QString &book, QIODevice *err)
+{
+    const store::PersonStore store(book);
+    const backup::KeptPiece piece = backup::keepTrailingPiece(store, QFileInfo(book).absolutePath());
+    if (const QString told = backup::keptPieceText(piece, book); !told.isEmpty())
+        complain(err, told);
+    if (!piece.status) {
+        complain(err, QStringLiteral("nothing was changed; %1 is as it was").arg(book));
+        return false;
+    }
+    return true;
 }
 
 // Takes the lock of the book `file` for a writer, waiting a short time for its holder (the
@@ -259,6 +275,8 @@ int add(const QString &file, const QStringList &assignments, QIODevice *err)
     store::BookLock lock(file);
     if (int code = kExitFailed; !lockBook(lock, file, err, &code))
         return code;
+    if (!keepPieceBeforeWriting(file, err))
+        return kExitFailed;
 
     store::PersonStore book(file);
     const store::CountResult counted = book.countRecords(nullptr, true);
@@ -480,6 +498,8 @@ int importPeople(const QStringList &args, QIODevice *out, QIODevice *err)
     store::BookLock lock(book);
     if (int code = kExitFailed; !lockBook(lock, book, err, &code))
         return code;
+    if (!keepPieceBeforeWriting(book, err))
+        return kExitFailed;
 
     store::PersonStore store(book);
     const QDateTime now = io::Clock::now();
@@ -578,6 +598,8 @@ int syncBook(const QStringList &args, QIODevice *out, QIODevice *err)
     store::BookLock lock(book);
     if (int code = kExitOk; !lockBook(lock, book, err, &code))
         return code;
+    if (!keepPieceBeforeWriting(book, err))
+        return kExitFailed;
     store::PersonStore store(book);
     const sync::SyncReport r = sync::syncAddressBook(store, options, io::Clock::now());
     for (const QString &line : r.keptAside + r.shortened + r.problems)
