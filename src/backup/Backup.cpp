@@ -3,6 +3,7 @@
 #include "io/AtomicFile.h"
 #include "io/Clock.h"
 #include "io/FileSystem.h"
+#include "io/RecordReader.h"
 #include "io/WorkFolder.h"
 #include "store/PersonRecord.h"
 #include "store/PersonStore.h"
@@ -13,6 +14,7 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 
 #include <sys/stat.h>
@@ -41,6 +43,8 @@ const QString kRestoreMissingText =
     QStringLiteral("선택한 백업파일이 없습니다. DB 파일은 바뀌지 않았습니다.");
 const QString kRestoreFailedText =
     QStringLiteral("백업파일을 복원하지 못했습니다. DB 파일은 바뀌지 않았습니다.");
+const QString kRestoreNotABookText = QStringLiteral(
+    "선택한 백업파일은 온전한 주소록 파일이 아니어서 복원하지 않았습니다. DB 파일은 바뀌지 않았습니다.");
 
 namespace {
 
@@ -248,17 +252,103 @@ RestoreResult restoreBackup(store::PersonStore &store, const QString &line, cons
         return result;
     }
     result.source = io::resolveCase(inFolder(backupFolderPath(workFolder), line));
+    bool missing = false, misshapen = false;
+    if (io::Status shape = checkBookShape(result.source, &missing, &misshapen); !shape) {
+        result.outcome = missing ? RestoreOutcome::Missing
+            : misshapen          ? RestoreOutcome::NotABook
+                                 : RestoreOutcome::Failed;
+        result.error = shape;
+        return result;
+    }
+    // The book replaced is kept first, so that the restore can be undone; should the restore
+    // itself fail, the kept copy and its line go again and everything is as it was.
+    QString folder;
+    const QString listPath = backupListPath(workFolder);
+    QByteArray oldList;
+    bool listMissing = false;
+    if (io::FileSystem::current().fileSize(store.fileName()) >= 0) {
+        if (io::Status read = io::readWholeFile(listPath, &oldList, &listMissing); !read) {
+            result.outcome = RestoreOutcome::Failed;
+            result.error = read;
+            return result;
+        }
+        io::Status kept = ensureBackupFolder(workFolder, &folder);
+        const QString stamp = io::Clock::now().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+        result.keptAs = stamp + QStringLiteral(".DBX");
+        for (int n = 2; QFileInfo::exists(inFolder(folder, result.keptAs)); ++n)
+            result.keptAs = QStringLiteral("%1-%2.DBX").arg(stamp).arg(n);
+        if (kept)
+            kept = copyDbzTo(store, inFolder(folder, result.keptAs));
+        if (!kept) {
+            result.keptAs.clear();
+            result.outcome = RestoreOutcome::Failed;
+            result.error = io::Status::failure(
+                QStringLiteral("복원 전의 주소록을 백업하지 못했습니다: %1").arg(kept.message()));
+            return result;
+        }
+        // Unlisted, the kept book could not be chosen to undo the restore: then it goes again
+        // and nothing is restored.
+        if (io::Status listed = appendToBackupList(result.keptAs, workFolder); !listed) {
+            io::FileSystem::current().remove(inFolder(folder, result.keptAs));
+            result.outcome = RestoreOutcome::Failed;
+            result.error =
+                io::Status::failure(QStringLiteral("복원 전의 주소록(%1)을 백업 목록에 넣지 못했습니다: %2")
+                                        .arg(result.keptAs, listed.message()));
+            return result;
+        }
+    }
     io::AtomicFile out(store.fileName(), store.tempPath(kRestoreTempName));
-    bool missing = false;
     qint64 copied = 0;
     result.error = copyInto(result.source, out, &missing, &copied);
     if (result.error)
         result.error = store.replaceDbFile(out, copied / store::kRecordSize);
-    if (result.error)
+    if (result.error) {
         result.outcome = RestoreOutcome::Restored;
-    else
-        result.outcome = missing ? RestoreOutcome::Missing : RestoreOutcome::Failed;
+        return result;
+    }
+    result.outcome = missing ? RestoreOutcome::Missing : RestoreOutcome::Failed;
+    if (!result.keptAs.isEmpty()) {
+        io::FileSystem &fs = io::FileSystem::current();
+        if (listMissing)
+            fs.remove(listPath);
+        else
+            io::writeFileAtomically(listPath, oldList);
+        fs.remove(inFolder(folder, result.keptAs));
+        result.keptAs.clear();
+    }
     return result;
+}
+
+io::Status checkBookShape(const QString &path, bool *missing, bool *misshapen)
+{
+    bool ignored = false;
+    bool &shapeFault = misshapen ? *misshapen : ignored;
+    shapeFault = false;
+    const auto fault = [&](const QString &what) {
+        shapeFault = true;
+        return io::Status::failure(QStringLiteral("%1: %2").arg(path, what));
+    };
+    io::RecordReader reader(path, store::kRecordSize, 1024);
+    if (io::Status s = reader.open(missing); !s)
+        return s;
+    qint64 index = 0;
+    while (const char *record = reader.next()) {
+        for (const store::FieldInfo &info : store::fieldTable()) {
+            if (!std::memchr(record + info.offset, '\0', static_cast<size_t>(info.size)))
+                return fault(QStringLiteral("%1번째 자료의 %2 항목이 제 너비 안에서 끝나지 않습니다")
+                                 .arg(index + 1)
+                                 .arg(QLatin1String(info.name)));
+        }
+        ++index;
+    }
+    if (!reader.status())
+        return reader.status();
+    const qint64 size = io::FileSystem::current().fileSize(path);
+    if (size != index * store::kRecordSize)
+        return fault(QStringLiteral("크기 %1바이트가 자료 한 명(%2바이트)의 배수가 아닙니다")
+                         .arg(size)
+                         .arg(store::kRecordSize));
+    return io::Status::success();
 }
 
 KeptPiece keepTrailingPiece(const store::PersonStore &store, const QString &workFolder)

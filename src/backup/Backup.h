@@ -37,9 +37,10 @@ extern const QString kListNotUpdatedCaption;
 extern const QString kRestoreCaption; // "백업 복원"
 extern const QString kRestoreAskText; // "백업 복원명령을 실행 하시겠습니까?"
 extern const QString kRestoreNoChoiceText; // "백업파일 선택후 복원명령을 실행하여 주시기 바랍니다."
-extern const QString kRestoreBadNameText; // the line is not a plain file name
-extern const QString kRestoreMissingText; // the chosen backup file is not there
-extern const QString kRestoreFailedText;  // the copy over the DBZ file failed
+extern const QString kRestoreBadNameText;  // the line is not a plain file name
+extern const QString kRestoreMissingText;  // the chosen backup file is not there
+extern const QString kRestoreFailedText;   // the copy over the DBZ file failed
+extern const QString kRestoreNotABookText; // the chosen backup is no sound address book
 
 // The backup's file name for a day: four digits of the year, two of the month and two of the
 // day, then ".DBX": 2000-08-25 gives "20000825.DBX", so no two days share a name. Backups made
@@ -100,17 +101,26 @@ enum class RestoreOutcome {
     Restored, // the DBZ file is now a copy of the backup
     BadName,  // the line is not a plain backup name; nothing was opened
     Missing,  // the backup file is not there
-    Failed,   // the backup could not be read or the copy not put in place (see error)
+    NotABook, // the backup is no address book of whole records (see error); nothing changed
+    Failed,   // the backup could not be read, the book not kept or the copy not put in place
 };
 
 struct RestoreResult {
     RestoreOutcome outcome = RestoreOutcome::Failed;
     QString source; // the backup file's path (empty for BadName)
     io::Status error = io::Status::success();
+    QString keptAs; // the backup the replaced book was kept as ("20000825-100000.DBX"), listed
 };
 
+// Whether `path` has the shape of an address book: whole 792-byte records, every field ending
+// (its NUL) inside its width. `*missing` (when given) says the file is not there, `*misshapen`
+// that it was read and is no book (otherwise the failure is one of reading).
+io::Status checkBookShape(const QString &path, bool *missing = nullptr, bool *misshapen = nullptr);
+
 // Replaces the DBZ file `store.fileName()` by a complete copy of the backup named by `line`:
-// the copy is written beside the DBZ file and renamed over it. Unless the outcome is Restored
+// the backup must have the shape of a book (checkBookShape), and the book it replaces is kept
+// first as a backup of its own, named by the date and time and listed, so that the restore can
+// be undone; then the copy is written beside the DBZ file and renamed over it. Unless the outcome is Restored
 // the DBZ file is exactly as it was. A restored file gives the store its count (its whole
 // records); the main window counts it again to build its search index.
 RestoreResult restoreBackup(store::PersonStore &store, const QString &line,

@@ -114,6 +114,11 @@ void RestoreDialog::restore()
         MessageBox::show(this, kRestoreCaption, kRestoreMissingText + QStringLiteral("\n\n") + result.source,
                          Icon::Warning, Buttons::Ok);
         return;
+    case RestoreOutcome::NotABook:
+        MessageBox::show(this, kRestoreCaption,
+                         kRestoreNotABookText + QStringLiteral("\n\n") + result.error.message(),
+                         Icon::Warning, Buttons::Ok);
+        return;
     case RestoreOutcome::Failed:
         MessageBox::show(this, kRestoreCaption,
                          kRestoreFailedText + QStringLiteral("\n\n") + result.error.message(), Icon::Error,

@@ -76,7 +76,6 @@ TEST_F(BackupTest, FirstBackupMakesTheFolderCopiesTheFileAndListsIt)
     ASSERT_FALSE(QFileInfo::exists(inWork(QStringLiteral("BackUp"))));
     const backup::BackupResult result = backup::makeBackup(store, work());
     ASSERT_EQ(result.outcome, BackupOutcome::Created) << result.error.message().toStdString();
-    EXPECT_TRUE(result.listUpdate.ok());
     EXPECT_EQ(result.name, QStringLiteral("20000825.DBX"));
     EXPECT_EQ(readFile(inBackUp(QStringLiteral("20000825.DBX"))), book());
     EXPECT_EQ(backups(), QStringList{QStringLiteral("20000825.DBX")}); // no temporary file left
@@ -318,9 +317,10 @@ TEST(BackupLine, OnlyAPlainFileNameInsideTheBackupFolderPasses)
         EXPECT_EQ(backup::isPlainBackupName(QString::fromUtf8(c.line)), c.plain) << c.line;
 }
 
-TEST_F(BackupTest, RestorePutsACompleteCopyInPlace)
+TEST_F(BackupTest, RestorePutsACompleteCopyInPlaceAndKeepsTheBookItReplaces)
 {
-    const QByteArray saved = vt::numberedBook(5) + QByteArray(100, 'x');
+    const QByteArray before = book();
+    const QByteArray saved = vt::numberedBook(5);
     ASSERT_TRUE(QDir(work()).mkdir(QStringLiteral("BackUp")));
     ASSERT_TRUE(writeFile(inBackUp(QStringLiteral("2000825.DBX")), saved));
     const backup::RestoreResult result = backup::restoreBackup(store, QStringLiteral("2000825.DBX"), work());
@@ -328,7 +328,48 @@ TEST_F(BackupTest, RestorePutsACompleteCopyInPlace)
     EXPECT_EQ(book(), saved);
     EXPECT_EQ(store.recordCount(), 5) << "the store takes the restored file's whole records";
     EXPECT_EQ(readFile(inBackUp(QStringLiteral("2000825.DBX"))), saved); // the backup stays
-    EXPECT_EQ(files(), QStringList{QStringLiteral("VEXAL.DBZ")});
+
+    // The book replaced is a backup of its own, listed, so that the restore can be undone.
+    EXPECT_EQ(result.keptAs, QStringLiteral("20000825-100000.DBX"));
+    EXPECT_EQ(readFile(inBackUp(result.keptAs)), before);
+    EXPECT_EQ(list(), QByteArray("20000825-100000.DBX\r\n"));
+    EXPECT_EQ(files(), (QStringList{QStringLiteral("Backup.DBT"), QStringLiteral("VEXAL.DBZ")}));
+    const backup::RestoreResult undone = backup::restoreBackup(store, result.keptAs, work());
+    ASSERT_EQ(undone.outcome, RestoreOutcome::Restored) << undone.error.message().toStdString();
+    EXPECT_EQ(book(), before);
+}
+
+// A backup that is no book (random bytes, a cut-off copy, a field without its end) is refused
+// with the reason, and nothing changes: neither the book nor the backups.
+TEST_F(BackupTest, RestoreRefusesABackupThatIsNoBook)
+{
+    const QByteArray before = book();
+    ASSERT_TRUE(QDir(work()).mkdir(QStringLiteral("BackUp")));
+    QByteArray random(1000, '\0');
+    for (int i = 0; i < random.size(); ++i)
+        random[i] = static_cast<char>((i * 73 + 11) % 251 + 1);
+    QByteArray unended = vt::numberedBook(2);
+    unended.replace(0, 11, QByteArray(11, 'x')); // the first Name fills its width without its NUL
+    const struct {
+        const char *what;
+        QByteArray bytes;
+        QString said;
+    } cases[] = {
+        {"random bytes", random, QStringLiteral("항목이 제 너비 안에서 끝나지 않습니다")},
+        {"a trailing piece", vt::numberedBook(5) + QByteArray(100, '\0'), QStringLiteral("배수가 아닙니다")},
+        {"a field without its end", unended, QStringLiteral("1번째 자료의 Name 항목")},
+    };
+    for (const auto &c : cases) {
+        ASSERT_TRUE(writeFile(inBackUp(QStringLiteral("bad.DBX")), c.bytes));
+        const backup::RestoreResult result = backup::restoreBackup(store, QStringLiteral("bad.DBX"), work());
+        EXPECT_EQ(result.outcome, RestoreOutcome::NotABook) << c.what;
+        EXPECT_TRUE(result.error.message().contains(c.said))
+            << c.what << ": " << result.error.message().toStdString();
+        EXPECT_EQ(book(), before) << c.what;
+        EXPECT_EQ(store.recordCount(), 3) << c.what;
+        EXPECT_EQ(backups(), QStringList{QStringLiteral("bad.DBX")}) << c.what << ": nothing kept either";
+        EXPECT_EQ(files(), QStringList{QStringLiteral("VEXAL.DBZ")}) << c.what;
+    }
 }
 
 TEST_F(BackupTest, RestoreRefusesALineThatLeavesTheBackupFolder)

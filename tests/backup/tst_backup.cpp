@@ -4,6 +4,7 @@
 
 #include "TestBook.h"
 #include "WindowTest.h"
+#include "backup/Backup.h"
 #include "backup/BackupCommand.h"
 #include "backup/RestoreDialog.h"
 #include "io/Clock.h"
@@ -337,6 +338,30 @@ private slots:
         QCOMPARE(form.statusCountText(), count);
         QVERIFY(r.dialog->isVisible());
         QCOMPARE(r.entries(), QStringList{QStringLiteral("2000825.DBX")});
+    }
+
+    // A backup that is no book is refused with the reason; the book and the list stay.
+    void restoreOfABackupThatIsNoBookIsRefused()
+    {
+        QVERIFY(testing::writePeople(kDbz, 3));
+        QVERIFY(QDir().mkdir(QStringLiteral("BackUp")));
+        QVERIFY(testing::writeFile(QStringLiteral("Backup.DBT"), "2000825.DBX\r\n"));
+        QVERIFY(testing::writeFile(QStringLiteral("BackUp/2000825.DBX"), QByteArray(1000, '\x5A')));
+        const QByteArray before = testing::readFile(kDbz);
+        MessageRecorder messages;
+        vexal::testing::TestMainWindow form;
+        Restore r(form);
+        r.choose(QStringLiteral("2000825.DBX"));
+        r.restore->click();
+        QCOMPARE(messages.count(), 2);
+        const ShownMessage refused = messages.shown().at(1);
+        QCOMPARE(refused.title, QStringLiteral("백업 복원"));
+        QVERIFY2(refused.text.startsWith(vexal::backup::kRestoreNotABookText), qPrintable(refused.text));
+        QVERIFY(refused.text.contains(QStringLiteral("2000825.DBX")));
+        QCOMPARE(testing::readFile(kDbz), before);
+        QCOMPARE(testing::readFile(QStringLiteral("Backup.DBT")), QByteArray("2000825.DBX\r\n"));
+        QCOMPARE(form.book().store().recordCount(), 3);
+        QVERIFY(r.dialog->isVisible());
     }
 
     void restoreRefusesLinesLeavingTheBackupFolder_data()

@@ -31,6 +31,8 @@ const QString kListName = QStringLiteral("Backup.DBT");
 const QString kSyncStateName = QStringLiteral("Vexal.SYN");
 const QString kOlderBackup = QStringLiteral("BackUp/2000824.DBX");
 const QString kTodaysBackup = QStringLiteral("BackUp/20000825.DBX");
+const QString kKeptBeforeRestore =
+    QStringLiteral("BackUp/20000825-140309.DBX"); // the book a restore replaces
 
 namespace {
 
@@ -178,6 +180,7 @@ WriterRun runRestore()
     WriterRun failure;
     if (!openStore(&s, &lock, &failure))
         return failure;
+    io::Clock::setFixed(fixedNow());
     const backup::RestoreResult r = backup::restoreBackup(s, QFileInfo(kOlderBackup).fileName());
     return r.outcome == backup::RestoreOutcome::Restored
         ? done()
@@ -378,7 +381,7 @@ const std::vector<Writer> &allWriters()
         {"sort", {kDbzName}, false, runSort, nullptr},
         {"backup", {kTodaysBackup, kListName}, false, runBackup, nullptr},
         {"overwrite", {kTodaysBackup}, true, runOverwrite, nullptr},
-        {"restore", {kDbzName}, false, runRestore, nullptr},
+        {"restore", {kKeptBeforeRestore, kListName, kDbzName}, false, runRestore, nullptr},
         {"sync", {kDbzName}, false, runSync, nullptr},
         {"syncstate", {kSyncStateName}, false, runSyncState, nullptr},
         {"settings", {kSettingsName}, false, runSettings, nullptr},
