@@ -9,6 +9,7 @@
 #include "editing/SortProgressDialog.h"
 #include "exchange/ExchangeCommands.h"
 #include "io/Clock.h"
+#include "io/FileSystem.h"
 #include "io/WorkFolder.h"
 #include "main/InfoDialog.h"
 #include "main/ListColumns.h"
@@ -120,6 +121,15 @@ MainWindow::MainWindow(store::AddressBook &book, QWidget *parent)
 
     // Start-up settings.
     const settings::IniFile ini = settings::settingsFile();
+    // A FIFO or a device in the settings file's place is never read: said, and the defaults go.
+    if (const QString path = io::resolveCase(ini.fileName());
+        !m_terminate && io::isOtherThanRegularFile(path))
+        ui::MessageBox::show(
+            this, QStringLiteral("뮤렌 2000"),
+            QStringLiteral("설정 파일(%1)이 일반 파일이 아니어서 읽지 않았습니다. 처음 설정으로 "
+                           "시작합니다.\n%1: %2")
+                .arg(path, io::errorText(io::kNotRegularFile)),
+            ui::Icon::Warning, ui::Buttons::Ok);
     m_soundOff = settings::buttonSoundsOff(ini);
     m_hideWorkWindow = settings::progressWindowsHidden(ini);
     // A page of fewer than one record cannot be shown: such a setting means the default.

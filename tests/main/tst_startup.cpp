@@ -18,6 +18,8 @@
 
 #include <csignal>
 
+#include <sys/stat.h>
+
 using vexal::ui::MessageRecorder;
 
 namespace {
@@ -165,6 +167,22 @@ private slots:
         MessageRecorder messages;
         vexal::testing::TestMainWindow again;
         QCOMPARE(told(messages), 0);
+    }
+
+    // A FIFO as the settings file (nobody writes into it) neither holds the window up nor is
+    // passed over in silence.
+    void aSettingsFileThatIsAFifoIsSaidAndNotRead()
+    {
+        QVERIFY(vexal::testing::writePeople(vexal::main::bookFileFromSettings(), 1));
+        QCOMPARE(::mkfifo("VexalSet.ini", 0600), 0);
+        MessageRecorder messages;
+        vexal::testing::TestMainWindow window;
+        bool said = false;
+        for (const auto &m : messages.shown())
+            said = said
+                || (m.text.contains(QStringLiteral("VexalSet.ini"))
+                    && m.text.contains(QStringLiteral("일반 파일이 아니어서")));
+        QVERIFY2(said, qPrintable(messages.shown().isEmpty() ? QString() : messages.last().text));
     }
 
     // A folder where no lock file can be made is reported; the program goes on without one.
