@@ -31,8 +31,9 @@ const QString kListName = QStringLiteral("Backup.DBT");
 const QString kSyncStateName = QStringLiteral("Vexal.SYN");
 const QString kOlderBackup = QStringLiteral("BackUp/2000824.DBX");
 const QString kTodaysBackup = QStringLiteral("BackUp/20000825.DBX");
-const QString kKeptBeforeRestore =
-    QStringLiteral("BackUp/20000825-140309.DBX"); // the book a restore replaces
+// The book a restore replaces, and a half-written last record, as they are kept.
+const QString kKeptBeforeRestore = QStringLiteral("BackUp/20000825-140309.DBX");
+const QString kKeptPiece = QStringLiteral("BackUp/Vexal-20000825-140309.piece");
 
 namespace {
 
@@ -185,6 +186,21 @@ WriterRun runRestore()
     return r.outcome == backup::RestoreOutcome::Restored
         ? done()
         : failed(QStringLiteral("outcome %1: %2").arg(int(r.outcome)).arg(r.error.message()));
+}
+
+// Keeps the half-written last record the fixture's book ends in.
+WriterRun runPiece()
+{
+    store::BookLock lock(kDbzName);
+    store::PersonStore s(kDbzName);
+    WriterRun failure;
+    if (!openStore(&s, &lock, &failure))
+        return failure;
+    io::Clock::setFixed(fixedNow());
+    const backup::KeptPiece kept = backup::keepTrailingPiece(s);
+    if (!kept.status)
+        return failed(kept.status.message());
+    return kept.newlyKept ? done() : failed(QStringLiteral("no piece kept"));
 }
 
 // The sync's write to the book (what the server side decided is given here): two people the
@@ -382,6 +398,7 @@ const std::vector<Writer> &allWriters()
         {"backup", {kTodaysBackup, kListName}, false, runBackup, nullptr},
         {"overwrite", {kTodaysBackup}, true, runOverwrite, nullptr},
         {"restore", {kKeptBeforeRestore, kListName, kDbzName}, false, runRestore, nullptr},
+        {"piece", {kKeptPiece}, false, runPiece, nullptr},
         {"sync", {kDbzName}, false, runSync, nullptr},
         {"syncstate", {kSyncStateName}, false, runSyncState, nullptr},
         {"settings", {kSettingsName}, false, runSettings, nullptr},
@@ -433,7 +450,10 @@ bool prepareFixture(const QString &folder, const Writer &writer, int records)
     if (!dir.mkpath(QStringLiteral("BackUp")))
         return false;
     QByteArray list = QFileInfo(kOlderBackup).fileName().toLatin1() + "\r\n";
-    bool ok = testing::writeFile(dir.filePath(kDbzName), shuffledBook(QStringLiteral("사람"), records))
+    QByteArray book = shuffledBook(QStringLiteral("사람"), records);
+    if (QLatin1String(writer.name) == QLatin1String("piece"))
+        book += shuffledBook(QStringLiteral("반"), 1).left(400); // a record cut off half way
+    bool ok = testing::writeFile(dir.filePath(kDbzName), book)
         && testing::writeFile(dir.filePath(kSettingsName), text::toCp949(QString::fromUtf8(kSettingsBytes)))
         && testing::writeFile(dir.filePath(kOlderBackup),
                               shuffledBook(QStringLiteral("옛"), records / 2 + 1));

@@ -53,7 +53,7 @@ struct Writer {
     QList<QByteArray> (*steps)();
 };
 
-// add, edit, delete, sort, backup, overwrite, restore, sync, syncstate, settings, setup.
+// add, edit, delete, sort, backup, overwrite, restore, piece, sync, syncstate, settings, setup.
 const std::vector<Writer> &allWriters();
 // One of allWriters(), "inplace", "careless", "unflushed" or "unsynced".
 const Writer *writerNamed(const QString &name);
