@@ -22,6 +22,7 @@
 #include <QFileInfo>
 
 #include <fcntl.h>
+#include <functional>
 
 namespace vexal::safety {
 
@@ -147,7 +148,9 @@ WriterRun runSort()
         : failed(QStringLiteral("outcome %1: %2").arg(int(r.outcome)).arg(r.error));
 }
 
-WriterRun runBackup()
+// Runs `write` on the store opened as openStore() opens it, with the clock at fixedNow(): for
+// the writers whose files are named by the day or the time.
+WriterRun atFixedTime(const std::function<WriterRun(store::PersonStore &)> &write)
 {
     store::BookLock lock(kDbzName);
     store::PersonStore s(kDbzName);
@@ -155,12 +158,19 @@ WriterRun runBackup()
     if (!openStore(&s, &lock, &failure))
         return failure;
     io::Clock::setFixed(fixedNow());
-    const backup::BackupResult r = backup::makeBackup(s);
-    if (r.outcome != backup::BackupOutcome::Created)
-        return failed(QStringLiteral("outcome %1: %2").arg(int(r.outcome)).arg(r.error.message()));
-    if (!r.listUpdate)
-        return {Outcome::Partial, r.listUpdate.message()};
-    return done();
+    return write(s);
+}
+
+WriterRun runBackup()
+{
+    return atFixedTime([](store::PersonStore &s) -> WriterRun {
+        const backup::BackupResult r = backup::makeBackup(s);
+        if (r.outcome != backup::BackupOutcome::Created)
+            return failed(QStringLiteral("outcome %1: %2").arg(int(r.outcome)).arg(r.error.message()));
+        if (!r.listUpdate)
+            return {Outcome::Partial, r.listUpdate.message()};
+        return done();
+    });
 }
 
 WriterRun runOverwrite()
@@ -176,31 +186,23 @@ WriterRun runOverwrite()
 
 WriterRun runRestore()
 {
-    store::BookLock lock(kDbzName);
-    store::PersonStore s(kDbzName);
-    WriterRun failure;
-    if (!openStore(&s, &lock, &failure))
-        return failure;
-    io::Clock::setFixed(fixedNow());
-    const backup::RestoreResult r = backup::restoreBackup(s, QFileInfo(kOlderBackup).fileName());
-    return r.outcome == backup::RestoreOutcome::Restored
-        ? done()
-        : failed(QStringLiteral("outcome %1: %2").arg(int(r.outcome)).arg(r.error.message()));
+    return atFixedTime([](store::PersonStore &s) {
+        const backup::RestoreResult r = backup::restoreBackup(s, QFileInfo(kOlderBackup).fileName());
+        return r.outcome == backup::RestoreOutcome::Restored
+            ? done()
+            : failed(QStringLiteral("outcome %1: %2").arg(int(r.outcome)).arg(r.error.message()));
+    });
 }
 
 // Keeps the half-written last record the fixture's book ends in.
 WriterRun runPiece()
 {
-    store::BookLock lock(kDbzName);
-    store::PersonStore s(kDbzName);
-    WriterRun failure;
-    if (!openStore(&s, &lock, &failure))
-        return failure;
-    io::Clock::setFixed(fixedNow());
-    const backup::KeptPiece kept = backup::keepTrailingPiece(s);
-    if (!kept.status)
-        return failed(kept.status.message());
-    return kept.newlyKept ? done() : failed(QStringLiteral("no piece kept"));
+    return atFixedTime([](store::PersonStore &s) {
+        const backup::KeptPiece kept = backup::keepTrailingPiece(s);
+        if (!kept.status)
+            return failed(kept.status.message());
+        return kept.newlyKept ? done() : failed(QStringLiteral("no piece kept"));
+    });
 }
 
 // The sync's write to the book (what the server side decided is given here): two people the
