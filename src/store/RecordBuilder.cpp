@@ -153,6 +153,7 @@ BuildResult buildPersonRecord(const PersonInput &input, const QDateTime &now)
                 << QStringLiteral("%1: %2바이트를 넘습니다").arg(QLatin1String(info.name)).arg(info.size - 1);
         setPlainField(result.record, info.field, bytes);
     }
+    setBirthCalendar(result.record, input.Calendar);
     return result;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/BirthCalendar.h"
 #include "store/PersonRecord.h"
 
 #include <QDateTime>
@@ -13,6 +14,7 @@ struct PersonInput {
     QString Name, Phone, Email, San, Job, Url, Zumin, Hobby, Address, Cars, Age, HandPhone, Sex, NickName,
         Birth, BloodType, ZipCode, ResPect, Memo;
     QString Date; // not an input: the builder stamps the record with the save time
+    BirthCalendar Calendar = BirthCalendar::Solar; // the birthday's calendar ("음력", "윤달")
 
     QString &operator[](Field field);
     const QString &operator[](Field field) const;

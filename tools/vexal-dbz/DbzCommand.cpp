@@ -239,11 +239,21 @@ int add(const QString &file, const QStringList &assignments, QIODevice *err)
 {
     store::PersonInput input = store::untouchedInput();
     bool given[store::kFieldCount] = {};
+    bool lunarGiven = false;
     for (const QString &assignment : assignments) {
         const qsizetype eq = assignment.indexOf(QLatin1Char('='));
         if (eq < 0)
             return badAssignment(err, QStringLiteral("\"%1\" is not FIELD=VALUE").arg(assignment));
         const QString key = assignment.left(eq);
+        if (key.compare(QLatin1String("Lunar"), Qt::CaseInsensitive) == 0) {
+            if (lunarGiven)
+                return badAssignment(err, QStringLiteral("Lunar is given twice"));
+            lunarGiven = true;
+            if (!store::birthCalendarByName(assignment.mid(eq + 1), &input.Calendar))
+                return badAssignment(
+                    err, QStringLiteral("Lunar takes 음력 or 윤달, not \"%1\"").arg(assignment.mid(eq + 1)));
+            continue;
+        }
         Field field = Field::Name;
         if (!store::fieldByName(key, &field))
             return badAssignment(
@@ -677,7 +687,8 @@ QByteArray usageText()
                "\n"
                "Fields for add, in any letter case: %1.\n"
                "Fields left out are stored as the add dialog stores untouched inputs; the Date\n"
-               "field is the time of saving.\n"
+               "field is the time of saving. Lunar=음력 marks the birthday as a lunar date,\n"
+               "Lunar=윤달 as one in a leap month.\n"
                "\n"
                "A postal code table value longer than its field keeps its leading words that fit\n"
                "(\"고양시 일산동구\" becomes \"고양시\"); the town always keeps its beginning.\n"
