@@ -2,6 +2,7 @@
 
 #include "TestBook.h"
 #include "backup/Backup.h"
+#include "birthdays/BirthdayCalendarFile.h"
 #include "editing/DeletePerson.h"
 #include "editing/SortRecords.h"
 #include "editing/UpdatePerson.h"
@@ -30,6 +31,7 @@ const QString kDbzName = QStringLiteral("Vexal.DBZ");
 const QString kSettingsName = QStringLiteral("VexalSet.ini");
 const QString kListName = QStringLiteral("Backup.DBT");
 const QString kSyncStateName = QStringLiteral("Vexal.SYN");
+const QString kCalendarName = QStringLiteral("Birthdays.ics");
 const QString kOlderBackup = QStringLiteral("BackUp/2000824.DBX");
 const QString kTodaysBackup = QStringLiteral("BackUp/20000825.DBX");
 // The book a restore replaces, and a half-written last record, as they are kept.
@@ -238,6 +240,14 @@ WriterRun runSyncState()
     return st ? done() : failed(st.message());
 }
 
+// The birthday calendar file ("생일을 달력 파일로 내보내기…").
+WriterRun runBirthdayCalendar()
+{
+    const birthdays::CalendarExportResult r =
+        birthdays::exportBirthdayCalendar(kDbzName, kCalendarName, fixedNow().date(), fixedNow());
+    return r.status ? done() : failed(r.status.message());
+}
+
 // The view-style menu's write.
 WriterRun runSettings()
 {
@@ -403,6 +413,7 @@ const std::vector<Writer> &allWriters()
         {"piece", {kKeptPiece}, false, runPiece, nullptr},
         {"sync", {kDbzName}, false, runSync, nullptr},
         {"syncstate", {kSyncStateName}, false, runSyncState, nullptr},
+        {"birthdaycalendar", {kCalendarName}, false, runBirthdayCalendar, nullptr},
         {"settings", {kSettingsName}, false, runSettings, nullptr},
         {"setup", {kSettingsName}, false, runSetup, setupSteps},
     };

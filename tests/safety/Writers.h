@@ -19,6 +19,7 @@ extern const QString kDbzName;       // "Vexal.DBZ"
 extern const QString kSettingsName;  // "VexalSet.ini"
 extern const QString kListName;      // "Backup.DBT"
 extern const QString kSyncStateName; // "Vexal.SYN": the sync state file, not in the fixture
+extern const QString kCalendarName;  // "Birthdays.ics": the birthday calendar, not in the fixture
 extern const QString kOlderBackup;   // "BackUp/2000824.DBX": the backup a restore puts back,
                                      // named the way earlier versions named backups
 extern const QString kTodaysBackup;  // "BackUp/20000825.DBX": the name of today's backup
@@ -53,7 +54,7 @@ struct Writer {
     QList<QByteArray> (*steps)();
 };
 
-// add, edit, delete, sort, backup, overwrite, restore, piece, sync, syncstate, settings, setup.
+// add, edit, delete, sort, backup, overwrite, restore, piece, sync, syncstate, birthdaycalendar, settings, setup.
 const std::vector<Writer> &allWriters();
 // One of allWriters(), "inplace", "careless", "unflushed" or "unsynced".
 const Writer *writerNamed(const QString &name);

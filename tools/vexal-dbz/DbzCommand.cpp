@@ -1,5 +1,6 @@
 #include "DbzCommand.h"
 
+#include "BirthdayCommands.h"
 #include "access/PasswordFile.h"
 #include "backup/Backup.h"
 #include "editing/UpdatePerson.h"
@@ -653,6 +654,7 @@ QByteArray usageText()
                "       vexal-dbz export vcard|csv [--cp949] FILE OUT\n"
                "       vexal-dbz import vcard|csv [--rename] [--truncate] [--stamp-now] FILE IN\n"
                "       vexal-dbz sync FILE --url URL --user NAME\n"
+               "       vexal-dbz birthdays FILE [--days N] [--ics OUT]\n"
                "\n"
                "  count FILE                print the number of records\n"
                "  dump FILE                 write every record as CSV (UTF-8) to standard output\n"
@@ -674,6 +676,13 @@ QByteArray usageText()
                "                            bring FILE and a CardDAV address book in step both\n"
                "                            ways (URL the address book or just the server); the\n"
                "                            password comes from VEXAL_SYNC_PASSWORD or is asked\n"
+               "  birthdays FILE [--days N] [--ics OUT]\n"
+               "                            write the people whose birthday falls today or in the\n"
+               "                            next N days (30 unless given) as CSV, soonest first,\n"
+               "                            with the solar date, its weekday, the days left, the\n"
+               "                            age turned and the lunar date of a lunar birthday;\n"
+               "                            with --ics also every birthday of FILE as an iCalendar\n"
+               "                            file OUT (lunar ones for each of the next 20 years)\n"
                "\n"
                "An import adds its people in front of all others, in the file's order, by the\n"
                "rules of the add dialog, in one rewrite of FILE (created when missing). A name\n"
@@ -725,6 +734,8 @@ int runDbzCommand(const QStringList &args, QIODevice *out, QIODevice *err)
         return importPeople(args, out, err);
     if (command == QLatin1String("sync"))
         return syncBook(args, out, err);
+    if (command == QLatin1String("birthdays"))
+        return birthdaysCommand(args, out, err);
     if (command == QLatin1String("find")) {
         if (args.size() != 3)
             return usageError(err, QStringLiteral("find takes FILE and TEXT"));

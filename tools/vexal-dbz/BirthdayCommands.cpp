@@ -1,0 +1,102 @@
+#include "BirthdayCommands.h"
+
+#include "DbzCommand.h"
+#include "birthdays/BirthdayCalendarFile.h"
+#include "birthdays/UpcomingBirthdays.h"
+#include "io/Clock.h"
+#include "store/DbzTools.h"
+
+#include <QIODevice>
+
+namespace vexal::dbztool {
+namespace {
+
+void complain(QIODevice *err, const QString &message)
+{
+    err->write(QStringLiteral("vexal-dbz: %1\n").arg(message).toUtf8());
+}
+
+int usageError(QIODevice *err, const QString &message)
+{
+    complain(err, message);
+    err->write(usageText());
+    return kExitUsage;
+}
+
+QByteArray listCsv(const birthdays::BirthdayList &list)
+{
+    QByteArray csv = "Name,Date,Weekday,DaysLeft,Age,Birth,Lunar\r\n";
+    for (const birthdays::UpcomingBirthday &p : list.people) {
+        const QString birth =
+            QStringLiteral("%1년%2월%3일")
+                .arg(p.birthday.year > 0 ? QStringLiteral("%1").arg(p.birthday.year, 4, 10, QLatin1Char('0'))
+                                         : QStringLiteral("    "))
+                .arg(p.birthday.month, 2, 10, QLatin1Char('0'))
+                .arg(p.birthday.day, 2, 10, QLatin1Char('0'));
+        csv += store::csvField(p.name) + ',' + p.date.toString(Qt::ISODate).toUtf8() + ','
+            + birthdays::weekdayText(p.date).toUtf8() + ',' + QByteArray::number(p.daysLeft) + ','
+            + (p.age > 0 ? QByteArray::number(p.age) : QByteArray()) + ',' + store::csvField(birth) + ','
+            + store::csvField(birthdays::lunarText(p.birthday)) + "\r\n";
+    }
+    return csv;
+}
+
+} // namespace
+
+int birthdaysCommand(const QStringList &args, QIODevice *out, QIODevice *err)
+{
+    QString file;
+    QString ics;
+    int days = birthdays::kDefaultBirthdayDays;
+    for (int i = 1; i < args.size(); ++i) {
+        const QString &arg = args.at(i);
+        if (arg == QLatin1String("--days") || arg == QLatin1String("--ics")) {
+            if (i + 1 >= args.size())
+                return usageError(err, QStringLiteral("%1 takes a value").arg(arg));
+            const QString value = args.at(++i);
+            if (arg == QLatin1String("--ics")) {
+                ics = value;
+            } else {
+                bool ok = false;
+                days = value.toInt(&ok);
+                if (!ok || days < 0 || days > 366)
+                    return usageError(err, QStringLiteral("--days takes a number of days from 0 to 366"));
+            }
+        } else if (arg.startsWith(QLatin1String("--"))) {
+            return usageError(err, QStringLiteral("unknown switch \"%1\"").arg(arg));
+        } else if (file.isEmpty()) {
+            file = arg;
+        } else {
+            return usageError(err, QStringLiteral("birthdays takes one FILE"));
+        }
+    }
+    if (file.isEmpty())
+        return usageError(err, QStringLiteral("birthdays takes FILE"));
+    if (args.contains(QStringLiteral("--ics")) && ics.isEmpty())
+        return usageError(err, QStringLiteral("--ics takes the calendar file to write"));
+
+    const QDateTime now = io::Clock::now();
+    const birthdays::BirthdayList list = birthdays::upcomingBirthdays(file, now.date(), days);
+    if (!list.status) {
+        complain(err, list.status.message());
+        return kExitFailed;
+    }
+    if (!ics.isEmpty()) {
+        const birthdays::CalendarExportResult r =
+            birthdays::exportBirthdayCalendar(file, ics, now.date(), now);
+        if (!r.status) {
+            complain(err, QStringLiteral("writing %1 failed: %2").arg(ics, r.status.message()));
+            return kExitFailed;
+        }
+    }
+    const QByteArray csv = listCsv(list);
+    if (out->write(csv) != csv.size()) {
+        complain(err, out->errorString());
+        return kExitFailed;
+    }
+    if (const QString line = birthdays::leftOutText(list.leftOut); !line.isEmpty())
+        err->write(line.toUtf8() + '\n');
+    return kExitOk;
+}
+
+} // namespace vexal::dbztool
