@@ -3,6 +3,7 @@
 #include "TestBook.h"
 #include "backup/Backup.h"
 #include "birthdays/BirthdayCalendarFile.h"
+#include "duplicates/DuplicatePairs.h"
 #include "editing/DeletePerson.h"
 #include "editing/SortRecords.h"
 #include "editing/UpdatePerson.h"
@@ -31,6 +32,7 @@ const QString kDbzName = QStringLiteral("Vexal.DBZ");
 const QString kSettingsName = QStringLiteral("VexalSet.ini");
 const QString kListName = QStringLiteral("Backup.DBT");
 const QString kSyncStateName = QStringLiteral("Vexal.SYN");
+const QString kDistinctName = QStringLiteral("Vexal.DIF");
 const QString kCalendarName = QStringLiteral("Birthdays.ics");
 const QString kOlderBackup = QStringLiteral("BackUp/2000824.DBX");
 const QString kTodaysBackup = QStringLiteral("BackUp/20000825.DBX");
@@ -248,6 +250,15 @@ WriterRun runBirthdayCalendar()
     return r.status ? done() : failed(r.status.message());
 }
 
+// "다른 사람" in the list of likely pairs: the file of pairs beside the book.
+WriterRun runDistinctPairs()
+{
+    const io::Status st = duplicates::addDistinctPair(duplicates::distinctPairsPath(kDbzName),
+                                                      text::toCp949(QStringLiteral("사람0001")),
+                                                      text::toCp949(QStringLiteral("사람0002")));
+    return st ? done() : failed(st.message());
+}
+
 // The view-style menu's write.
 WriterRun runSettings()
 {
@@ -414,6 +425,7 @@ const std::vector<Writer> &allWriters()
         {"sync", {kDbzName}, false, runSync, nullptr},
         {"syncstate", {kSyncStateName}, false, runSyncState, nullptr},
         {"birthdaycalendar", {kCalendarName}, false, runBirthdayCalendar, nullptr},
+        {"distinctpairs", {kDistinctName}, false, runDistinctPairs, nullptr},
         {"settings", {kSettingsName}, false, runSettings, nullptr},
         {"setup", {kSettingsName}, false, runSetup, setupSteps},
     };

@@ -19,6 +19,7 @@ extern const QString kDbzName;       // "Vexal.DBZ"
 extern const QString kSettingsName;  // "VexalSet.ini"
 extern const QString kListName;      // "Backup.DBT"
 extern const QString kSyncStateName; // "Vexal.SYN": the sync state file, not in the fixture
+extern const QString kDistinctName;  // "Vexal.DIF": the pairs marked "다른 사람", not in the fixture
 extern const QString kCalendarName;  // "Birthdays.ics": the birthday calendar, not in the fixture
 extern const QString kOlderBackup;   // "BackUp/2000824.DBX": the backup a restore puts back,
                                      // named the way earlier versions named backups
@@ -54,7 +55,7 @@ struct Writer {
     QList<QByteArray> (*steps)();
 };
 
-// add, edit, delete, sort, backup, overwrite, restore, piece, sync, syncstate, birthdaycalendar, settings, setup.
+// add, edit, delete, sort, backup, overwrite, restore, piece, sync, syncstate, birthdaycalendar, distinctpairs, settings, setup.
 const std::vector<Writer> &allWriters();
 // One of allWriters(), "inplace", "careless", "unflushed" or "unsynced".
 const Writer *writerNamed(const QString &name);

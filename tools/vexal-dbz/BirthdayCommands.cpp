@@ -11,18 +11,6 @@
 namespace vexal::dbztool {
 namespace {
 
-void complain(QIODevice *err, const QString &message)
-{
-    err->write(QStringLiteral("vexal-dbz: %1\n").arg(message).toUtf8());
-}
-
-int usageError(QIODevice *err, const QString &message)
-{
-    complain(err, message);
-    err->write(usageText());
-    return kExitUsage;
-}
-
 QByteArray listCsv(const birthdays::BirthdayList &list)
 {
     QByteArray csv = "Name,Date,Weekday,DaysLeft,Age,Birth,Lunar\r\n";

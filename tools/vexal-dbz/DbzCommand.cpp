@@ -1,6 +1,7 @@
 #include "DbzCommand.h"
 
 #include "BirthdayCommands.h"
+#include "DuplicatesCommand.h"
 #include "access/PasswordFile.h"
 #include "backup/Backup.h"
 #include "editing/UpdatePerson.h"
@@ -28,9 +29,6 @@
 #include <unistd.h>
 
 namespace vexal::dbztool {
-namespace {
-
-using store::Field;
 
 void say(QIODevice *device, const QString &line)
 {
@@ -48,6 +46,10 @@ int usageError(QIODevice *err, const QString &message)
     err->write(usageText());
     return kExitUsage;
 }
+
+namespace {
+
+using store::Field;
 
 // A wrong FIELD=VALUE: the message says enough, the usage would bury it.
 int badAssignment(QIODevice *err, const QString &message)
@@ -655,6 +657,7 @@ QByteArray usageText()
                "       vexal-dbz import vcard|csv [--rename] [--truncate] [--stamp-now] FILE IN\n"
                "       vexal-dbz sync FILE --url URL --user NAME\n"
                "       vexal-dbz birthdays FILE [--days N] [--ics OUT]\n"
+               "       vexal-dbz duplicates FILE\n"
                "\n"
                "  count FILE                print the number of records\n"
                "  dump FILE                 write every record as CSV (UTF-8) to standard output\n"
@@ -683,6 +686,12 @@ QByteArray usageText()
                "                            age turned and the lunar date of a lunar birthday;\n"
                "                            with --ics also every birthday of FILE as an iCalendar\n"
                "                            file OUT (lunar ones for each of the next 20 years)\n"
+               "  duplicates FILE           write the pairs of people who are likely one as CSV:\n"
+               "                            the same telephone or mobile number (its digits), the\n"
+               "                            same e-mail address (any letter case) or the same name\n"
+               "                            without spaces and numbering (\"김민준 (2)\"); records\n"
+               "                            count from 1; pairs marked 다른 사람 (FILE's .DIF) are\n"
+               "                            left out\n"
                "\n"
                "An import adds its people in front of all others, in the file's order, by the\n"
                "rules of the add dialog, in one rewrite of FILE (created when missing). A name\n"
@@ -736,6 +745,8 @@ int runDbzCommand(const QStringList &args, QIODevice *out, QIODevice *err)
         return syncBook(args, out, err);
     if (command == QLatin1String("birthdays"))
         return birthdaysCommand(args, out, err);
+    if (command == QLatin1String("duplicates"))
+        return duplicatesCommand(args, out, err);
     if (command == QLatin1String("find")) {
         if (args.size() != 3)
             return usageError(err, QStringLiteral("find takes FILE and TEXT"));

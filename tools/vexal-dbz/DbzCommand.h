@@ -25,4 +25,10 @@ int runDbzCommand(const QStringList &args, QIODevice *out, QIODevice *err);
 
 QByteArray usageText();
 
+// For the commands: a line to `device`; a message "vexal-dbz: ..." to `err`; the same followed
+// by the usage, returning kExitUsage.
+void say(QIODevice *device, const QString &line);
+void complain(QIODevice *err, const QString &message);
+int usageError(QIODevice *err, const QString &message);
+
 } // namespace vexal::dbztool

@@ -1,0 +1,40 @@
+#include "DuplicatesCommand.h"
+
+#include "DbzCommand.h"
+#include "duplicates/DuplicatePairs.h"
+#include "store/DbzTools.h"
+
+#include <QIODevice>
+
+namespace vexal::dbztool {
+
+int duplicatesCommand(const QStringList &args, QIODevice *out, QIODevice *err)
+{
+    if (args.size() != 2 || args.at(1).isEmpty() || args.at(1).startsWith(QLatin1String("--")))
+        return usageError(err, QStringLiteral("duplicates takes one FILE"));
+    const QString &file = args.at(1);
+    QSet<QByteArray> distinct;
+    if (io::Status s = duplicates::readDistinctPairs(duplicates::distinctPairsPath(file), &distinct); !s) {
+        complain(err, s.message());
+        return kExitFailed;
+    }
+    const duplicates::DuplicateList list = duplicates::findDuplicates(file, distinct);
+    if (!list.status) {
+        complain(err, list.status.message());
+        return kExitFailed;
+    }
+    // Records count from 1, as the rows of dump.
+    QByteArray csv = "First,Second,FirstName,SecondName,Reason\r\n";
+    for (const duplicates::DuplicatePair &p : list.pairs) {
+        csv += QByteArray::number(p.first + 1) + ',' + QByteArray::number(p.second + 1) + ','
+            + store::csvField(p.firstName) + ',' + store::csvField(p.secondName) + ','
+            + store::csvField(duplicates::reasonText(p.reasons)) + "\r\n";
+    }
+    if (out->write(csv) != csv.size()) {
+        complain(err, out->errorString());
+        return kExitFailed;
+    }
+    return kExitOk;
+}
+
+} // namespace vexal::dbztool
