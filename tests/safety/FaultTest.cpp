@@ -164,10 +164,21 @@ QString outcomeAgrees(Outcome outcome, const Judgement &j, const Writer &writer,
     switch (outcome) {
     case Outcome::Done:
         return j.complete ? QString() : QStringLiteral("done, but the files are not the new ones");
-    case Outcome::Failed:
+    case Outcome::Failed: {
         if (j.old || (writer.steps && !j.complete))
             return QString();
+        // Copies kept aside may be new; what comes after them must be old.
+        const Snapshot now = snapshot(folder);
+        bool restOld = writer.keptAside > 0;
+        for (int k = writer.keptAside; restOld && k < writer.changes.size(); ++k) {
+            const QString &p = writer.changes.at(k);
+            restOld =
+                now.contains(p) == expected.before.contains(p) && now.value(p) == expected.before.value(p);
+        }
+        if (restOld)
+            return QString();
         return QStringLiteral("failed, but the files are not the old ones");
+    }
     case Outcome::Partial: {
         const Snapshot now = snapshot(folder);
         if (now.value(kTodaysBackup) == expected.after.value(kTodaysBackup)
@@ -487,7 +498,7 @@ TEST_P(Faults, EveryFailingSystemCallUnderStraceLeavesTheOldFilesAndIsReported)
 
 INSTANTIATE_TEST_SUITE_P(Writers, Faults,
                          ::testing::Values("add", "edit", "delete", "sort", "backup", "overwrite", "restore",
-                                           "piece", "sync", "syncstate", "birthdaycalendar", "distinctpairs", "settings", "setup"),
+                                           "piece", "sync", "syncstate", "birthdaycalendar", "distinctpairs", "merge", "settings", "setup"),
                          [](const ::testing::TestParamInfo<const char *> &info) {
                              return std::string(info.param);
                          });

@@ -30,7 +30,7 @@ namespace {
 const QStringList kTemporaryNames = {
     QStringLiteral("Temporary.tmp"), QStringLiteral("TempUpdate.tmp"), QStringLiteral("Temporary.wrt"),
     QStringLiteral("Temporary.srt"), QStringLiteral("Temporary.srw"),  QStringLiteral("TempRestore.tmp"),
-    QStringLiteral("TempSync.tmp"),
+    QStringLiteral("TempSync.tmp"),  QStringLiteral("Temporary.mrg"),
 };
 
 std::optional<QByteArray> contentOf(const Snapshot &snap, const QString &path)

@@ -4,6 +4,7 @@
 #include "backup/Backup.h"
 #include "birthdays/BirthdayCalendarFile.h"
 #include "duplicates/DuplicatePairs.h"
+#include "duplicates/MergePeople.h"
 #include "editing/DeletePerson.h"
 #include "editing/SortRecords.h"
 #include "editing/UpdatePerson.h"
@@ -33,6 +34,7 @@ const QString kSettingsName = QStringLiteral("VexalSet.ini");
 const QString kListName = QStringLiteral("Backup.DBT");
 const QString kSyncStateName = QStringLiteral("Vexal.SYN");
 const QString kDistinctName = QStringLiteral("Vexal.DIF");
+const QString kMergedCardName = QStringLiteral("BackUp/20000825 합침 1.vcf");
 const QString kCalendarName = QStringLiteral("Birthdays.ics");
 const QString kOlderBackup = QStringLiteral("BackUp/2000824.DBX");
 const QString kTodaysBackup = QStringLiteral("BackUp/20000825.DBX");
@@ -259,6 +261,30 @@ WriterRun runDistinctPairs()
     return st ? done() : failed(st.message());
 }
 
+// "합치기" in the merge window: records 1 and 3 as one, after today's backup and the card of
+// the second.
+WriterRun runMerge()
+{
+    store::BookLock lock(kDbzName);
+    store::PersonStore s;
+    WriterRun failure;
+    if (!openStore(&s, &lock, &failure))
+        return failure;
+    io::Clock::setFixed(fixedNow());
+    store::PersonRecord first{}; // read when the window opens
+    store::PersonRecord second{};
+    if (io::Status st = s.readRecord(1, &first); !st)
+        return failed(st.message());
+    if (io::Status st = s.readRecord(3, &second); !st)
+        return failed(st.message());
+    const store::PersonRecord merged =
+        duplicates::mergedRecord(first, second, duplicates::defaultChoices(first, second), fixedNow());
+    const duplicates::MergeResult r = duplicates::mergePeople(s, 1, first, 3, second, merged);
+    return r.outcome == duplicates::MergeOutcome::Merged
+        ? done()
+        : failed(QStringLiteral("outcome %1: %2").arg(int(r.outcome)).arg(r.error));
+}
+
 // The view-style menu's write.
 WriterRun runSettings()
 {
@@ -426,6 +452,7 @@ const std::vector<Writer> &allWriters()
         {"syncstate", {kSyncStateName}, false, runSyncState, nullptr},
         {"birthdaycalendar", {kCalendarName}, false, runBirthdayCalendar, nullptr},
         {"distinctpairs", {kDistinctName}, false, runDistinctPairs, nullptr},
+        {"merge", {kTodaysBackup, kListName, kMergedCardName, kDbzName}, false, runMerge, nullptr, 3},
         {"settings", {kSettingsName}, false, runSettings, nullptr},
         {"setup", {kSettingsName}, false, runSetup, setupSteps},
     };

@@ -15,15 +15,16 @@
 namespace vexal::safety {
 
 // The files of the fixture, relative to its folder.
-extern const QString kDbzName;       // "Vexal.DBZ"
-extern const QString kSettingsName;  // "VexalSet.ini"
-extern const QString kListName;      // "Backup.DBT"
-extern const QString kSyncStateName; // "Vexal.SYN": the sync state file, not in the fixture
-extern const QString kDistinctName;  // "Vexal.DIF": the pairs marked "다른 사람", not in the fixture
-extern const QString kCalendarName;  // "Birthdays.ics": the birthday calendar, not in the fixture
-extern const QString kOlderBackup;   // "BackUp/2000824.DBX": the backup a restore puts back,
-                                     // named the way earlier versions named backups
-extern const QString kTodaysBackup;  // "BackUp/20000825.DBX": the name of today's backup
+extern const QString kDbzName;        // "Vexal.DBZ"
+extern const QString kSettingsName;   // "VexalSet.ini"
+extern const QString kListName;       // "Backup.DBT"
+extern const QString kSyncStateName;  // "Vexal.SYN": the sync state file, not in the fixture
+extern const QString kDistinctName;   // "Vexal.DIF": the pairs marked "다른 사람", not in the fixture
+extern const QString kMergedCardName; // "BackUp/20000825 합침 1.vcf": the card a merge keeps
+extern const QString kCalendarName;   // "Birthdays.ics": the birthday calendar, not in the fixture
+extern const QString kOlderBackup;    // "BackUp/2000824.DBX": the backup a restore puts back,
+                                      // named the way earlier versions named backups
+extern const QString kTodaysBackup;   // "BackUp/20000825.DBX": the name of today's backup
 
 // The moment every writer takes as "now" (the add and edit stamps, today's backup name).
 QDateTime fixedNow();
@@ -53,9 +54,13 @@ struct Writer {
     // setup dialog's seven keys are written one after another), computed by writing them one
     // by one in the current directory, which holds the fixture. Null: none.
     QList<QByteArray> (*steps)();
+    // How many of the first `changes` are copies kept aside before the real change (today's
+    // backup and its line, the card of a merged person): a failure after them may leave them
+    // new, with every later file old. The user then has more than before, not less.
+    int keptAside = 0;
 };
 
-// add, edit, delete, sort, backup, overwrite, restore, piece, sync, syncstate, birthdaycalendar, distinctpairs, settings, setup.
+// add, edit, delete, sort, backup, overwrite, restore, piece, sync, syncstate, birthdaycalendar, distinctpairs, merge, settings, setup.
 const std::vector<Writer> &allWriters();
 // One of allWriters(), "inplace", "careless", "unflushed" or "unsynced".
 const Writer *writerNamed(const QString &name);
