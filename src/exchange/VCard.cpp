@@ -1,5 +1,6 @@
 #include "exchange/VCard.h"
 
+#include "store/BirthCalendar.h"
 #include "text/Cp949.h"
 
 #include <QDate>
@@ -10,6 +11,8 @@
 #include <array>
 
 namespace vexal::exchange {
+
+const QString kLunarBirthProperty = QStringLiteral("X-VEXAL-LUNAR-BIRTH");
 
 using store::Field;
 
@@ -659,6 +662,8 @@ SourcePerson personFromVCard(const VCard &card)
     std::array<Pick, store::kFieldCount> extra;
     Pick nameFromParts;
     Pick role;
+    Pick lunarBirth;
+    store::BirthCalendar lunarCalendar = store::BirthCalendar::Solar;
     const auto take = [](Pick &pick, const QString &value, qint64 line) {
         if (!pick.given && !value.isEmpty())
             pick = {value, line, true};
@@ -732,6 +737,14 @@ SourcePerson personFromVCard(const VCard &card)
             take(slot(standard, Field::Sex), sexFrom(unescapeVCardText(p.value, version)), p.line);
         } else if (name == QLatin1String("HOBBY")) {
             take(slot(standard, Field::Hobby), unescapeVCardText(p.value, version), p.line);
+        } else if (name == kLunarBirthProperty) {
+            if (!lunarBirth.given && !p.value.trimmed().isEmpty()) {
+                take(lunarBirth, unescapeVCardText(p.value, version), p.line);
+                lunarCalendar = p.parameter(QStringLiteral("LEAP-MONTH"))
+                                    .contains(QStringLiteral("TRUE"), Qt::CaseInsensitive)
+                    ? store::BirthCalendar::LunarLeapMonth
+                    : store::BirthCalendar::Lunar;
+            }
         } else if (name.startsWith(QLatin1String("X-VEXAL-"))) {
             Field field = Field::Name;
             if (store::fieldByName(name.mid(8), &field))
@@ -742,6 +755,11 @@ SourcePerson personFromVCard(const VCard &card)
         slot(standard, Field::Name) = nameFromParts;
     if (!slot(standard, Field::Job).given)
         slot(standard, Field::Job) = role;
+    // A lunar birthday is ours alone and says more than any BDAY beside it.
+    if (lunarBirth.given) {
+        slot(standard, Field::Birth) = lunarBirth;
+        person.input.Calendar = lunarCalendar;
+    }
 
     for (const store::FieldInfo &info : store::fieldTable()) {
         const Pick &s = slot(standard, info.field);
@@ -828,7 +846,13 @@ QByteArray vCardFromRecord(const store::PersonRecord &record)
         put(QStringLiteral("NICKNAME:") + escapeVCardText(v));
     if (const QString v = value(Field::Birth); !v.isEmpty()) {
         const QString date = completeBirthday(v);
-        if (!date.isEmpty())
+        const store::BirthCalendar calendar = store::birthCalendar(record);
+        if (calendar != store::BirthCalendar::Solar)
+            put(kLunarBirthProperty
+                + (calendar == store::BirthCalendar::LunarLeapMonth ? QStringLiteral(";LEAP-MONTH=TRUE")
+                                                                    : QString())
+                + QLatin1Char(':') + escapeVCardText(v));
+        else if (!date.isEmpty())
             put(QStringLiteral("BDAY:") + date);
         else
             put(extraName(Field::Birth) + QLatin1Char(':') + escapeVCardText(v));

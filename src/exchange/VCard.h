@@ -19,7 +19,9 @@
 //   Email           EMAIL
 //   Url             URL (X-VEXAL-URL when the text holds a backslash, which a URI cannot)
 //   NickName        NICKNAME
-//   Birth           BDAY when the birthday is a complete date, otherwise X-VEXAL-BIRTH
+//   Birth           BDAY when the birthday is a complete date, otherwise X-VEXAL-BIRTH; a lunar
+//                   birthday (음력) as X-VEXAL-LUNAR-BIRTH, with LEAP-MONTH=TRUE for a leap
+//                   month (윤달), and no BDAY, so that phones show no wrong date
 //   Address,ZipCode ADR: the address as the street, the postal code as the postal code
 //   Job             TITLE (ROLE is read when there is no TITLE)
 //   Memo            NOTE
@@ -31,6 +33,9 @@
 // value and so brings them back. Every X-VEXAL- property is also read for a standard one the
 // card lacks; where a card carries both, the standard property wins.
 namespace vexal::exchange {
+
+// The property of a lunar birthday: its value the stored text ("1950년03월05일").
+extern const QString kLunarBirthProperty; // "X-VEXAL-LUNAR-BIRTH"
 
 struct VCardParameter {
     QString name;       // upper case; 2.1's bare values are named (TYPE, ENCODING)

@@ -1,6 +1,7 @@
 #include "sync/CardMerge.h"
 
 #include "exchange/VCard.h"
+#include "store/BirthCalendar.h"
 #include "sync/SyncPlan.h"
 
 #include <QList>
@@ -101,6 +102,8 @@ std::optional<Field> fieldOf(const VCardProperty &p)
         if (name == standardName)
             return field;
     }
+    if (name == exchange::kLunarBirthProperty)
+        return Field::Birth;
     Field field = Field::Name;
     if (name.startsWith(QLatin1String("X-VEXAL-")) && store::fieldByName(name.mid(8), &field))
         return field == Field::ZipCode ? Field::Address : field;
@@ -217,6 +220,9 @@ QByteArray mergedCard(const QByteArray &serverCard, const store::PersonRecord &s
         if (store::plainField(serverRecord, info.field) != store::plainField(bookRecord, info.field))
             changed.insert(info.field == Field::ZipCode ? Field::Address : info.field);
     }
+    // The calendar of the birthday lies past its text.
+    if (store::birthCalendar(serverRecord) != store::birthCalendar(bookRecord))
+        changed.insert(Field::Birth);
 
     // The book's lines for the changed fields, by kind, in the export's order.
     QList<QPair<QString, RawLine>> replacements;

@@ -1,6 +1,7 @@
 #include "sync/SyncState.h"
 
 #include "io/AtomicFile.h"
+#include "store/BirthCalendar.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -34,6 +35,11 @@ QByteArray recordHash(const store::PersonRecord &record)
         hash.addData(store::plainField(record, info.field));
         hash.addData(QByteArrayView("\0", 1));
     }
+    // A lunar birthday's marker lies past the text; a solar one adds nothing, so that the
+    // hashes of the last sync stay true for every record stored before the marker existed.
+    if (const store::BirthCalendar calendar = store::birthCalendar(record);
+        calendar != store::BirthCalendar::Solar)
+        hash.addData(QByteArrayView(calendar == store::BirthCalendar::Lunar ? "L" : "Y", 1));
     return hash.result().toHex();
 }
 

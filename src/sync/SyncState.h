@@ -47,7 +47,8 @@ struct SyncState {
 // The state file that goes with a DBZ file: beside it, its name with ".SYN" for ".DBZ".
 QString syncStatePath(const QString &dbFileName);
 
-// The hash of a record's twenty stored texts (plain), which tells whether it changed.
+// The hash of a record's twenty stored texts (plain) and its birthday's calendar, which tells
+// whether it changed.
 QByteArray recordHash(const store::PersonRecord &record);
 
 } // namespace vexal::sync
