@@ -317,6 +317,7 @@ struct Options {
     std::string zipCsv;
     std::string opBinary;
     bool indexOnly = false; // only the start-up and the search index rows
+    bool listsOnly = false; // only the birthday and duplicate list rows
 };
 
 class Bench {
@@ -373,6 +374,8 @@ private:
         };
     }
     void forget(const std::string &folder, const std::string &names, const std::string &sorted);
+    // The list of coming birthdays and the list of likely duplicates.
+    void measureLists(const std::string &folder, Row row, const std::function<Sample()> &readFloor);
 
     Options m_o;
     std::vector<Row> m_rows;
@@ -490,6 +493,12 @@ void Bench::measureSize(long long people)
     Row row;
     row.size = size;
 
+    if (m_o.listsOnly) {
+        measureLists(folder, row, readFloor);
+        forget(folder, names, {});
+        return;
+    }
+
     row.operation = "start-up: count and first page";
     row.floorName = "read once";
     row.target = Target::Ratio15;
@@ -543,6 +552,8 @@ void Bench::measureSize(long long people)
     row.operation = "find by e-mail (last person)";
     measure(row, operation("email"), readFloor);
 
+    measureLists(folder, row, readFloor);
+
     row.floorName = "cp + sync + rename";
     row.operation = "add, then refresh";
     measure(
@@ -577,6 +588,34 @@ void Bench::measureSize(long long people)
         [this, people]() { restore(people); });
 
     forget(folder, names, sorted);
+}
+
+void Bench::measureLists(const std::string &folder, Row row, const std::function<Sample()> &readFloor)
+{
+    auto operation = [this, folder](const std::string &name) {
+        return [this, folder, name](int run) {
+            const ChildRun r = op({"run", name, std::to_string(run)}, folder);
+            return Sample{r.reportedNs, r.maxRssKb};
+        };
+    };
+    row.floorName = "read once";
+    row.target = Target::Ratio15;
+    row.operation = "coming birthdays (30 days)";
+    measure(row, operation("birthdays"), readFloor);
+
+    // The floor of the duplicate list: reading the file, and GNU sort ordering its keys.
+    const std::string keys = folder + "/duplicate-keys.txt";
+    const std::string sortedKeys = folder + "/duplicate-keys-sorted.txt";
+    op({"duplicatekeys", folder + "/Vexal.DBZ", keys}, {});
+    row.operation = "likely duplicates";
+    row.floorName = "read once + GNU sort of the keys";
+    measure(row, operation("duplicates"), [this, folder, keys, sortedKeys, readFloor]() {
+        const Sample read = readFloor();
+        const ChildRun s = tool({"sort", "-o", sortedKeys, keys}, folder, {"LC_ALL=C"});
+        return Sample{read.ns + s.wallNs, std::max(read.peakKb, s.maxRssKb)};
+    });
+    ::unlink(keys.c_str());
+    ::unlink(sortedKeys.c_str());
 }
 
 void Bench::forget(const std::string &folder, const std::string &names, const std::string &sorted)
@@ -672,9 +711,12 @@ int main(int argc, char **argv)
             o.opBinary = value();
         else if (a == "--index-only")
             o.indexOnly = true;
+        else if (a == "--lists-only")
+            o.listsOnly = true;
         else
             die("unknown option " + a
-                + " (--sizes N,N,... --runs N --seed N --dir DIR --zip CSV --op PATH --index-only)");
+                + " (--sizes N,N,... --runs N --seed N --dir DIR --zip CSV --op PATH --index-only "
+                  "--lists-only)");
     }
     std::sort(o.sizes.begin(), o.sizes.end());
     if (!exists(o.opBinary))
@@ -686,7 +728,7 @@ int main(int argc, char **argv)
     bench.prepare();
     for (long long n : o.sizes)
         bench.measureSize(n);
-    if (!o.indexOnly)
+    if (!o.indexOnly && !o.listsOnly)
         bench.measureTownSearch();
     const long long total = std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - start).count();
     const std::string loadAfter = readSmallFile("/proc/loadavg");

@@ -4,6 +4,7 @@
 //   vexal-bench-op generate SEED FILE:COUNT...   the address books (file i: the first COUNT people)
 //   vexal-bench-op copy FROM TO                  puts a fresh copy of an address book in place
 //   vexal-bench-op names DBZ OUT                 the plain names, one a line (for GNU sort)
+//   vexal-bench-op duplicatekeys DBZ OUT         the keys the duplicate list compares, one a line
 //   vexal-bench-op zipimport CSV ZIPDBZ          the postal code table
 //   vexal-bench-op run OPERATION [ARG]           times one operation in the current folder
 //
@@ -17,9 +18,12 @@
 //
 //   run startup | startupindex | indexready | keystroke | keystrokefloor | composing | composingfloor |
 //       lastpage | quick | email |
-//       add N | edit N | delete | sort UNSORTED | town TEXT | readonce FILE [cold] | readpage
+//       add N | edit N | delete | sort UNSORTED | town TEXT | readonce FILE [cold] | readpage |
+//       birthdays | duplicates
 
 #include "PeopleGenerator.h"
+#include "birthdays/UpcomingBirthdays.h"
+#include "duplicates/DuplicatePairs.h"
 #include "editing/DeletePerson.h"
 #include "editing/SortRecords.h"
 #include "editing/UpdatePerson.h"
@@ -174,6 +178,37 @@ int extractNames(const QStringList &args)
         QByteArray line = store::plainField(record, store::Field::Name);
         line += '\n';
         check(out.write(line));
+    }
+    check(reader.status());
+    check(out.commit());
+    return 0;
+}
+
+// The numbers, e-mail addresses and names the duplicate list compares, one a line, with the
+// record's place: what GNU sort orders for the floor of that list.
+int extractDuplicateKeys(const QStringList &args)
+{
+    if (args.size() != 2)
+        fail(QStringLiteral("duplicatekeys DBZ OUT"));
+    io::RecordReader reader(args.at(0), store::kRecordSize);
+    check(reader.open());
+    io::AtomicFile out(args.at(1));
+    check(out.open());
+    store::PersonRecord record;
+    long long index = 0;
+    while (const char *data = reader.next()) {
+        std::memcpy(&record, data, sizeof record);
+        const QByteArray place = '\t' + QByteArray::number(index++) + '\n';
+        QByteArray lines;
+        for (const QByteArray &key :
+             {duplicates::numberKey(store::plainField(record, store::Field::Phone)),
+              duplicates::numberKey(store::plainField(record, store::Field::HandPhone)),
+              duplicates::emailKey(store::plainField(record, store::Field::Email)),
+              duplicates::nameKey(store::plainField(record, store::Field::Name))}) {
+            if (!key.isEmpty())
+                lines += key + place;
+        }
+        check(out.write(lines));
     }
     check(reader.status());
     check(out.commit());
@@ -598,6 +633,28 @@ Timed readPage(int)
     return {ns, {}};
 }
 
+// "다가오는 생일": the next 30 days from a fixed day, as the window lists them.
+Timed comingBirthdays(int)
+{
+    const Stopwatch clock;
+    const birthdays::BirthdayList list = birthdays::upcomingBirthdays(kDbFile, QDate(2026, 2, 10), 30);
+    const long long ns = clock.ns();
+    check(list.status);
+    if (list.people.empty())
+        fail(QStringLiteral("no birthday in the next 30 days"));
+    return {ns, QStringLiteral("%1 listed, %2 left out").arg(list.people.size()).arg(list.leftOut)};
+}
+
+// "중복 찾기": every likely pair.
+Timed likelyDuplicates(int)
+{
+    const Stopwatch clock;
+    const duplicates::DuplicateList list = duplicates::findDuplicates(kDbFile);
+    const long long ns = clock.ns();
+    check(list.status);
+    return {ns, QStringLiteral("%1 pairs").arg(list.pairs.size())};
+}
+
 // ---- running one ----------------------------------------------------------------------------
 
 // Runs `operation` twice and reports the second run. The first run leaves the process as a
@@ -672,6 +729,10 @@ int run(const QStringList &args)
     }
     if (op == QLatin1String("readpage"))
         return twice(readPage, 0);
+    if (op == QLatin1String("birthdays"))
+        return twice(comingBirthdays, 0);
+    if (op == QLatin1String("duplicates"))
+        return twice(likelyDuplicates, 0);
     fail(QStringLiteral("unknown operation %1").arg(op));
 }
 
@@ -682,7 +743,7 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     if (args.isEmpty()) {
-        std::fprintf(stderr, "usage: vexal-bench-op generate|copy|names|zipimport|run ...\n");
+        std::fprintf(stderr, "usage: vexal-bench-op generate|copy|names|duplicatekeys|zipimport|run ...\n");
         return 2;
     }
     const QString command = args.takeFirst();
@@ -690,6 +751,8 @@ int main(int argc, char **argv)
         return generate(args);
     if (command == QLatin1String("copy"))
         return copyFile(args);
+    if (command == QLatin1String("duplicatekeys"))
+        return extractDuplicateKeys(args);
     if (command == QLatin1String("names"))
         return extractNames(args);
     if (command == QLatin1String("zipimport"))

@@ -1,7 +1,10 @@
 #include "birthdays/Birthday.h"
 
 #include "store/BirthCalendar.h"
+#include "store/Scramble.h"
 #include "text/Cp949.h"
+
+#include <cstring>
 
 namespace vexal::birthdays {
 namespace {
@@ -39,16 +42,18 @@ int readNumber(const char *at, int count)
     return blanks == 0 ? number : -2;
 }
 
-} // namespace
-
-BirthdayKind readBirthday(const QByteArray &plainBirth, store::BirthCalendar calendar, Birthday *birthday)
+// The same on `size` plain bytes at `p`.
+BirthdayKind readBirthdayText(const char *p, int size, store::BirthCalendar calendar, Birthday *birthday)
 {
-    if (plainBirth.trimmed().isEmpty())
+    bool blank = true;
+    for (int i = 0; i < size && blank; ++i)
+        blank = p[i] == ' ' || p[i] == '\t' || p[i] == '\r' || p[i] == '\n' || p[i] == '\v' || p[i] == '\f';
+    if (blank)
         return BirthdayKind::Blank;
     const BirthLetters &letters = birthLetters();
-    const char *p = plainBirth.constData();
-    if (plainBirth.size() != kBirthTextBytes || plainBirth.mid(4, 2) != letters.year
-        || plainBirth.mid(8, 2) != letters.month || plainBirth.mid(12, 2) != letters.day)
+    if (size != kBirthTextBytes || std::memcmp(p + 4, letters.year.constData(), 2) != 0
+        || std::memcmp(p + 8, letters.month.constData(), 2) != 0
+        || std::memcmp(p + 12, letters.day.constData(), 2) != 0)
         return BirthdayKind::Impossible;
     const int year = readNumber(p, 4);
     const int month = readNumber(p + 6, 2);
@@ -65,17 +70,31 @@ BirthdayKind readBirthday(const QByteArray &plainBirth, store::BirthCalendar cal
     if (b.isLunar()) {
         if (month > 12 || day > 30)
             return BirthdayKind::Impossible;
-    } else if (!QDate(b.year > 0 ? b.year : 2000, month, day).isValid()) {
+    } else if (!QDate::isValid(b.year > 0 ? b.year : 2000, month, day)) {
         return BirthdayKind::Impossible;
     }
     *birthday = b;
     return BirthdayKind::Valid;
 }
 
+} // namespace
+
+BirthdayKind readBirthday(const QByteArray &plainBirth, store::BirthCalendar calendar, Birthday *birthday)
+{
+    return readBirthdayText(plainBirth.constData(), static_cast<int>(plainBirth.size()), calendar, birthday);
+}
+
 BirthdayKind readBirthday(const store::PersonRecord &record, Birthday *birthday)
 {
-    return readBirthday(store::plainField(record, store::Field::Birth), store::birthCalendar(record),
-                        birthday);
+    // Unscrambled in place of a copy: this runs for every person of the book.
+    char plain[sizeof record.Birth];
+    int size = 0;
+    while (size < static_cast<int>(sizeof record.Birth) && record.Birth[size] != '\0') {
+        plain[size] =
+            static_cast<char>(static_cast<unsigned char>(record.Birth[size]) ^ store::kScrambleByte);
+        ++size;
+    }
+    return readBirthdayText(plain, size, store::birthCalendar(record), birthday);
 }
 
 QDate nextBirthday(const Birthday &birthday, const QDate &from, LunarCalendar &lunar)

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace vexal::birthdays {
 namespace {
@@ -21,12 +22,13 @@ forEachBirthday(const QString &dbzPath,
     io::RecordReader reader(dbzPath, store::kRecordSize, kScanBlock);
     if (io::Status s = reader.open(); !s)
         return s;
-    store::PersonRecord record;
     qint64 index = 0;
     qint64 count = 0;
     while (const char *data = reader.nextRecords(kScanBlock, &count)) {
         for (qint64 i = 0; i < count; ++i, ++index) {
-            std::memcpy(&record, data + i * store::kRecordSize, sizeof record);
+            // A record is nothing but bytes (alignment 1): read where it lies.
+            const auto &record =
+                *reinterpret_cast<const store::PersonRecord *>(data + i * store::kRecordSize);
             Birthday birthday;
             if (readBirthday(record, &birthday) == BirthdayKind::Valid)
                 take(index, record, birthday);
@@ -43,11 +45,30 @@ BirthdayList upcomingBirthdays(const QString &dbzPath, const QDate &today, int d
 {
     BirthdayList list;
     LunarCalendar lunar;
-    const QDate last = today.addDays(std::max(days, 0));
+    const int span = std::clamp(days, 0, kMostBirthdayDays);
+    const QDate last = today.addDays(span);
+    // The days left until each solar month and day in the window, the first time it comes
+    // (-1: not in it); 29 February comes on 28 February in common years, as nextBirthday says.
+    int daysUntil[13][32];
+    std::fill(&daysUntil[0][0], &daysUntil[0][0] + 13 * 32, -1);
+    for (int d = 0; d <= span; ++d) {
+        const QDate date = today.addDays(d);
+        int &slot = daysUntil[date.month()][date.day()];
+        if (slot < 0)
+            slot = d;
+        if (date.month() == 2 && date.day() == 28 && !QDate::isLeapYear(date.year()) && daysUntil[2][29] < 0)
+            daysUntil[2][29] = d;
+    }
+    std::vector<std::vector<UpcomingBirthday>> byDay(static_cast<size_t>(span) + 1);
     list.status = forEachBirthday(
         dbzPath,
         [&](qint64 index, const store::PersonRecord &record, const Birthday &birthday) {
-            const QDate date = nextBirthday(birthday, today, lunar);
+            QDate date;
+            if (birthday.isLunar()) {
+                date = nextBirthday(birthday, today, lunar);
+            } else if (const int d = daysUntil[birthday.month][birthday.day]; d >= 0) {
+                date = today.addDays(d);
+            }
             if (!date.isValid() || date > last)
                 return;
             UpcomingBirthday person;
@@ -57,16 +78,18 @@ BirthdayList upcomingBirthdays(const QString &dbzPath, const QDate &today, int d
             person.date = date;
             person.daysLeft = static_cast<int>(today.daysTo(date));
             person.age = ageOn(birthday, date, lunar);
-            list.people.push_back(person);
+            // One list a day, each in file order: no sort needed.
+            byDay[static_cast<size_t>(person.daysLeft)].push_back(std::move(person));
         },
         [&] { ++list.leftOut; }, pump);
-    if (!list.status) {
-        list.people.clear();
+    if (!list.status)
         return list;
-    }
-    std::stable_sort(
-        list.people.begin(), list.people.end(),
-        [](const UpcomingBirthday &a, const UpcomingBirthday &b) { return a.daysLeft < b.daysLeft; });
+    size_t total = 0;
+    for (const auto &day : byDay)
+        total += day.size();
+    list.people.reserve(total);
+    for (auto &day : byDay)
+        std::move(day.begin(), day.end(), std::back_inserter(list.people));
     return list;
 }
 

@@ -14,6 +14,8 @@ namespace vexal::birthdays {
 
 // How many days ahead the list of coming birthdays looks unless the settings say otherwise.
 constexpr int kDefaultBirthdayDays = 30;
+// The most days it looks ahead: a year, so that each birthday comes at most once.
+constexpr int kMostBirthdayDays = 366;
 
 // One person whose birthday comes within the days asked for.
 struct UpcomingBirthday {
@@ -32,7 +34,8 @@ struct BirthdayList {
 };
 
 // The people of the DBZ file `dbzPath` whose birthday falls from `today` up to `days` days
-// later (both included), read once front to back. Memory grows with the people listed only.
+// later (both included; at most kMostBirthdayDays), read once front to back. Memory grows with
+// the people listed only.
 BirthdayList upcomingBirthdays(const QString &dbzPath, const QDate &today, int days,
                                io::Pump *pump = nullptr);
 

@@ -1,11 +1,15 @@
 #include "duplicates/DuplicatePairs.h"
 
 #include "io/AtomicFile.h"
+#include "io/FileSystem.h"
 #include "io/RecordReader.h"
+#include "store/PersonStore.h"
+#include "store/Scramble.h"
 #include "text/Cp949.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHashFunctions>
 
 #include <algorithm>
 #include <cstring>
@@ -14,96 +18,157 @@ namespace vexal::duplicates {
 namespace {
 
 constexpr int kScanBlock = 1024;
+constexpr int kKeyRoom = 64; // more than the longest field compared (Email, 51 bytes)
 
-// One key of one record, by its hash; the kind of key is hashed in too.
+// One key of one record, by a 64-bit hash of it: 12 bytes, so that the keys of a million
+// people fit in a few tens of megabytes.
 struct KeyEntry {
-    quint64 hash;
+    quint32 high;
+    quint32 low;
     quint32 index;
-    quint32 kind;
 };
 
-quint64 keyHash(unsigned kind, const QByteArray &key)
+bool operator<(const KeyEntry &a, const KeyEntry &b)
 {
-    quint64 h = 1469598103934665603ULL ^ kind;
-    for (const char c : key) {
-        h ^= static_cast<unsigned char>(c);
-        h *= 1099511628211ULL;
-    }
-    return h;
+    if (a.high != b.high)
+        return a.high < b.high;
+    if (a.low != b.low)
+        return a.low < b.low;
+    return a.index < b.index;
 }
 
 struct Candidate {
-    qint64 first;
-    qint64 second;
+    quint32 first;
+    quint32 second;
     unsigned reasons;
 };
 
-struct RecordKeys {
-    QByteArray numbers[2];
-    QByteArray email;
-    QByteArray name;
-};
-
-RecordKeys keysOf(const store::PersonRecord &record)
+// The key of one plain text into `out` (kKeyRoom bytes): its length, 0 when it has none.
+int numberKeyInto(const char *plain, int size, char *out)
 {
-    return {{numberKey(store::plainField(record, store::Field::Phone)),
-             numberKey(store::plainField(record, store::Field::HandPhone))},
-            emailKey(store::plainField(record, store::Field::Email)),
-            nameKey(store::plainField(record, store::Field::Name))};
+    int n = 0;
+    for (int i = 0; i < size; ++i) {
+        if (plain[i] >= '0' && plain[i] <= '9')
+            out[n++] = plain[i];
+    }
+    return n >= kMinNumberDigits ? n : 0;
 }
 
-// The reasons two records share, checked on the keys themselves.
-unsigned sharedReasons(const RecordKeys &a, const RecordKeys &b)
+bool isBlank(char c)
 {
-    unsigned reasons = 0;
-    for (const QByteArray &x : a.numbers) {
-        for (const QByteArray &y : b.numbers) {
-            if (!x.isEmpty() && x == y)
-                reasons |= SameNumber;
-        }
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+int emailKeyInto(const char *plain, int size, char *out)
+{
+    int from = 0;
+    int to = size;
+    while (from < to && isBlank(plain[from]))
+        ++from;
+    while (to > from && isBlank(plain[to - 1]))
+        --to;
+    int n = 0;
+    bool at = false;
+    for (int i = from; i < to; ++i) {
+        const char c = plain[i];
+        out[n] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+        at = at || (c == '@' && n > 0);
+        ++n;
     }
-    if (!a.email.isEmpty() && a.email == b.email)
-        reasons |= SameEmail;
-    if (!a.name.isEmpty() && a.name == b.name)
-        reasons |= SameName;
-    return reasons;
+    return at ? n : 0;
+}
+
+int nameKeyInto(const char *plain, int size, char *out)
+{
+    int end = size;
+    // The book numbers a name it already holds: "김민준 (2)".
+    if (end > 0 && plain[end - 1] == ')') {
+        int open = end - 2;
+        while (open >= 0 && plain[open] >= '0' && plain[open] <= '9')
+            --open;
+        if (open >= 0 && open < end - 2 && plain[open] == '(')
+            end = open;
+    }
+    // A space byte is never part of a CP949 double-byte character.
+    int n = 0;
+    for (int i = 0; i < end; ++i) {
+        if (plain[i] != ' ')
+            out[n++] = plain[i];
+    }
+    return n;
+}
+
+using KeyInto = int (*)(const char *, int, char *);
+
+QByteArray keyOf(KeyInto into, const QByteArray &plain)
+{
+    char out[kKeyRoom];
+    const int n = into(plain.constData(), static_cast<int>(std::min<qsizetype>(plain.size(), kKeyRoom)), out);
+    return QByteArray(out, n);
+}
+
+// The plain text of a field of a stored record into `plain`: its length.
+int plainInto(const char *record, store::Field field, char *plain)
+{
+    const store::FieldInfo &info = store::fieldInfo(field);
+    const char *at = record + info.offset;
+    int n = 0;
+    while (n < info.size && n < kKeyRoom && at[n] != '\0') {
+        plain[n] = static_cast<char>(static_cast<unsigned char>(at[n]) ^ store::kScrambleByte);
+        ++n;
+    }
+    return n;
+}
+
+// Reads the DBZ file once and adds the keys of `reason` of every record to `keys`.
+io::Status collectKeys(const QString &dbzPath, unsigned reason, std::vector<KeyEntry> *keys, io::Pump *pump)
+{
+    io::RecordReader reader(dbzPath, store::kRecordSize, kScanBlock);
+    if (io::Status s = reader.open(); !s)
+        return s;
+    char plain[kKeyRoom];
+    char key[kKeyRoom];
+    quint32 index = 0;
+    qint64 count = 0;
+    const auto add = [&](int n, quint32 at) {
+        if (n == 0)
+            return;
+        const quint64 h = qHashBits(key, static_cast<size_t>(n), reason);
+        keys->push_back({static_cast<quint32>(h >> 32), static_cast<quint32>(h), at});
+    };
+    while (const char *data = reader.nextRecords(kScanBlock, &count)) {
+        for (qint64 i = 0; i < count; ++i, ++index) {
+            const char *record = data + i * store::kRecordSize;
+            if (reason == SameNumber) {
+                add(numberKeyInto(plain, plainInto(record, store::Field::Phone, plain), key), index);
+                add(numberKeyInto(plain, plainInto(record, store::Field::HandPhone, plain), key), index);
+            } else if (reason == SameEmail) {
+                add(emailKeyInto(plain, plainInto(record, store::Field::Email, plain), key), index);
+            } else {
+                add(nameKeyInto(plain, plainInto(record, store::Field::Name, plain), key), index);
+            }
+        }
+        if (pump)
+            (*pump)();
+    }
+    return reader.status();
 }
 
 } // namespace
 
 QByteArray numberKey(const QByteArray &plainNumber)
 {
-    QByteArray digits;
-    for (const char c : plainNumber) {
-        if (c >= '0' && c <= '9')
-            digits += c;
-    }
-    return digits.size() >= kMinNumberDigits ? digits : QByteArray();
+    return keyOf(numberKeyInto, plainNumber);
 }
 
 QByteArray emailKey(const QByteArray &plainEmail)
 {
-    const QByteArray email = plainEmail.trimmed().toLower();
-    return email.indexOf('@') > 0 ? email : QByteArray();
+    return keyOf(emailKeyInto, plainEmail);
 }
 
 QByteArray nameKey(const QByteArray &plainName)
 {
-    QByteArray name = plainName;
-    // The book numbers a name it already holds: "김민준 (2)".
-    if (name.endsWith(')')) {
-        const qsizetype open = name.lastIndexOf('(');
-        if (open >= 0 && open + 2 < name.size()) {
-            bool digits = true;
-            for (qsizetype i = open + 1; i + 1 < name.size(); ++i)
-                digits = digits && name[i] >= '0' && name[i] <= '9';
-            if (digits)
-                name.truncate(open);
-        }
-    }
-    // A space byte is never part of a CP949 double-byte character.
-    name.replace(' ', QByteArray());
-    return name;
+    return keyOf(nameKeyInto, plainName);
 }
 
 QString reasonText(unsigned reasons)
@@ -126,115 +191,94 @@ QByteArray distinctKey(const QByteArray &plainName, const QByteArray &otherPlain
 DuplicateList findDuplicates(const QString &dbzPath, const QSet<QByteArray> &distinct, io::Pump *pump)
 {
     DuplicateList list;
-    std::vector<KeyEntry> keys;
-    {
-        io::RecordReader reader(dbzPath, store::kRecordSize, kScanBlock);
-        if (io::Status s = reader.open(); !s) {
+    const qint64 size = io::FileSystem::current().fileSize(dbzPath);
+    const qint64 records = size > 0 ? size / store::kRecordSize : 0;
+    // One kind of key at a time, so that only its keys are held.
+    std::vector<Candidate> candidates;
+    for (const unsigned reason : {SameNumber, SameEmail, SameName}) {
+        std::vector<KeyEntry> keys;
+        keys.reserve(static_cast<size_t>(records * (reason == SameNumber ? 2 : 1)));
+        if (io::Status s = collectKeys(dbzPath, reason, &keys, pump); !s) {
             list.status = s;
             return list;
         }
-        store::PersonRecord record;
-        quint32 index = 0;
-        qint64 count = 0;
-        while (const char *data = reader.nextRecords(kScanBlock, &count)) {
-            for (qint64 i = 0; i < count; ++i, ++index) {
-                std::memcpy(&record, data + i * store::kRecordSize, sizeof record);
-                const RecordKeys k = keysOf(record);
-                for (const QByteArray &number : k.numbers) {
-                    if (!number.isEmpty())
-                        keys.push_back({keyHash(SameNumber, number), index, SameNumber});
-                }
-                if (!k.email.isEmpty())
-                    keys.push_back({keyHash(SameEmail, k.email), index, SameEmail});
-                if (!k.name.isEmpty())
-                    keys.push_back({keyHash(SameName, k.name), index, SameName});
+        std::sort(keys.begin(), keys.end());
+        for (size_t start = 0; start < keys.size();) {
+            size_t end = start + 1;
+            while (end < keys.size() && keys[end].high == keys[start].high
+                   && keys[end].low == keys[start].low)
+                ++end;
+            // Each is paired with the first of its group; a record's two numbers may be one.
+            for (size_t k = start + 1; k < end; ++k) {
+                if (keys[k].index != keys[start].index && keys[k].index != keys[k - 1].index)
+                    candidates.push_back({keys[start].index, keys[k].index, reason});
             }
-            if (pump)
-                (*pump)();
-        }
-        if (!reader.status()) {
-            list.status = reader.status();
-            return list;
+            start = end;
         }
     }
-
-    std::sort(keys.begin(), keys.end(), [](const KeyEntry &a, const KeyEntry &b) {
-        return a.hash != b.hash ? a.hash < b.hash : (a.kind != b.kind ? a.kind < b.kind : a.index < b.index);
-    });
-    std::vector<Candidate> candidates;
-    for (size_t start = 0; start < keys.size();) {
-        size_t end = start + 1;
-        while (end < keys.size() && keys[end].hash == keys[start].hash && keys[end].kind == keys[start].kind)
-            ++end;
-        for (size_t k = start + 1; k < end; ++k) {
-            if (keys[k].index != keys[start].index)
-                candidates.push_back({keys[start].index, keys[k].index, keys[start].kind});
-        }
-        start = end;
-    }
-    std::vector<KeyEntry>().swap(keys);
     std::sort(candidates.begin(), candidates.end(), [](const Candidate &a, const Candidate &b) {
         return a.first != b.first ? a.first < b.first : a.second < b.second;
     });
 
-    // Each candidate checked on the records themselves (two keys may share a hash).
-    io::RecordReader first(dbzPath, store::kRecordSize, 1);
-    io::RecordReader second(dbzPath, store::kRecordSize, 1);
-    if (io::Status s = first.open(); !s) {
-        list.status = s;
-        return list;
+    // The pairs marked "다른 사람" are found by the two names.
+    io::RecordReader reader(dbzPath, store::kRecordSize, 1);
+    if (!distinct.isEmpty()) {
+        if (io::Status s = reader.open(); !s) {
+            list.status = s;
+            return list;
+        }
     }
-    if (io::Status s = second.open(); !s) {
-        list.status = s;
-        return list;
-    }
-    auto readAt = [](io::RecordReader &reader, qint64 index, store::PersonRecord *record) {
+    const auto nameAt = [&reader](qint64 index, QByteArray *name) {
         if (io::Status s = reader.seekRecord(index); !s)
             return s;
         const char *data = reader.next();
         if (!data)
             return reader.status() ? io::Status::fileChanged(QStringLiteral("the book became shorter"))
                                    : reader.status();
-        std::memcpy(record, data, sizeof *record);
+        *name = store::plainField(*reinterpret_cast<const store::PersonRecord *>(data), store::Field::Name);
         return io::Status::success();
     };
-    store::PersonRecord a;
-    store::PersonRecord b;
-    qint64 readFirst = -1;
-    RecordKeys aKeys;
+    QByteArray firstName;
+    QByteArray secondName;
+    qint64 named = -1;
     for (size_t i = 0; i < candidates.size();) {
-        const Candidate c = candidates[i];
-        size_t next = i;
-        while (next < candidates.size() && candidates[next].first == c.first
-               && candidates[next].second == c.second)
-            ++next;
-        i = next;
-        if (c.first != readFirst) {
-            if (io::Status s = readAt(first, c.first, &a); !s) {
+        DuplicatePair pair{candidates[i].first, candidates[i].second, 0};
+        for (; i < candidates.size() && candidates[i].first == pair.first
+             && candidates[i].second == pair.second;
+             ++i)
+            pair.reasons |= candidates[i].reasons;
+        if (!distinct.isEmpty()) {
+            io::Status s = pair.first == named ? io::Status::success() : nameAt(pair.first, &firstName);
+            if (s)
+                s = nameAt(pair.second, &secondName);
+            if (!s) {
                 list.status = s;
                 list.pairs.clear();
                 return list;
             }
-            readFirst = c.first;
-            aKeys = keysOf(a);
+            named = pair.first;
+            if (distinct.contains(distinctKey(firstName, secondName)))
+                continue;
         }
-        if (io::Status s = readAt(second, c.second, &b); !s) {
-            list.status = s;
-            list.pairs.clear();
-            return list;
-        }
-        const unsigned reasons = sharedReasons(aKeys, keysOf(b));
-        if (reasons == 0)
-            continue;
-        const QByteArray aName = store::plainField(a, store::Field::Name);
-        const QByteArray bName = store::plainField(b, store::Field::Name);
-        if (distinct.contains(distinctKey(aName, bName)))
-            continue;
-        list.pairs.push_back({c.first, c.second, text::fromCp949(aName), text::fromCp949(bName), reasons});
-        if (pump)
-            (*pump)();
+        list.pairs.push_back(pair);
     }
     return list;
+}
+
+io::Status pairNames(const QString &dbzPath, const DuplicatePair &pair, QString *firstName,
+                     QString *secondName)
+{
+    store::PersonStore book;
+    book.DbFileName = dbzPath;
+    store::PersonRecord first;
+    store::PersonRecord second;
+    if (io::Status s = book.readRecord(pair.first, &first); !s)
+        return s;
+    if (io::Status s = book.readRecord(pair.second, &second); !s)
+        return s;
+    *firstName = store::fieldText(first, store::Field::Name);
+    *secondName = store::fieldText(second, store::Field::Name);
+    return io::Status::success();
 }
 
 QString distinctPairsPath(const QString &dbzPath)

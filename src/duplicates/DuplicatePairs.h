@@ -26,8 +26,6 @@ constexpr int kMinNumberDigits = 7;
 struct DuplicatePair {
     qint64 first = 0; // the record's place in the DBZ file; first < second
     qint64 second = 0;
-    QString firstName;
-    QString secondName;
     unsigned reasons = 0; // Reason bits
 };
 
@@ -50,9 +48,15 @@ struct DuplicateList {
 // The likely pairs of the DBZ file `dbzPath`. People sharing a key with several others are
 // each paired with the first of them in the file, so that merging into that one settles the
 // group. Pairs whose names `distinct` holds (distinctKey) are left out. The file is read once
-// for the keys; memory grows by some sixteen bytes a key.
+// for each kind of key, and keys are compared by a 64-bit hash (two different keys sharing
+// one would pair two people wrongly: for a million keys about one chance in 10^7); memory
+// holds twelve bytes a key of one kind and twelve a pair.
 DuplicateList findDuplicates(const QString &dbzPath, const QSet<QByteArray> &distinct = {},
                              io::Pump *pump = nullptr);
+
+// The names of the two people of a pair, read from the DBZ file.
+io::Status pairNames(const QString &dbzPath, const DuplicatePair &pair, QString *firstName,
+                     QString *secondName);
 
 // The file beside the book that remembers the pairs the user marked "다른 사람":
 // "Vexal.DBZ" → "Vexal.DIF".

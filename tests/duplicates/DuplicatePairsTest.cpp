@@ -100,7 +100,11 @@ TEST_F(Duplicates, PairsTheLikelyOnesWithTheirReasons)
         EXPECT_EQ(list.pairs[i].second, expected[i].second) << i;
         EXPECT_EQ(list.pairs[i].reasons, expected[i].reasons) << i;
     }
-    EXPECT_EQ(list.pairs[0].secondName, QStringLiteral("김민준 (2)"));
+    QString firstName;
+    QString secondName;
+    ASSERT_TRUE(pairNames(path, list.pairs[0], &firstName, &secondName));
+    EXPECT_EQ(firstName, QStringLiteral("김민준"));
+    EXPECT_EQ(secondName, QStringLiteral("김민준 (2)"));
     EXPECT_EQ(reasonText(SameNumber | SameName), QStringLiteral("같은 전화 번호, 같은 이름"));
 }
 

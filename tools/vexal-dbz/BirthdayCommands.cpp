@@ -47,7 +47,7 @@ int birthdaysCommand(const QStringList &args, QIODevice *out, QIODevice *err)
             } else {
                 bool ok = false;
                 days = value.toInt(&ok);
-                if (!ok || days < 0 || days > 366)
+                if (!ok || days < 0 || days > birthdays::kMostBirthdayDays)
                     return usageError(err, QStringLiteral("--days takes a number of days from 0 to 366"));
             }
         } else if (arg.startsWith(QLatin1String("--"))) {

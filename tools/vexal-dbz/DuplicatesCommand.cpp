@@ -26,9 +26,23 @@ int duplicatesCommand(const QStringList &args, QIODevice *out, QIODevice *err)
     // Records count from 1, as the rows of dump.
     QByteArray csv = "First,Second,FirstName,SecondName,Reason\r\n";
     for (const duplicates::DuplicatePair &p : list.pairs) {
+        QString firstName;
+        QString secondName;
+        if (io::Status s = duplicates::pairNames(file, p, &firstName, &secondName); !s) {
+            complain(err, s.message());
+            return kExitFailed;
+        }
         csv += QByteArray::number(p.first + 1) + ',' + QByteArray::number(p.second + 1) + ','
-            + store::csvField(p.firstName) + ',' + store::csvField(p.secondName) + ','
+            + store::csvField(firstName) + ',' + store::csvField(secondName) + ','
             + store::csvField(duplicates::reasonText(p.reasons)) + "\r\n";
+        // Written in pieces: a book of many pairs is not held whole.
+        if (csv.size() >= (64 << 10)) {
+            if (out->write(csv) != csv.size()) {
+                complain(err, out->errorString());
+                return kExitFailed;
+            }
+            csv.clear();
+        }
     }
     if (out->write(csv) != csv.size()) {
         complain(err, out->errorString());
