@@ -37,12 +37,6 @@ bool operator<(const KeyEntry &a, const KeyEntry &b)
     return a.index < b.index;
 }
 
-struct Candidate {
-    quint32 first;
-    quint32 second;
-    unsigned reasons;
-};
-
 // The key of one plain text into `out` (kKeyRoom bytes): its length, 0 when it has none.
 int numberKeyInto(const char *plain, int size, char *out)
 {
@@ -194,7 +188,7 @@ DuplicateList findDuplicates(const QString &dbzPath, const QSet<QByteArray> &dis
     const qint64 size = io::FileSystem::current().fileSize(dbzPath);
     const qint64 records = size > 0 ? size / store::kRecordSize : 0;
     // One kind of key at a time, so that only its keys are held.
-    std::vector<Candidate> candidates;
+    std::vector<DuplicatePair> candidates; // one a reason, merged below
     for (const unsigned reason : {SameNumber, SameEmail, SameName}) {
         std::vector<KeyEntry> keys;
         keys.reserve(static_cast<size_t>(records * (reason == SameNumber ? 2 : 1)));
@@ -211,12 +205,13 @@ DuplicateList findDuplicates(const QString &dbzPath, const QSet<QByteArray> &dis
             // Each is paired with the first of its group; a record's two numbers may be one.
             for (size_t k = start + 1; k < end; ++k) {
                 if (keys[k].index != keys[start].index && keys[k].index != keys[k - 1].index)
-                    candidates.push_back({keys[start].index, keys[k].index, reason});
+                    candidates.push_back(
+                        {static_cast<qint32>(keys[start].index), static_cast<qint32>(keys[k].index), reason});
             }
             start = end;
         }
     }
-    std::sort(candidates.begin(), candidates.end(), [](const Candidate &a, const Candidate &b) {
+    std::sort(candidates.begin(), candidates.end(), [](const DuplicatePair &a, const DuplicatePair &b) {
         return a.first != b.first ? a.first < b.first : a.second < b.second;
     });
 
@@ -241,9 +236,12 @@ DuplicateList findDuplicates(const QString &dbzPath, const QSet<QByteArray> &dis
     QByteArray firstName;
     QByteArray secondName;
     qint64 named = -1;
+    // The reasons of a pair merged into its first entry, in place: the pairs take no more
+    // memory than the candidates did.
+    size_t kept = 0;
     for (size_t i = 0; i < candidates.size();) {
-        DuplicatePair pair{candidates[i].first, candidates[i].second, 0};
-        for (; i < candidates.size() && candidates[i].first == pair.first
+        DuplicatePair pair = candidates[i];
+        for (++i; i < candidates.size() && candidates[i].first == pair.first
              && candidates[i].second == pair.second;
              ++i)
             pair.reasons |= candidates[i].reasons;
@@ -253,23 +251,23 @@ DuplicateList findDuplicates(const QString &dbzPath, const QSet<QByteArray> &dis
                 s = nameAt(pair.second, &secondName);
             if (!s) {
                 list.status = s;
-                list.pairs.clear();
                 return list;
             }
             named = pair.first;
             if (distinct.contains(distinctKey(firstName, secondName)))
                 continue;
         }
-        list.pairs.push_back(pair);
+        candidates[kept++] = pair;
     }
+    candidates.resize(kept);
+    list.pairs = std::move(candidates);
     return list;
 }
 
 io::Status pairNames(const QString &dbzPath, const DuplicatePair &pair, QString *firstName,
                      QString *secondName)
 {
-    store::PersonStore book;
-    book.DbFileName = dbzPath;
+    const store::PersonStore book(dbzPath);
     store::PersonRecord first;
     store::PersonRecord second;
     if (io::Status s = book.readRecord(pair.first, &first); !s)

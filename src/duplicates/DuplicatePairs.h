@@ -24,8 +24,8 @@ enum Reason : unsigned {
 constexpr int kMinNumberDigits = 7;
 
 struct DuplicatePair {
-    qint64 first = 0; // the record's place in the DBZ file; first < second
-    qint64 second = 0;
+    qint32 first = 0; // the record's place in the DBZ file; first < second
+    qint32 second = 0;
     unsigned reasons = 0; // Reason bits
 };
 

@@ -132,9 +132,9 @@ MergeResult mergePeople(store::PersonStore &store, qint64 firstIndex, const stor
                         const store::PersonRecord &merged, io::Pump *pump)
 {
     MergeResult result;
-    result.recordCount = store.RecordCount;
-    if (firstIndex < 0 || secondIndex < 0 || firstIndex == secondIndex || firstIndex >= store.RecordCount
-        || secondIndex >= store.RecordCount)
+    result.recordCount = store.recordCount();
+    if (firstIndex < 0 || secondIndex < 0 || firstIndex == secondIndex || firstIndex >= store.recordCount()
+        || secondIndex >= store.recordCount())
         return outcome(MergeOutcome::NoRecord);
     if (!store.hasRoomForRewrite())
         return outcome(MergeOutcome::NoRoom);
@@ -193,13 +193,12 @@ MergeResult mergePeople(store::PersonStore &store, qint64 firstIndex, const stor
         r.cardPath = card;
         return r;
     }
-    store.RecordCount = static_cast<qint32>(written);
-    result.recordCount = store.RecordCount;
+    result.recordCount = store.recordCount();
     result.cardPath = card;
     result.outcome = MergeOutcome::Merged;
 
     // The sync's ties: the merged person keeps the first one's card under its new name.
-    const QString statePath = sync::syncStatePath(store.DbFileName);
+    const QString statePath = sync::syncStatePath(store.fileName());
     if (!QFileInfo::exists(statePath))
         return result;
     sync::SyncState state;

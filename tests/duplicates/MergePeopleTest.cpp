@@ -87,12 +87,11 @@ protected:
         m_previous = QDir::currentPath();
         ASSERT_TRUE(QDir::setCurrent(dir.path()));
         io::Clock::setFixed(kNow);
-        book.DbFileName = QStringLiteral("Vexal.DBZ");
         const store::PersonRecord people[] = {vexal::testing::personNamed(QStringLiteral("이서연")), kFirst,
                                               vexal::testing::personNamed(QStringLiteral("박지호")), kSecond};
-        ASSERT_TRUE(vexal::testing::writeFile(book.DbFileName,
+        ASSERT_TRUE(vexal::testing::writeFile(book.fileName(),
                                               vexal::testing::bookFrom(4, [&](int i) { return people[i]; })));
-        book.RecordCount = 4;
+        ASSERT_EQ(book.countRecords(nullptr, false).count, 4);
     }
     void TearDown() override
     {
@@ -100,7 +99,7 @@ protected:
         QDir::setCurrent(m_previous);
     }
 
-    store::PersonStore book;
+    store::PersonStore book{QStringLiteral("Vexal.DBZ")};
     QString m_previous;
 };
 
@@ -120,9 +119,9 @@ TEST_F(Merge, StoresTheMergedOneFirstRemovesBothOldOnesAndKeepsTheSecondsCard)
     const MergeResult r = mergePeople(book, 1, kFirst, 3, kSecond, merged);
     ASSERT_EQ(r.outcome, MergeOutcome::Merged) << r.error.toStdString();
     EXPECT_EQ(
-        names(book.DbFileName),
+        names(book.fileName()),
         (QStringList{QStringLiteral("김민준 (2)"), QStringLiteral("이서연"), QStringLiteral("박지호")}));
-    EXPECT_EQ(book.RecordCount, 3);
+    EXPECT_EQ(book.recordCount(), 3);
     EXPECT_EQ(r.recordCount, 3);
     // Today's backup holds the book as it was; the card holds the second person.
     EXPECT_EQ(names(QStringLiteral("BackUp/20000825.DBX")).size(), 4);
@@ -132,12 +131,12 @@ TEST_F(Merge, StoresTheMergedOneFirstRemovesBothOldOnesAndKeepsTheSecondsCard)
 
 TEST_F(Merge, RefusesWhenTheBookNoLongerHoldsTheTwoWhereTheyWere)
 {
-    const QByteArray before = vexal::testing::readFile(book.DbFileName);
+    const QByteArray before = vexal::testing::readFile(book.fileName());
     const store::PersonRecord merged = mergedRecord(kFirst, kSecond, defaultChoices(kFirst, kSecond), kNow);
     EXPECT_EQ(mergePeople(book, 1, kFirst, 2, kSecond, merged).outcome, MergeOutcome::BookChanged);
     EXPECT_EQ(mergePeople(book, 1, kFirst, 1, kFirst, merged).outcome, MergeOutcome::NoRecord);
     EXPECT_EQ(mergePeople(book, 1, kFirst, 4, kSecond, merged).outcome, MergeOutcome::NoRecord);
-    EXPECT_EQ(vexal::testing::readFile(book.DbFileName), before);
+    EXPECT_EQ(vexal::testing::readFile(book.fileName()), before);
     EXPECT_FALSE(QFileInfo::exists(QStringLiteral("Temporary.mrg")));
 }
 
@@ -153,7 +152,7 @@ TEST_F(Merge, TheMergedOneKeepsTheFirstsCardAndTheSecondsCardIsLeftForTheSyncToR
     state.byName.insert(
         second,
         {QStringLiteral("/a/2.vcf"), "\"e2\"", QStringLiteral("u2"), QByteArray(40, 'b'), false, second});
-    const QString statePath = sync::syncStatePath(book.DbFileName);
+    const QString statePath = sync::syncStatePath(book.fileName());
     ASSERT_TRUE(state.save(statePath));
 
     // The merged one takes the second one's name.
@@ -165,5 +164,5 @@ TEST_F(Merge, TheMergedOneKeepsTheFirstsCardAndTheSecondsCardIsLeftForTheSyncToR
     EXPECT_EQ(after.byName.value(second).path, QStringLiteral("/a/1.vcf"));
     const sync::CardLink away = after.byName.value(mergedAwayName(second));
     EXPECT_EQ(away.path, QStringLiteral("/a/2.vcf"));
-    EXPECT_FALSE(names(book.DbFileName).contains(text::fromCp949(away.name)));
+    EXPECT_FALSE(names(book.fileName()).contains(text::fromCp949(away.name)));
 }

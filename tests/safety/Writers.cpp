@@ -266,7 +266,7 @@ WriterRun runDistinctPairs()
 WriterRun runMerge()
 {
     store::BookLock lock(kDbzName);
-    store::PersonStore s;
+    store::PersonStore s(kDbzName);
     WriterRun failure;
     if (!openStore(&s, &lock, &failure))
         return failure;
