@@ -100,6 +100,24 @@ QString leftOutText(qint64 leftOut)
     return QStringLiteral("생일이 비었거나 없는 날짜인 %1명은 목록에 없습니다.").arg(leftOut);
 }
 
+QString soonBirthdaysText(const BirthdayList &list)
+{
+    QStringList today;
+    QStringList tomorrow;
+    for (const UpcomingBirthday &p : list.people) {
+        if (p.daysLeft == 0)
+            today << QStringLiteral("%1 님").arg(p.name);
+        else if (p.daysLeft == 1)
+            tomorrow << QStringLiteral("%1 님").arg(p.name);
+    }
+    QStringList sentences;
+    if (!today.isEmpty())
+        sentences << QStringLiteral("오늘은 %1의 생일입니다.").arg(today.join(QStringLiteral(", ")));
+    if (!tomorrow.isEmpty())
+        sentences << QStringLiteral("내일은 %1의 생일입니다.").arg(tomorrow.join(QStringLiteral(", ")));
+    return sentences.join(QLatin1Char(' '));
+}
+
 QString daysLeftText(int daysLeft)
 {
     if (daysLeft == 0)

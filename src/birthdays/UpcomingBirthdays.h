@@ -43,6 +43,11 @@ BirthdayList upcomingBirthdays(const QString &dbzPath, const QDate &today, int d
 // 목록에 없습니다."); empty when there are none.
 QString leftOutText(qint64 leftOut);
 
+// The start-up's line for the status bar: whose birthday is today and whose tomorrow
+// ("오늘은 김민준 님의 생일입니다. 내일은 이서연 님, 박지호 님의 생일입니다."); empty when
+// nobody's is. `list` as upcomingBirthdays gives it for one day ahead.
+QString soonBirthdaysText(const BirthdayList &list);
+
 // "오늘", "내일", "3일 후".
 QString daysLeftText(int daysLeft);
 

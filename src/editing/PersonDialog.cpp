@@ -2,8 +2,10 @@
 
 #include "editing/UpdatePerson.h"
 #include "search/PostalCodeDialog.h"
+#include "store/BirthCalendar.h"
 #include "store/Messages.h"
 #include "ui/Accessible.h"
+#include "ui/FlatCheckBox.h"
 #include "ui/FlatControls.h"
 #include "ui/Hints.h"
 #include "ui/MessageBox.h"
@@ -206,6 +208,7 @@ PersonDialog::PersonDialog(store::AddressBook &book, const ui::Theme &theme, con
         if (input)
             themed.append(input);
     }
+    themed << m_lunarCheck << m_leapMonthCheck;
     setThemedControls(theme, themed);
 }
 
@@ -266,6 +269,7 @@ void PersonDialog::buildInputs()
     }
     // The postal code leaves room for the lookup button beside it.
     postalCodeEdit()->setFixedWidth(kInputWidth[1] - 28);
+    buildCalendarChoice();
 
     m_memoStrip = new ui::ColorStrip(this);
     m_memoStrip->setObjectName(QStringLiteral("memoStrip"));
@@ -280,6 +284,37 @@ void PersonDialog::buildInputs()
     ui::setBuddyLabel(memoBanner, memo());
     memo()->setGeometry(kLabelX[0], kMemoY, kWidth - 2 * kLabelX[0], kMemoHeight);
     limitMemo();
+}
+
+void PersonDialog::buildCalendarChoice()
+{
+    // "음력" and "윤달" stand between the birthday's label and its box, which gives up room.
+    QWidget *birthday = m_inputs[static_cast<size_t>(Field::Birth)];
+    QWidget *label = findChild<QLabel *>(QStringLiteral("birthdayEditLabel"));
+    const QRect box = birthday->geometry();
+    constexpr int kLabelRoom = 32;
+    constexpr int kChoiceWidth = 46;
+    label->setFixedWidth(kLabelRoom);
+    m_lunarCheck = new ui::FlatCheckBox(QStringLiteral("음력"), this);
+    m_lunarCheck->setObjectName(QStringLiteral("lunarCheck"));
+    m_leapMonthCheck = new ui::FlatCheckBox(QStringLiteral("윤달"), this);
+    m_leapMonthCheck->setObjectName(QStringLiteral("leapMonthCheck"));
+    const int x = kLabelX[1] + kLabelRoom;
+    m_lunarCheck->setGeometry(x, box.y(), kChoiceWidth, box.height());
+    m_leapMonthCheck->setGeometry(x + kChoiceWidth, box.y(), kChoiceWidth, box.height());
+    const int boxX = x + 2 * kChoiceWidth;
+    birthday->setGeometry(boxX, box.y(), box.right() + 1 - boxX, box.height());
+    for (QWidget *check : {static_cast<QWidget *>(m_lunarCheck), static_cast<QWidget *>(m_leapMonthCheck)})
+        ui::setAccessibleLabel(check, static_cast<QAbstractButton *>(check)->text());
+    // A leap month only of the lunar calendar.
+    m_leapMonthCheck->setEnabled(false);
+    connect(m_lunarCheck, &QAbstractButton::toggled, this, [this](bool lunar) {
+        m_leapMonthCheck->setEnabled(lunar);
+        if (!lunar)
+            m_leapMonthCheck->setChecked(false);
+    });
+    setTabOrder(birthday, m_lunarCheck);
+    setTabOrder(m_lunarCheck, m_leapMonthCheck);
 }
 
 ui::FlatComboBox *PersonDialog::choiceBox(Field field) const
@@ -395,6 +430,9 @@ store::PersonInput PersonDialog::input() const
             break;
         }
     }
+    if (m_lunarCheck->isChecked())
+        in.Calendar = m_leapMonthCheck->isChecked() ? store::BirthCalendar::LunarLeapMonth
+                                                    : store::BirthCalendar::Lunar;
     return in;
 }
 
@@ -423,6 +461,9 @@ void PersonDialog::putRecord(const store::PersonRecord &record)
             break;
         }
     }
+    const store::BirthCalendar calendar = store::birthCalendar(record);
+    m_lunarCheck->setChecked(calendar != store::BirthCalendar::Solar);
+    m_leapMonthCheck->setChecked(calendar == store::BirthCalendar::LunarLeapMonth);
 }
 
 bool PersonDialog::saveAndAnswer(const std::function<SaveResult()> &save, SaveOutcome *outcome)

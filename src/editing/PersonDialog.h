@@ -18,6 +18,7 @@ class AddressBook;
 
 namespace vexal::ui {
 class ColorStrip;
+class FlatCheckBox;
 class FlatComboBox;
 class FlatMaskEdit;
 class FlatMemo;
@@ -89,6 +90,7 @@ protected:
 
 private:
     void buildInputs();
+    void buildCalendarChoice(); // 음력, 윤달 beside the birthday
     void buildButtons(bool detailsButton);
     void limitMemo();
     void fitMemo();
@@ -99,6 +101,8 @@ private:
     // The input of each field, in the record's field order (none for the date stamp).
     std::array<QWidget *, store::kFieldCount> m_inputs{};
     ui::ColorStrip *m_memoStrip = nullptr; // the strip behind the memo's banner text
+    ui::FlatCheckBox *m_lunarCheck = nullptr;
+    ui::FlatCheckBox *m_leapMonthCheck = nullptr;
     QWidget *m_buttonPanel = nullptr;
     QList<QWidget *> m_detailInputs;
     QList<Qt::FocusPolicy> m_detailPolicies;

@@ -3,6 +3,8 @@
 #include "backup/Backup.h"
 #include "backup/BackupCommand.h"
 #include "backup/RestoreDialog.h"
+#include "birthdays/BirthdaysDialog.h"
+#include "duplicates/DuplicatesDialog.h"
 #include "editing/AddPersonDialog.h"
 #include "editing/DeleteProgressDialog.h"
 #include "editing/EditPersonDialog.h"
@@ -141,7 +143,13 @@ MainWindow::MainWindow(store::AddressBook &book, QWidget *parent)
         if (const io::Status removed = print::removePreviewFile(); !removed)
             ui::MessageBox::standardError(this, removed.message());
         loadList();
+<<<<<<< HEAD
     }
+=======
+    m_birthdayDays = settings::birthdayDays(ini);
+    if (!m_terminate && settings::birthdayNoticeOn(ini))
+        announceBirthdays();
+>>>>>>> 8041bca (The windows: 다가오는 생일 with its calendar file, 중복 찾기 with 다른 사람 and the merge window, 음력 and 윤달 in the add and edit dialogs, the start-up's word on today's and tomorrow's birthdays)
 
     // The list starts in report style with grid lines and the hand pointer.
     m_list->setViewStyle(ui::ListView::ViewStyle::Report);
@@ -767,6 +775,29 @@ void MainWindow::importVCard()
 void MainWindow::exportVCard()
 {
     exchange::exportVCardFile(m_book.store(), this);
+}
+
+void MainWindow::announceBirthdays()
+{
+    const QString line = birthdays::soonBirthdaysText(
+        birthdays::upcomingBirthdays(m_book.store().fileName(), io::Clock::now().date(), 1));
+    if (!line.isEmpty())
+        m_hintPanel->setText(line);
+}
+
+void MainWindow::showBirthdays()
+{
+    birthdays::BirthdaysDialog dialog(m_book.store(), m_theme, io::Clock::now().date(), m_birthdayDays, this);
+    connect(&dialog, &birthdays::BirthdaysDialog::personFound, this,
+            [this](const store::PersonRecord &record) { showPersonInDetail(record, false); });
+    dialog.exec();
+}
+
+void MainWindow::findDuplicates()
+{
+    duplicates::DuplicatesDialog dialog(m_book.store(), m_theme, this);
+    connect(&dialog, &duplicates::DuplicatesDialog::bookChanged, this, &MainWindow::loadList);
+    dialog.exec();
 }
 
 void MainWindow::syncAddressBook()

@@ -103,6 +103,8 @@ public slots:
     void importVCard();
     void exportVCard();
     void syncAddressBook();
+    void showBirthdays();  // 다가오는 생일
+    void findDuplicates(); // 중복 찾기
     void sortByName();
     void printPerson();
     void openSetup();
@@ -147,6 +149,8 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // The start-up's word in the status bar on whose birthday is today or tomorrow.
+    void announceBirthdays();
     void buildMenus();
     void buildToolBar();
     QWidget *buildListBox();
@@ -175,6 +179,7 @@ private:
     store::AddressBook &m_book;
     ui::Theme m_theme;
     bool m_soundOff = false;
+    int m_birthdayDays = 30; // "다가오는 생일" looks this far ahead
     bool m_hideWorkWindow = false;
     bool m_terminate = false;
     bool m_activated = false;

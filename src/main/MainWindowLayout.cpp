@@ -132,6 +132,11 @@ void MainWindow::buildMenus()
                   QStringLiteral("vCard 내보내기|주소록의 모든 사람을 vCard 파일로 저장합니다."),
                   "exportVCardAction", &MainWindow::exportVCard);
     manage->addSeparator();
+    addCommand(manage, QStringLiteral("다가오는 생일"), QKeySequence(), &MainWindow::showBirthdays)
+        ->setObjectName(QStringLiteral("birthdaysAction"));
+    addCommand(manage, QStringLiteral("중복 찾기"), QKeySequence(), &MainWindow::findDuplicates)
+        ->setObjectName(QStringLiteral("duplicatesAction"));
+    manage->addSeparator();
     addCommand(manage, QStringLiteral("주소록 동기화…"), QKeySequence(), &MainWindow::syncAddressBook)
         ->setObjectName(QStringLiteral("syncAction"));
     manage->addSeparator();

@@ -7,6 +7,8 @@
 #include <QStandardPaths>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace vexal::settings {
 
 const QString kNoMakerMailText = QStringLiteral("제작자 메일 주소가 설정되어 있지 않습니다.");
@@ -66,6 +68,14 @@ bool addFormInFull(const IniFile &file)
 QString userName(const IniFile &file)
 {
     return readKey(file, kUserName);
+}
+int birthdayDays(const IniFile &file)
+{
+    return std::clamp(readKey(file, kBirthdayDays), 0, 366);
+}
+bool birthdayNoticeOn(const IniFile &file)
+{
+    return readKey(file, kBirthdayNotice);
 }
 bool buttonSoundsOff(const IniFile &file)
 {

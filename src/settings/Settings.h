@@ -66,6 +66,11 @@ constexpr TextKey kColorFlat{"USER", "ColorFlat", "0x00D0F0F0"};
 constexpr TextKey kSyncUrl{"Sync", "Url", ""};   // the server or address book address
 constexpr TextKey kSyncUser{"Sync", "User", ""}; // the user name on the server
 
+// Section Birthday: how far "다가오는 생일" looks ahead, and whether the status bar says at
+// start-up whose birthday is today or tomorrow.
+constexpr IntegerKey kBirthdayDays{"Birthday", "Days", 30};
+constexpr BoolKey kBirthdayNotice{"Birthday", "Notice", true};
+
 // The password file (see passwordFilePath()).
 constexpr BoolKey kSecret{"PROGMAN", "SECRET", false};              // password switched on
 constexpr TextKey kSecretPassword{"PROGMAN", "SECRETPASSWORD", ""}; // Argon2id hash of the password
@@ -90,6 +95,9 @@ QString userName(const IniFile &file);
 bool buttonSoundsOff(const IniFile &file);
 bool progressWindowsHidden(const IniFile &file);
 int listViewStyle(const IniFile &file);
+// Days ahead for the list of coming birthdays, 0 .. 366.
+int birthdayDays(const IniFile &file);
+bool birthdayNoticeOn(const IniFile &file);
 QString templateFile(const IniFile &file);
 int windowLeft(const IniFile &file);
 int windowTop(const IniFile &file);

@@ -758,9 +758,10 @@ private slots:
         QCOMPARE(dialog.width(), 519);
         QCOMPARE(dialog.findChild<QWidget *>(QStringLiteral("buttonPanel"))->geometry().bottom(), 255);
 
+        // "윤달" waits for "음력" and is passed by until then.
         const QStringList compact = {"nameEdit",  "ageEdit",      "phoneEdit",   "mobileEdit",
                                      "emailEdit", "sexBox",       "livesInEdit", "nicknameEdit",
-                                     "jobEdit",   "birthdayEdit", "homePageEdit"};
+                                     "jobEdit",   "birthdayEdit", "lunarCheck",  "homePageEdit"};
         const QStringList detail = {"residentNumberEdit",  "bloodTypeEdit", "hobbyEdit",
                                     "postalCodeEdit",      "addressEdit",   "carBox",
                                     "respectedPersonEdit", "memoEdit"};
