@@ -164,32 +164,12 @@ int copyFile(const QStringList &args)
     return 0;
 }
 
-int extractNames(const QStringList &args)
+// Writes `linesOf(record)` for every record of the DBZ file ARGS[0] into the file ARGS[1].
+int extractLines(const QStringList &args, const char *usage,
+                 const std::function<QByteArray(const store::PersonRecord &, long long)> &linesOf)
 {
     if (args.size() != 2)
-        fail(QStringLiteral("names DBZ OUT"));
-    io::RecordReader reader(args.at(0), store::kRecordSize);
-    check(reader.open());
-    io::AtomicFile out(args.at(1));
-    check(out.open());
-    store::PersonRecord record;
-    while (const char *data = reader.next()) {
-        std::memcpy(&record, data, sizeof record);
-        QByteArray line = store::plainField(record, store::Field::Name);
-        line += '\n';
-        check(out.write(line));
-    }
-    check(reader.status());
-    check(out.commit());
-    return 0;
-}
-
-// The numbers, e-mail addresses and names the duplicate list compares, one a line, with the
-// record's place: what GNU sort orders for the floor of that list.
-int extractDuplicateKeys(const QStringList &args)
-{
-    if (args.size() != 2)
-        fail(QStringLiteral("duplicatekeys DBZ OUT"));
+        fail(QString::fromLatin1(usage));
     io::RecordReader reader(args.at(0), store::kRecordSize);
     check(reader.open());
     io::AtomicFile out(args.at(1));
@@ -198,21 +178,38 @@ int extractDuplicateKeys(const QStringList &args)
     long long index = 0;
     while (const char *data = reader.next()) {
         std::memcpy(&record, data, sizeof record);
-        const QByteArray place = '\t' + QByteArray::number(index++) + '\n';
-        QByteArray lines;
-        for (const QByteArray &key :
-             {duplicates::numberKey(store::plainField(record, store::Field::Phone)),
-              duplicates::numberKey(store::plainField(record, store::Field::HandPhone)),
-              duplicates::emailKey(store::plainField(record, store::Field::Email)),
-              duplicates::nameKey(store::plainField(record, store::Field::Name))}) {
-            if (!key.isEmpty())
-                lines += key + place;
-        }
-        check(out.write(lines));
+        check(out.write(linesOf(record, index++)));
     }
     check(reader.status());
     check(out.commit());
     return 0;
+}
+
+int extractNames(const QStringList &args)
+{
+    return extractLines(args, "names DBZ OUT", [](const store::PersonRecord &record, long long) {
+        return store::plainField(record, store::Field::Name) + '\n';
+    });
+}
+
+// The numbers, e-mail addresses and names the duplicate list compares, one a line, with the
+// record's place: what GNU sort orders for the floor of that list.
+int extractDuplicateKeys(const QStringList &args)
+{
+    return extractLines(args, "duplicatekeys DBZ OUT",
+                        [](const store::PersonRecord &record, long long index) {
+                            const QByteArray place = '\t' + QByteArray::number(index) + '\n';
+                            QByteArray lines;
+                            for (const QByteArray &key :
+                                 {duplicates::numberKey(store::plainField(record, store::Field::Phone)),
+                                  duplicates::numberKey(store::plainField(record, store::Field::HandPhone)),
+                                  duplicates::emailKey(store::plainField(record, store::Field::Email)),
+                                  duplicates::nameKey(store::plainField(record, store::Field::Name))}) {
+                                if (!key.isEmpty())
+                                    lines += key + place;
+                            }
+                            return lines;
+                        });
 }
 
 int importZip(const QStringList &args)

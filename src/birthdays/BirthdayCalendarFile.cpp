@@ -1,10 +1,10 @@
 #include "birthdays/BirthdayCalendarFile.h"
 
 #include "birthdays/UpcomingBirthdays.h"
+#include "exchange/PeopleExport.h"
 #include "io/AtomicFile.h"
 
 #include <QCryptographicHash>
-#include <QFileInfo>
 
 namespace vexal::birthdays {
 namespace {
@@ -122,11 +122,8 @@ CalendarExportResult exportBirthdayCalendar(const QString &dbzPath, const QStrin
                                             const QDate &today, const QDateTime &stamp, io::Pump *pump)
 {
     CalendarExportResult result;
-    const QFileInfo book(dbzPath);
-    const QFileInfo target(outPath);
-    if (target.exists() && book.exists() && target.canonicalFilePath() == book.canonicalFilePath()) {
-        result.status = io::Status::failure(
-            QStringLiteral("%1: the output would replace the address book itself").arg(outPath));
+    if (io::Status s = exchange::refuseBookAsOutput(dbzPath, outPath); !s) {
+        result.status = s;
         return result;
     }
     io::AtomicFile out(outPath);

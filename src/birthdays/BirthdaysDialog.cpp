@@ -52,17 +52,11 @@ BirthdaysDialog::BirthdaysDialog(store::PersonStore &store, const ui::Theme &the
     outer->addWidget(m_leftOutLabel);
 
     auto *buttons = new QHBoxLayout;
-    m_exportButton = new QPushButton(kExportText, this);
-    m_exportButton->setObjectName(QStringLiteral("exportButton"));
-    m_exportButton->setAutoDefault(false);
-    ui::setAccessibleLabel(m_exportButton, m_exportButton->text());
+    m_exportButton = ui::named(ui::pushButton(kExportText, this), "exportButton");
     connect(m_exportButton, &QPushButton::clicked, this, &BirthdaysDialog::exportCalendar);
     buttons->addWidget(m_exportButton);
     buttons->addStretch(1);
-    m_closeButton = new QPushButton(QStringLiteral("닫기"), this);
-    m_closeButton->setObjectName(QStringLiteral("closeButton"));
-    m_closeButton->setAutoDefault(false);
-    ui::setAccessibleLabel(m_closeButton, m_closeButton->text());
+    m_closeButton = ui::named(ui::pushButton(QStringLiteral("닫기"), this), "closeButton");
     connect(m_closeButton, &QPushButton::clicked, this, &QDialog::reject);
     buttons->addWidget(m_closeButton);
     outer->addLayout(buttons);

@@ -43,22 +43,14 @@ DuplicatesDialog::DuplicatesDialog(store::PersonStore &store, const ui::Theme &t
     outer->addWidget(m_countLabel);
 
     auto *buttons = new QHBoxLayout;
-    const auto button = [&](const QString &text, const char *name, void (DuplicatesDialog::*slot)()) {
-        auto *b = new QPushButton(text, this);
-        b->setObjectName(QLatin1String(name));
-        b->setAutoDefault(false);
-        ui::setAccessibleLabel(b, text);
-        connect(b, &QPushButton::clicked, this, slot);
-        buttons->addWidget(b);
-        return b;
-    };
-    m_distinctButton = button(QStringLiteral("다른 사람"), "distinctButton", &DuplicatesDialog::markDistinct);
-    m_mergeButton = button(QStringLiteral("합치기…"), "mergeButton", &DuplicatesDialog::mergeChosen);
+    m_distinctButton = ui::named(ui::pushButton(QStringLiteral("다른 사람"), this), "distinctButton");
+    connect(m_distinctButton, &QPushButton::clicked, this, &DuplicatesDialog::markDistinct);
+    buttons->addWidget(m_distinctButton);
+    m_mergeButton = ui::named(ui::pushButton(QStringLiteral("합치기…"), this), "mergeButton");
+    connect(m_mergeButton, &QPushButton::clicked, this, &DuplicatesDialog::mergeChosen);
+    buttons->addWidget(m_mergeButton);
     buttons->addStretch(1);
-    m_closeButton = new QPushButton(QStringLiteral("닫기"), this);
-    m_closeButton->setObjectName(QStringLiteral("closeButton"));
-    m_closeButton->setAutoDefault(false);
-    ui::setAccessibleLabel(m_closeButton, m_closeButton->text());
+    m_closeButton = ui::named(ui::pushButton(QStringLiteral("닫기"), this), "closeButton");
     connect(m_closeButton, &QPushButton::clicked, this, &QDialog::reject);
     buttons->addWidget(m_closeButton);
     outer->addLayout(buttons);

@@ -86,15 +86,11 @@ MergeDialog::MergeDialog(store::PersonStore &store, qint64 firstIndex, const sto
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    m_mergeButton = new QPushButton(QStringLiteral("합치기"), this);
-    m_mergeButton->setObjectName(QStringLiteral("mergeButton"));
-    ui::setAccessibleLabel(m_mergeButton, m_mergeButton->text());
+    m_mergeButton = ui::named(ui::pushButton(QStringLiteral("합치기"), this), "mergeButton");
+    m_mergeButton->setDefault(true);
     connect(m_mergeButton, &QPushButton::clicked, this, &MergeDialog::merge);
     buttons->addWidget(m_mergeButton);
-    m_cancelButton = new QPushButton(QStringLiteral("취소"), this);
-    m_cancelButton->setObjectName(QStringLiteral("cancelButton"));
-    m_cancelButton->setAutoDefault(false);
-    ui::setAccessibleLabel(m_cancelButton, m_cancelButton->text());
+    m_cancelButton = ui::named(ui::pushButton(QStringLiteral("취소"), this), "cancelButton");
     connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
     buttons->addWidget(m_cancelButton);
     outer->addLayout(buttons);

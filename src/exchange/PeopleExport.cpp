@@ -24,11 +24,8 @@ ExportResult exportRecords(const QString &dbzPath, const QString &outPath, const
                            const std::function<QByteArray(const store::PersonRecord &)> &row, io::Pump *pump)
 {
     ExportResult result;
-    const QFileInfo book(dbzPath);
-    const QFileInfo target(outPath);
-    if (target.exists() && book.exists() && target.canonicalFilePath() == book.canonicalFilePath()) {
-        result.status = io::Status::failure(
-            QStringLiteral("%1: the output would replace the address book itself").arg(outPath));
+    if (io::Status s = refuseBookAsOutput(dbzPath, outPath); !s) {
+        result.status = s;
         return result;
     }
     io::RecordReader reader(dbzPath, store::kRecordSize, kScanBlock);
@@ -71,6 +68,16 @@ ExportResult exportRecords(const QString &dbzPath, const QString &outPath, const
 }
 
 } // namespace
+
+io::Status refuseBookAsOutput(const QString &dbzPath, const QString &outPath)
+{
+    const QFileInfo book(dbzPath);
+    const QFileInfo target(outPath);
+    if (target.exists() && book.exists() && target.canonicalFilePath() == book.canonicalFilePath())
+        return io::Status::failure(
+            QStringLiteral("%1: the output would replace the address book itself").arg(outPath));
+    return io::Status::success();
+}
 
 ExportResult exportVCardFile(const QString &dbzPath, const QString &outPath, io::Pump *pump)
 {

@@ -17,6 +17,9 @@ struct ExportResult {
 
 enum class CsvEncoding { Utf8, Cp949 };
 
+// A failure when `outPath` is the DBZ file `dbzPath` itself: no export may replace the book.
+io::Status refuseBookAsOutput(const QString &dbzPath, const QString &outPath);
+
 // Every whole record of the DBZ file `dbzPath`, in file order, as vCard 4.0 (UTF-8) into
 // `outPath` (vCardFromRecord). A trailing piece shorter than a record is left out.
 ExportResult exportVCardFile(const QString &dbzPath, const QString &outPath, io::Pump *pump = nullptr);
