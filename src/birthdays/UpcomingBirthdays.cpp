@@ -11,6 +11,7 @@ namespace vexal::birthdays {
 namespace {
 
 constexpr int kScanBlock = 1024;
+constexpr int kFetchAhead = 8;
 
 } // namespace
 
@@ -26,6 +27,10 @@ forEachBirthday(const QString &dbzPath,
     qint64 count = 0;
     while (const char *data = reader.nextRecords(kScanBlock, &count)) {
         for (qint64 i = 0; i < count; ++i, ++index) {
+            // The birthday of a record a few ahead is fetched from memory meanwhile.
+            if (i + kFetchAhead < count)
+                __builtin_prefetch(data + (i + kFetchAhead) * store::kRecordSize
+                                   + offsetof(store::PersonRecord, Birth));
             // A record is nothing but bytes (alignment 1): read where it lies.
             const auto &record =
                 *reinterpret_cast<const store::PersonRecord *>(data + i * store::kRecordSize);
