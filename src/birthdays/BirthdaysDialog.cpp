@@ -111,19 +111,23 @@ void BirthdaysDialog::showChosenPerson()
 
 void BirthdaysDialog::exportCalendar()
 {
-    const QString path = ui::FileDialogs::getSaveFileName(this, kExportText, QStringLiteral("생일.ics"),
+    exportCalendarFile(m_store, m_today, this);
+}
+
+void exportCalendarFile(const store::PersonStore &store, const QDate &today, QWidget *parent)
+{
+    const QString path = ui::FileDialogs::getSaveFileName(parent, kExportText, QStringLiteral("생일.ics"),
                                                           QStringLiteral("iCalendar (*.ics)"));
     if (path.isEmpty())
         return;
-    const CalendarExportResult r =
-        exportBirthdayCalendar(m_store.fileName(), path, m_today, io::Clock::now());
+    const CalendarExportResult r = exportBirthdayCalendar(store.fileName(), path, today, io::Clock::now());
     if (!r.status) {
-        ui::MessageBox::show(this, kCaption,
+        ui::MessageBox::show(parent, kCaption,
                              QStringLiteral("달력 파일을 쓰지 못했습니다: %1").arg(r.status.message()),
                              ui::Icon::Error, ui::Buttons::Ok);
         return;
     }
-    ui::MessageBox::show(this, kCaption,
+    ui::MessageBox::show(parent, kCaption,
                          QStringLiteral("%1명의 생일을 %2에 저장했습니다.").arg(r.people).arg(path),
                          ui::Icon::Information, ui::Buttons::Ok);
 }

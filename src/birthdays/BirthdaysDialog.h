@@ -14,6 +14,10 @@ class PersonStore;
 
 namespace vexal::birthdays {
 
+// "생일을 달력 파일로 내보내기…": asks where, writes every birthday of the book as an iCalendar
+// file counted from `today`, and says how it went.
+void exportCalendarFile(const store::PersonStore &store, const QDate &today, QWidget *parent);
+
 // "다가오는 생일": the people whose birthday falls today or in the next days, soonest first,
 // with the solar date, its weekday, the days left, the age turned and the lunar date of a lunar
 // birthday; birthdays left blank or impossible are counted in one line under the list. A

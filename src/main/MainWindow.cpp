@@ -793,6 +793,11 @@ void MainWindow::showBirthdays()
     dialog.exec();
 }
 
+void MainWindow::exportBirthdays()
+{
+    birthdays::exportCalendarFile(m_book.store(), io::Clock::now().date(), this);
+}
+
 void MainWindow::findDuplicates()
 {
     duplicates::DuplicatesDialog dialog(m_book.store(), m_theme, this);

@@ -103,8 +103,9 @@ public slots:
     void importVCard();
     void exportVCard();
     void syncAddressBook();
-    void showBirthdays();  // 다가오는 생일
-    void findDuplicates(); // 중복 찾기
+    void showBirthdays();   // 다가오는 생일
+    void exportBirthdays(); // 생일을 달력 파일로 내보내기…
+    void findDuplicates();  // 중복 찾기
     void sortByName();
     void printPerson();
     void openSetup();

@@ -134,6 +134,9 @@ void MainWindow::buildMenus()
     manage->addSeparator();
     addCommand(manage, QStringLiteral("다가오는 생일"), QKeySequence(), &MainWindow::showBirthdays)
         ->setObjectName(QStringLiteral("birthdaysAction"));
+    addCommand(manage, QStringLiteral("생일을 달력 파일로 내보내기…"), QKeySequence(),
+               &MainWindow::exportBirthdays)
+        ->setObjectName(QStringLiteral("exportBirthdaysAction"));
     addCommand(manage, QStringLiteral("중복 찾기"), QKeySequence(), &MainWindow::findDuplicates)
         ->setObjectName(QStringLiteral("duplicatesAction"));
     manage->addSeparator();

@@ -15,6 +15,7 @@
 #include "ui/MessageBox.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -153,6 +154,11 @@ private slots:
         QCOMPARE(files.count(), 1);
         QVERIFY(testing::readFile(QStringLiteral("생일.ics")).contains("DTSTART;VALUE=DATE:20260217"));
         QCOMPARE(messages.last().icon, ui::Icon::Information);
+
+        // The same from the menu of the main window.
+        files.queueFileName(QStringLiteral("메뉴.ics"));
+        main.findChild<QAction *>(QStringLiteral("exportBirthdaysAction"))->trigger();
+        QVERIFY(testing::readFile(QStringLiteral("메뉴.ics")).contains("DTSTART;VALUE=DATE:20260217"));
     }
 
     void duplicatesMarkedDistinctAndMerged()
