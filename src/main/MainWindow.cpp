@@ -143,13 +143,10 @@ MainWindow::MainWindow(store::AddressBook &book, QWidget *parent)
         if (const io::Status removed = print::removePreviewFile(); !removed)
             ui::MessageBox::standardError(this, removed.message());
         loadList();
-<<<<<<< HEAD
     }
-=======
     m_birthdayDays = settings::birthdayDays(ini);
     if (!m_terminate && settings::birthdayNoticeOn(ini))
         announceBirthdays();
->>>>>>> 8041bca (The windows: 다가오는 생일 with its calendar file, 중복 찾기 with 다른 사람 and the merge window, 음력 and 윤달 in the add and edit dialogs, the start-up's word on today's and tomorrow's birthdays)
 
     // The list starts in report style with grid lines and the hand pointer.
     m_list->setViewStyle(ui::ListView::ViewStyle::Report);

@@ -257,7 +257,8 @@ TEST(CrashCheck, SeesAWriterThatWritesIntoTheDbzFile)
 
 INSTANTIATE_TEST_SUITE_P(Writers, Crash,
                          ::testing::Values("add", "edit", "delete", "sort", "backup", "overwrite", "restore",
-                                           "piece", "sync", "syncstate", "birthdaycalendar", "distinctpairs", "merge", "settings", "setup"),
+                                           "piece", "sync", "syncstate", "birthdaycalendar", "distinctpairs",
+                                           "merge", "settings", "setup"),
                          [](const ::testing::TestParamInfo<const char *> &info) {
                              return std::string(info.param);
                          });

@@ -60,7 +60,8 @@ struct Writer {
     int keptAside = 0;
 };
 
-// add, edit, delete, sort, backup, overwrite, restore, piece, sync, syncstate, birthdaycalendar, distinctpairs, merge, settings, setup.
+// add, edit, delete, sort, backup, overwrite, restore, piece, sync, syncstate, birthdaycalendar,
+// distinctpairs, merge, settings, setup.
 const std::vector<Writer> &allWriters();
 // One of allWriters(), "inplace", "careless", "unflushed" or "unsynced".
 const Writer *writerNamed(const QString &name);
