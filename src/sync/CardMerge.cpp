@@ -191,16 +191,39 @@ QByteArray revisionLine(const store::PersonRecord &record, const QDateTime &now)
     return "REV:" + saved.toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'")).toLatin1() + "\r\n";
 }
 
-QByteArray lineEnd(const QByteArray &line)
+// A line of the server's card as it goes up: its line ends CR LF.
+QByteArray keptLine(const QByteArray &line)
 {
-    return line.endsWith('\n') ? QByteArray() : QByteArray("\r\n");
+    QByteArray out = withCrLf(line);
+    if (!out.endsWith('\n'))
+        out += "\r\n";
+    return out;
 }
 
 } // namespace
 
-QByteArray newCard(const store::PersonRecord &record, const QString &uid, const QDateTime &now)
+QByteArray withCrLf(const QByteArray &card)
 {
-    QByteArray card = exchange::vCardFromRecord(record);
+    QByteArray out;
+    out.reserve(card.size() + card.size() / 32);
+    for (qsizetype i = 0; i < card.size(); ++i) {
+        const char c = card.at(i);
+        if (c == '\n' && (i == 0 || card.at(i - 1) != '\r'))
+            out += '\r';
+        out += c;
+    }
+    return out;
+}
+
+QByteArray newCard(const store::PersonRecord &record, const QString &uid, const QDateTime &now,
+                   FieldSet withheld)
+{
+    store::PersonRecord sent = record;
+    for (const store::FieldInfo &info : store::fieldTable()) {
+        if ((withheld & fieldBit(info.field)) && info.field != Field::Name)
+            store::setPlainField(sent, info.field, QByteArray());
+    }
+    QByteArray card = exchange::vCardFromRecord(sent);
     const QByteArray extra = exchange::foldVCardLine("UID:" + uid.toUtf8()) + revisionLine(record, now);
     const qsizetype at = card.indexOf("\r\n", card.indexOf("VERSION:")) + 2;
     card.insert(at, extra);
@@ -208,7 +231,8 @@ QByteArray newCard(const store::PersonRecord &record, const QString &uid, const 
 }
 
 QByteArray mergedCard(const QByteArray &serverCard, const store::PersonRecord &serverRecord,
-                      const store::PersonRecord &bookRecord, const QString &uid, const QDateTime &now)
+                      const store::PersonRecord &bookRecord, const QString &uid, const QDateTime &now,
+                      FieldSet withheld)
 {
     const QList<exchange::VCard> parsed = exchange::parseVCards(serverCard);
     if (parsed.isEmpty())
@@ -217,7 +241,8 @@ QByteArray mergedCard(const QByteArray &serverCard, const store::PersonRecord &s
 
     QSet<Field> changed;
     for (const store::FieldInfo &info : store::fieldTable()) {
-        if (store::plainField(serverRecord, info.field) != store::plainField(bookRecord, info.field))
+        if (!(withheld & fieldBit(info.field))
+            && store::plainField(serverRecord, info.field) != store::plainField(bookRecord, info.field))
             changed.insert(info.field == Field::ZipCode ? Field::Address : info.field);
     }
     // The calendar of the birthday lies past its text.
@@ -248,7 +273,7 @@ QByteArray mergedCard(const QByteArray &serverCard, const store::PersonRecord &s
     for (const RawLine &line : rawLines(serverCard, version)) {
         const QByteArray upper = line.bytes.trimmed().toUpper();
         if (upper.startsWith("BEGIN:VCARD")) {
-            out += line.bytes + lineEnd(line.bytes);
+            out += keptLine(line.bytes);
             ++depth;
             continue;
         }
@@ -258,11 +283,11 @@ QByteArray mergedCard(const QByteArray &serverCard, const store::PersonRecord &s
             for (const auto &[kind, added] : replacements) {
                 out += version == QLatin1String("2.1")
                     ? contentLine(keptPrefix(added.bytes), added.property->value, version)
-                    : added.bytes + lineEnd(added.bytes);
+                    : keptLine(added.bytes);
             }
             replacements.clear();
             out += revisionLine(bookRecord, now);
-            out += line.bytes + lineEnd(line.bytes);
+            out += keptLine(line.bytes);
             continue;
         }
         if (line.property && depth == 1) {
@@ -282,7 +307,7 @@ QByteArray mergedCard(const QByteArray &serverCard, const store::PersonRecord &s
                 }
             }
         }
-        out += line.bytes + lineEnd(line.bytes);
+        out += keptLine(line.bytes);
     }
     return out;
 }

@@ -238,7 +238,7 @@ ServerCard Sync::makeCard(const QString &path, const QByteArray &etag, const QBy
     ServerCard card;
     card.path = path;
     card.etag = etag;
-    card.vcard = data;
+    card.vcard = withCrLf(data); // as the server wrote it: the XML reader dropped the CRs
     const QList<exchange::VCard> cards = exchange::parseVCards(data);
     if (cards.isEmpty())
         return card;
@@ -387,6 +387,7 @@ bool Sync::decide()
 {
     m_inputs.bookPath = m_book.path(QUrl::FullyDecoded);
     m_inputs.newUid = [] { return QUuid::createUuid().toString(QUuid::WithoutBraces); };
+    m_inputs.arrivalStamp = store::dateStamp(m_now);
     // A failure to read a person the decisions look at ends the sync before anything is changed.
     io::Status readFailure = io::Status::success();
     m_inputs.bookRecord = [&](const QByteArray &name) {
@@ -404,6 +405,8 @@ bool Sync::decide()
     m_report.removedHere = m_plan.removedHere;
     m_report.shortened << m_plan.shortened;
     m_report.problems << m_plan.problems;
+    m_report.renamed << m_plan.renamed;
+    m_report.leftThere << m_plan.leftThere;
     if (cancelled())
         return cancel(), false;
     return true;
@@ -463,11 +466,11 @@ void Sync::keepAside()
     }
 }
 
-// A person whose change the server did not take keeps the tie it had.
+// A person whose change the server did not take keeps the tie it had (under the name it had).
 void Sync::keepTie(const QByteArray &name)
 {
-    if (m_inputs.state.byName.contains(name))
-        m_plan.next.byName.insert(name, m_inputs.state.byName.value(name));
+    if (const auto it = m_plan.previous.constFind(name); it != m_plan.previous.constEnd())
+        m_plan.next.byName.insert(it->name, *it);
 }
 
 bool Sync::removeCards()
@@ -520,10 +523,10 @@ bool Sync::uploadCards()
         }
         QByteArray card;
         if (u.ifMatch.isEmpty()) {
-            card = newCard(record, u.uid, m_now);
+            card = newCard(record, u.uid, m_now, u.withheld);
         } else if (const auto base = m_inputs.fetched.constFind(u.path);
                    base != m_inputs.fetched.constEnd() && base->usable) {
-            card = mergedCard(base->vcard, base->record, record, u.uid, m_now);
+            card = mergedCard(base->vcard, base->record, record, u.uid, m_now, u.withheld);
         } else {
             m_report.problems
                 << QStringLiteral(
@@ -546,8 +549,12 @@ bool Sync::uploadCards()
             continue;
         }
         ++(u.ifMatch.isEmpty() ? m_report.addedThere : m_report.changedThere);
-        // Without an ETag in the answer the next sync fetches the card once and finds it equal.
-        m_plan.next.byName.insert(u.name, {u.path, response.etag, u.uid, recordHash(record), false, u.name});
+        // Without an ETag in the answer the next sync fetches the card once and finds it equal. A
+        // name the book gave the card, kept off it, is remembered as the book's own.
+        m_plan.next.byName.insert(u.name,
+                                  {u.path, response.etag, u.uid, recordHash(record),
+                                   bool(u.withheld & fieldBit(Field::Name)), u.name, fieldDigests(record),
+                                   false});
     }
     return true;
 }

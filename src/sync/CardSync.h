@@ -76,6 +76,10 @@ struct SyncReport {
     QStringList keptAside; // conflicts: "name: the server's card kept in BackUp/....vcf"
     QStringList shortened; // cards stored as closely as the book allows
     QStringList problems;  // cards left for the next sync, with why
+    QStringList renamed;   // people renamed in the book, their cards renamed too: "old -> new"
+    // People gone from the book whose cards were left on the server, since the book could not
+    // tell whether they were renamed (people new in the book went up as new cards).
+    QStringList leftThere;
     bool bookWritten = false;
     QString backupName; // the day's backup made before the book was written
 };

@@ -2,10 +2,12 @@
 
 #include "exchange/PeopleImport.h"
 #include "exchange/VCard.h"
+#include "store/RecordBuilder.h"
 #include "text/Cp949.h"
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cstring>
 
 namespace vexal::sync {
@@ -19,10 +21,34 @@ QString display(const QByteArray &name)
     return text::fromCp949(name);
 }
 
+// Whether the card's record holds the book's person: every field but the save stamp alike,
+// or the book's only the add dialog's default where the card holds nothing.
+bool holdsSame(const store::PersonRecord &book, const store::PersonRecord &card)
+{
+    for (const store::FieldInfo &info : store::fieldTable()) {
+        if (info.field == Field::Date)
+            continue;
+        const QByteArray mine = store::plainField(book, info.field);
+        const QByteArray theirs = store::plainField(card, info.field);
+        if (mine != theirs && !(isUntouchedDefault(info.field, mine) && theirs.isEmpty()))
+            return false;
+    }
+    return true;
+}
+
+// The field digests without the name's and the save stamp's: what tells a renamed person.
+QByteArray restOf(const QByteArray &digests)
+{
+    constexpr qsizetype size = 8;
+    if (digests.size() != qsizetype(store::kFieldCount) * size)
+        return QByteArray();
+    return digests.mid(size * (int(Field::Name) + 1), size * (int(Field::Date) - int(Field::Name) - 1));
+}
+
 // One run of the decisions: the inputs, and the plan as it grows.
 class Planner {
 public:
-    explicit Planner(const SyncInputs &inputs) : m_in(inputs)
+    explicit Planner(const SyncInputs &inputs) : m_in(inputs), m_links(inputs.state.byName)
     {
         m_plan.next = inputs.state;
         m_plan.next.byName.clear();
@@ -30,6 +56,7 @@ public:
 
     SyncPlan plan()
     {
+        pairRenames();
         decideTies();
         decideNewCards();
         decideNewPeople();
@@ -37,7 +64,9 @@ public:
     }
 
 private:
+    void pairRenames();
     void decideTies();
+    void decideTie(const CardLink &link);
     void decideNewCards();
     void decideNewPeople();
 
@@ -54,33 +83,58 @@ private:
         return path + uid + QStringLiteral(".vcf");
     }
     void tie(const QByteArray &name, const CardLink &link) { m_plan.next.byName.insert(name, link); }
-    void upload(const QByteArray &name, const QString &path, const QString &uid, const QByteArray &ifMatch)
+    void tie(const QByteArray &name, const ServerCard &card, const QString &uid,
+             const store::PersonRecord &record, bool shortened)
     {
-        m_plan.uploads.push_back({name, path, uid, ifMatch});
+        tie(name,
+            {card.path, card.etag, uid, recordHash(record), shortened, name, fieldDigests(record), false});
     }
-    void uploadNew(const QByteArray &name)
+    void upload(const QByteArray &name, const QString &path, const QString &uid, const QByteArray &ifMatch,
+                const CardLink *link);
+    void uploadNew(const QByteArray &name, const CardLink *link = nullptr)
     {
         const QString uid = m_in.newUid();
-        upload(name, newPath(uid), uid, QByteArray());
+        upload(name, newPath(uid), uid, QByteArray(), link);
     }
     void keepAside(const QByteArray &name, KeptAside::Side side, const QByteArray &vcard)
     {
         m_plan.asides.push_back({name, side, vcard});
     }
     void dropFromBook(const QByteArray &name) { m_plan.leaving.insert(name, m_in.book.value(name).hash()); }
-    bool takeCard(const ServerCard &card, const QString &uid);
+    bool takeCard(const ServerCard &card, const QString &uid, bool replacing);
     // A change on both sides (`link` the tie, or null for a card new on the server with the
     // name of a person no card is tied to): the newer stays on both, the other is kept aside.
     void settleConflict(const ServerCard &card, const CardLink *link);
 
     const SyncInputs &m_in;
     SyncPlan m_plan;
-    QSet<QByteArray> m_gained; // names the book gets
-    QSet<QByteArray> m_tied;   // people of the book tied to a new card by their name
+    QHash<QByteArray, CardLink> m_links;         // the ties by the name the book holds now
+    QHash<QByteArray, QByteArray> m_renamedFrom; // new name -> the name the tie was made under
+    QSet<QByteArray> m_gained;                   // names the book gets
+    QSet<QByteArray> m_tied;                     // people of the book tied to a new card by their name
 };
 
-// The card's record into the book under a name no other person has.
-bool Planner::takeCard(const ServerCard &card, const QString &uid)
+void Planner::upload(const QByteArray &name, const QString &path, const QString &uid,
+                     const QByteArray &ifMatch, const CardLink *link)
+{
+    const store::PersonRecord record = m_in.bookRecord(name);
+    FieldSet withheld = 0;
+    for (const store::FieldInfo &info : store::fieldTable()) {
+        // A default the user chose since the last sync goes up; one never chosen does not.
+        const bool chosen = link && !link->fields.isEmpty() && !link->fieldUnchanged(record, info.field);
+        if (isUntouchedDefault(info.field, store::plainField(record, info.field)) && !chosen)
+            withheld |= fieldBit(info.field);
+    }
+    if (link && link->shortened && !ifMatch.isEmpty() && !m_renamedFrom.contains(name))
+        withheld |= fieldBit(Field::Name); // the name the book gave the card stays the book's
+    m_plan.uploads.push_back({name, path, uid, ifMatch, withheld});
+    if (link)
+        m_plan.previous.insert(name, m_in.state.byName.value(m_renamedFrom.value(name, name), *link));
+}
+
+// The card's record into the book under a name no other person has; `replacing` a person the
+// book held, it is stamped with the time the change came in.
+bool Planner::takeCard(const ServerCard &card, const QString &uid, bool replacing)
 {
     store::PersonRecord record = card.record;
     QByteArray name = card.name;
@@ -96,11 +150,13 @@ bool Planner::takeCard(const ServerCard &card, const QString &uid)
         store::setPlainField(record, Field::Name, name);
         shortened = true;
     }
+    if (replacing && !m_in.arrivalStamp.isEmpty())
+        store::setPlainField(record, Field::Date, text::toCp949(m_in.arrivalStamp));
     m_gained.insert(name);
     m_plan.incoming.push_back(record);
     if (shortened)
         m_plan.shortened << QStringLiteral("%1 (%2)").arg(display(name), card.path);
-    tie(name, {card.path, card.etag, uid.isEmpty() ? card.uid : uid, recordHash(record), shortened, name});
+    tie(name, card, uid.isEmpty() ? card.uid : uid, record, shortened);
     return true;
 }
 
@@ -111,64 +167,170 @@ void Planner::settleConflict(const ServerCard &card, const CardLink *link)
     if (serverIsNewer(mine, card)) {
         keepAside(name, KeptAside::Side::Book, exchange::vCardFromRecord(mine));
         dropFromBook(name);
-        if (takeCard(card, link ? link->uid : QString()))
+        if (takeCard(card, link ? link->uid : QString(), true))
             ++m_plan.changedHere;
     } else if (!link && card.shortened) {
         // The book's person and a card it cannot hold exactly: both are kept.
         keepAside(name, KeptAside::Side::Server, card.vcard);
-        tie(name, {card.path, card.etag, card.uid, m_in.book.value(name).hash(), true, name});
+        tie(name, card, card.uid, mine, true);
     } else {
         keepAside(name, KeptAside::Side::Server, card.vcard);
         const QString uid = link ? link->uid : (card.uid.isEmpty() ? m_in.newUid() : card.uid);
-        upload(name, card.path, uid, card.etag);
+        upload(name, card.path, uid, card.etag, link);
+    }
+}
+
+// A person new in the book, as a renamed person is looked for: the digests of its fields and
+// those that say something (neither blank nor the add dialog's default; not the name or stamp).
+struct NewPerson {
+    QByteArray name;
+    QByteArray digests;
+    FieldSet telling = 0;
+};
+
+NewPerson newPerson(const QByteArray &name, const store::PersonRecord &record)
+{
+    NewPerson p{name, fieldDigests(record), 0};
+    for (const store::FieldInfo &info : store::fieldTable()) {
+        const QByteArray text = store::plainField(record, info.field);
+        if (info.field != Field::Name && info.field != Field::Date && !text.isEmpty()
+            && !isUntouchedDefault(info.field, text))
+            p.telling |= fieldBit(info.field);
+    }
+    return p;
+}
+
+// Whether the new person shares a telling field with what the tie last held.
+bool sharesField(const NewPerson &p, const QByteArray &linkDigests)
+{
+    constexpr qsizetype size = 8;
+    for (int f = 0; f < store::kFieldCount; ++f) {
+        if ((p.telling & (FieldSet(1) << f)) && linkDigests.size() >= (f + 1) * size
+            && p.digests.mid(f * size, size) == linkDigests.mid(f * size, size))
+            return true;
+    }
+    return false;
+}
+
+// A tied name the book no longer holds and a person new in the book whose other fields are
+// what the last sync left (and say something) are one person, renamed; only a pairing that is
+// one to one counts. A tied name gone that a new person may be (a field that says something
+// shared, the rest alike though it says nothing, or a tie that cannot tell) leaves its card on
+// the server; one that no new person can be is a removal.
+void Planner::pairRenames()
+{
+    QList<CardLink> vanished;
+    for (const CardLink &link : std::as_const(m_links)) {
+        if (!m_in.book.contains(link.name) && !m_in.duplicates.contains(link.name) && !link.left
+            && m_in.listed.contains(link.path))
+            vanished << link;
+    }
+    if (vanished.isEmpty())
+        return;
+    std::sort(vanished.begin(), vanished.end(),
+              [](const CardLink &a, const CardLink &b) { return a.name < b.name; });
+    QList<NewPerson> people;
+    for (auto it = m_in.book.constBegin(); it != m_in.book.constEnd(); ++it) {
+        if (!m_links.contains(it.key()) && !m_in.duplicates.contains(it.key()))
+            people << newPerson(it.key(), m_in.bookRecord(it.key()));
+    }
+    if (people.isEmpty())
+        return;
+    QHash<QByteArray, QList<qsizetype>> peopleByRest, vanishedByRest;
+    for (qsizetype i = 0; i < people.size(); ++i) {
+        if (people.at(i).telling)
+            peopleByRest[restOf(people.at(i).digests)] << i;
+    }
+    for (qsizetype i = 0; i < vanished.size(); ++i)
+        vanishedByRest[restOf(vanished.at(i).fields)] << i;
+    QSet<qsizetype> paired; // of people
+    for (const CardLink &link : std::as_const(vanished)) {
+        const QByteArray rest = restOf(link.fields);
+        const QList<qsizetype> matches = peopleByRest.value(rest);
+        if (rest.isEmpty() || matches.size() != 1 || vanishedByRest.value(rest).size() != 1)
+            continue;
+        CardLink renamed = link;
+        renamed.name = people.at(matches.first()).name;
+        paired.insert(matches.first());
+        m_links.remove(link.name);
+        m_links.insert(renamed.name, renamed);
+        m_renamedFrom.insert(renamed.name, link.name);
+        m_plan.renamed << QStringLiteral("%1 -> %2").arg(display(link.name), display(renamed.name));
+    }
+    for (const CardLink &link : std::as_const(vanished)) {
+        if (!m_links.contains(link.name))
+            continue; // renamed
+        bool maybe = false;
+        for (qsizetype i = 0; i < people.size() && !maybe; ++i)
+            maybe = !paired.contains(i)
+                && (link.fields.isEmpty() || sharesField(people.at(i), link.fields)
+                    || restOf(people.at(i).digests) == restOf(link.fields));
+        if (!maybe)
+            continue;
+        m_links[link.name].left = true;
+        m_plan.leftThere << QStringLiteral("%1 (%2)").arg(display(link.name), link.path);
     }
 }
 
 void Planner::decideTies()
 {
-    for (const CardLink &link : m_in.state.byName) {
-        const auto local = m_in.book.constFind(link.name);
-        const bool localGone = local == m_in.book.constEnd() || m_in.duplicates.contains(link.name);
-        const bool localChanged = !localGone && local->hash() != link.hash;
-        const bool remoteGone = !m_in.listed.contains(link.path);
-        const auto fetched = m_in.fetched.constFind(link.path);
-        const bool remoteChanged = fetched != m_in.fetched.constEnd();
-        if (remoteChanged && !fetched->usable) {
-            m_plan.problems << QStringLiteral("%1: 카드를 읽을 수 없어 그대로 두었습니다").arg(link.path);
+    QList<QByteArray> names = m_links.keys();
+    std::sort(names.begin(), names.end());
+    for (const QByteArray &name : names)
+        decideTie(m_links.value(name));
+}
+
+void Planner::decideTie(const CardLink &link)
+{
+    const auto local = m_in.book.constFind(link.name);
+    const bool remoteGone = !m_in.listed.contains(link.path);
+    if (m_in.duplicates.contains(link.name)) {
+        // Which of the people of that name the card is cannot be told: the tie waits.
+        if (!remoteGone)
             tie(link.name, link);
-            continue;
+        return;
+    }
+    const bool localGone = local == m_in.book.constEnd();
+    const bool localChanged = !localGone && local->hash() != link.hash;
+    const auto fetched = m_in.fetched.constFind(link.path);
+    const bool remoteChanged = fetched != m_in.fetched.constEnd();
+    if (remoteChanged && !fetched->usable) {
+        m_plan.problems << QStringLiteral("%1: 카드를 읽을 수 없어 그대로 두었습니다").arg(link.path);
+        tie(link.name, link);
+        return;
+    }
+    if (!remoteChanged && !remoteGone) {
+        if (localGone && !link.left) {
+            m_plan.removals.push_back({link.name, link.path, link.etag});
+            m_plan.previous.insert(link.name, link);
+        } else if (localChanged) {
+            upload(link.name, link.path, link.uid, link.etag, &link);
+        } else {
+            tie(link.name, link);
         }
-        if (!remoteChanged && !remoteGone) {
-            if (localGone)
-                m_plan.removals.push_back({link.name, link.path, link.etag});
-            else if (localChanged)
-                upload(link.name, link.path, link.uid, link.etag);
-            else
-                tie(link.name, link);
-        } else if (remoteGone) {
-            if (localChanged) {
-                // changed here, removed there: the change stays and goes up again
-                uploadNew(link.name);
-            } else if (!localGone) {
-                dropFromBook(link.name);
-                ++m_plan.removedHere;
-            }
-        } else { // changed on the server
-            const ServerCard &card = *fetched;
-            if (localGone) {
-                // removed here, changed there: the change stays
-                if (takeCard(card, link.uid))
-                    ++m_plan.addedHere;
-            } else if (localChanged && recordHash(card.record) != local->hash()) {
-                settleConflict(card, &link);
-            } else if (localChanged) {
-                // both sides hold the same person already
-                tie(link.name, {link.path, card.etag, link.uid, local->hash(), false, link.name});
-            } else {
-                dropFromBook(link.name);
-                if (takeCard(card, link.uid))
-                    ++m_plan.changedHere;
-            }
+    } else if (remoteGone) {
+        if (localChanged) {
+            // changed here, removed there: the change stays and goes up again
+            uploadNew(link.name, &link);
+        } else if (!localGone) {
+            dropFromBook(link.name);
+            ++m_plan.removedHere;
+        }
+    } else { // changed on the server
+        const ServerCard &card = *fetched;
+        if (localGone) {
+            // removed here, changed there: the change stays
+            if (takeCard(card, link.uid, false))
+                ++m_plan.addedHere;
+        } else if (localChanged && !holdsSame(m_in.bookRecord(link.name), card.record)) {
+            settleConflict(card, &link);
+        } else if (localChanged) {
+            // both sides hold the same person already
+            tie(link.name, card, link.uid, m_in.bookRecord(link.name), link.shortened);
+        } else {
+            dropFromBook(link.name);
+            if (takeCard(card, link.uid, true))
+                ++m_plan.changedHere;
         }
     }
 }
@@ -178,7 +340,7 @@ void Planner::decideTies()
 void Planner::decideNewCards()
 {
     QSet<QString> tiedPaths;
-    for (const CardLink &link : m_in.state.byName)
+    for (const CardLink &link : std::as_const(m_links))
         tiedPaths.insert(link.path);
     QStringList paths;
     for (auto it = m_in.fetched.constBegin(); it != m_in.fetched.constEnd(); ++it) {
@@ -195,16 +357,17 @@ void Planner::decideNewCards()
             continue;
         }
         const auto local = m_in.book.constFind(card.name);
-        const bool untied = local != m_in.book.constEnd() && !m_in.state.byName.contains(card.name)
+        const bool untied = local != m_in.book.constEnd() && !m_links.contains(card.name)
             && !m_tied.contains(card.name) && !m_in.duplicates.contains(card.name);
         if (!untied) {
-            if (takeCard(card, QString()))
+            if (takeCard(card, QString(), false))
                 ++m_plan.addedHere;
             continue;
         }
         m_tied.insert(card.name);
-        if (recordHash(card.record) == local->hash())
-            tie(card.name, {path, card.etag, card.uid, local->hash(), card.shortened, card.name});
+        const store::PersonRecord mine = m_in.bookRecord(card.name);
+        if (holdsSame(mine, card.record))
+            tie(card.name, card, card.uid, mine, card.shortened);
         else
             settleConflict(card, nullptr);
     }
@@ -212,11 +375,12 @@ void Planner::decideNewCards()
 
 void Planner::decideNewPeople()
 {
-    for (auto it = m_in.book.constBegin(); it != m_in.book.constEnd(); ++it) {
-        if (m_in.state.byName.contains(it.key()) || m_tied.contains(it.key())
-            || m_in.duplicates.contains(it.key()))
+    QList<QByteArray> names = m_in.book.keys();
+    std::sort(names.begin(), names.end());
+    for (const QByteArray &name : names) {
+        if (m_links.contains(name) || m_tied.contains(name) || m_in.duplicates.contains(name))
             continue;
-        uploadNew(it.key());
+        uploadNew(name);
     }
 }
 
@@ -226,6 +390,21 @@ void BookPerson::setHash(const QByteArray &hexHash)
 {
     const QByteArray bytes = QByteArray::fromHex(hexHash);
     std::memcpy(digest.data(), bytes.constData(), qMin<size_t>(digest.size(), size_t(bytes.size())));
+}
+
+bool isUntouchedDefault(store::Field field, const QByteArray &stored)
+{
+    if (field == Field::Name || field == Field::Date)
+        return false;
+    static const auto defaults = [] {
+        std::array<QByteArray, store::kFieldCount> texts;
+        const store::PersonInput untouched = store::untouchedInput();
+        for (const store::FieldInfo &info : store::fieldTable())
+            texts[size_t(info.field)] = text::toCp949(store::storedText(info.field, untouched[info.field]));
+        return texts;
+    }();
+    const QByteArray &text = defaults[size_t(field)];
+    return !text.isEmpty() && stored == text;
 }
 
 SyncPlan planSync(const SyncInputs &inputs)

@@ -55,7 +55,20 @@ struct SyncInputs {
     // the caller notes a failure to read it and ends the sync before anything is changed.
     std::function<store::PersonRecord(const QByteArray &name)> bookRecord;
     std::function<QString()> newUid; // a UID for a new card
+    // The save stamp of a person whose server card replaces the book's record (the time the
+    // change came in); empty keeps the card's own.
+    QString arrivalStamp;
 };
+
+// The fields a card keeps as the server has them though the book's differ, one bit a field
+// (1 << Field): the book's own name for a card it numbered or shortened, while the user has not
+// renamed the person, and the add dialog's defaults ("남자", "없다", "[없음]", ...) the user has
+// not chosen since the last sync. A new card leaves them out.
+using FieldSet = quint32;
+constexpr FieldSet fieldBit(store::Field field)
+{
+    return FieldSet(1) << int(field);
+}
 
 // A person of the book that goes up: a new card (ifMatch empty: If-None-Match: *) or the server's
 // card with the book's changes put in (If-Match: ifMatch).
@@ -64,6 +77,7 @@ struct CardUpload {
     QString path;
     QString uid;
     QByteArray ifMatch;
+    FieldSet withheld = 0;
 };
 
 // A card the server loses (If-Match: etag, unless empty).
@@ -93,9 +107,16 @@ struct SyncPlan {
     // The ties once the plan is carried out, before the server's answers to the uploads and
     // removals (the sync adds or restores those ties as they are answered).
     SyncState next;
+    // The tie an upload or removal had (under the person's old name when renamed), kept when
+    // the server does not take the change.
+    QHash<QByteArray, CardLink> previous;
     int addedHere = 0, changedHere = 0, removedHere = 0;
     QStringList shortened; // cards stored as closely as the book allows: "name (path)"
     QStringList problems;  // cards left for the next sync, with why
+    QStringList renamed;   // people renamed in the book, still tied to their card: "old -> new"
+    // People gone from the book while others are new in it, when the book cannot tell whether
+    // one was renamed: their cards are left on the server, "name (path)".
+    QStringList leftThere;
 
     bool changesBook() const { return !incoming.empty() || !leaving.isEmpty(); }
 };
@@ -107,8 +128,20 @@ struct SyncPlan {
 // - changed on both: the newer wins (the record's save stamp against the card's REV, see
 //   serverIsNewer()), the other is kept aside; both holding the same person needs nothing;
 // - a card new on the server with the name of a book's person no card is tied to is that
-//   person (a first sync, or one cut off after its uploads): tied, or treated as changed on both.
+//   person (a first sync, or one cut off after its uploads): tied, or treated as changed on both;
+// - a tied name gone from the book and a person new in it whose other fields (all but the name
+//   and the save stamp) are what the last sync left are one person, renamed: still tied to the
+//   card, whose FN and N the upload replaces. A tied name gone while people are new in the book
+//   and none is told to be it leaves its card on the server (never removed on a guess), listed;
+// - a name the book holds twice keeps its tie as it is until the book holds it once.
+// Two records hold the same person when every field but the save stamp is equal or the book's
+// holds only the add dialog's default where the card says nothing.
 SyncPlan planSync(const SyncInputs &inputs);
+
+// Whether a field's stored text is only what the add dialog stores when the user leaves the
+// input untouched ("남자", "없다", "[없음]", "[빠짐]", "000000-0000000", "    년  월  일",
+// "000-000", "?"). The name and the save stamp never are.
+bool isUntouchedDefault(store::Field field, const QByteArray &stored);
 
 // Whether the server's card wins over the book's record in a change on both sides: a card
 // without REV is older, a record whose stamp cannot be read is older, equal times keep the book's.

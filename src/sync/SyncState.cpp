@@ -20,7 +20,39 @@ QByteArray field(const QByteArray &raw)
     return raw.toPercentEncoding();
 }
 
+QByteArray fieldDigest(const QByteArray &text)
+{
+    return QCryptographicHash::hash(text, QCryptographicHash::Sha1).left(4).toHex();
+}
+
+constexpr qsizetype kDigestSize = 8;
+
 } // namespace
+
+bool CardLink::fieldUnchanged(const store::PersonRecord &record, store::Field field) const
+{
+    const qsizetype at = qsizetype(field) * kDigestSize;
+    return fields.size() >= at + kDigestSize
+        && fields.mid(at, kDigestSize) == fieldDigest(store::plainField(record, field));
+}
+
+bool CardLink::restUnchanged(const store::PersonRecord &record) const
+{
+    for (const store::FieldInfo &info : store::fieldTable()) {
+        if (info.field != store::Field::Name && info.field != store::Field::Date
+            && !fieldUnchanged(record, info.field))
+            return false;
+    }
+    return true;
+}
+
+QByteArray fieldDigests(const store::PersonRecord &record)
+{
+    QByteArray out;
+    for (const store::FieldInfo &info : store::fieldTable())
+        out += fieldDigest(store::plainField(record, info.field));
+    return out;
+}
 
 QString syncStatePath(const QString &dbFileName)
 {
@@ -70,14 +102,17 @@ io::Status SyncState::load(const QString &path)
             url = QString::fromUtf8(QByteArray::fromPercentEncoding(parts.at(1)));
         } else if (kind == "token" && parts.size() == 2) {
             token = QString::fromUtf8(QByteArray::fromPercentEncoding(parts.at(1)));
-        } else if (kind == "card" && parts.size() == 7) {
+        } else if (kind == "card" && (parts.size() == 7 || parts.size() == 8)) {
             CardLink link;
             link.path = QString::fromUtf8(QByteArray::fromPercentEncoding(parts.at(1)));
             link.etag = QByteArray::fromPercentEncoding(parts.at(2));
             link.uid = QString::fromUtf8(QByteArray::fromPercentEncoding(parts.at(3)));
             link.hash = parts.at(4);
-            link.shortened = parts.at(5) == "shortened";
+            const QList<QByteArray> flags = parts.at(5).split(',');
+            link.shortened = flags.contains("shortened");
+            link.left = flags.contains("left");
             link.name = QByteArray::fromPercentEncoding(parts.at(6));
+            link.fields = parts.value(7);
             if (link.path.isEmpty() || link.name.isEmpty())
                 return damaged(i + 1);
             byName.insert(link.name, link);
@@ -97,9 +132,14 @@ io::Status SyncState::save(const QString &path) const
     std::sort(names.begin(), names.end());
     for (const QByteArray &name : names) {
         const CardLink &link = byName.value(name);
+        QList<QByteArray> flags;
+        if (link.shortened)
+            flags << "shortened";
+        if (link.left)
+            flags << "left";
         out += "card\t" + field(link.path.toUtf8()) + '\t' + field(link.etag) + '\t'
-            + field(link.uid.toUtf8()) + '\t' + link.hash + '\t' + (link.shortened ? "shortened" : "-") + '\t'
-            + field(link.name) + '\n';
+            + field(link.uid.toUtf8()) + '\t' + link.hash + '\t' + (flags.isEmpty() ? "-" : flags.join(','))
+            + '\t' + field(link.name) + '\t' + link.fields + '\n';
     }
     return io::writeFileAtomically(path, out);
 }

@@ -16,13 +16,18 @@
 //   VEXAL-SYNC 1
 //   url     <the address book's URL>
 //   token   <the server's sync-token after the last sync; empty when it gives none>
-//   card    <card path> <ETag> <UID> <record hash> <flags> <name>
+//   card    <card path> <ETag> <UID> <record hash> <flags> <name> <field digests>
 //
 // The card path is the decoded path of the card on the server, the ETag as the server sent
 // it (quotes kept), the record hash the SHA-1 (hex) of the person's twenty stored texts as
-// they were at the end of the last sync, flags "-" or "shortened" (the card did not fit the
-// book exactly: its stored copy is never uploaded unless the person is edited), and the name
-// the person's stored name in CP949 (percent-encoded bytes).
+// they were at the end of the last sync, flags "-" or a comma list of "shortened" (the card did
+// not fit the book exactly: its stored copy is never uploaded unless the person is edited) and
+// "left" (the book no longer holds the person, but could not tell whether it was renamed: the
+// card is left on the server and not taken back), the name the person's stored name in CP949
+// (percent-encoded bytes), and the field digests the first four bytes (hex) of the SHA-1 of
+// each of the twenty stored texts, in the record's order, which tell which fields the user
+// changed since and find a person renamed in the book. A file of an older version has no
+// digests: such a tie tells only that the person changed.
 namespace vexal::sync {
 
 struct CardLink {
@@ -31,7 +36,14 @@ struct CardLink {
     QString uid;
     QByteArray hash;
     bool shortened = false;
-    QByteArray name; // CP949
+    QByteArray name;   // CP949
+    QByteArray fields; // fieldDigests() of the record at the end of the last sync; empty: unknown
+    bool left = false; // the person is gone from the book, the card left on the server
+
+    // Whether the field is known to hold what it held at the end of the last sync.
+    bool fieldUnchanged(const store::PersonRecord &record, store::Field field) const;
+    // Whether every field but the name and the save stamp is known to be as it was.
+    bool restUnchanged(const store::PersonRecord &record) const;
 };
 
 struct SyncState {
@@ -50,5 +62,8 @@ QString syncStatePath(const QString &dbFileName);
 // The hash of a record's twenty stored texts (plain) and its birthday's calendar, which tells
 // whether it changed.
 QByteArray recordHash(const store::PersonRecord &record);
+
+// The digests of a record's twenty stored texts, one after the other (8 hex digits each).
+QByteArray fieldDigests(const store::PersonRecord &record);
 
 } // namespace vexal::sync

@@ -239,7 +239,7 @@ WriterRun runSyncState()
     state.token = QStringLiteral("http://radicale.org/ns/sync/1234");
     state.byName.insert("name",
                         {QStringLiteral("/alice/contacts/a.vcf"), "\"e1\"", QStringLiteral("uid-1"),
-                         QByteArray(40, 'a'), false, "name"});
+                         QByteArray(40, 'a'), false, "name", QByteArray(160, 'b'), true});
     const io::Status st = state.save(sync::syncStatePath(kDbzName));
     return st ? done() : failed(st.message());
 }

@@ -157,3 +157,29 @@ TEST(CardMerge, AVersion21CardKeepsItsLinesAndGetsItsNewTextWrittenAs21ReadsIt)
         expectReadsBack(merged, book);
     }
 }
+
+// A card as the multiget's XML gives it (line ends without CR) goes up with CR LF throughout;
+// the fields the decisions keep off the card stay as the server has them.
+TEST(CardMerge, BareLineEndsBecomeCrLfAndWithheldFieldsKeepTheServersValue)
+{
+    QByteArray bare = kPhoneCard;
+    bare.replace("\r\n", "\n");
+    const PersonRecord server = recordOf(bare);
+    PersonRecord book = server;
+    set(book, Field::HandPhone, QStringLiteral("010-9999-8888"));
+    set(book, Field::Name, QStringLiteral("홍길동 (2)"));
+    set(book, Field::Sex, QStringLiteral("남자"));
+    const FieldSet withheld = fieldBit(Field::Name) | fieldBit(Field::Sex);
+    const QByteArray merged =
+        mergedCard(bare, server, book, QStringLiteral("u"), vexal::testing::fixedTime(), withheld);
+    EXPECT_EQ(merged.count('\n'), merged.count("\r\n")) << merged.constData();
+    EXPECT_TRUE(merged.contains("TEL;TYPE=CELL,PREF:010-9999-8888\r\n"));
+    EXPECT_TRUE(merged.contains(QStringLiteral("FN:홍길동\r\nN:홍;길동;;;\r\n").toUtf8()))
+        << merged.constData();
+    EXPECT_TRUE(merged.contains(" BQUFBQUFBQUFBQUFBQUFB\r\n")) << "a folded line keeps its fold";
+    EXPECT_FALSE(merged.contains("GENDER"));
+
+    const QByteArray fresh = newCard(book, QStringLiteral("u"), vexal::testing::fixedTime(), withheld);
+    EXPECT_FALSE(fresh.contains("GENDER"));
+    EXPECT_TRUE(fresh.contains(QStringLiteral("FN:홍길동 (2)\r\n").toUtf8())) << "a new card has a name";
+}

@@ -25,6 +25,7 @@ const QByteArray kEtag = "\"e1\"";        // the card as the last sync left it
 const QByteArray kChangedEtag = "\"e2\""; // the card after a change on the server
 const QString kName = QStringLiteral("홍길동");
 const QString kOther = QStringLiteral("김철수");
+const QString kRenamed = QStringLiteral("홍길동님");
 
 // The book's side of the case.
 enum class Book {
@@ -32,6 +33,15 @@ enum class Book {
     Same,    // as the last sync left it
     Changed, // edited since
     Twice,   // held by two people of the book
+    // renamed to 홍길동님 (restamped): the rest as the last sync left it; with a memo written too;
+    // with a tie written before the field digests; removed, and 홍길동님 with another number added
+    Renamed,
+    RenamedAndChanged,
+    RenamedUnknown,
+    Replaced,
+    BookNamed,    // the tie holds a name the book gave the card (numbered); the phone edited
+    Defaults,     // edited, the sex and the car left at the add dialog's "남자" and "없다"
+    ChoseDefault, // edited, the sex set to "남자" where the last sync left "여자"
 };
 
 // The server's side of the case.
@@ -40,6 +50,7 @@ enum class Server {
     Same,          // listed with the ETag the tie holds
     Changed,       // listed with another ETag and fetched: another phone number
     AsBook,        // changed to exactly what the book's edit made
+    AsBookBlank,   // changed to what the book's edit made, saying nothing of sex and car
     Unreadable,    // changed to a card that gives no record
     Shortened,     // changed, and the book can hold it only closely
     OtherPersonOf, // a card new on the server naming the person tied to another card (김철수)
@@ -93,6 +104,13 @@ PersonRecord synced()
     return person(kName, QStringLiteral("02-111-1111"), QStringLiteral("2020년 1월 1일 0시 0분 0초 "));
 }
 
+PersonRecord with(PersonRecord record, std::initializer_list<std::pair<Field, QString>> values)
+{
+    for (const auto &[field, value] : values)
+        vexal::store::setPlainField(record, field, cp949(value));
+    return record;
+}
+
 BookPerson bookPerson(const PersonRecord &record)
 {
     BookPerson p;
@@ -120,18 +138,48 @@ SyncInputs inputsOf(const PlanCase &c, QHash<QByteArray, PersonRecord> *records)
     SyncInputs in;
     in.bookPath = kBookPath;
     in.newUid = [n = 0]() mutable { return QStringLiteral("u%1").arg(++n); };
-    const PersonRecord base = synced();
-    const PersonRecord edited = person(kName, QStringLiteral("02-222-2222"), c.times.bookStamp);
+    PersonRecord base = synced();
+    if (c.book == Book::Defaults || c.book == Book::ChoseDefault) {
+        const QString sex = c.book == Book::Defaults ? QStringLiteral("남자") : QStringLiteral("여자");
+        base = with(base, {{Field::Sex, sex}, {Field::Cars, QStringLiteral("없다")}});
+    }
+    PersonRecord edited = person(kName, QStringLiteral("02-222-2222"), c.times.bookStamp);
+    PersonRecord mine = base;
+    switch (c.book) {
+    case Book::Changed:
+    case Book::BookNamed:
+        mine = edited;
+        break;
+    case Book::Renamed:
+    case Book::RenamedUnknown:
+        mine = with(base, {{Field::Name, kRenamed}, {Field::Date, c.times.bookStamp}});
+        break;
+    case Book::RenamedAndChanged:
+        mine = with(base, {{Field::Name, kRenamed}, {Field::Memo, QStringLiteral("memo")}});
+        break;
+    case Book::Replaced:
+        mine = with(edited, {{Field::Name, kRenamed}});
+        break;
+    case Book::Defaults:
+    case Book::ChoseDefault:
+        edited = with(edited, {{Field::Sex, QStringLiteral("남자")}, {Field::Cars, QStringLiteral("없다")}});
+        mine = edited;
+        break;
+    default:
+        break;
+    }
     const QByteArray name = cp949(kName);
     if (c.tied)
         in.state.byName.insert(name,
-                               {kCardPath, kEtag, QStringLiteral("tie-uid"), recordHash(base), false, name});
+                               {kCardPath, kEtag, QStringLiteral("tie-uid"), recordHash(base),
+                                c.book == Book::BookNamed, name,
+                                c.book == Book::RenamedUnknown ? QByteArray() : fieldDigests(base), false});
     if (c.book != Book::Absent) {
-        const PersonRecord &mine = c.book == Book::Changed ? edited : base;
-        in.book.insert(name, bookPerson(mine));
-        records->insert(name, mine);
+        const QByteArray mineName = vexal::store::plainField(mine, Field::Name);
+        in.book.insert(mineName, bookPerson(mine));
+        records->insert(mineName, mine);
         if (c.book == Book::Twice)
-            in.duplicates.insert(name);
+            in.duplicates.insert(mineName);
     }
     switch (c.server) {
     case Server::Absent:
@@ -141,11 +189,14 @@ SyncInputs inputsOf(const PlanCase &c, QHash<QByteArray, PersonRecord> *records)
         break;
     case Server::Changed:
     case Server::AsBook:
+    case Server::AsBookBlank:
     case Server::Unreadable:
     case Server::Shortened: {
         PersonRecord theirs = person(kName, QStringLiteral("02-333-3333"), c.times.revision);
         if (c.server == Server::AsBook)
             theirs = edited;
+        if (c.server == Server::AsBookBlank)
+            theirs = with(edited, {{Field::Sex, QString()}, {Field::Cars, QString()}});
         ServerCard fetched = card(kCardPath, theirs, c.times.revision);
         fetched.usable = c.server != Server::Unreadable;
         fetched.shortened = c.server == Server::Shortened;
@@ -157,8 +208,9 @@ SyncInputs inputsOf(const PlanCase &c, QHash<QByteArray, PersonRecord> *records)
         // 김철수 is tied to kCardPath and unchanged; a new card names 김철수 too.
         const PersonRecord other = person(kOther, QStringLiteral("02-444-4444"), c.times.bookStamp);
         const QByteArray otherName = cp949(kOther);
-        in.state.byName.insert(
-            otherName, {kCardPath, kEtag, QStringLiteral("other-uid"), recordHash(other), false, otherName});
+        in.state.byName.insert(otherName,
+                               {kCardPath, kEtag, QStringLiteral("other-uid"), recordHash(other), false,
+                                otherName, fieldDigests(other), false});
         in.book.insert(otherName, bookPerson(other));
         in.listed.insert(kCardPath, kEtag);
         const QString path = QStringLiteral("/book/b.vcf");
@@ -185,11 +237,18 @@ QString summary(const SyncPlan &plan)
     QStringList parts;
     for (const CardRemoval &r : plan.removals)
         parts << QStringLiteral("rm %1 %2@%3").arg(nameOf(r.name), r.path, QString::fromLatin1(r.etag));
-    for (const CardUpload &u : plan.uploads)
-        parts << QStringLiteral("up %1 %2@%3 uid=%4")
+    for (const CardUpload &u : plan.uploads) {
+        QStringList kept;
+        for (const vexal::store::FieldInfo &info : vexal::store::fieldTable()) {
+            if (u.withheld & fieldBit(info.field))
+                kept << QString::fromLatin1(info.name);
+        }
+        parts << QStringLiteral("up %1 %2@%3 uid=%4%5")
                      .arg(nameOf(u.name), u.path,
-                          u.ifMatch.isEmpty() ? QStringLiteral("new") : QString::fromLatin1(u.ifMatch),
-                          u.uid);
+                          u.ifMatch.isEmpty() ? QStringLiteral("new") : QString::fromLatin1(u.ifMatch), u.uid,
+                          kept.isEmpty() ? QString()
+                                         : QStringLiteral(" keeps ") + kept.join(QLatin1Char(',')));
+    }
     for (const PersonRecord &r : plan.incoming)
         parts << QStringLiteral("in %1").arg(nameOf(vexal::store::plainField(r, Field::Name)));
     QStringList leaving;
@@ -204,9 +263,10 @@ QString summary(const SyncPlan &plan)
                                                           : QStringLiteral("server"));
     QStringList ties;
     for (const CardLink &link : plan.next.byName)
-        ties << QStringLiteral("tie %1 %2@%3%4")
+        ties << QStringLiteral("tie %1 %2@%3%4%5")
                     .arg(nameOf(link.name), link.path, QString::fromLatin1(link.etag),
-                         link.shortened ? QStringLiteral(" shortened") : QString());
+                         link.shortened ? QStringLiteral(" shortened") : QString(),
+                         link.left ? QStringLiteral(" left") : QString());
     ties.sort();
     parts << ties;
     if (plan.addedHere)
@@ -219,6 +279,10 @@ QString summary(const SyncPlan &plan)
         parts << QStringLiteral("shortened %1").arg(plan.shortened.size());
     if (!plan.problems.isEmpty())
         parts << QStringLiteral("problems %1").arg(plan.problems.size());
+    if (!plan.renamed.isEmpty())
+        parts << QStringLiteral("renamed %1").arg(plan.renamed.join(QLatin1Char(',')));
+    if (!plan.leftThere.isEmpty())
+        parts << QStringLiteral("left there %1").arg(plan.leftThere.join(QLatin1Char(',')));
     return parts.join(QStringLiteral("; "));
 }
 
@@ -271,6 +335,43 @@ const PlanCase kCases[] = {
      kServerNewer,
      "in 김철수 (2); tie 김철수 (2) /book/b.vcf@\"e2\" shortened; tie 김철수 /book/a.vcf@\"e1\"; added 1; "
      "shortened 1"},
+    {"a tied name held twice, the card unchanged", true, Book::Twice, Server::Same, kServerNewer,
+     "tie 홍길동 /book/a.vcf@\"e1\""},
+    {"a tied name held twice, the card changed", true, Book::Twice, Server::Changed, kServerNewer,
+     "tie 홍길동 /book/a.vcf@\"e1\""},
+    {"renamed in the book", true, Book::Renamed, Server::Same, kServerNewer,
+     "up 홍길동님 /book/a.vcf@\"e1\" uid=tie-uid; renamed 홍길동 -> 홍길동님"},
+    {"renamed in the book, changed on the server, the server's newer", true, Book::Renamed, Server::Changed,
+     kServerNewer,
+     "in 홍길동; out 홍길동님; aside 홍길동님 book; tie 홍길동 /book/a.vcf@\"e2\"; changed 1; "
+     "renamed 홍길동 -> 홍길동님"},
+    {"renamed in the book, changed on the server, the book's newer", true, Book::Renamed, Server::Changed,
+     kBookNewer,
+     "up 홍길동님 /book/a.vcf@\"e2\" uid=tie-uid; aside 홍길동님 server; renamed 홍길동 -> 홍길동님"},
+    {"renamed in the book, removed on the server", true, Book::Renamed, Server::Absent, kServerNewer,
+     "up 홍길동님 /book/u1.vcf@new uid=u1"},
+    {"renamed and changed in the book: the card is left", true, Book::RenamedAndChanged, Server::Same,
+     kServerNewer,
+     "up 홍길동님 /book/u1.vcf@new uid=u1; tie 홍길동 /book/a.vcf@\"e1\" left; left there 홍길동 "
+     "(/book/a.vcf)"},
+    {"renamed, the tie older than the field digests: the card is left", true, Book::RenamedUnknown,
+     Server::Same, kServerNewer,
+     "up 홍길동님 /book/u1.vcf@new uid=u1; tie 홍길동 /book/a.vcf@\"e1\" left; left there 홍길동 "
+     "(/book/a.vcf)"},
+    {"removed in the book, another person added", true, Book::Replaced, Server::Same, kServerNewer,
+     "rm 홍길동 /book/a.vcf@\"e1\"; up 홍길동님 /book/u1.vcf@new uid=u1"},
+    {"the book's own name for the card stays off it", true, Book::BookNamed, Server::Same, kServerNewer,
+     "up 홍길동 /book/a.vcf@\"e1\" uid=tie-uid keeps Name"},
+    {"the add dialog's defaults stay off the card", true, Book::Defaults, Server::Same, kServerNewer,
+     "up 홍길동 /book/a.vcf@\"e1\" uid=tie-uid keeps Cars,Sex"},
+    {"a default the user chose goes up", true, Book::ChoseDefault, Server::Same, kServerNewer,
+     "up 홍길동 /book/a.vcf@\"e1\" uid=tie-uid keeps Cars"},
+    {"new in the book with the add dialog's defaults", false, Book::Defaults, Server::Absent, kServerNewer,
+     "up 홍길동 /book/u1.vcf@new uid=u1 keeps Cars,Sex"},
+    {"first pairing, alike but for the book's defaults", false, Book::Defaults, Server::AsBookBlank,
+     kServerNewer, "tie 홍길동 /book/a.vcf@\"e2\""},
+    {"first pairing, alike, the card without REV", false, Book::Changed, Server::AsBook, kNoRevision,
+     "tie 홍길동 /book/a.vcf@\"e2\""},
 };
 
 } // namespace

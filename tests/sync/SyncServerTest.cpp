@@ -5,6 +5,7 @@
 #include "backup/Backup.h"
 #include "store/PersonRecord.h"
 #include "store/PersonStore.h"
+#include "store/RecordBuilder.h"
 #include "sync/CardDavClient.h"
 #include "sync/CardSync.h"
 #include "sync/SyncState.h"
@@ -110,8 +111,39 @@ protected:
         ASSERT_TRUE(vexal::testing::writeFile(book, out));
     }
 
+    // The server's card a person of `book` is tied to.
+    QUrl cardOf(const QString &book, const QString &name) const
+    {
+        SyncState state;
+        EXPECT_TRUE(state.load(syncStatePath(book)));
+        QUrl url = m_server->book();
+        url.setPath(state.byName.value(vexal::text::toCp949(name)).path);
+        return url;
+    }
+
+    // What a phone does: a new card, or a card fetched, changed and put back over its ETag.
+    void putCard(const QString &file, const QString &card)
+    {
+        QUrl url = m_server->book();
+        url.setPath(url.path() + file);
+        ASSERT_TRUE(
+            m_client.send("PUT", url, card.toUtf8(), {{"Content-Type", "text/vcard"}, {"If-None-Match", "*"}})
+                .ok());
+    }
+    void editCard(const QUrl &url, const std::function<QByteArray(QByteArray)> &change)
+    {
+        const DavResponse got = m_client.send("GET", url);
+        ASSERT_TRUE(got.ok()) << url.toDisplayString().toStdString();
+        QList<QPair<QByteArray, QByteArray>> headers{{"Content-Type", "text/vcard"}};
+        if (!got.etag.isEmpty())
+            headers << qMakePair(QByteArray("If-Match"), got.etag);
+        ASSERT_TRUE(m_client.send("PUT", url, change(got.body), headers).ok());
+    }
+    QString cardText(const QUrl &url) { return QString::fromUtf8(m_client.send("GET", url).body); }
+
     QTemporaryDir m_dir;
     std::unique_ptr<DavServer> m_server;
+    CardDavClient m_client{QStringLiteral("alice"), QStringLiteral("secret"), 10000};
 };
 
 // A small server of Python's own for what the CardDAV servers do not do: "tls" answers every
@@ -723,6 +755,155 @@ TEST_P(SyncServer, ACancelBeforeTheBookIsWrittenLeavesItAsItWas)
     const SyncReport r = sync(a);
     ASSERT_EQ(r.end, SyncEnd::Done) << r.error.toStdString();
     EXPECT_EQ(names(a), names(b));
+}
+
+// A person renamed in the book stays tied to the card: FN and N change, the rest of the card
+// stays; a name the book numbered goes up only when the user renames the person.
+TEST_P(SyncServer, ARenameInTheBookRenamesTheServersOwnCard)
+{
+    const QString a = bookPath("a"), b = bookPath("b");
+    ASSERT_EQ(sync(a).end, SyncEnd::Done);
+    putCard(QStringLiteral("phone-9.vcf"),
+            QStringLiteral("BEGIN:VCARD\r\nVERSION:3.0\r\nUID:phone-9\r\nFN:박지훈\r\nN:박;지훈;;;\r\n"
+                           "ORG:뮤렌 상사\r\nTEL;TYPE=CELL:010-1234-5678\r\nTEL;TYPE=WORK:02-333-4444\r\n"
+                           "PHOTO;ENCODING=b;TYPE=JPEG:QUFBQUFB\r\nEND:VCARD\r\n"));
+    for (const char *uid : {"k1", "k2"})
+        putCard(QStringLiteral("%1.vcf").arg(QLatin1String(uid)),
+                QStringLiteral("BEGIN:VCARD\r\nVERSION:3.0\r\nUID:%1\r\nFN:김민준\r\nN:김;민준;;;\r\n"
+                               "TEL;TYPE=CELL:010-0000-%1\r\nEND:VCARD\r\n")
+                    .arg(QLatin1String(uid)));
+    ASSERT_EQ(sync(a).addedHere, 3);
+    ASSERT_EQ(
+        names(a),
+        (QStringList{QStringLiteral("김민준"), QStringLiteral("김민준 (2)"), QStringLiteral("박지훈")}));
+    const QUrl park = cardOf(a, QStringLiteral("박지훈")), second = cardOf(a, QStringLiteral("김민준 (2)"));
+
+    edit(a, QStringLiteral("박지훈"), {{Field::Name, QStringLiteral("박지훈님")}, {Field::Date, kNew}});
+    for (int round = 1; round <= 2; ++round) // the numbered name stays off the card, edit after edit
+        edit(a, QStringLiteral("김민준 (2)"),
+             {{Field::Memo, QStringLiteral("메모 %1").arg(round)}, {Field::Date, kNew}});
+    SyncReport r = sync(a);
+    ASSERT_EQ(r.end, SyncEnd::Done) << r.error.toStdString();
+    EXPECT_EQ(r.changedThere, 2);
+    EXPECT_EQ(r.addedThere + r.removedThere, 0);
+    EXPECT_EQ(r.renamed, QStringList{QStringLiteral("박지훈 -> 박지훈님")});
+    const QString renamed = cardText(park);
+    for (const QString &kept :
+         {QStringLiteral("FN:박지훈님"), QStringLiteral("UID:phone-9"), QStringLiteral("ORG:뮤렌 상사"),
+          QStringLiteral("02-333-4444"), QStringLiteral("QUFBQUFB")})
+        EXPECT_TRUE(renamed.contains(kept)) << kept.toStdString() << " is not in:\n" << renamed.toStdString();
+    edit(a, QStringLiteral("김민준 (2)"), {{Field::Memo, QStringLiteral("메모 3")}, {Field::Date, kNew}});
+    r = sync(a);
+    EXPECT_EQ(r.changedThere, 1);
+    QString numbered = cardText(second);
+    EXPECT_TRUE(numbered.contains(QStringLiteral("메모 3"))
+                && numbered.contains(QStringLiteral("FN:김민준\r\n"))
+                && !numbered.contains(QStringLiteral("(2)")))
+        << numbered.toStdString();
+
+    edit(a, QStringLiteral("김민준 (2)"), {{Field::Name, QStringLiteral("김민준B")}, {Field::Date, kNew}});
+    r = sync(a);
+    EXPECT_EQ(r.changedThere, 1);
+    EXPECT_TRUE(cardText(second).contains(QStringLiteral("FN:김민준B"))) << "the user's own name goes up";
+
+    ASSERT_EQ(sync(b).end, SyncEnd::Done);
+    EXPECT_EQ(names(b),
+              (QStringList{QStringLiteral("김민준"), QStringLiteral("김민준B"), QStringLiteral("박지훈님")}));
+}
+
+// Renamed in the book and changed on the phone: one person on both sides, the older change kept
+// aside; the book's stamp is the time the phone's change came in.
+TEST_P(SyncServer, ARenameHereAndAChangeThereLeaveOnePerson)
+{
+    const QString a = bookPath("a"), b = bookPath("b");
+    ASSERT_TRUE(vexal::testing::writeFile(a, vexal::testing::bookOf({QStringLiteral("송다은")})));
+    edit(a, QStringLiteral("송다은"), {{Field::HandPhone, QStringLiteral("010-5555-6666")}});
+    ASSERT_EQ(sync(a).end, SyncEnd::Done);
+    const QUrl card = cardOf(a, QStringLiteral("송다은"));
+    edit(a, QStringLiteral("송다은"), {{Field::Name, QStringLiteral("송다은씨")}, {Field::Date, kOld}});
+    editCard(card, [](QByteArray vcard) {
+        vcard.replace("END:VCARD", "EMAIL:daeun@example.com\r\nEND:VCARD");
+        const qsizetype rev = vcard.indexOf("REV:");
+        return vcard.replace(rev, vcard.indexOf('\n', rev) - rev, "REV:20300101T000000Z\r");
+    });
+
+    const SyncReport r = sync(a);
+    ASSERT_EQ(r.end, SyncEnd::Done) << r.error.toStdString();
+    EXPECT_EQ(r.keptAside.size(), 1);
+    EXPECT_EQ(names(a), QStringList{QStringLiteral("송다은")});
+    EXPECT_EQ(field(a, QStringLiteral("송다은"), Field::Email), QStringLiteral("daeun@example.com"));
+    EXPECT_EQ(field(a, QStringLiteral("송다은"), Field::Date),
+              vexal::store::dateStamp(vexal::testing::fixedTime()));
+    ASSERT_EQ(sync(b).end, SyncEnd::Done);
+    EXPECT_EQ(names(b), names(a));
+    const SyncReport again = sync(a);
+    EXPECT_EQ(again.addedThere + again.changedThere + again.removedThere + again.changedHere, 0);
+}
+
+// The add dialog's untouched sex and car never go up as if chosen; a sex chosen does.
+TEST_P(SyncServer, TheAddDialogsDefaultsStayOffTheCard)
+{
+    const QString a = bookPath("a"), b = bookPath("b");
+    ASSERT_TRUE(vexal::testing::writeFile(a, vexal::testing::bookOf({QStringLiteral("홍길동")})));
+    ASSERT_EQ(sync(a).addedThere, 1);
+    const QUrl card = cardOf(a, QStringLiteral("홍길동"));
+    const auto says = [&](const char *what) { return cardText(card).contains(QLatin1String(what)); };
+    EXPECT_FALSE(says("GENDER") || says("X-VEXAL-CARS") || says("X-VEXAL-ZUMIN"))
+        << cardText(card).toStdString();
+
+    edit(a, QStringLiteral("홍길동"), {{Field::Memo, QStringLiteral("메모")}, {Field::Date, kNew}});
+    ASSERT_EQ(sync(a).changedThere, 1);
+    EXPECT_FALSE(says("GENDER") || says("X-VEXAL-CARS")) << cardText(card).toStdString();
+    edit(a, QStringLiteral("홍길동"), {{Field::Sex, QStringLiteral("여자")}, {Field::Date, kNew}});
+    ASSERT_EQ(sync(a).changedThere, 1);
+    EXPECT_TRUE(says("GENDER:F")) << cardText(card).toStdString();
+    ASSERT_EQ(sync(b).end, SyncEnd::Done);
+    EXPECT_EQ(field(b, QStringLiteral("홍길동"), Field::Sex), QStringLiteral("여자"));
+}
+
+// A tied name the book holds twice is not taken for a removal: the card stays.
+TEST_P(SyncServer, ATiedNameHeldTwiceKeepsItsCard)
+{
+    const QString a = bookPath("a");
+    ASSERT_TRUE(vexal::testing::writeFile(a, vexal::testing::bookOf({QStringLiteral("홍길동")})));
+    ASSERT_EQ(sync(a).end, SyncEnd::Done);
+    const QUrl card = cardOf(a, QStringLiteral("홍길동"));
+    ASSERT_TRUE(vexal::testing::writeFile(
+        a,
+        vexal::testing::readFile(a)
+            + vexal::testing::bytesOf(vexal::testing::personNamed(QStringLiteral("홍길동")))));
+    const SyncReport r = sync(a);
+    ASSERT_EQ(r.end, SyncEnd::Done) << r.error.toStdString();
+    EXPECT_EQ(r.removedThere, 0);
+    EXPECT_TRUE(m_client.send("GET", card).ok()) << "the card is still there";
+    EXPECT_EQ(names(a).size(), 2);
+}
+
+// The book's rewrite leaves out only the records the sync decided on: a person changed in the
+// book after the server was read keeps the change.
+TEST_P(SyncServer, APersonChangedWhileTheSyncRunsKeepsTheChange)
+{
+    const QString a = bookPath("a"), b = bookPath("b");
+    ASSERT_TRUE(vexal::testing::writeFile(a, vexal::testing::bookOf({QStringLiteral("홍길동")})));
+    ASSERT_EQ(sync(a).end, SyncEnd::Done);
+    ASSERT_EQ(sync(b).end, SyncEnd::Done);
+    edit(a, QStringLiteral("홍길동"), {{Field::Phone, QStringLiteral("02-777-1234")}, {Field::Date, kNew}});
+    ASSERT_EQ(sync(a).changedThere, 1);
+
+    bool changed = false;
+    const SyncReport r = sync(b, QStringLiteral("secret"), [&](const QString &what) {
+        if (!changed && what == QStringLiteral("주소록 파일을 쓰는 중")) {
+            edit(b, QStringLiteral("홍길동"), {{Field::Memo, QStringLiteral("그사이 고침")}});
+            changed = true;
+        }
+    });
+    ASSERT_TRUE(changed);
+    ASSERT_EQ(r.end, SyncEnd::Done) << r.error.toStdString();
+    QStringList memos;
+    for (const PersonRecord &p : vexal::testing::recordsIn(vexal::testing::readFile(b)))
+        memos << vexal::store::fieldText(p, Field::Memo);
+    EXPECT_TRUE(memos.contains(QStringLiteral("그사이 고침"))) << "the change made meanwhile survives";
+    EXPECT_EQ(names(b).size(), 2) << "the server's change comes in beside it";
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, SyncServer, ::testing::Values(ServerKind::Radicale, ServerKind::Xandikos),

@@ -19,7 +19,7 @@ TEST(SyncState, SavedStateReadsBackWithEveryByteOfItsFields)
     state.token = QStringLiteral("http://example.org/sync/12\t3");
     state.byName.insert("\xC8\xAB\xB1\xE6\xB5\xBF",
                         {QStringLiteral("/dav/alice/contacts/a b%.vcf"), "\"e\t1\"", QStringLiteral("uid-1"),
-                         "abc", true, "\xC8\xAB\xB1\xE6\xB5\xBF"});
+                         "abc", true, "\xC8\xAB\xB1\xE6\xB5\xBF", QByteArray(160, 'f'), true});
     ASSERT_TRUE(state.save(path));
 
     SyncState back;
@@ -31,6 +31,25 @@ TEST(SyncState, SavedStateReadsBackWithEveryByteOfItsFields)
     EXPECT_EQ(link.path, QStringLiteral("/dav/alice/contacts/a b%.vcf"));
     EXPECT_EQ(link.etag, QByteArray("\"e\t1\""));
     EXPECT_TRUE(link.shortened);
+    EXPECT_TRUE(link.left);
+    EXPECT_EQ(link.fields, QByteArray(160, 'f'));
+}
+
+// A state written before the field digests: its ties read, their fields unknown.
+TEST(SyncState, AnOlderStateReadsWithoutFieldDigests)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("VEXAL.SYN"));
+    ASSERT_TRUE(vexal::testing::writeFile(path,
+                                          "VEXAL-SYNC 1\nurl\thttp%3A%2F%2Fh%2Fb%2F\ntoken\t\n"
+                                          "card\t%2Fb%2Fa.vcf\t%22e%22\tu\tabc\tshortened\tA\n"));
+    SyncState state;
+    ASSERT_TRUE(state.load(path));
+    const CardLink link = state.byName.value("A");
+    EXPECT_TRUE(link.shortened);
+    EXPECT_FALSE(link.left);
+    EXPECT_TRUE(link.fields.isEmpty());
+    EXPECT_FALSE(link.fieldUnchanged(vexal::store::emptyRecord(), vexal::store::Field::Memo));
 }
 
 TEST(SyncState, AMissingFileIsAnEmptyStateAndADamagedOneAFailure)
