@@ -55,7 +55,8 @@ public:
 QString secretKey(const SyncAccount &account);
 
 // The summary box's text after a sync that ended Done: the counts of each side, then the people
-// kept aside, shortened and left for the next sync, each list under its heading.
+// kept aside, shortened, left for the next sync, renamed, and gone from the book with their
+// cards left on the server, each list under its heading.
 QString syncSummaryText(const SyncReport &report);
 // The box's text after a sync that did not end Done: what went wrong in the sync's own words
 // and, since the book is written last or not at all, that it is unchanged.

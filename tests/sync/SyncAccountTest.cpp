@@ -74,12 +74,15 @@ TEST(SyncSummary, CountsEachSideAndListsWhatWasSetAside)
     r.changedThere = 1;
     r.removedHere = 3;
     r.keptAside << QStringLiteral("김철수: the other version is in BackUp/x.vcf");
+    r.leftThere << QStringLiteral("박지훈 (/book/p.vcf)");
     for (int i = 0; i < 20; ++i)
         r.shortened << QStringLiteral("card %1").arg(i);
     const QString text = syncSummaryText(r);
     EXPECT_TRUE(text.contains(QStringLiteral("여기: 추가 2, 변경 0, 삭제 3\n서버: 추가 0, 변경 1, 삭제 0")))
         << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("(1건):\n  - 김철수: the other version is in BackUp/x.vcf")));
+    EXPECT_TRUE(text.contains(QStringLiteral("서버에 카드를 남겨 둔 사람 (1건):\n  - 박지훈 (/book/p.vcf)")))
+        << text.toStdString();
     // A long list shows its first lines and counts the rest.
     EXPECT_TRUE(text.contains(QStringLiteral("(20건):")));
     EXPECT_TRUE(text.contains(QStringLiteral("card 11\n  … 외 8건")));
