@@ -8,6 +8,8 @@
 #include <QTimer>
 #include <QXmlStreamReader>
 
+#include <algorithm>
+
 namespace vexal::sync {
 
 namespace {
@@ -342,28 +344,23 @@ QList<AddressBookInfo> CardDavClient::discover(const QUrl &start, QString *error
 {
     const QByteArray props = "<d:resourcetype/><d:displayname/><c:addressbook-home-set/>";
     QList<AddressBookInfo> books;
-    // The starting point may be the address book itself or a home holding address books.
-    const auto collect = [&](const QUrl &url, QString *failure) -> bool {
+    // The address books a home holds.
+    const auto collect = [&](const QUrl &url) -> bool {
         const DavResponse r = propfind(url, 1, props);
         if (r.status != 207) {
-            *failure = describe(r, QStringLiteral("%1 목록 읽기").arg(url.toDisplayString()));
+            *error = describe(r, QStringLiteral("%1 목록 읽기").arg(url.toDisplayString()));
             return false;
         }
-        const QList<DavEntry> entries = parseMultistatus(r.body, url).entries;
-        const QString own = url.path(QUrl::FullyDecoded);
-        for (const DavEntry &e : entries) {
+        for (const DavEntry &e : parseMultistatus(r.body, url).entries) {
             if (!e.types.contains(QLatin1String("addressbook")))
                 continue;
             QUrl book = url;
             book.setPath(e.path);
-            if (e.path == own || e.path == own + QLatin1Char('/') || e.path + QLatin1Char('/') == own) {
-                books = {{book, e.displayName}}; // the start is an address book itself
-                return true;
-            }
             books << AddressBookInfo{book, e.displayName};
         }
         return true;
     };
+    const bool root = start.path().isEmpty() || start.path() == QLatin1String("/");
     // The start itself first, with Depth 0: when it is the address book, a listing of its
     // children would name every card (minutes for a large book on some servers).
     const DavResponse self = propfind(start, 0, props);
@@ -371,40 +368,64 @@ QList<AddressBookInfo> CardDavClient::discover(const QUrl &start, QString *error
         *error = describe(self, QStringLiteral("주소록 찾기"));
         return {};
     }
-    if (self.status == 207) {
-        for (const DavEntry &e : parseMultistatus(self.body, start).entries) {
+    QUrl home;
+    const QList<DavEntry> selfEntries = parseMultistatus(self.body, start).entries;
+    const bool missing = self.status == 207
+        && std::all_of(selfEntries.cbegin(), selfEntries.cend(),
+                       [](const DavEntry &e) { return e.status == 404; });
+    if (self.status == 207 && !missing) {
+        for (const DavEntry &e : selfEntries) {
             if (e.types.contains(QLatin1String("addressbook"))) {
                 QUrl book = start;
                 book.setPath(e.path);
                 return {{book, e.displayName}};
             }
-        }
-    }
-    QString failure;
-    if (collect(start, &failure) && !books.isEmpty())
-        return books;
-
-    const QUrl principal = principalFor(start, error);
-    if (principal.isEmpty())
-        return {};
-    const DavResponse r = propfind(principal, 0, "<c:addressbook-home-set/>");
-    QUrl home;
-    if (r.status == 207) {
-        for (const DavEntry &e : parseMultistatus(r.body, principal).entries) {
-            if (!e.home.isEmpty()) {
-                home = principal;
+            if (!e.home.isEmpty()) { // a principal
+                home = start;
                 home.setPath(e.home);
             }
         }
-    }
-    if (home.isEmpty()) {
-        *error = r.answered() && r.status != 401
-            ? QStringLiteral("서버가 %1 의 주소록 위치(addressbook-home-set)를 알려 주지 않습니다")
-                  .arg(principal.toDisplayString())
-            : describe(r, QStringLiteral("주소록 찾기"));
+    } else if (!root) {
+        // An address that is not there or not the user's is never taken for another one (a
+        // multistatus that says only "not found" is a 404 too).
+        DavResponse said = self;
+        if (missing)
+            said.status = 404;
+        *error = describe(said, QStringLiteral("%1 주소록 찾기").arg(start.toDisplayString()));
         return {};
     }
-    if (!collect(home, error))
+    if (home.isEmpty() && !root) {
+        // Neither an address book nor a principal: a home holding address books, or nothing.
+        if (!collect(start))
+            return {};
+        if (books.isEmpty())
+            *error = QStringLiteral("%1 은 주소록이 아닙니다 (주소록, 사용자(principal) 또는 서버의 주소를 "
+                                    "적으세요)")
+                         .arg(start.toDisplayString());
+        return books;
+    }
+    if (home.isEmpty()) {
+        const QUrl principal = principalFor(start, error);
+        if (principal.isEmpty())
+            return {};
+        const DavResponse r = propfind(principal, 0, "<c:addressbook-home-set/>");
+        if (r.status == 207) {
+            for (const DavEntry &e : parseMultistatus(r.body, principal).entries) {
+                if (!e.home.isEmpty()) {
+                    home = principal;
+                    home.setPath(e.home);
+                }
+            }
+        }
+        if (home.isEmpty()) {
+            *error = r.answered() && r.status != 401
+                ? QStringLiteral("서버가 %1 의 주소록 위치(addressbook-home-set)를 알려 주지 않습니다")
+                      .arg(principal.toDisplayString())
+                : describe(r, QStringLiteral("주소록 찾기"));
+            return {};
+        }
+    }
+    if (!collect(home))
         return {};
     if (books.isEmpty())
         *error = QStringLiteral("%1 에 주소록이 없습니다").arg(home.toDisplayString());

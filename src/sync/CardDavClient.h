@@ -86,9 +86,11 @@ public:
     // c: for CardDAV) at `depth` 0 or 1.
     DavResponse propfind(const QUrl &url, int depth, const QByteArray &props);
 
-    // Finds the address books from any starting point: the address book itself, the user's
+    // Finds the address books from a starting point: the address book itself, the user's
     // principal or home, or the bare server (through /.well-known/carddav and the principal).
-    // The error text says what went wrong when none is found.
+    // Any other address (one that answers 403 or 404, a collection that is not an address
+    // book) finds none: discovery never goes on from it to another address book. The error
+    // text says what went wrong when none is found.
     QList<AddressBookInfo> discover(const QUrl &start, QString *error);
 
     // A message for a failed answer ("the server refused the user name or password").

@@ -49,6 +49,17 @@ QString display(const QByteArray &name)
     return text::fromCp949(name);
 }
 
+// The address books as a list to choose from: "name <address>".
+QString bookList(const QList<AddressBookInfo> &books)
+{
+    QStringList list;
+    for (const AddressBookInfo &b : books)
+        list << (b.displayName.isEmpty()
+                     ? b.url.toDisplayString()
+                     : QStringLiteral("%1 <%2>").arg(b.displayName, b.url.toDisplayString()));
+    return list.join(QStringLiteral(", "));
+}
+
 class Sync {
 public:
     Sync(store::PersonStore &store, const SyncOptions &options, const QDateTime &now)
@@ -95,8 +106,9 @@ private:
     }
 
     // The steps of run(); each that can end the sync returns false with the report made.
+    bool readState();
     bool findBook();
-    bool loadState();
+    bool checkPairing();
     bool readServer();
     bool listRemote(DavResponse *failed);
     bool fetch(const QStringList &paths, DavResponse *failed);
@@ -128,6 +140,8 @@ private:
     SyncPlan m_plan;
 };
 
+// The address book among those found: the only one, the one asked for (`book`: its name or
+// address), the one this book was paired with, or the one the chooser picks.
 bool Sync::findBook()
 {
     say(QStringLiteral("주소록을 찾는 중"));
@@ -137,18 +151,40 @@ bool Sync::findBook()
         return cancel(), false;
     if (books.isEmpty())
         return fail(error), false;
-    int chosen = books.size() == 1 ? 0 : -1;
+    const auto find = [&books](const std::function<bool(const AddressBookInfo &)> &is) {
+        for (qsizetype i = 0; i < books.size(); ++i) {
+            if (is(books.at(i)))
+                return int(i);
+        }
+        return -1;
+    };
+    const auto sameAddress = [](const QUrl &a, const QString &b) {
+        const QString path = a.path(QUrl::FullyDecoded);
+        const QString other = QUrl(b).path(QUrl::FullyDecoded);
+        return a.toString() == b || (!other.isEmpty() && (path == other || path == other + QLatin1Char('/')));
+    };
+    int chosen = -1;
+    if (!m_options.book.isEmpty()) {
+        chosen = find([&](const AddressBookInfo &b) {
+            return b.displayName == m_options.book || sameAddress(b.url, m_options.book);
+        });
+        if (chosen < 0)
+            return fail(QStringLiteral("서버에 \"%1\" 주소록이 없습니다. 있는 주소록: %2")
+                            .arg(m_options.book, bookList(books))),
+                   false;
+    }
+    if (chosen < 0 && books.size() == 1)
+        chosen = 0;
+    if (chosen < 0 && !m_inputs.state.url.isEmpty())
+        chosen = find([&](const AddressBookInfo &b) { return b.url.toString() == m_inputs.state.url; });
     if (chosen < 0 && m_options.chooseBook)
         chosen = m_options.chooseBook(books);
     if (chosen < 0 || chosen >= books.size()) {
         m_report.end = SyncEnd::ChooseBook;
         m_report.books = books;
-        QStringList urls;
-        for (const AddressBookInfo &b : books)
-            urls << b.url.toDisplayString();
         m_report.error = QStringLiteral("서버에 주소록이 %1개 있습니다. 그중 하나를 고르세요: %2")
                              .arg(books.size())
-                             .arg(urls.join(QStringLiteral(", ")));
+                             .arg(bookList(books));
         return false;
     }
     m_book = books.at(chosen).url;
@@ -156,12 +192,17 @@ bool Sync::findBook()
     return true;
 }
 
-bool Sync::loadState()
+bool Sync::readState()
+{
+    m_statePath = syncStatePath(m_store.fileName());
+    if (io::Status s = m_inputs.state.load(m_statePath); !s)
+        return fail(s.message()), false;
+    return true;
+}
+
+bool Sync::checkPairing()
 {
     SyncState &state = m_inputs.state;
-    m_statePath = syncStatePath(m_store.fileName());
-    if (io::Status s = state.load(m_statePath); !s)
-        return fail(s.message()), false;
     if (state.url != m_book.toString()) {
         state = SyncState(); // another address book: start afresh, people matched by name
         state.url = m_book.toString();
@@ -589,7 +630,8 @@ bool Sync::writeBook()
 
 SyncReport Sync::run()
 {
-    if (!findBook() || !loadState() || !readServer() || !readBook() || !decide() || !backUpBook())
+    if (!readState() || !findBook() || !checkPairing() || !readServer() || !readBook() || !decide()
+        || !backUpBook())
         return m_report;
     keepAside();
     if (!changeServer() || !writeBook())

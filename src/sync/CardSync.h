@@ -52,8 +52,12 @@ struct SyncOptions {
     QString workFolder; // the folder of "BackUp" (empty: the working folder)
     int timeoutMs = 30000;
     int batchSize = 100; // cards a multiget fetches at once
-    // Picks one of several address books (its index), or -1 for none; without it a server
-    // holding several ends the sync with SyncEnd::ChooseBook.
+    // The address book to use among several, by its display name or address; empty: the one
+    // the book was paired with (its state file names it), else the chooser's.
+    QString book;
+    // Picks one of several address books (its index), or -1 for none, when neither `book` nor
+    // the pairing tells; without it a server holding several ends the sync with
+    // SyncEnd::ChooseBook.
     std::function<int(const QList<AddressBookInfo> &)> chooseBook;
     std::function<bool()> cancelled;               // asked between steps and while waiting
     std::function<void(const QString &)> progress; // what the sync is doing now

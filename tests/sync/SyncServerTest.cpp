@@ -43,6 +43,7 @@ protected:
     void SetUp() override
     {
         ensureApplication();
+        m_client = std::make_unique<CardDavClient>(QStringLiteral("alice"), QStringLiteral("secret"), 10000);
         m_server = std::make_unique<DavServer>(GetParam(), m_dir.filePath(QStringLiteral("server")));
         if (!m_server->installed())
             GTEST_SKIP() << programOf(GetParam())
@@ -65,6 +66,7 @@ protected:
         vexal::store::PersonStore store(book);
         SyncOptions options;
         options.url = m_server->root(); // found from the server's root every time
+        options.book = m_chosenBook;
         options.user = QStringLiteral("alice");
         options.password = password;
         options.workFolder = QFileInfo(book).absolutePath();
@@ -127,23 +129,51 @@ protected:
         QUrl url = m_server->book();
         url.setPath(url.path() + file);
         ASSERT_TRUE(
-            m_client.send("PUT", url, card.toUtf8(), {{"Content-Type", "text/vcard"}, {"If-None-Match", "*"}})
+            m_client
+                ->send("PUT", url, card.toUtf8(), {{"Content-Type", "text/vcard"}, {"If-None-Match", "*"}})
                 .ok());
     }
     void editCard(const QUrl &url, const std::function<QByteArray(QByteArray)> &change)
     {
-        const DavResponse got = m_client.send("GET", url);
+        const DavResponse got = m_client->send("GET", url);
         ASSERT_TRUE(got.ok()) << url.toDisplayString().toStdString();
         QList<QPair<QByteArray, QByteArray>> headers{{"Content-Type", "text/vcard"}};
         if (!got.etag.isEmpty())
             headers << qMakePair(QByteArray("If-Match"), got.etag);
-        ASSERT_TRUE(m_client.send("PUT", url, change(got.body), headers).ok());
+        ASSERT_TRUE(m_client->send("PUT", url, change(got.body), headers).ok());
     }
-    QString cardText(const QUrl &url) { return QString::fromUtf8(m_client.send("GET", url).body); }
+    QString cardText(const QUrl &url) { return QString::fromUtf8(m_client->send("GET", url).body); }
+
+    // The cards an address book holds.
+    int countCards(const QUrl &book)
+    {
+        int count = 0;
+        const DavResponse r = m_client->propfind(book, 1, "<d:getetag/>");
+        for (const DavEntry &e : parseMultistatus(r.body, book).entries)
+            count += e.path.endsWith(QLatin1String(".vcf")) ? 1 : 0;
+        return count;
+    }
+    // Makes a collection beside the address book (extended MKCOL): an address book or a calendar.
+    QUrl makeCollection(const QString &name, bool addressBook)
+    {
+        QUrl url = m_server->book().resolved(QUrl(QStringLiteral("../%1/").arg(name)));
+        const QByteArray type = addressBook ? "<c:addressbook/>" : "<k:calendar/>";
+        const QByteArray body =
+            "<?xml version=\"1.0\" encoding=\"utf-8\"?><d:mkcol xmlns:d=\"DAV:\" "
+            "xmlns:c=\"urn:ietf:params:xml:ns:carddav\" xmlns:k=\"urn:ietf:params:xml:ns:caldav\">"
+            "<d:set><d:prop><d:resourcetype>"
+            "<d:collection/>"
+            + type + "</d:resourcetype><d:displayname>" + name.toUtf8()
+            + "</d:displayname></d:prop></d:set></d:mkcol>";
+        const DavResponse r = m_client->send("MKCOL", url, body, {{"Content-Type", "application/xml"}});
+        EXPECT_TRUE(r.ok()) << r.status << " " << r.body.constData();
+        return url;
+    }
 
     QTemporaryDir m_dir;
     std::unique_ptr<DavServer> m_server;
-    CardDavClient m_client{QStringLiteral("alice"), QStringLiteral("secret"), 10000};
+    QString m_chosenBook;                    // --book
+    std::unique_ptr<CardDavClient> m_client; // made once the application is
 };
 
 // A small server of Python's own for what the CardDAV servers do not do: "tls" answers every
@@ -288,12 +318,12 @@ bool startHelper(QProcess &process, const QStringList &args, QString *why, const
     return true;
 }
 
-SyncReport syncWith(const QUrl &url, const QString &book)
+SyncReport syncWith(const QUrl &url, const QString &book, const QString &user = QStringLiteral("alice"))
 {
     vexal::store::PersonStore store(book);
     SyncOptions options;
     options.url = url;
-    options.user = QStringLiteral("alice");
+    options.user = user;
     options.password = QStringLiteral("secret");
     options.workFolder = QFileInfo(book).absolutePath();
     options.timeoutMs = 10000;
@@ -875,7 +905,7 @@ TEST_P(SyncServer, ATiedNameHeldTwiceKeepsItsCard)
     const SyncReport r = sync(a);
     ASSERT_EQ(r.end, SyncEnd::Done) << r.error.toStdString();
     EXPECT_EQ(r.removedThere, 0);
-    EXPECT_TRUE(m_client.send("GET", card).ok()) << "the card is still there";
+    EXPECT_TRUE(m_client->send("GET", card).ok()) << "the card is still there";
     EXPECT_EQ(names(a).size(), 2);
 }
 
@@ -904,6 +934,72 @@ TEST_P(SyncServer, APersonChangedWhileTheSyncRunsKeepsTheChange)
         memos << vexal::store::fieldText(p, Field::Memo);
     EXPECT_TRUE(memos.contains(QStringLiteral("그사이 고침"))) << "the change made meanwhile survives";
     EXPECT_EQ(names(b).size(), 2) << "the server's change comes in beside it";
+}
+
+// An address that is not an address book of the user's stops the sync with the server's
+// answer; discovery never goes on from it to the user's own book.
+TEST_P(SyncServer, AWrongOrForbiddenAddressIsAnErrorNeverAnotherBook)
+{
+    const QString a = bookPath("a");
+    const QByteArray before = vexal::testing::bookOf({QStringLiteral("홍길동")});
+    const QUrl notABook = makeCollection(QStringLiteral("calendar"), false);
+    QString typo = m_server->book().toString();
+    typo.replace(QStringLiteral("contacts/"), QStringLiteral("contatcs/"));
+    struct Case {
+        const char *what;
+        QUrl url;
+        QString said;
+    };
+    std::vector<Case> cases{
+        {"a typo", QUrl(typo), QStringLiteral("(404)")},
+        {"a collection that is not an address book", notABook, QStringLiteral("주소록이 아닙니다")}};
+    if (GetParam() == ServerKind::Radicale)
+        cases.push_back({"another user's address book",
+                         m_server->root().resolved(QUrl(QStringLiteral("/bob/contacts/"))),
+                         QStringLiteral("(403)")});
+    for (const Case &c : cases) {
+        ASSERT_TRUE(vexal::testing::writeFile(a, before));
+        const SyncReport r = syncWith(c.url, a);
+        EXPECT_EQ(r.end, SyncEnd::Failed) << c.what;
+        EXPECT_TRUE(r.error.contains(c.said)) << c.what << ": " << r.error.toStdString();
+        EXPECT_EQ(vexal::testing::readFile(a), before) << c.what;
+        EXPECT_FALSE(QFileInfo::exists(syncStatePath(a))) << c.what;
+        EXPECT_EQ(countCards(m_server->book()), 0) << c.what << ": the user's own book is untouched";
+    }
+}
+
+// A book paired from the server's root keeps its address book when the server gets a second;
+// a book not paired yet asks, and --book picks one by its name.
+TEST_P(SyncServer, APairingKeepsItsAddressBook)
+{
+    const QString a = bookPath("a"), b = bookPath("b");
+    ASSERT_TRUE(vexal::testing::writeFile(a, vexal::testing::bookOf({QStringLiteral("홍길동")})));
+    ASSERT_EQ(sync(a).end, SyncEnd::Done);
+    const QUrl work = makeCollection(QStringLiteral("work"), true);
+    edit(a, QStringLiteral("홍길동"), {{Field::Phone, QStringLiteral("02-777-1234")}, {Field::Date, kNew}});
+    SyncReport r = sync(a);
+    ASSERT_EQ(r.end, SyncEnd::Done) << r.error.toStdString();
+    EXPECT_EQ(r.addressBook, m_server->book());
+    EXPECT_EQ(r.changedThere, 1);
+
+    r = sync(b);
+    ASSERT_EQ(r.end, SyncEnd::ChooseBook);
+    EXPECT_EQ(r.books.size(), 2);
+    EXPECT_TRUE(r.error.contains(QStringLiteral("서버에 주소록이 2개 있습니다"))) << r.error.toStdString();
+    m_chosenBook = QStringLiteral("work");
+    r = sync(b);
+    ASSERT_EQ(r.end, SyncEnd::Done) << r.error.toStdString();
+    EXPECT_EQ(r.addressBook.path(), work.path());
+    m_chosenBook = QStringLiteral("nowhere");
+    r = sync(b);
+    EXPECT_EQ(r.end, SyncEnd::Failed);
+    EXPECT_TRUE(r.error.contains(QStringLiteral("\"nowhere\" 주소록이 없습니다"))) << r.error.toStdString();
+    m_chosenBook.clear();
+    r = sync(b);
+    ASSERT_EQ(r.end, SyncEnd::Done) << r.error.toStdString();
+    EXPECT_EQ(r.addressBook.path(), work.path()) << "b stays with the book it was paired with";
+    EXPECT_EQ(countCards(work), 0);
+    EXPECT_TRUE(names(b).isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, SyncServer, ::testing::Values(ServerKind::Radicale, ServerKind::Xandikos),

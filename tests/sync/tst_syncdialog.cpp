@@ -358,10 +358,23 @@ void TestSyncDialog::severalBooksAskWhichOne()
     QCOMPARE(QUrl(url).path(), QStringLiteral("/alice/work/"));
     QVERIFY(testing::readFile(QStringLiteral("VexalSet.ini")).contains(url.toUtf8()));
 
-    // Choosing none syncs nothing.
-    dialog->setBookChooser([](const QList<sync::AddressBookInfo> &) { return -1; });
+    // From the server's root again, the paired book is synced without asking.
+    bool asked = false;
+    dialog->setBookChooser([&asked](const QList<sync::AddressBookInfo> &) {
+        asked = true;
+        return -1;
+    });
     control<vexal::ui::FlatEdit>(dialog.get(), "urlEdit")->setText(m_server->root().toString());
     clickSync(*dialog);
+    QVERIFY(!asked);
+    QVERIFY2(boxes.last().text.startsWith(QStringLiteral("주소록 동기화를 마쳤습니다.")),
+             qPrintable(boxes.last().text));
+
+    // A book not paired yet asks; choosing none syncs nothing.
+    QVERIFY(QFile::remove(sync::syncStatePath(kDbz)));
+    control<vexal::ui::FlatEdit>(dialog.get(), "urlEdit")->setText(m_server->root().toString());
+    clickSync(*dialog);
+    QVERIFY(asked);
     QVERIFY2(boxes.last().text.startsWith(QStringLiteral("서버의 주소록을 고르지 않아")),
              qPrintable(boxes.last().text));
 }

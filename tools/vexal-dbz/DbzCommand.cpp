@@ -574,18 +574,23 @@ int importPeople(const QStringList &args, QIODevice *out, QIODevice *err)
 
 int syncBook(const QStringList &args, QIODevice *out, QIODevice *err)
 {
-    QString book, url, user;
+    QString book, url, user, chosen;
+    const QString usage = QStringLiteral("sync takes FILE --url URL --user NAME [--book NAME|URL]");
     for (int i = 1; i < args.size(); ++i) {
         const QString &a = args.at(i);
-        if ((a == QLatin1String("--url") || a == QLatin1String("--user")) && i + 1 < args.size())
-            (a == QLatin1String("--url") ? url : user) = args.at(++i);
+        if (a == QLatin1String("--url") && i + 1 < args.size())
+            url = args.at(++i);
+        else if (a == QLatin1String("--user") && i + 1 < args.size())
+            user = args.at(++i);
+        else if (a == QLatin1String("--book") && i + 1 < args.size() && !args.at(i + 1).isEmpty())
+            chosen = args.at(++i);
         else if (a.startsWith(QLatin1String("--")) || !book.isEmpty())
-            return usageError(err, QStringLiteral("sync takes FILE --url URL --user NAME"));
+            return usageError(err, usage);
         else
             book = a;
     }
     if (book.isEmpty() || url.isEmpty())
-        return usageError(err, QStringLiteral("sync takes FILE --url URL --user NAME"));
+        return usageError(err, usage);
     QUrl address = QUrl::fromUserInput(url);
     if (!address.isValid()
         || (address.scheme() != QLatin1String("https") && address.scheme() != QLatin1String("http")))
@@ -594,7 +599,7 @@ int syncBook(const QStringList &args, QIODevice *out, QIODevice *err)
     QString password;
     address = sync::addressWithoutLogin(address, &user, &password);
     if (user.isEmpty())
-        return usageError(err, QStringLiteral("sync takes FILE --url URL --user NAME"));
+        return usageError(err, usage);
     if (!passBookGate(book, QStringLiteral("sync"), err))
         return kExitFailed;
 
@@ -602,6 +607,7 @@ int syncBook(const QStringList &args, QIODevice *out, QIODevice *err)
     options.url = address;
     options.user = user;
     options.password = password;
+    options.book = chosen;
     if (password.isEmpty()
         && !askPassword("VEXAL_SYNC_PASSWORD", QStringLiteral("sync"), &options.password, err))
         return kExitFailed;
@@ -621,7 +627,12 @@ int syncBook(const QStringList &args, QIODevice *out, QIODevice *err)
     case sync::SyncEnd::Done:
         break;
     case sync::SyncEnd::ChooseBook:
-        complain(err, r.error);
+        complain(
+            err,
+            QStringLiteral("서버에 주소록이 %1개 있습니다. --book 이름 또는 --book 주소로 하나를 고르세요:")
+                .arg(r.books.size()));
+        for (const sync::AddressBookInfo &b : r.books)
+            say(err, QStringLiteral("  %1\t%2").arg(b.displayName, b.url.toDisplayString()));
         return kExitFailed;
     case sync::SyncEnd::Cancelled:
     case sync::SyncEnd::Failed:
@@ -655,7 +666,7 @@ QByteArray usageText()
                "       vexal-dbz zipcode import CSV ZIPDBZ\n"
                "       vexal-dbz export vcard|csv [--cp949] FILE OUT\n"
                "       vexal-dbz import vcard|csv [--rename] [--truncate] [--stamp-now] FILE IN\n"
-               "       vexal-dbz sync FILE --url URL --user NAME\n"
+               "       vexal-dbz sync FILE --url URL --user NAME [--book NAME|URL]\n"
                "       vexal-dbz birthdays FILE [--days N] [--ics OUT]\n"
                "       vexal-dbz duplicates FILE\n"
                "\n"
@@ -675,10 +686,13 @@ QByteArray usageText()
                "  import vcard FILE IN      add the people of a vCard file (2.1, 3.0 or 4.0)\n"
                "  import csv FILE IN        add the people of a CSV file (UTF-8 or CP949) whose\n"
                "                            header names the fields\n"
-               "  sync FILE --url URL --user NAME\n"
+               "  sync FILE --url URL --user NAME [--book NAME|URL]\n"
                "                            bring FILE and a CardDAV address book in step both\n"
-               "                            ways (URL the address book or just the server); the\n"
-               "                            password comes from VEXAL_SYNC_PASSWORD or is asked\n"
+               "                            ways (URL the address book, the user's principal or\n"
+               "                            just the server); --book picks one of several address\n"
+               "                            books by its name or address on the first sync, later\n"
+               "                            syncs keep the one paired; the password comes from\n"
+               "                            VEXAL_SYNC_PASSWORD or is asked\n"
                "  birthdays FILE [--days N] [--ics OUT]\n"
                "                            write the people whose birthday falls today or in the\n"
                "                            next N days (30 unless given) as CSV, soonest first,\n"
