@@ -51,6 +51,7 @@ enum class Server {
     Changed,       // listed with another ETag and fetched: another phone number
     AsBook,        // changed to exactly what the book's edit made
     AsBookBlank,   // changed to what the book's edit made, saying nothing of sex and car
+    AsBookAnyTime, // changed to what the book's edit made but for the save stamp
     Unreadable,    // changed to a card that gives no record
     Shortened,     // changed, and the book can hold it only closely
     OtherPersonOf, // a card new on the server naming the person tied to another card (김철수)
@@ -190,11 +191,14 @@ SyncInputs inputsOf(const PlanCase &c, QHash<QByteArray, PersonRecord> *records)
     case Server::Changed:
     case Server::AsBook:
     case Server::AsBookBlank:
+    case Server::AsBookAnyTime:
     case Server::Unreadable:
     case Server::Shortened: {
         PersonRecord theirs = person(kName, QStringLiteral("02-333-3333"), c.times.revision);
         if (c.server == Server::AsBook)
             theirs = edited;
+        if (c.server == Server::AsBookAnyTime)
+            theirs = with(edited, {{Field::Date, QStringLiteral("2019년 1월 1일 0시 0분 0초 ")}});
         if (c.server == Server::AsBookBlank)
             theirs = with(edited, {{Field::Sex, QString()}, {Field::Cars, QString()}});
         ServerCard fetched = card(kCardPath, theirs, c.times.revision);
@@ -370,8 +374,8 @@ const PlanCase kCases[] = {
      "up 홍길동 /book/u1.vcf@new uid=u1 keeps Cars,Sex"},
     {"first pairing, alike but for the book's defaults", false, Book::Defaults, Server::AsBookBlank,
      kServerNewer, "tie 홍길동 /book/a.vcf@\"e2\""},
-    {"first pairing, alike, the card without REV", false, Book::Changed, Server::AsBook, kNoRevision,
-     "tie 홍길동 /book/a.vcf@\"e2\""},
+    {"first pairing, alike but for the stamp, the card without REV", false, Book::Changed,
+     Server::AsBookAnyTime, kNoRevision, "tie 홍길동 /book/a.vcf@\"e2\""},
 };
 
 } // namespace
