@@ -84,30 +84,39 @@ QString usableName(const QString &candidate, bool closest, int nameBytes)
 }
 
 // Gives a person without a usable name the first usable one of its organisation, e-mail
-// address and first number, trimmed and cut to the name field. False when none is usable.
-bool chooseName(SourcePerson &person, bool closest, int nameBytes, NameSource *source)
+// address (its part before "@" when that fits) and first number, trimmed and cut to the name
+// field; `cut` tells whether the name lost anything to fit. False when none is usable.
+bool chooseName(SourcePerson &person, bool closest, int nameBytes, NameSource *source, bool *cut)
 {
     *source = NameSource::Given;
+    *cut = false;
     if (!usableName(person.input.Name, closest, nameBytes).isEmpty())
         return true;
     const QString number = !person.firstNumber.isEmpty() ? person.firstNumber
         : !person.input.Phone.isEmpty()                  ? person.input.Phone
                                                          : person.input.HandPhone;
+    QString email = person.input.Email.trimmed();
+    if (const qsizetype at = email.indexOf(QLatin1Char('@')); at > 0) {
+        const QString local = email.left(at);
+        const QString fitted = closest ? text::closestCp949Text(local) : local;
+        if (fitted == local && text::cp949Length(local) <= nameBytes)
+            email = local;
+    }
     const std::pair<NameSource, QString> others[] = {
         {NameSource::Organisation, person.organisation},
-        {NameSource::Email, person.input.Email},
+        {NameSource::Email, email},
         {NameSource::Number, number},
     };
     for (const auto &[kind, text] : others) {
-        QString name = text::removeControlCharacters(text, false).trimmed();
-        if (closest)
-            name = text::closestCp949Text(name);
+        const QString clean = text::removeControlCharacters(text, false).trimmed();
+        QString name = closest ? text::closestCp949Text(clean) : clean;
         name = text::truncateToCp949Bytes(name, nameBytes).trimmed();
         if (name.isEmpty())
             continue;
         person.input.Name = name;
         person.lines[static_cast<size_t>(Field::Name)] = 0;
         *source = kind;
+        *cut = name != clean;
         return true;
     }
     return false;
@@ -163,7 +172,8 @@ PersonOutcome buildImportedRecord(const SourcePerson &person, const ImportOption
     }
     const int nameBytes = store::fieldInfo(Field::Name).size - 1;
     SourcePerson named = person;
-    if (!chooseName(named, options.truncate, nameBytes, &r->nameSource))
+    bool nameCut = false;
+    if (!chooseName(named, options.truncate, nameBytes, &r->nameSource, &nameCut))
         return PersonOutcome::NoName;
     r->issues = inputIssues(named);
     if (!r->issues.isEmpty() && !options.truncate) {
@@ -195,7 +205,7 @@ PersonOutcome buildImportedRecord(const SourcePerson &person, const ImportOption
                        .arg(person.lineOf(Field::Date))
                        .arg(person.input.Date);
     }
-    r->shortened = !r->issues.isEmpty();
+    r->shortened = !r->issues.isEmpty() || nameCut;
     return PersonOutcome::Imported;
 }
 

@@ -178,11 +178,36 @@ TEST_F(Import, TextThatDoesNotFitIsReportedPerPersonWithTheLine)
 
     EXPECT_EQ(r.people[2].outcome, PersonOutcome::TooLong);
     EXPECT_EQ(r.people[2].issues[0].field, Field::Name);
-    // a card without a name comes in under its e-mail address, cut to the name field
+    // a card without a name comes in under its e-mail address's part before "@"
     EXPECT_EQ(r.people[3].outcome, PersonOutcome::Imported);
     EXPECT_EQ(r.people[3].nameSource, NameSource::Email);
     EXPECT_EQ(r.people[3].line, 16);
-    EXPECT_EQ(namesIn(book()), (QStringList{QStringLiteral("nobody@exa"), QStringLiteral("박")}));
+    EXPECT_FALSE(r.people[3].shortened);
+    EXPECT_EQ(namesIn(book()), (QStringList{QStringLiteral("nobody"), QStringLiteral("박")}));
+}
+
+// A name made from an organisation, an e-mail address or a number and cut to fit is reported
+// as shortened, like any other cut.
+TEST_F(Import, AFallbackNameCutToFitIsReported)
+{
+    ImportOptions options;
+    options.truncate = true;
+    const ImportReport r =
+        importVCards(vcards({
+                         {QStringLiteral("FN:张伟"), QStringLiteral("TEL;TYPE=CELL:010-1000-0001")},
+                         {QStringLiteral("EMAIL:somebody.long@example.com")},
+                         {QStringLiteral("EMAIL:kim@example.com")},
+                     }),
+                     options);
+    ASSERT_EQ(r.end, ImportEnd::Written);
+    ASSERT_EQ(r.people.size(), 3);
+    EXPECT_EQ(r.people[0].nameSource, NameSource::Number);
+    EXPECT_TRUE(r.people[0].shortened);
+    EXPECT_TRUE(r.people[1].shortened);
+    EXPECT_FALSE(r.people[2].shortened);
+    EXPECT_EQ(
+        namesIn(book()),
+        (QStringList{QStringLiteral("010-1000-0"), QStringLiteral("somebody.l"), QStringLiteral("kim")}));
 }
 
 TEST_F(Import, TruncateStoresWhatFitsAndStillReportsIt)
@@ -465,7 +490,7 @@ INSTANTIATE_TEST_SUITE_P(
         DeviceExport{"devices/outlook2003.vcf", {QStringLiteral("김철수"), QStringLiteral("대한무역")}, 0},
         DeviceExport{
             "devices/gmail.vcf",
-            {QStringLiteral("Emile Zola"), QStringLiteral("only.mail@"), QStringLiteral("02-321-432")},
+            {QStringLiteral("Emile Zola"), QStringLiteral("only.mail"), QStringLiteral("02-321-432")},
             0},
         DeviceExport{"devices/evolution.vcf", {QStringLiteral("Antonin Dv")}, 1}));
 
