@@ -221,7 +221,7 @@ bool Sync::listRemote(DavResponse *failed)
     };
     SyncState &state = m_inputs.state;
     QHash<QString, QByteArray> &listed = m_inputs.listed;
-    QHash<QString, QByteArray> linked;
+    QHash<QString, QByteArray> linked = state.refused; // the cards known, by path
     for (const CardLink &link : state.byName)
         linked.insert(link.path, link.etag);
 
@@ -367,8 +367,11 @@ bool Sync::readServer()
     QStringList changed;
     for (auto it = m_inputs.listed.constBegin(); it != m_inputs.listed.constEnd(); ++it) {
         const auto linked = linkByPath.constFind(it.key());
-        if (linked == linkByPath.constEnd() || m_inputs.state.byName.value(linked.value()).etag != it.value()
-            || it.value().isEmpty())
+        const bool refusedAsBefore = m_inputs.state.refused.value(it.key()) == it.value();
+        if (it.value().isEmpty()
+            || (linked == linkByPath.constEnd()
+                    ? !refusedAsBefore
+                    : m_inputs.state.byName.value(linked.value()).etag != it.value()))
             changed << it.key();
     }
     changed.sort();
@@ -446,6 +449,7 @@ bool Sync::decide()
     m_report.removedHere = m_plan.removedHere;
     m_report.shortened << m_plan.shortened;
     m_report.problems << m_plan.problems;
+    m_report.refused << m_plan.refused;
     m_report.renamed << m_plan.renamed;
     m_report.leftThere << m_plan.leftThere;
     if (cancelled())

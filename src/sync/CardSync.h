@@ -80,7 +80,10 @@ struct SyncReport {
     QStringList keptAside; // conflicts: "name: the server's card kept in BackUp/....vcf"
     QStringList shortened; // cards stored as closely as the book allows
     QStringList problems;  // cards left for the next sync, with why
-    QStringList renamed;   // people renamed in the book, their cards renamed too: "old -> new"
+    // Cards the book cannot take (nothing to name them by, unreadable), reported at every sync
+    // until they change on the server.
+    QStringList refused;
+    QStringList renamed; // people renamed in the book, their cards renamed too: "old -> new"
     // People gone from the book whose cards were left on the server, since the book could not
     // tell whether they were renamed (people new in the book went up as new cards).
     QStringList leftThere;

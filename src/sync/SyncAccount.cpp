@@ -89,6 +89,7 @@ QString syncSummaryText(const SyncReport &report)
     appendList(text, QStringLiteral("양쪽에서 고쳐져 다른 쪽을 따로 보관한 사람"), report.keptAside);
     appendList(text, QStringLiteral("주소록에 다 담지 못해 줄여서 저장한 사람"), report.shortened);
     appendList(text, QStringLiteral("다음 동기화로 미룬 사람"), report.problems);
+    appendList(text, QStringLiteral("주소록에 넣을 수 없는 카드"), report.refused);
     appendList(text, QStringLiteral("주소록에서 이름을 바꿔 서버 카드의 이름도 바꾼 사람"), report.renamed);
     appendList(
         text, QStringLiteral("주소록에서 사라졌으나 이름만 바뀌었는지 알 수 없어 서버에 카드를 남겨 둔 사람"),

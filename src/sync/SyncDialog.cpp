@@ -217,7 +217,9 @@ void SyncDialog::syncNow()
             }
         }
         MessageBox::show(this, kCaption, syncSummaryText(m_report),
-                         m_report.problems.isEmpty() ? Icon::Information : Icon::Warning, Buttons::Ok);
+                         m_report.problems.isEmpty() && m_report.refused.isEmpty() ? Icon::Information
+                                                                                   : Icon::Warning,
+                         Buttons::Ok);
     } else {
         MessageBox::show(this, kCaption, syncFailureText(m_report),
                          m_report.end == SyncEnd::Failed ? Icon::Error : Icon::Information, Buttons::Ok);

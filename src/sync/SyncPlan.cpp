@@ -56,10 +56,23 @@ public:
 
     SyncPlan plan()
     {
+        m_plan.next.refused.clear();
+        for (auto it = m_in.state.refused.constBegin(); it != m_in.state.refused.constEnd(); ++it) {
+            // refused before and unchanged since: refused again
+            if (m_in.listed.value(it.key()) == it.value() && !it.value().isEmpty()
+                && !m_in.fetched.contains(it.key()))
+                m_plan.next.refused.insert(it.key(), it.value());
+        }
         pairRenames();
         decideTies();
         decideNewCards();
         decideNewPeople();
+        QStringList refused = m_plan.next.refused.keys();
+        refused.sort();
+        for (const QString &path : refused)
+            m_plan.refused << QStringLiteral("%1: 카드에 이름, 회사, 전자 메일 주소, 번호가 하나도 없거나 "
+                                             "읽을 수 없어 넣을 수 없습니다")
+                                  .arg(path);
         return std::move(m_plan);
     }
 
@@ -351,9 +364,7 @@ void Planner::decideNewCards()
     for (const QString &path : paths) {
         const ServerCard &card = m_in.fetched.value(path);
         if (!card.usable) {
-            m_plan.problems << QStringLiteral("%1: 카드에 이름, 회사, 전자 메일 주소, 번호가 하나도 없거나 "
-                                              "읽을 수 없어 넣지 않았습니다")
-                                   .arg(path);
+            m_plan.next.refused.insert(path, card.etag);
             continue;
         }
         const auto local = m_in.book.constFind(card.name);

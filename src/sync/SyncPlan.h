@@ -113,6 +113,7 @@ struct SyncPlan {
     int addedHere = 0, changedHere = 0, removedHere = 0;
     QStringList shortened; // cards stored as closely as the book allows: "name (path)"
     QStringList problems;  // cards left for the next sync, with why
+    QStringList refused;   // cards the book cannot take (nothing to name them by), with why
     QStringList renamed;   // people renamed in the book, still tied to their card: "old -> new"
     // People gone from the book while others are new in it, when the book cannot tell whether
     // one was renamed: their cards are left on the server, "name (path)".
@@ -133,7 +134,8 @@ struct SyncPlan {
 //   and the save stamp) are what the last sync left are one person, renamed: still tied to the
 //   card, whose FN and N the upload replaces. A tied name gone while people are new in the book
 //   and none is told to be it leaves its card on the server (never removed on a guess), listed;
-// - a name the book holds twice keeps its tie as it is until the book holds it once.
+// - a name the book holds twice keeps its tie as it is until the book holds it once;
+// - a card the book cannot take is refused, and refused again at every sync until it changes.
 // Two records hold the same person when every field but the save stamp is equal or the book's
 // holds only the add dialog's default where the card says nothing.
 SyncPlan planSync(const SyncInputs &inputs);

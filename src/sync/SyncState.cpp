@@ -116,6 +116,11 @@ io::Status SyncState::load(const QString &path)
             if (link.path.isEmpty() || link.name.isEmpty())
                 return damaged(i + 1);
             byName.insert(link.name, link);
+        } else if (kind == "refused" && parts.size() == 3) {
+            const QString path = QString::fromUtf8(QByteArray::fromPercentEncoding(parts.at(1)));
+            if (path.isEmpty())
+                return damaged(i + 1);
+            refused.insert(path, QByteArray::fromPercentEncoding(parts.at(2)));
         } else {
             return damaged(i + 1);
         }
@@ -141,6 +146,10 @@ io::Status SyncState::save(const QString &path) const
             + field(link.uid.toUtf8()) + '\t' + link.hash + '\t' + (flags.isEmpty() ? "-" : flags.join(','))
             + '\t' + field(link.name) + '\t' + link.fields + '\n';
     }
+    QStringList paths = refused.keys();
+    paths.sort();
+    for (const QString &card : paths)
+        out += "refused\t" + field(card.toUtf8()) + '\t' + field(refused.value(card)) + '\n';
     return io::writeFileAtomically(path, out);
 }
 

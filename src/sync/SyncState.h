@@ -17,6 +17,7 @@
 //   url     <the address book's URL>
 //   token   <the server's sync-token after the last sync; empty when it gives none>
 //   card    <card path> <ETag> <UID> <record hash> <flags> <name> <field digests>
+//   refused <card path> <ETag>
 //
 // The card path is the decoded path of the card on the server, the ETag as the server sent
 // it (quotes kept), the record hash the SHA-1 (hex) of the person's twenty stored texts as
@@ -27,7 +28,8 @@
 // (percent-encoded bytes), and the field digests the first four bytes (hex) of the SHA-1 of
 // each of the twenty stored texts, in the record's order, which tell which fields the user
 // changed since and find a person renamed in the book. A file of an older version has no
-// digests: such a tie tells only that the person changed.
+// digests: such a tie tells only that the person changed. A refused card is one the book cannot
+// take (nothing to name it by, or unreadable): it is reported at every sync until it changes.
 namespace vexal::sync {
 
 struct CardLink {
@@ -50,6 +52,7 @@ struct SyncState {
     QString url;
     QString token;
     QHash<QByteArray, CardLink> byName;
+    QHash<QString, QByteArray> refused; // path -> ETag of the cards the book cannot take
 
     // A missing file is an empty state; a damaged one is a failure (nothing is guessed).
     io::Status load(const QString &path);

@@ -283,6 +283,8 @@ QString summary(const SyncPlan &plan)
         parts << QStringLiteral("shortened %1").arg(plan.shortened.size());
     if (!plan.problems.isEmpty())
         parts << QStringLiteral("problems %1").arg(plan.problems.size());
+    if (!plan.refused.isEmpty())
+        parts << QStringLiteral("refused %1").arg(plan.refused.size());
     if (!plan.renamed.isEmpty())
         parts << QStringLiteral("renamed %1").arg(plan.renamed.join(QLatin1Char(',')));
     if (!plan.leftThere.isEmpty())
@@ -325,7 +327,7 @@ const PlanCase kCases[] = {
     {"new in the book twice", false, Book::Twice, Server::Absent, kServerNewer, ""},
     {"new on the server", false, Book::Absent, Server::Changed, kServerNewer,
      "in 홍길동; tie 홍길동 /book/a.vcf@\"e2\"; added 1"},
-    {"new on the server, not readable", false, Book::Absent, Server::Unreadable, kServerNewer, "problems 1"},
+    {"new on the server, not readable", false, Book::Absent, Server::Unreadable, kServerNewer, "refused 1"},
     {"new on the server, held closely", false, Book::Absent, Server::Shortened, kServerNewer,
      "in 홍길동; tie 홍길동 /book/a.vcf@\"e2\" shortened; added 1; shortened 1"},
     {"first pairing, alike", false, Book::Changed, Server::AsBook, kServerNewer,

@@ -1002,6 +1002,36 @@ TEST_P(SyncServer, APairingKeepsItsAddressBook)
     EXPECT_TRUE(names(b).isEmpty());
 }
 
+// A card the book can never take is reported at every sync the same way, whether the server
+// lists only what changed since the last sync or everything, until it changes on the server.
+TEST_P(SyncServer, ACardThatCanNeverComeInIsReportedAtEverySync)
+{
+    const QString a = bookPath("a");
+    ASSERT_TRUE(vexal::testing::writeFile(a, vexal::testing::bookOf({QStringLiteral("홍길동")})));
+    putCard(QStringLiteral("empty.vcf"),
+            QStringLiteral("BEGIN:VCARD\r\nVERSION:3.0\r\nUID:empty\r\n"
+                           "FN:\r\nNOTE:이름도 번호도 없음\r\nEND:VCARD\r\n"));
+    QStringList first;
+    for (int run = 1; run <= 4; ++run) {
+        if (run == 3) // a run that changes the server: the next listing is a whole one
+            edit(a, QStringLiteral("홍길동"), {{Field::Memo, QStringLiteral("메모")}, {Field::Date, kNew}});
+        const SyncReport r = sync(a);
+        ASSERT_EQ(r.end, SyncEnd::Done) << r.error.toStdString();
+        EXPECT_TRUE(r.problems.isEmpty()) << "run " << run << ": never left for a next sync";
+        ASSERT_EQ(r.refused.size(), 1) << "run " << run;
+        if (run == 1)
+            first = r.refused;
+        EXPECT_EQ(r.refused, first) << "run " << run;
+    }
+    QUrl card = m_server->book();
+    card.setPath(card.path() + QStringLiteral("empty.vcf"));
+    editCard(card, [](QByteArray vcard) { return vcard.replace("NOTE:", "ORG:이제 회사\r\nNOTE:"); });
+    const SyncReport r = sync(a);
+    EXPECT_TRUE(r.refused.isEmpty());
+    EXPECT_EQ(r.addedHere, 1);
+    EXPECT_TRUE(sync(a).refused.isEmpty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Servers, SyncServer, ::testing::Values(ServerKind::Radicale, ServerKind::Xandikos),
                          [](const ::testing::TestParamInfo<ServerKind> &info) {
                              return std::string(info.param == ServerKind::Radicale ? "Radicale" : "Xandikos");

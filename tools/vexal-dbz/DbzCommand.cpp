@@ -621,8 +621,13 @@ int syncBook(const QStringList &args, QIODevice *out, QIODevice *err)
         return kExitFailed;
     store::PersonStore store(book);
     const sync::SyncReport r = sync::syncAddressBook(store, options, io::Clock::now());
-    for (const QString &line : r.keptAside + r.shortened + r.problems)
+    for (const QString &line : r.keptAside + r.shortened + r.renamed + r.problems + r.refused)
         say(err, line);
+    for (const QString &line : r.leftThere)
+        say(err,
+            QStringLiteral(
+                "%1: 주소록에서 사라졌으나 이름만 바뀌었는지 알 수 없어 서버에 카드를 남겨 두었습니다")
+                .arg(line));
     switch (r.end) {
     case sync::SyncEnd::Done:
         break;
@@ -642,7 +647,8 @@ int syncBook(const QStringList &args, QIODevice *out, QIODevice *err)
     say(out,
         QStringLiteral(
             "%1 in step with %2: here %3 added, %4 changed, %5 removed; there %6 added, %7 changed, "
-            "%8 removed; %9 kept aside, %10 stored shortened, %11 left for the next sync")
+            "%8 removed; %9 kept aside, %10 stored shortened, %11 left for the next sync, %12 cards "
+            "the book cannot take")
             .arg(book, r.addressBook.toDisplayString())
             .arg(r.addedHere)
             .arg(r.changedHere)
@@ -652,8 +658,9 @@ int syncBook(const QStringList &args, QIODevice *out, QIODevice *err)
             .arg(r.removedThere)
             .arg(r.keptAside.size())
             .arg(r.shortened.size())
-            .arg(r.problems.size()));
-    return r.problems.isEmpty() ? kExitOk : kExitFailed;
+            .arg(r.problems.size())
+            .arg(r.refused.size()));
+    return r.problems.isEmpty() && r.refused.isEmpty() ? kExitOk : kExitNotInStep;
 }
 
 } // namespace
@@ -734,8 +741,10 @@ QByteArray usageText()
                "without changing anything. count, dump, check and export only read.\n"
                "\n"
                "Exit status: 0 done, 1 refused or failed (or faults found, or people skipped\n"
-               "by an import), 2 wrong command line, 3 the book is in use by another program\n"
-               "(add, import; nothing was changed).\n")
+               "by an import; a sync failed, cancelled or asking for --book, FILE unchanged),\n"
+               "2 wrong command line, 3 the book is in use by another program (nothing was\n"
+               "changed), 4 a sync done but with people left for the next sync or cards the\n"
+               "book cannot take, listed at every sync until they are mended.\n")
         .arg(inputFieldNames())
         .toUtf8();
 }

@@ -14,6 +14,9 @@ enum ExitCode {
     kExitFailed = 1, // refused, failed, or faults found by check
     kExitUsage = 2,  // the command line is wrong
     kExitBusy = 3,   // a writer found the book in use (its lock held) and changed nothing
+    // a sync ended with both sides written but cards left for the next sync or cards the book
+    // cannot take (each listed), at every sync until they are mended
+    kExitNotInStep = 4,
 };
 
 // How long a writer (add, import) waits for the holder of the book's lock to let go.
