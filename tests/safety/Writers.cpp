@@ -6,6 +6,7 @@
 #include "duplicates/DuplicatePairs.h"
 #include "duplicates/MergePeople.h"
 #include "editing/DeletePerson.h"
+#include "editing/NamedPerson.h"
 #include "editing/SortRecords.h"
 #include "editing/UpdatePerson.h"
 #include "io/AtomicFile.h"
@@ -139,6 +140,38 @@ WriterRun runDelete()
     return r.outcome == editing::DeleteOutcome::Deleted
         ? done()
         : failed(QStringLiteral("outcome %1: %2").arg(int(r.outcome)).arg(r.error));
+}
+
+// The companion's edit and delete of a person found by name.
+WriterRun runNamedEdit()
+{
+    store::BookLock lock(kDbzName);
+    store::PersonStore s(kDbzName);
+    WriterRun failure;
+    if (!openStore(&s, &lock, &failure))
+        return failure;
+    store::PersonRecord third;
+    if (io::Status st = s.readRecord(2, &third); !st)
+        return failed(st.message());
+    const editing::NamedResult r =
+        editing::editNamedPerson(s, store::fieldText(third, store::Field::Name),
+                                 {{store::Field::Memo, QStringLiteral("고친 메모")}}, fixedNow());
+    return r.outcome == editing::NamedOutcome::Done ? done() : failed(r.error);
+}
+
+WriterRun runNamedDelete()
+{
+    store::BookLock lock(kDbzName);
+    store::PersonStore s(kDbzName);
+    WriterRun failure;
+    if (!openStore(&s, &lock, &failure))
+        return failure;
+    store::PersonRecord fourth;
+    if (io::Status st = s.readRecord(3, &fourth); !st)
+        return failed(st.message());
+    const editing::NamedResult r =
+        editing::deleteNamedPerson(s, store::fieldText(fourth, store::Field::Name));
+    return r.outcome == editing::NamedOutcome::Done ? done() : failed(r.error);
 }
 
 WriterRun runSort()
@@ -443,6 +476,8 @@ const std::vector<Writer> &allWriters()
         {"add", {kDbzName}, false, runAdd, nullptr},
         {"edit", {kDbzName}, false, runEdit, nullptr},
         {"delete", {kDbzName}, false, runDelete, nullptr},
+        {"namededit", {kDbzName}, false, runNamedEdit, nullptr},
+        {"nameddelete", {kDbzName}, false, runNamedDelete, nullptr},
         {"sort", {kDbzName}, false, runSort, nullptr},
         {"backup", {kTodaysBackup, kListName}, false, runBackup, nullptr},
         {"overwrite", {kTodaysBackup}, true, runOverwrite, nullptr},

@@ -448,6 +448,8 @@ TEST_F(VexalDbz, WritersRefuseABookInUseAndLeaveItAsItWas)
     const QList<QStringList> writers = {
         {QStringLiteral("add"), book, QStringLiteral("Name=홍길동")},
         {QStringLiteral("import"), QStringLiteral("vcard"), book, vcf},
+        {QStringLiteral("edit"), book, QStringLiteral("김"), QStringLiteral("Memo=x")},
+        {QStringLiteral("delete"), book, QStringLiteral("김")},
     };
     for (const QStringList &args : writers) {
         const ToolRun r = vexalDbz(args);
@@ -473,6 +475,76 @@ TEST_F(VexalDbz, WritersRefuseABookInUseAndLeaveItAsItWas)
     r = vexalDbz({QStringLiteral("add"), book, QStringLiteral("Name=홍길동")});
     EXPECT_EQ(r.exitCode, 0) << r.errText().toStdString();
     EXPECT_EQ(readFile(book).size(), 2 * kRecordSize);
+}
+
+// edit and delete find the person by its exact name: edit by the edit dialog's rules (the person
+// moves to the front, a name another person has is refused), delete refuses a name held twice.
+TEST_F(VexalDbz, EditAndDeleteByName)
+{
+    for (const char *name : {"김철수", "이영희", "박민수"})
+        ASSERT_EQ(vexalDbz({QStringLiteral("add"), book, QStringLiteral("Name=") + QString::fromUtf8(name),
+                            QStringLiteral("Sex=여자")})
+                      .exitCode,
+                  0);
+    const auto names = [this] {
+        QStringList list;
+        const QList<QStringList> rows = parseCsv(vexalDbz({QStringLiteral("dump"), book}).out);
+        for (qsizetype i = 1; i < rows.size(); ++i)
+            list << rows[i][0] + QLatin1Char('/') + rows[i][1] + QLatin1Char('/') + rows[i][12];
+        return list;
+    };
+    ASSERT_EQ(names(),
+              (QStringList{QStringLiteral("박민수//여자"), QStringLiteral("이영희//여자"),
+                           QStringLiteral("김철수//여자")}));
+
+    ToolRun r = vexalDbz({QStringLiteral("edit"), book, QStringLiteral("김철수"),
+                          QStringLiteral("Phone=02-123-4567"), QStringLiteral("Name=김철수님")});
+    ASSERT_EQ(r.exitCode, 0) << r.errText().toStdString();
+    EXPECT_EQ(names(),
+              (QStringList{QStringLiteral("김철수님/02-123-4567/여자"), QStringLiteral("박민수//여자"),
+                           QStringLiteral("이영희//여자")}))
+        << "the edited person moves to the front, the other fields kept";
+
+    const QByteArray before = readFile(book);
+    const struct {
+        QStringList args;
+        int exitCode;
+        const char *said;
+    } refused[] = {
+        {{QStringLiteral("edit"), book, QStringLiteral("이영희"), QStringLiteral("Name=박민수")},
+         1,
+         "이미 등록된"},
+        {{QStringLiteral("edit"), book, QStringLiteral("이영희"), QStringLiteral("Name=")}, 1, "이미 등록된"},
+        {{QStringLiteral("edit"), book, QStringLiteral("없는 사람"), QStringLiteral("Memo=x")},
+         1,
+         "nobody named"},
+        {{QStringLiteral("edit"), book, QStringLiteral("이영희"), QStringLiteral("Memo")}, 2, "FIELD=VALUE"},
+        {{QStringLiteral("edit"), book, QStringLiteral("이영희"),
+          QStringLiteral("Job=") + QString(30, QChar(0xAC00))},
+         1,
+         "바이트"},
+        {{QStringLiteral("delete"), book, QStringLiteral("김철수")}, 1, "nobody named"},
+        {{QStringLiteral("delete"), book}, 2, "delete takes FILE and NAME"},
+    };
+    for (const auto &c : refused) {
+        r = vexalDbz(c.args);
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.args.join(QLatin1Char(' ')).toStdString();
+        EXPECT_TRUE(r.errText().contains(QString::fromUtf8(c.said))) << r.errText().toStdString();
+        EXPECT_EQ(readFile(book), before) << c.args.join(QLatin1Char(' ')).toStdString();
+    }
+
+    r = vexalDbz({QStringLiteral("delete"), book, QStringLiteral("이영희")});
+    ASSERT_EQ(r.exitCode, 0) << r.errText().toStdString();
+    EXPECT_EQ(names(),
+              (QStringList{QStringLiteral("김철수님/02-123-4567/여자"), QStringLiteral("박민수//여자")}));
+
+    // a name held twice (as another program may leave it) is never deleted on a guess
+    ASSERT_TRUE(vexal::testing::writeFile(book, readFile(book) + readFile(book).right(kRecordSize)));
+    r = vexalDbz({QStringLiteral("delete"), book, QStringLiteral("박민수")});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.errText().contains(QStringLiteral("2 people are named"))) << r.errText().toStdString();
+    EXPECT_EQ(names().size(), 3);
+    EXPECT_EQ(files(), QStringList{QStringLiteral("주소록.DBZ")}) << "no temporary file is left";
 }
 
 TEST_F(VexalDbz, ALockLeftByAKilledProgramIsTakenOver)

@@ -4,6 +4,7 @@
 #include "DuplicatesCommand.h"
 #include "access/PasswordFile.h"
 #include "backup/Backup.h"
+#include "editing/NamedPerson.h"
 #include "editing/UpdatePerson.h"
 #include "exchange/PeopleExport.h"
 #include "exchange/PeopleImport.h"
@@ -238,15 +239,17 @@ int check(const QString &file, QIODevice *out, QIODevice *err)
     return faults == 0 ? kExitOk : kExitFailed;
 }
 
-int add(const QString &file, const QStringList &assignments, QIODevice *err)
+// FIELD=VALUE pairs of add and edit; false (said, `*code` set) for one that is wrong.
+bool readAssignments(const QStringList &assignments, QList<QPair<Field, QString>> *changes, QIODevice *err,
+                     int *code)
 {
-    store::PersonInput input = store::untouchedInput();
     bool given[store::kFieldCount] = {};
     bool lunarGiven = false;
     for (const QString &assignment : assignments) {
         const qsizetype eq = assignment.indexOf(QLatin1Char('='));
         if (eq < 0)
-            return badAssignment(err, QStringLiteral("\"%1\" is not FIELD=VALUE").arg(assignment));
+            return *code = badAssignment(err, QStringLiteral("\"%1\" is not FIELD=VALUE").arg(assignment)),
+                   false;
         const QString key = assignment.left(eq);
         if (key.compare(QLatin1String("Lunar"), Qt::CaseInsensitive) == 0) {
             if (lunarGiven)
@@ -259,16 +262,119 @@ int add(const QString &file, const QStringList &assignments, QIODevice *err)
         }
         Field field = Field::Name;
         if (!store::fieldByName(key, &field))
-            return badAssignment(
-                err, QStringLiteral("unknown field \"%1\" (fields: %2)").arg(key, inputFieldNames()));
+            return *code = badAssignment(
+                       err, QStringLiteral("unknown field \"%1\" (fields: %2)").arg(key, inputFieldNames())),
+                   false;
         if (field == Field::Date)
-            return badAssignment(err, QStringLiteral("Date cannot be given: it is the time of saving"));
+            return *code =
+                       badAssignment(err, QStringLiteral("Date cannot be given: it is the time of saving")),
+                   false;
         const QLatin1String name(store::fieldInfo(field).name);
         if (given[static_cast<int>(field)])
-            return badAssignment(err, QStringLiteral("%1 is given twice").arg(name));
+            return *code = badAssignment(err, QStringLiteral("%1 is given twice").arg(name)), false;
         given[static_cast<int>(field)] = true;
-        input[field] = assignment.mid(eq + 1);
+        *changes << qMakePair(field, assignment.mid(eq + 1));
     }
+    return true;
+}
+
+// A book for edit and delete: locked, a half-written last record kept aside, and counted (it
+// must exist).
+bool openBook(const QString &file, store::BookLock &lock, store::PersonStore &book, QIODevice *err, int *code)
+{
+    if (!lockBook(lock, file, err, code))
+        return false;
+    if (!keepPieceBeforeWriting(file, err)) {
+        *code = kExitFailed;
+        return false;
+    }
+    const store::CountResult counted = book.countRecords(nullptr, false);
+    if (counted.outcome == store::CountOutcome::Counted)
+        return true;
+    complain(err,
+             counted.outcome == store::CountOutcome::Missing
+                 ? QStringLiteral("%1: %2").arg(file, io::errorText(ENOENT))
+                 : (counted.error.isEmpty() ? file : counted.error));
+    *code = kExitFailed;
+    return false;
+}
+
+// Says why an edit or a deletion by name changed nothing (or failed), with its exit status.
+int namedFailure(const editing::NamedResult &r, const QString &file, const QString &name, QIODevice *err)
+{
+    switch (r.outcome) {
+    case editing::NamedOutcome::Done:
+        return kExitOk;
+    case editing::NamedOutcome::NotFound:
+        complain(err, QStringLiteral("%1 holds nobody named \"%2\"; nothing was changed").arg(file, name));
+        return kExitFailed;
+    case editing::NamedOutcome::Ambiguous:
+        complain(err,
+                 QStringLiteral("%1 people are named \"%2\" in %3; nothing was changed")
+                     .arg(r.holders)
+                     .arg(name, file));
+        return kExitFailed;
+    case editing::NamedOutcome::NameTaken:
+        complain(err,
+                 QStringLiteral("%1 (the new name is empty or another person's); nothing was changed")
+                     .arg(store::kKnownNameText));
+        return kExitFailed;
+    case editing::NamedOutcome::Failed:
+        break;
+    }
+    switch (r.save.outcome) {
+    case editing::SaveOutcome::Unencodable:
+        complain(err, editing::unencodableText(r.save.field, r.save.characters));
+        return kExitFailed;
+    case editing::SaveOutcome::TooLong:
+        complain(err, editing::tooLongText(r.save.field, r.save.bytes, r.save.limit));
+        return kExitFailed;
+    case editing::SaveOutcome::NoRoom:
+        complain(err, store::kNoRoomText);
+        return kExitFailed;
+    default:
+        break;
+    }
+    if (r.deleted.outcome == editing::DeleteOutcome::NoRoom) {
+        complain(err, store::kNoRoomText);
+        return kExitFailed;
+    }
+    complain(err,
+             QStringLiteral("%1: %2 (%3 is either the old book or the complete new one)")
+                 .arg(name, r.error.isEmpty() ? QStringLiteral("failed") : r.error, file));
+    return kExitFailed;
+}
+
+int edit(const QString &file, const QString &name, const QStringList &assignments, QIODevice *err)
+{
+    QList<QPair<Field, QString>> changes;
+    int code = kExitFailed;
+    if (!readAssignments(assignments, &changes, err, &code))
+        return code;
+    store::BookLock lock(file);
+    store::PersonStore book(file);
+    if (!openBook(file, lock, book, err, &code))
+        return code;
+    return namedFailure(editing::editNamedPerson(book, name, changes, io::Clock::now()), file, name, err);
+}
+
+int remove(const QString &file, const QString &name, QIODevice *err)
+{
+    store::BookLock lock(file);
+    store::PersonStore book(file);
+    if (int code = kExitFailed; !openBook(file, lock, book, err, &code))
+        return code;
+    return namedFailure(editing::deleteNamedPerson(book, name), file, name, err);
+}
+
+int add(const QString &file, const QStringList &assignments, QIODevice *err)
+{
+    store::PersonInput input = store::untouchedInput();
+    QList<QPair<Field, QString>> changes;
+    if (int code = kExitFailed; !readAssignments(assignments, &changes, err, &code))
+        return code;
+    for (const auto &[field, value] : changes)
+        input[field] = value;
 
     // Everything about the input is settled before the file is touched.
     const QDateTime now = io::Clock::now();
@@ -670,6 +776,8 @@ QByteArray usageText()
     return QStringLiteral(
                "Usage: vexal-dbz COMMAND FILE [FIELD=VALUE ...]\n"
                "       vexal-dbz find FILE TEXT\n"
+               "       vexal-dbz edit FILE NAME FIELD=VALUE ...\n"
+               "       vexal-dbz delete FILE NAME\n"
                "       vexal-dbz zipcode import CSV ZIPDBZ\n"
                "       vexal-dbz export vcard|csv [--cp949] FILE OUT\n"
                "       vexal-dbz import vcard|csv [--rename] [--truncate] [--stamp-now] FILE IN\n"
@@ -684,6 +792,12 @@ QByteArray usageText()
                "                            for TEXT as CSV like dump, best first\n"
                "  add FILE FIELD=VALUE ...  add a person in front of all others\n"
                "                            (FILE is created as an empty book when missing)\n"
+               "  edit FILE NAME FIELD=VALUE ...\n"
+               "                            change the person named exactly NAME as the edit\n"
+               "                            dialog does (it moves to the front); a new name\n"
+               "                            another person has is refused\n"
+               "  delete FILE NAME          delete the person named exactly NAME; refused when\n"
+               "                            several people have the name\n"
                "  zipcode import CSV ZIPDBZ build the postal code table ZIPDBZ (ZipCode.DBZ) from\n"
                "                            a CSV list SEQ,ZIPCODE,SIDO,GUGUN,DONG,BUNJI in CP949;\n"
                "                            bad rows are reported with their line and skipped\n"
@@ -736,9 +850,10 @@ QByteArray usageText()
                "A book guarded by the program's start-up password (its .PIF file beside it)\n"
                "is opened by no command without it: VEXAL_PASSWORD, else asked on the terminal.\n"
                "\n"
-               "add and import take the lock FILE.lock beside the book, as the program does\n"
-               "while it runs; when another program holds it they wait two seconds, then stop\n"
-               "without changing anything. count, dump, check and export only read.\n"
+               "add, edit, delete, import and sync take the lock FILE.lock beside the book, as\n"
+               "the program does while it runs; when another program holds it they wait two\n"
+               "seconds, then stop without changing anything. count, dump, check and export\n"
+               "only read.\n"
                "\n"
                "Exit status: 0 done, 1 refused or failed (or faults found, or people skipped\n"
                "by an import; a sync failed, cancelled or asking for --book, FILE unchanged),\n"
@@ -771,6 +886,18 @@ int runDbzCommand(const QStringList &args, QIODevice *out, QIODevice *err)
         return birthdaysCommand(args, out, err);
     if (command == QLatin1String("duplicates"))
         return duplicatesCommand(args, out, err);
+    if (command == QLatin1String("edit") || command == QLatin1String("delete")) {
+        const bool isEdit = command == QLatin1String("edit");
+        if (args.size() < 3 || (!isEdit && args.size() != 3))
+            return usageError(err,
+                              isEdit ? QStringLiteral("edit takes FILE, NAME and FIELD=VALUE pairs")
+                                     : QStringLiteral("delete takes FILE and NAME"));
+        if (args.at(1).isEmpty())
+            return usageError(err, QStringLiteral("FILE is empty"));
+        if (!passBookGate(args.at(1), command, err))
+            return kExitFailed;
+        return isEdit ? edit(args.at(1), args.at(2), args.mid(3), err) : remove(args.at(1), args.at(2), err);
+    }
     if (command == QLatin1String("find")) {
         if (args.size() != 3)
             return usageError(err, QStringLiteral("find takes FILE and TEXT"));
