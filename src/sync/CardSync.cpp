@@ -573,10 +573,9 @@ bool Sync::uploadCards()
                    base != m_inputs.fetched.constEnd() && base->usable) {
             card = mergedCard(base->vcard, base->record, record, u.uid, m_now, u.withheld);
         } else {
-            m_report.problems
-                << QStringLiteral(
-                       "%1: the card is gone from the server or cannot be read; left for the next sync")
-                       .arg(display(u.name));
+            m_report.problems << QStringLiteral(
+                                     "%1: 서버에서 카드가 없어졌거나 읽을 수 없어 다음 동기화로 미뤘습니다")
+                                     .arg(display(u.name));
             keepTie(u.name);
             continue;
         }

@@ -87,7 +87,8 @@ io::Status SyncState::load(const QString &path)
     const QList<QByteArray> lines = data.split('\n');
     const auto damaged = [&path](int line) {
         return io::Status::failure(
-            QStringLiteral("%1:%2: the sync state is damaged; move it away to sync afresh")
+            QStringLiteral(
+                "%1:%2: 동기화 상태 파일이 망가졌습니다. 이 파일을 옮겨 두면 처음부터 다시 동기화합니다")
                 .arg(path)
                 .arg(line));
     };
