@@ -113,6 +113,14 @@ protected:
         ASSERT_TRUE(vexal::testing::writeFile(book, out));
     }
 
+    // Book a of `people` synced up, then b synced down from it.
+    void syncBoth(const QString &a, const QString &b, const QStringList &people)
+    {
+        ASSERT_TRUE(vexal::testing::writeFile(a, vexal::testing::bookOf(people)));
+        ASSERT_EQ(sync(a).end, SyncEnd::Done);
+        ASSERT_EQ(sync(b).end, SyncEnd::Done);
+    }
+
     // The server's card a person of `book` is tied to.
     QUrl cardOf(const QString &book, const QString &name) const
     {
@@ -396,9 +404,7 @@ TEST_P(SyncServer, FirstSyncsEachWayThenChangesAndRemovalsOnEachSide)
 TEST_P(SyncServer, AChangeOnBothSidesKeepsTheNewerAndTheOtherInBackUp)
 {
     const QString a = bookPath("a"), b = bookPath("b");
-    ASSERT_TRUE(vexal::testing::writeFile(a, vexal::testing::bookOf({QStringLiteral("홍길동")})));
-    ASSERT_EQ(sync(a).end, SyncEnd::Done);
-    ASSERT_EQ(sync(b).end, SyncEnd::Done);
+    ASSERT_NO_FATAL_FAILURE(syncBoth(a, b, {QStringLiteral("홍길동")}));
     edit(a, QStringLiteral("홍길동"), {{Field::Phone, QStringLiteral("02-111-1111")}, {Field::Date, kOld}});
     edit(b, QStringLiteral("홍길동"), {{Field::Phone, QStringLiteral("02-222-2222")}, {Field::Date, kNew}});
     ASSERT_EQ(sync(a).changedThere, 1);
@@ -914,9 +920,7 @@ TEST_P(SyncServer, ATiedNameHeldTwiceKeepsItsCard)
 TEST_P(SyncServer, APersonChangedWhileTheSyncRunsKeepsTheChange)
 {
     const QString a = bookPath("a"), b = bookPath("b");
-    ASSERT_TRUE(vexal::testing::writeFile(a, vexal::testing::bookOf({QStringLiteral("홍길동")})));
-    ASSERT_EQ(sync(a).end, SyncEnd::Done);
-    ASSERT_EQ(sync(b).end, SyncEnd::Done);
+    ASSERT_NO_FATAL_FAILURE(syncBoth(a, b, {QStringLiteral("홍길동")}));
     edit(a, QStringLiteral("홍길동"), {{Field::Phone, QStringLiteral("02-777-1234")}, {Field::Date, kNew}});
     ASSERT_EQ(sync(a).changedThere, 1);
 
