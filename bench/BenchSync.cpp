@@ -17,6 +17,9 @@
 //     read once by a PROPFIND before the runs, so that every run finds Radicale's cache filled;
 //   - sync down: an empty book <- the address book of N cards (listing, multigets of --batch
 //     cards, the day's backup is not needed, one rewrite of the book, the state file);
+//   - no-change sync: the book just synced down, synced again with nothing changed (discovery,
+//     the listing since the state's token, the state file); its floor is curl's sync-collection
+//     REPORT with that token;
 //   - curl PUT: the same N cards put by one curl process over one connection (--next);
 //   - curl listing: one PROPFIND (Depth 1, getetag) of the address book, and one sync-collection
 //     REPORT without a token (what the sync lists the address book with where it is offered);
@@ -210,7 +213,7 @@ int main(int argc, char **argv)
     if (!server.start())
         fail(QStringLiteral("radicale does not start or listen (scripts/install-deps.sh installs it): %1")
                  .arg(server.output()));
-    std::vector<double> up, down, curlPut, curlList, curlChanges, curlOne, curlBatches;
+    std::vector<double> up, down, unchanged, curlPut, curlList, curlChanges, curlToken, curlOne, curlBatches;
     const QUrl filled = server.root().resolved(QUrl(QStringLiteral("/alice/filled/")));
     for (int run = 0; run < runs; ++run) {
         // Up: a fresh copy of the book without its state, into a new address book.
@@ -280,6 +283,26 @@ int main(int argc, char **argv)
         down.push_back(t.nsecsElapsed() / 1e6);
         if (r.end != sync::SyncEnd::Done || r.addedHere != people)
             fail(QStringLiteral("sync down: %1 (%2 added)").arg(r.error).arg(r.addedHere));
+        // The same book again, nothing changed on either side: the listing with the token.
+        t.restart();
+        const sync::SyncReport again = runSync(book, filled, batch);
+        unchanged.push_back(t.nsecsElapsed() / 1e6);
+        if (again.end != sync::SyncEnd::Done
+            || again.addedHere + again.changedHere + again.removedHere + again.addedThere + again.changedThere
+                    + again.removedThere
+                != 0)
+            fail(QStringLiteral("no-change sync: %1").arg(again.error));
+        sync::SyncState state;
+        if (!state.load(sync::syncStatePath(book)))
+            fail(QStringLiteral("no state after the sync"));
+        testing::writeServerFile(work + QStringLiteral("/token.xml"), sync::syncCollectionBody(state.token));
+        testing::writeServerFile(work + QStringLiteral("/token.conf"),
+                                 curlRequest(QStringLiteral("REPORT"), filled,
+                                             work + QStringLiteral("/token.xml"),
+                                             {QStringLiteral("Depth: 0"),
+                                              QStringLiteral("Content-Type: application/xml; charset=utf-8")})
+                                     .toUtf8());
+        curlToken.push_back(timeCurl(work + QStringLiteral("/token.conf")));
         curlList.push_back(timeCurl(work + QStringLiteral("/list.conf")));
         curlChanges.push_back(timeCurl(work + QStringLiteral("/changes.conf")));
         curlOne.push_back(timeCurl(work + QStringLiteral("/one.conf")));
@@ -314,6 +337,8 @@ int main(int argc, char **argv)
     row(QStringLiteral("curl: the same cards PUT, one connection"), upPeople, curlPut);
     row(QStringLiteral("first sync down: address book → empty book (multigets of %1)").arg(batch), people,
         down);
+    row(QStringLiteral("no-change sync: both sides in step (listing since the token)"), people, unchanged);
+    row(QStringLiteral("curl: sync-collection REPORT with the sync's token"), people, curlToken);
     row(QStringLiteral("curl: PROPFIND listing (getetag)"), people, curlList);
     row(QStringLiteral("curl: sync-collection REPORT without a token (the sync's listing)"), people,
         curlChanges);
