@@ -259,13 +259,17 @@ int main(int argc, char **argv)
         work + QStringLiteral("/list.xml"),
         "<?xml version=\"1.0\" encoding=\"utf-8\"?><d:propfind xmlns:d=\"DAV:\"><d:prop><d:getetag/>"
         "</d:prop></d:propfind>");
-    testing::writeServerFile(work + QStringLiteral("/changes.xml"), sync::syncCollectionBody(QString()));
-    testing::writeServerFile(work + QStringLiteral("/changes.conf"),
-                             curlRequest(QStringLiteral("REPORT"), filled,
-                                         work + QStringLiteral("/changes.xml"),
-                                         {QStringLiteral("Depth: 0"),
-                                          QStringLiteral("Content-Type: application/xml; charset=utf-8")})
-                                 .toUtf8());
+    // A sync-collection REPORT from `token` as curl's configuration `name`.conf.
+    const auto writeListing = [&](const QString &name, const QString &token) {
+        testing::writeServerFile(work + QStringLiteral("/%1.xml").arg(name), sync::syncCollectionBody(token));
+        testing::writeServerFile(work + QStringLiteral("/%1.conf").arg(name),
+                                 curlRequest(QStringLiteral("REPORT"), filled,
+                                             work + QStringLiteral("/%1.xml").arg(name),
+                                             {QStringLiteral("Depth: 0"),
+                                              QStringLiteral("Content-Type: application/xml; charset=utf-8")})
+                                     .toUtf8());
+    };
+    writeListing(QStringLiteral("changes"), QString());
     testing::writeServerFile(
         work + QStringLiteral("/list.conf"),
         curlRequest(QStringLiteral("PROPFIND"), filled, work + QStringLiteral("/list.xml"), reportHeaders)
@@ -295,13 +299,7 @@ int main(int argc, char **argv)
         sync::SyncState state;
         if (!state.load(sync::syncStatePath(book)))
             fail(QStringLiteral("no state after the sync"));
-        testing::writeServerFile(work + QStringLiteral("/token.xml"), sync::syncCollectionBody(state.token));
-        testing::writeServerFile(work + QStringLiteral("/token.conf"),
-                                 curlRequest(QStringLiteral("REPORT"), filled,
-                                             work + QStringLiteral("/token.xml"),
-                                             {QStringLiteral("Depth: 0"),
-                                              QStringLiteral("Content-Type: application/xml; charset=utf-8")})
-                                     .toUtf8());
+        writeListing(QStringLiteral("token"), state.token);
         curlToken.push_back(timeCurl(work + QStringLiteral("/token.conf")));
         curlList.push_back(timeCurl(work + QStringLiteral("/list.conf")));
         curlChanges.push_back(timeCurl(work + QStringLiteral("/changes.conf")));

@@ -142,36 +142,35 @@ WriterRun runDelete()
         : failed(QStringLiteral("outcome %1: %2").arg(int(r.outcome)).arg(r.error));
 }
 
-// The companion's edit and delete of a person found by name.
-WriterRun runNamedEdit()
+// The companion's edit and delete of a person found by name: `change` given the name of
+// record `index`.
+WriterRun runNamed(qint64 index,
+                   const std::function<editing::NamedResult(store::PersonStore &, const QString &)> &change)
 {
     store::BookLock lock(kDbzName);
     store::PersonStore s(kDbzName);
     WriterRun failure;
     if (!openStore(&s, &lock, &failure))
         return failure;
-    store::PersonRecord third;
-    if (io::Status st = s.readRecord(2, &third); !st)
+    store::PersonRecord record;
+    if (io::Status st = s.readRecord(index, &record); !st)
         return failed(st.message());
-    const editing::NamedResult r =
-        editing::editNamedPerson(s, store::fieldText(third, store::Field::Name),
-                                 {{store::Field::Memo, QStringLiteral("고친 메모")}}, fixedNow());
+    const editing::NamedResult r = change(s, store::fieldText(record, store::Field::Name));
     return r.outcome == editing::NamedOutcome::Done ? done() : failed(r.error);
+}
+
+WriterRun runNamedEdit()
+{
+    return runNamed(2, [](store::PersonStore &s, const QString &name) {
+        return editing::editNamedPerson(s, name, {{store::Field::Memo, QStringLiteral("고친 메모")}},
+                                        fixedNow());
+    });
 }
 
 WriterRun runNamedDelete()
 {
-    store::BookLock lock(kDbzName);
-    store::PersonStore s(kDbzName);
-    WriterRun failure;
-    if (!openStore(&s, &lock, &failure))
-        return failure;
-    store::PersonRecord fourth;
-    if (io::Status st = s.readRecord(3, &fourth); !st)
-        return failed(st.message());
-    const editing::NamedResult r =
-        editing::deleteNamedPerson(s, store::fieldText(fourth, store::Field::Name));
-    return r.outcome == editing::NamedOutcome::Done ? done() : failed(r.error);
+    return runNamed(
+        3, [](store::PersonStore &s, const QString &name) { return editing::deleteNamedPerson(s, name); });
 }
 
 WriterRun runSort()
