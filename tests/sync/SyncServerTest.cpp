@@ -970,6 +970,13 @@ TEST_P(SyncServer, AWrongOrForbiddenAddressIsAnErrorNeverAnotherBook)
         EXPECT_FALSE(QFileInfo::exists(syncStatePath(a))) << c.what;
         EXPECT_EQ(countCards(m_server->book()), 0) << c.what << ": the user's own book is untouched";
     }
+    // The user's principal is a starting point: it names the home of the address books.
+    const QString principal =
+        QLatin1Char('/') + m_server->book().path().section(QLatin1Char('/'), 1, 1) + QLatin1Char('/');
+    const SyncReport r = syncWith(m_server->root().resolved(QUrl(principal)), a);
+    ASSERT_EQ(r.end, SyncEnd::Done) << r.error.toStdString();
+    EXPECT_EQ(r.addressBook, m_server->book());
+    EXPECT_EQ(countCards(m_server->book()), 1);
 }
 
 // A book paired from the server's root keeps its address book when the server gets a second;
