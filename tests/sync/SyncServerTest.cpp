@@ -416,9 +416,10 @@ TEST_P(SyncServer, AChangeOnBothSidesKeepsTheNewerAndTheOtherInBackUp)
     const QStringList kept =
         QDir(QFileInfo(b).absolutePath() + QStringLiteral("/BackUp")).entryList({QStringLiteral("*.vcf")});
     ASSERT_EQ(kept.size(), 1);
-    EXPECT_TRUE(
-        vexal::testing::readFile(QFileInfo(b).absolutePath() + QStringLiteral("/BackUp/") + kept.first())
-            .contains("02-111-1111"));
+    const QByteArray aside =
+        vexal::testing::readFile(QFileInfo(b).absolutePath() + QStringLiteral("/BackUp/") + kept.first());
+    EXPECT_TRUE(aside.contains("02-111-1111"));
+    EXPECT_EQ(aside.count('\n'), aside.count("\r\n")) << "kept as the server wrote it, CR LF throughout";
     EXPECT_EQ(field(b, QStringLiteral("홍길동"), Field::Phone), QStringLiteral("02-222-2222"));
 
     // the older side gives way when it syncs next, its version kept too
