@@ -78,11 +78,13 @@ store::PersonInput inputOf(const store::PersonRecord &record)
     };
     input.Sex = chosen(input.Sex, "남자", "여자");
     input.Cars = chosen(input.Cars, "있다", "없다");
+    input.Calendar = store::birthCalendar(record);
     return input;
 }
 
 NamedResult editNamedPerson(store::PersonStore &store, const QString &name,
-                            const QList<QPair<store::Field, QString>> &changes, const QDateTime &now)
+                            const QList<QPair<store::Field, QString>> &changes, const QDateTime &now,
+                            std::optional<store::BirthCalendar> calendar)
 {
     QString newName = name;
     for (const auto &[field, value] : changes) {
@@ -102,6 +104,8 @@ NamedResult editNamedPerson(store::PersonStore &store, const QString &name,
     store::PersonInput input = inputOf(opened);
     for (const auto &[field, value] : changes)
         input[field] = value;
+    if (calendar)
+        input.Calendar = *calendar;
     r.save = updatePerson(store, index, opened, input, now);
     r.outcome = r.save.outcome == SaveOutcome::Saved ? NamedOutcome::Done : NamedOutcome::Failed;
     r.error = r.save.error;

@@ -2,6 +2,7 @@
 
 #include "editing/DeletePerson.h"
 #include "editing/UpdatePerson.h"
+#include "store/BirthCalendar.h"
 #include "store/PersonRecord.h"
 #include "store/PersonStore.h"
 #include "store/RecordBuilder.h"
@@ -10,6 +11,8 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+
+#include <optional>
 
 // Edits and deletions of a person found by its exact name, for scripts: the edit dialog's and
 // the delete command's own saves, the person found by a scan of the whole file first.
@@ -32,14 +35,15 @@ struct NamedResult {
 };
 
 // What the edit dialog's inputs hold when it opens on `record`: every field's text, a choice
-// that is not one of the lists' empty, the memo's lines as they are.
+// that is not one of the lists' empty, the memo's lines as they are, the birthday's calendar.
 store::PersonInput inputOf(const store::PersonRecord &record);
 
 // Edits the person named exactly `name` as the edit dialog does: the inputs it would open with,
-// `changes` put in, saved through updatePerson() (the person moves to the front). A new name
-// another person has, or an empty one, is refused.
+// `changes` put in (and the birthday's calendar, when given), saved through updatePerson() (the
+// person moves to the front). A new name another person has, or an empty one, is refused.
 NamedResult editNamedPerson(store::PersonStore &store, const QString &name,
-                            const QList<QPair<store::Field, QString>> &changes, const QDateTime &now);
+                            const QList<QPair<store::Field, QString>> &changes, const QDateTime &now,
+                            std::optional<store::BirthCalendar> calendar = std::nullopt);
 
 // Deletes the person named exactly `name` through deletePerson(); a name several people have
 // is refused.

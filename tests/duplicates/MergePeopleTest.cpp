@@ -146,12 +146,12 @@ TEST_F(Merge, TheMergedOneKeepsTheFirstsCardAndTheSecondsCardIsLeftForTheSyncToR
     state.url = QStringLiteral("https://dav.example.org/a/");
     const QByteArray first = store::plainField(kFirst, Field::Name);
     const QByteArray second = store::plainField(kSecond, Field::Name);
-    state.byName.insert(
-        first,
-        {QStringLiteral("/a/1.vcf"), "\"e1\"", QStringLiteral("u1"), QByteArray(40, 'a'), false, first});
-    state.byName.insert(
-        second,
-        {QStringLiteral("/a/2.vcf"), "\"e2\"", QStringLiteral("u2"), QByteArray(40, 'b'), false, second});
+    state.byName.insert(first,
+                        {QStringLiteral("/a/1.vcf"), "\"e1\"", QStringLiteral("u1"), QByteArray(40, 'a'),
+                         false, first, QByteArray(), false});
+    state.byName.insert(second,
+                        {QStringLiteral("/a/2.vcf"), "\"e2\"", QStringLiteral("u2"), QByteArray(40, 'b'),
+                         false, second, QByteArray(), false});
     const QString statePath = sync::syncStatePath(book.fileName());
     ASSERT_TRUE(state.save(statePath));
 

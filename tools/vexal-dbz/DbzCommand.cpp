@@ -26,6 +26,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <optional>
 #include <termios.h>
 #include <unistd.h>
 
@@ -239,9 +240,10 @@ int check(const QString &file, QIODevice *out, QIODevice *err)
     return faults == 0 ? kExitOk : kExitFailed;
 }
 
-// FIELD=VALUE pairs of add and edit; false (said, `*code` set) for one that is wrong.
-bool readAssignments(const QStringList &assignments, QList<QPair<Field, QString>> *changes, QIODevice *err,
-                     int *code)
+// FIELD=VALUE pairs of add and edit (Lunar=음력|윤달|양력 the birthday's calendar, when given);
+// false (said, `*code` set) for one that is wrong.
+bool readAssignments(const QStringList &assignments, QList<QPair<Field, QString>> *changes,
+                     std::optional<store::BirthCalendar> *calendar, QIODevice *err, int *code)
 {
     bool given[store::kFieldCount] = {};
     bool lunarGiven = false;
@@ -253,11 +255,15 @@ bool readAssignments(const QStringList &assignments, QList<QPair<Field, QString>
         const QString key = assignment.left(eq);
         if (key.compare(QLatin1String("Lunar"), Qt::CaseInsensitive) == 0) {
             if (lunarGiven)
-                return badAssignment(err, QStringLiteral("Lunar is given twice"));
+                return *code = badAssignment(err, QStringLiteral("Lunar is given twice")), false;
             lunarGiven = true;
-            if (!store::birthCalendarByName(assignment.mid(eq + 1), &input.Calendar))
-                return badAssignment(
-                    err, QStringLiteral("Lunar takes 음력 or 윤달, not \"%1\"").arg(assignment.mid(eq + 1)));
+            store::BirthCalendar chosen = store::BirthCalendar::Solar;
+            if (!store::birthCalendarByName(assignment.mid(eq + 1), &chosen))
+                return *code = badAssignment(err,
+                                             QStringLiteral("Lunar takes 음력 or 윤달, not \"%1\"")
+                                                 .arg(assignment.mid(eq + 1))),
+                       false;
+            *calendar = chosen;
             continue;
         }
         Field field = Field::Name;
@@ -348,14 +354,16 @@ int namedFailure(const editing::NamedResult &r, const QString &file, const QStri
 int edit(const QString &file, const QString &name, const QStringList &assignments, QIODevice *err)
 {
     QList<QPair<Field, QString>> changes;
+    std::optional<store::BirthCalendar> calendar;
     int code = kExitFailed;
-    if (!readAssignments(assignments, &changes, err, &code))
+    if (!readAssignments(assignments, &changes, &calendar, err, &code))
         return code;
     store::BookLock lock(file);
     store::PersonStore book(file);
     if (!openBook(file, lock, book, err, &code))
         return code;
-    return namedFailure(editing::editNamedPerson(book, name, changes, io::Clock::now()), file, name, err);
+    return namedFailure(editing::editNamedPerson(book, name, changes, io::Clock::now(), calendar), file, name,
+                        err);
 }
 
 int remove(const QString &file, const QString &name, QIODevice *err)
@@ -371,10 +379,12 @@ int add(const QString &file, const QStringList &assignments, QIODevice *err)
 {
     store::PersonInput input = store::untouchedInput();
     QList<QPair<Field, QString>> changes;
-    if (int code = kExitFailed; !readAssignments(assignments, &changes, err, &code))
+    std::optional<store::BirthCalendar> calendar;
+    if (int code = kExitFailed; !readAssignments(assignments, &changes, &calendar, err, &code))
         return code;
     for (const auto &[field, value] : changes)
         input[field] = value;
+    input.Calendar = calendar.value_or(store::BirthCalendar::Solar);
 
     // Everything about the input is settled before the file is touched.
     const QDateTime now = io::Clock::now();
