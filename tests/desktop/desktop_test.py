@@ -483,8 +483,11 @@ def make_book(vexal_dbz, folder, scenario):
         open(book, "wb").close()
         return
     for i in range(16):
-        subprocess.run([vexal_dbz, "add", book, "Name=사람%d" % (i + 1)], check=True,
-                       capture_output=True, timeout=20)
+        added = subprocess.run([vexal_dbz, "add", book, "Name=사람%d" % (i + 1)], capture_output=True,
+                               text=True, timeout=20)
+        if added.returncode != 0:
+            raise Failure("vexal-dbz add 사람%d stopped with %d: %s"
+                          % (i + 1, added.returncode, (added.stdout + added.stderr).strip()))
 
 
 def main(argv):
