@@ -40,7 +40,7 @@ if(VEXAL_DPKG_SHLIBDEPS AND VEXAL_FILE_PROGRAM)
 else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6core6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6widgets6 (>= 6.4), \
 libqt6multimedia6 (>= 6.4), libqt6printsupport6 (>= 6.4), libqt6webenginecore6 (>= 6.4), \
-libqt6webenginewidgets6 (>= 6.4), libqt6keychain1, libsodium23, libicu72, ${_vexal_runtime_depends}")
+libqt6webenginewidgets6 (>= 6.4), libqt6keychain1, libsodium23, libicu72, libzip4, ${_vexal_runtime_depends}")
 endif()
 
 include(CPack)

@@ -7,7 +7,7 @@ set -eu
 
 PACKAGES="build-essential cmake ninja-build pkg-config git
 qt6-base-dev qt6-base-dev-tools qt6-webengine-dev qt6-multimedia-dev qt6-translations-l10n
-libsodium-dev libicu-dev qtkeychain-qt6-dev libgtest-dev libgl-dev fonts-nanum strace desktop-file-utils appstream ccache clang-format
+libsodium-dev libicu-dev libzip-dev qtkeychain-qt6-dev libgtest-dev libgl-dev fonts-nanum strace desktop-file-utils appstream ccache clang-format
 radicale xandikos pulseaudio python3-icalendar
 xvfb openbox ibus ibus-hangul xdotool x11-utils dbus-x11 at-spi2-core python3-pyatspi"
 

@@ -29,7 +29,7 @@ public:
         size_t inLeft = inLen;
         bool ok = true;
         while (inLeft > 0) {
-            char buffer[256];
+            char buffer[4096];
             char *outPtr = buffer;
             size_t outLeft = sizeof buffer;
             const size_t rc = iconv(m_cd, &inPtr, &inLeft, &outPtr, &outLeft);
@@ -145,7 +145,7 @@ QString closestCp949Text(const QString &text, bool *changed)
     return out;
 }
 
-QString fromCp949(const QByteArray &bytes)
+QByteArray utf8FromCp949(const QByteArray &bytes)
 {
     bool ascii = true;
     for (char b : bytes) {
@@ -155,7 +155,7 @@ QString fromCp949(const QByteArray &bytes)
         }
     }
     if (ascii)
-        return QString::fromLatin1(bytes);
+        return bytes;
 
     Converter &conv = decoder();
     QByteArray utf8;
@@ -172,7 +172,12 @@ QString fromCp949(const QByteArray &bytes)
         p += consumed;
         left -= consumed > left ? left : consumed;
     }
-    return QString::fromUtf8(utf8);
+    return utf8;
+}
+
+QString fromCp949(const QByteArray &bytes)
+{
+    return QString::fromUtf8(utf8FromCp949(bytes));
 }
 
 QString fromCp949Field(const char *buffer, int size)

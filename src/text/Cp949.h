@@ -22,6 +22,8 @@ QString closestCp949Text(const QString &text, bool *changed = nullptr);
 
 // Decodes CP949 bytes; a byte sequence that is not CP949 becomes U+FFFD.
 QString fromCp949(const QByteArray &bytes);
+// The same, to UTF-8 bytes: for large texts read whole, which are then split as bytes.
+QByteArray utf8FromCp949(const QByteArray &bytes);
 
 // Decodes a NUL-terminated CP949 text held in a buffer of `size` bytes (stops at the first
 // NUL or at the end of the buffer).

@@ -258,7 +258,7 @@ TEST(CrashCheck, SeesAWriterThatWritesIntoTheDbzFile)
 INSTANTIATE_TEST_SUITE_P(Writers, Crash,
                          ::testing::Values("add", "edit", "delete", "sort", "backup", "overwrite", "restore",
                                            "piece", "sync", "syncstate", "birthdaycalendar", "distinctpairs",
-                                           "merge", "settings", "setup"),
+                                           "merge", "addresses", "settings", "setup"),
                          [](const ::testing::TestParamInfo<const char *> &info) {
                              return std::string(info.param);
                          });

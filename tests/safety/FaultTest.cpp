@@ -499,7 +499,7 @@ TEST_P(Faults, EveryFailingSystemCallUnderStraceLeavesTheOldFilesAndIsReported)
 INSTANTIATE_TEST_SUITE_P(Writers, Faults,
                          ::testing::Values("add", "edit", "delete", "sort", "backup", "overwrite", "restore",
                                            "piece", "sync", "syncstate", "birthdaycalendar", "distinctpairs",
-                                           "merge", "settings", "setup"),
+                                           "merge", "addresses", "settings", "setup"),
                          [](const ::testing::TestParamInfo<const char *> &info) {
                              return std::string(info.param);
                          });

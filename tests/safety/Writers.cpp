@@ -1,5 +1,6 @@
 #include "Writers.h"
 
+#include "../search/addressfixture.h"
 #include "TestBook.h"
 #include "backup/Backup.h"
 #include "birthdays/BirthdayCalendarFile.h"
@@ -12,6 +13,7 @@
 #include "io/AtomicFile.h"
 #include "io/Clock.h"
 #include "io/FileSystem.h"
+#include "search/RoadAddressImport.h"
 #include "settings/IniFile.h"
 #include "settings/Settings.h"
 #include "settings/SetupOptions.h"
@@ -42,6 +44,8 @@ const QString kTodaysBackup = QStringLiteral("BackUp/20000825.DBX");
 // The book a restore replaces, and a half-written last record, as they are kept.
 const QString kKeptBeforeRestore = QStringLiteral("BackUp/20000825-140309.DBX");
 const QString kKeptPiece = QStringLiteral("BackUp/Vexal-20000825-140309.piece");
+const QString kAddressTableName = QStringLiteral("Addresses.DBZ");
+const QString kAddressZipName = QStringLiteral("Addresses.zip");
 
 namespace {
 
@@ -317,6 +321,14 @@ WriterRun runMerge()
         : failed(QStringLiteral("outcome %1: %2").arg(int(r.outcome)).arg(r.error));
 }
 
+// "주소 자료 가져오기…": the zipped road-name address file replaces the table of fewer rows.
+WriterRun runAddresses()
+{
+    const search::AddressImportResult r =
+        search::importRoadAddresses({kAddressZipName}, kAddressTableName, {});
+    return r.status ? done() : failed(r.status.message());
+}
+
 // The view-style menu's write.
 WriterRun runSettings()
 {
@@ -487,6 +499,7 @@ const std::vector<Writer> &allWriters()
         {"birthdaycalendar", {kCalendarName}, false, runBirthdayCalendar, nullptr},
         {"distinctpairs", {kDistinctName}, false, runDistinctPairs, nullptr},
         {"merge", {kTodaysBackup, kListName, kMergedCardName, kDbzName}, false, runMerge, nullptr, 3},
+        {"addresses", {kAddressTableName}, false, runAddresses, nullptr},
         {"settings", {kSettingsName}, false, runSettings, nullptr},
         {"setup", {kSettingsName}, false, runSetup, setupSteps},
     };
@@ -549,6 +562,20 @@ bool prepareFixture(const QString &folder, const Writer &writer, int records)
                                   shuffledBook(QStringLiteral("전"), records / 3 + 1));
         list += QFileInfo(kTodaysBackup).fileName().toLatin1() + "\r\n";
     }
+    // The address table of a few rows, and the zip file of all the rows the import reads.
+    const std::vector<addresstest::Address> &addresses = addresstest::realAddresses();
+    const std::vector<addresstest::Address> few(addresses.begin(), addresses.begin() + 3);
+    const QString oldText = dir.filePath(QStringLiteral("old-addresses.txt"));
+    ok = ok
+        && addresstest::writeBytes(
+             oldText,
+             addresstest::addressFile(few, addresstest::Layout::RoadName, addresstest::Encoding::Cp949))
+        && search::importRoadAddresses({oldText}, dir.filePath(kAddressTableName), {}).status
+        && QFile::remove(oldText)
+        && addresstest::writeZip(dir.filePath(kAddressZipName),
+                                 {{QStringLiteral("서울특별시.txt"),
+                                   addresstest::addressFile(addresses, addresstest::Layout::RoadName,
+                                                            addresstest::Encoding::Cp949)}});
     return ok && testing::writeFile(dir.filePath(kListName), list);
 }
 

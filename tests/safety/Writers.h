@@ -61,7 +61,7 @@ struct Writer {
 };
 
 // add, edit, delete, sort, backup, overwrite, restore, piece, sync, syncstate, birthdaycalendar,
-// distinctpairs, merge, settings, setup.
+// distinctpairs, merge, addresses, settings, setup.
 const std::vector<Writer> &allWriters();
 // One of allWriters(), "inplace", "careless", "unflushed" or "unsynced".
 const Writer *writerNamed(const QString &name);

@@ -1,0 +1,419 @@
+#include "search/RoadAddressTable.h"
+
+#include "search/ZipCode.h"
+#include "text/Cp949.h"
+
+#include <QStringList>
+
+#include <algorithm>
+#include <cstring>
+
+namespace vexal::search {
+
+const QString kRoadAddressFileName = QStringLiteral("Addresses.DBZ");
+
+namespace {
+
+bool isDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+// "152", "152-1", "152-": a building or lot number as typed.
+bool isNumberToken(const QString &token)
+{
+    if (token.isEmpty() || !isDigit(token.at(0)))
+        return false;
+    bool dash = false;
+    for (QChar c : token) {
+        if (c == u'-') {
+            if (dash)
+                return false;
+            dash = true;
+        } else if (!isDigit(c)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool isAllDigits(const QString &token)
+{
+    return !token.isEmpty() && std::all_of(token.begin(), token.end(), isDigit);
+}
+
+quint32 power10(int k)
+{
+    quint32 p = 1;
+    while (k-- > 0)
+        p *= 10;
+    return p;
+}
+
+int digitCount(quint32 n)
+{
+    int d = 1;
+    while (n >= 10) {
+        n /= 10;
+        ++d;
+    }
+    return d;
+}
+
+// Whether `n` written in decimal begins with the typed digits (value `typed`, `k` digits).
+bool startsWithDigits(quint32 n, quint32 typed, int k)
+{
+    const int m = digitCount(n);
+    return m >= k && n / power10(m - k) == typed;
+}
+
+// A number as typed: the main number, and the sub number after a dash.
+struct TypedNumber {
+    bool given = false;
+    quint32 main = 0;
+    int mainDigits = 0;
+    bool subGiven = false; // a dash was typed
+    quint32 sub = 0;
+    int subDigits = 0;
+
+    // The main number begins with what was typed; once a dash is typed the main number is
+    // whole and the sub number begins with what follows.
+    bool matches(quint32 rowMain, quint32 rowSub) const
+    {
+        if (!given)
+            return true;
+        if (!subGiven)
+            return startsWithDigits(rowMain, main, mainDigits);
+        if (rowMain != main)
+            return false;
+        // "152-": some sub number follows.
+        return rowSub != 0 && (subDigits == 0 || startsWithDigits(rowSub, sub, subDigits));
+    }
+};
+
+TypedNumber typedNumber(const QString &token)
+{
+    TypedNumber n;
+    n.given = true;
+    const qsizetype dash = token.indexOf(u'-');
+    const QString main = dash < 0 ? token : token.left(dash);
+    n.main = main.left(9).toUInt();
+    n.mainDigits = static_cast<int>(qMin<qsizetype>(main.size(), 9));
+    if (dash >= 0) {
+        n.subGiven = true;
+        const QString sub = token.mid(dash + 1).left(9);
+        n.sub = sub.toUInt();
+        n.subDigits = static_cast<int>(sub.size());
+    }
+    return n;
+}
+
+void appendPart(QString &out, const QString &part)
+{
+    if (part.isEmpty())
+        return;
+    if (!out.isEmpty())
+        out += u' ';
+    out += part;
+}
+
+QString numberText(quint32 main, quint32 sub)
+{
+    return sub ? QStringLiteral("%1-%2").arg(main).arg(sub) : QString::number(main);
+}
+
+} // namespace
+
+QString writtenAddress(const RoadAddressEntry &entry, int maxBytes)
+{
+    QStringList extras;
+    if (!entry.town.isEmpty())
+        extras << entry.town;
+    if (!entry.building.isEmpty())
+        extras << entry.building;
+    // Longest first: the town and the building, then the building alone, then none.
+    while (!extras.isEmpty()) {
+        const QString full =
+            entry.roadAddress + QStringLiteral(" (") + extras.join(QStringLiteral(", ")) + u')';
+        if (text::cp949Length(full) <= maxBytes)
+            return full;
+        extras.removeFirst();
+    }
+    // Even the address alone is too long: its leading words.
+    return text::fromCp949(fitZipField(text::toCp949(entry.roadAddress), maxBytes + 1));
+}
+
+// One word of the typed text: the names it is found in, as bits by name number, and the
+// number typed after it.
+struct RoadAddressTable::Word {
+    QByteArray text; // UTF-8; empty for a number typed on its own
+    std::vector<quint64> bits;
+    quint64 rows = 0; // rows of those names, counted up to a bound
+    TypedNumber number;
+
+    bool holds(quint32 id) const { return id < bits.size() * 64 && (bits[id >> 6] >> (id & 63)) & 1u; }
+};
+
+RoadAddressTable::RoadAddressTable(const QString &path) : m_path(path), m_file(path)
+{ }
+
+io::Status RoadAddressTable::open()
+{
+    const auto broken = [this](const QString &why) {
+        m_file.close();
+        m_map = nullptr;
+        m_rows = nullptr;
+        return io::Status::failure(QStringLiteral("%1: %2").arg(m_path, why));
+    };
+    if (!m_file.open(QIODevice::ReadOnly))
+        return io::Status::failure(QStringLiteral("%1: %2").arg(m_path, m_file.errorString()));
+    const quint64 size = static_cast<quint64>(m_file.size());
+    if (size < sizeof(RoadAddressHeader))
+        return broken(QStringLiteral("not an address table"));
+    m_map = m_file.map(0, m_file.size());
+    if (!m_map)
+        return broken(m_file.errorString());
+    RoadAddressHeader head;
+    std::memcpy(&head, m_map, sizeof head);
+    if (std::memcmp(head.magic, kRoadAddressMagic, 8) != 0)
+        return broken(QStringLiteral("not an address table"));
+    // Every part lies inside the file, on a boundary of eight bytes.
+    const auto fits = [size](quint64 at, quint64 bytes) {
+        return at % 8 == 0 && at <= size && bytes <= size - at;
+    };
+    const quint64 names = quint64(head.nameCount) + 1;
+    if (!fits(head.namesText, head.namesTextSize) || !fits(head.nameStarts, names * 4)
+        || !fits(head.postingStarts, names * 4)
+        || !fits(head.rows, quint64(head.rowCount) * sizeof(RoadAddressRow))
+        || !fits(head.codeOrder, quint64(head.rowCount) * 4))
+        return broken(QStringLiteral("the table is cut short or damaged"));
+    m_postingStarts = reinterpret_cast<const quint32 *>(m_map + head.postingStarts);
+    m_nameStarts = reinterpret_cast<const quint32 *>(m_map + head.nameStarts);
+    if (!fits(head.postings, quint64(m_postingStarts[head.nameCount]) * sizeof(RowRange))
+        || m_nameStarts[head.nameCount] > head.namesTextSize)
+        return broken(QStringLiteral("the table is cut short or damaged"));
+    m_rowCount = head.rowCount;
+    m_nameCount = head.nameCount;
+    m_namesText = reinterpret_cast<const char *>(m_map + head.namesText);
+    m_namesTextSize = head.namesTextSize;
+    m_postings = reinterpret_cast<const RowRange *>(m_map + head.postings);
+    m_codeOrder = reinterpret_cast<const quint32 *>(m_map + head.codeOrder);
+    m_rows = reinterpret_cast<const RoadAddressRow *>(m_map + head.rows);
+    return io::Status::success();
+}
+
+QByteArray RoadAddressTable::name(quint32 id) const
+{
+    if (id == 0 || id >= m_nameCount)
+        return {};
+    const quint32 start = m_nameStarts[id];
+    const quint32 end = m_nameStarts[id + 1];
+    if (start >= end || end > m_namesTextSize)
+        return {};
+    return QByteArray(m_namesText + start, end - start - 1); // without its '\n'
+}
+
+RoadAddressEntry RoadAddressTable::entry(quint32 index) const
+{
+    const RoadAddressRow &r = m_rows[index];
+    const auto text = [this](quint32 id) { return QString::fromUtf8(name(id)); };
+    RoadAddressEntry e;
+    e.code = QStringLiteral("%1").arg(r.code(), 5, 10, QLatin1Char('0'));
+    const QString sido = text(r.sido), sigungu = text(r.sigungu), eupmyeon = text(r.eupmyeon);
+    appendPart(e.roadAddress, sido);
+    appendPart(e.roadAddress, sigungu);
+    appendPart(e.roadAddress, eupmyeon);
+    appendPart(e.roadAddress, text(r.road));
+    if (r.underground())
+        appendPart(e.roadAddress, QStringLiteral("지하"));
+    appendPart(e.roadAddress, numberText(r.buildingMain, r.buildingSub));
+    e.town = text(r.dong);
+    appendPart(e.lotAddress, sido);
+    appendPart(e.lotAddress, sigungu);
+    appendPart(e.lotAddress, eupmyeon);
+    appendPart(e.lotAddress, e.town);
+    appendPart(e.lotAddress, text(r.ri));
+    if (r.lotMain)
+        appendPart(e.lotAddress,
+                   (r.mountain() ? QStringLiteral("산") : QString()) + numberText(r.lotMain, r.lotSub));
+    e.building = text(r.building);
+    return e;
+}
+
+// Marks every name that holds `needle`: one pass of memmem over the packed names, which lie
+// one to a line, so a match never runs across two.
+void RoadAddressTable::markNames(const QByteArray &needle, std::vector<quint64> &bits, quint64 *rows) const
+{
+    // Counting the rows of the names only tells which word is the narrowest: past this bound
+    // it makes no difference.
+    const quint64 bound = quint64(m_rowCount) + 1;
+    const char *at = m_namesText;
+    const char *end = m_namesText + m_namesTextSize;
+    const size_t length = static_cast<size_t>(needle.size());
+    while (at < end) {
+        const void *hit = memmem(at, static_cast<size_t>(end - at), needle.constData(), length);
+        if (!hit)
+            break;
+        const quint32 offset = static_cast<quint32>(static_cast<const char *>(hit) - m_namesText);
+        // The name that holds the match: the last that begins at or before it.
+        const quint32 *next = std::upper_bound(m_nameStarts, m_nameStarts + m_nameCount + 1, offset);
+        const quint32 id = static_cast<quint32>(next - m_nameStarts) - 1;
+        if (id >= m_nameCount)
+            break;
+        bits[id >> 6] |= quint64(1) << (id & 63);
+        if (*rows < bound) {
+            for (quint32 p = m_postingStarts[id]; p < m_postingStarts[id + 1] && *rows < bound; ++p)
+                *rows += m_postings[p].count;
+        }
+        at = m_namesText + m_nameStarts[id + 1]; // on with the next name
+    }
+}
+
+bool RoadAddressTable::rowMatches(const RoadAddressRow &r, const std::vector<Word> &words,
+                                  const QByteArray &code, bool underground) const
+{
+    if (underground && !r.underground())
+        return false;
+    // The code is five digits with its leading zeros: the typed ones are its start.
+    if (!code.isEmpty() && r.code() / power10(5 - int(code.size())) != code.toUInt())
+        return false;
+    for (const Word &w : words) {
+        if (w.text.isEmpty()) {
+            if (!w.number.matches(r.buildingMain, r.buildingSub)
+                && !(r.lotMain && w.number.matches(r.lotMain, r.lotSub)))
+                return false;
+            continue;
+        }
+        if (!w.number.given) {
+            if (!(w.holds(r.road) || w.holds(r.building) || w.holds(r.dong) || w.holds(r.ri)
+                  || w.holds(r.eupmyeon) || w.holds(r.sigungu) || w.holds(r.sido)))
+                return false;
+            continue;
+        }
+        const bool onRoad = w.holds(r.road) && w.number.matches(r.buildingMain, r.buildingSub);
+        const bool onLot = r.lotMain && (w.holds(r.dong) || w.holds(r.ri) || w.holds(r.eupmyeon))
+            && w.number.matches(r.lotMain, r.lotSub);
+        if (!onRoad && !onLot)
+            return false;
+    }
+    return true;
+}
+
+std::vector<quint32> RoadAddressTable::find(const QString &typed, int limit) const
+{
+    std::vector<quint32> found;
+    if (!isOpen() || limit <= 0 || m_rowCount == 0)
+        return found;
+
+    // The words: blanks and commas part them; a number right after a name ("테헤란로152")
+    // is a word of its own.
+    QString normal = typed.normalized(QString::NormalizationForm_C);
+    normal.replace(u',', u' ');
+    QStringList tokens;
+    for (const QString &token : normal.split(u' ', Qt::SkipEmptyParts)) {
+        qsizetype cut = token.size();
+        while (cut > 0 && (isDigit(token.at(cut - 1)) || token.at(cut - 1) == u'-'))
+            --cut;
+        if (cut > 0 && cut < token.size() && isNumberToken(token.mid(cut))) {
+            tokens << token.left(cut) << token.mid(cut);
+        } else {
+            tokens << token;
+        }
+    }
+
+    std::vector<Word> words;
+    QByteArray code;
+    bool underground = false;
+    const size_t bitWords = (size_t(m_nameCount) + 63) / 64;
+    for (qsizetype t = 0; t < tokens.size(); ++t) {
+        const QString &token = tokens.at(t);
+        if (token == QStringLiteral("지하")) {
+            underground = true;
+            continue;
+        }
+        if (isNumberToken(token)) {
+            if (t == 0 && isAllDigits(token) && token.size() >= 3 && token.size() <= 5) {
+                code = token.toLatin1();
+                continue;
+            }
+            if (!words.empty() && !words.back().number.given) {
+                words.back().number = typedNumber(token);
+                continue;
+            }
+            Word w;
+            w.number = typedNumber(token);
+            words.push_back(std::move(w));
+            continue;
+        }
+        Word w;
+        w.text = token.toUtf8();
+        w.bits.assign(bitWords, 0);
+        markNames(w.text, w.bits, &w.rows);
+        if (w.rows == 0)
+            return found; // a word found nowhere: no row can hold it
+        words.push_back(std::move(w));
+    }
+
+    // The narrowest word leads: only the rows of its names are looked at.
+    const Word *lead = nullptr;
+    for (const Word &w : words) {
+        if (!w.text.isEmpty() && (!lead || w.rows < lead->rows))
+            lead = &w;
+    }
+    const auto take = [&](quint32 index) {
+        if (rowMatches(m_rows[index], words, code, underground))
+            found.push_back(index);
+        return found.size() < size_t(limit);
+    };
+
+    if (!lead && !code.isEmpty()) {
+        // A code alone: its rows in the order of their codes, found by halving.
+        const int k = static_cast<int>(code.size());
+        const quint32 low = code.toUInt() * power10(5 - k);
+        const quint32 high = (code.toUInt() + 1) * power10(5 - k);
+        const auto codeOf = [this](quint32 row) { return row < m_rowCount ? m_rows[row].code() : 0x1FFFFu; };
+        const quint32 *begin =
+            std::lower_bound(m_codeOrder, m_codeOrder + m_rowCount, low,
+                             [&](quint32 row, quint32 value) { return codeOf(row) < value; });
+        for (const quint32 *p = begin; p < m_codeOrder + m_rowCount && codeOf(*p) < high; ++p) {
+            if (!take(*p))
+                break;
+        }
+        return found;
+    }
+    if (!lead && words.empty() && !underground)
+        return found;
+
+    if (!lead || lead->rows > m_rowCount / 8) {
+        // A word held by a large part of the country: the rows in order, from the first.
+        for (quint32 i = 0; i < m_rowCount; ++i) {
+            if (!take(i))
+                break;
+        }
+        return found;
+    }
+
+    // The ranges of the lead word's names, in table order, joined where they meet.
+    std::vector<RowRange> ranges;
+    for (size_t b = 0; b < lead->bits.size(); ++b) {
+        for (quint64 bits = lead->bits[b]; bits; bits &= bits - 1) {
+            const quint32 id = static_cast<quint32>(b * 64 + static_cast<size_t>(__builtin_ctzll(bits)));
+            for (quint32 p = m_postingStarts[id]; p < m_postingStarts[id + 1]; ++p)
+                ranges.push_back(m_postings[p]);
+        }
+    }
+    std::sort(ranges.begin(), ranges.end(),
+              [](const RowRange &a, const RowRange &b) { return a.first < b.first; });
+    quint32 next = 0; // rows before it are done
+    for (const RowRange &range : ranges) {
+        const quint64 end = qMin<quint64>(quint64(range.first) + range.count, m_rowCount);
+        for (quint64 i = qMax<quint64>(range.first, next); i < end; ++i) {
+            if (!take(static_cast<quint32>(i)))
+                return found;
+        }
+        next = static_cast<quint32>(qMax<quint64>(next, end));
+    }
+    return found;
+}
+
+} // namespace vexal::search
