@@ -1,5 +1,6 @@
 #include "DbzCommand.h"
 
+#include "AddressCommand.h"
 #include "BirthdayCommands.h"
 #include "DuplicatesCommand.h"
 #include "access/PasswordFile.h"
@@ -789,6 +790,8 @@ QByteArray usageText()
                "       vexal-dbz edit FILE NAME FIELD=VALUE ...\n"
                "       vexal-dbz delete FILE NAME\n"
                "       vexal-dbz zipcode import CSV ZIPDBZ\n"
+               "       vexal-dbz address import FILE|ZIP ... TABLE\n"
+               "       vexal-dbz address find TABLE TEXT\n"
                "       vexal-dbz export vcard|csv [--cp949] FILE OUT\n"
                "       vexal-dbz import vcard|csv [--rename] [--truncate] [--stamp-now] FILE IN\n"
                "       vexal-dbz sync FILE --url URL --user NAME [--book NAME|URL]\n"
@@ -811,6 +814,14 @@ QByteArray usageText()
                "  zipcode import CSV ZIPDBZ build the postal code table ZIPDBZ (ZipCode.DBZ) from\n"
                "                            a CSV list SEQ,ZIPCODE,SIDO,GUGUN,DONG,BUNJI in CP949;\n"
                "                            bad rows are reported with their line and skipped\n"
+               "  address import FILE|ZIP ... TABLE\n"
+               "                            build the road-name address table TABLE\n"
+               "                            (Addresses.DBZ) from the address files of juso.go.kr\n"
+               "                            or epost.kr, zipped or not, all provinces at once;\n"
+               "                            bad rows are reported with file and line and skipped\n"
+               "  address find TABLE TEXT   write the addresses the postal code window lists for\n"
+               "                            TEXT as CSV: code, road-name address, lot-number\n"
+               "                            address, building\n"
                "  export vcard FILE OUT     write every person as vCard 4.0 (UTF-8) to OUT\n"
                "  export csv FILE OUT       write every person as CSV (UTF-8; --cp949 for\n"
                "                            spreadsheets that expect it) to OUT\n"
@@ -886,6 +897,8 @@ int runDbzCommand(const QStringList &args, QIODevice *out, QIODevice *err)
     }
     if (command == QLatin1String("zipcode"))
         return zipcode(args, out, err);
+    if (command == QLatin1String("address"))
+        return addressCommand(args, out, err);
     if (command == QLatin1String("export"))
         return exportPeople(args, out, err);
     if (command == QLatin1String("import"))
