@@ -65,6 +65,17 @@ private:
     int m_maxBytes;
 };
 
+// The postal code box: five digits or the former "999-999", typed or pasted.
+class PostalCodeInput : public QValidator {
+public:
+    using QValidator::QValidator;
+
+    State validate(QString &input, int &) const override
+    {
+        return store::isPostalCodeTyping(input) ? Acceptable : Invalid;
+    }
+};
+
 // The picture banner across the top: a colour run with the program's name.
 QPixmap bannerPicture(const QSize &size, const QString &title)
 {
@@ -155,7 +166,7 @@ constexpr InputSpec kInputs[] = {
     {Field::Zumin, "residentNumberEdit", InputKind::Masked, 0, "999999-9999999;1;_", 0, 6, false},
     {Field::BloodType, "bloodTypeEdit", InputKind::Line, 2, nullptr, 1, 6, false},
     {Field::Hobby, "hobbyEdit", InputKind::Line, 40, nullptr, 0, 7, false},
-    {Field::ZipCode, "postalCodeEdit", InputKind::Masked, 0, "999-999;1;_", 1, 7, false},
+    {Field::ZipCode, "postalCodeEdit", InputKind::Masked, 7, nullptr, 1, 7, false},
     {Field::Address, "addressEdit", InputKind::Line, 100, nullptr, 0, 8, true},
     {Field::Cars, "carBox", InputKind::Choice, 0, nullptr, 0, 9, false},
     {Field::ResPect, "respectedPersonEdit", InputKind::Line, 10, nullptr, 1, 9, false},
@@ -227,7 +238,12 @@ void PersonDialog::buildInputs()
         }
         case InputKind::Masked: {
             auto *edit = new ui::FlatMaskEdit(this);
-            edit->setEditMask(QString::fromUtf8(entry.mask));
+            if (entry.mask) {
+                edit->setEditMask(QString::fromUtf8(entry.mask));
+            } else { // the postal code: no mask, for it has two forms
+                edit->setMaxLength(entry.maxBytes);
+                edit->setValidator(new PostalCodeInput(edit));
+            }
             input = edit;
             break;
         }
@@ -421,6 +437,8 @@ store::PersonInput PersonDialog::input() const
             break;
         case InputKind::Masked:
             text = static_cast<const ui::FlatMaskEdit *>(input)->text();
+            if (entry.field == Field::ZipCode)
+                text = store::postalCodeFromBox(text);
             break;
         case InputKind::Choice:
             text = chosenText(static_cast<const QComboBox *>(input));

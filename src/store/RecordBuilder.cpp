@@ -2,6 +2,8 @@
 
 #include "text/Cp949.h"
 
+#include <QRegularExpression>
+
 namespace vexal::store {
 namespace {
 
@@ -101,6 +103,21 @@ QString dateStamp(const QDateTime &when)
         .arg(t.hour())
         .arg(t.minute())
         .arg(t.second());
+}
+
+bool isPostalCodeTyping(const QString &typed)
+{
+    static const QRegularExpression form(QStringLiteral("^(\\d{0,6}|\\d{3}-\\d{0,3})$"));
+    return form.match(typed).hasMatch();
+}
+
+QString postalCodeFromBox(const QString &typed)
+{
+    const QString code = typed.trimmed();
+    if (code.isEmpty())
+        return kUntouchedZipCode;
+    static const QRegularExpression six(QStringLiteral("^\\d{6}$"));
+    return six.match(code).hasMatch() ? code.left(3) + QLatin1Char('-') + code.mid(3) : typed;
 }
 
 QString storedText(Field field, const QString &input)

@@ -29,6 +29,14 @@ extern const QString kUntouchedZumin;   // "      -       "
 extern const QString kUntouchedZipCode; // "   -   "
 extern const QString kUntouchedBirth;   // "    년  월  일"
 
+// The postal code box takes today's five digits ("06236") and the former form ("135-080").
+// Whether `typed` can still become one of them: digits only, up to six, or three digits, "-"
+// and up to three more. A stored value loads into the box whatever its form.
+bool isPostalCodeTyping(const QString &typed);
+// What the box's text is stored as: nothing typed is the untouched box (stored as "000-000",
+// as ever), six digits get their "-" ("135080" is "135-080"), anything else stays as typed.
+QString postalCodeFromBox(const QString &typed);
+
 // The save time stamp: "2000년 8월 5일 14시 3분 9초 " (no leading zeros, ends in a space).
 QString dateStamp(const QDateTime &when);
 

@@ -80,7 +80,7 @@ QByteArray fileBytes()
 }
 
 // A record with every field filled in, as if added earlier.
-PersonRecord fullRecord(const QString &name)
+PersonRecord fullRecord(const QString &name, const QString &postalCode = QStringLiteral("135-080"))
 {
     store::PersonInput in;
     in.Name = name;
@@ -97,7 +97,7 @@ PersonRecord fullRecord(const QString &name)
     in.Zumin = QStringLiteral("700102-2345678");
     in.BloodType = QStringLiteral("AB");
     in.Hobby = QStringLiteral("[빠짐]");
-    in.ZipCode = QStringLiteral("135-080");
+    in.ZipCode = postalCode;
     in.Address = QStringLiteral("서울특별시 강남구 역삼동 123-45");
     in.Cars = QStringLiteral("있다");
     in.ResPect = QStringLiteral("세종대왕");
@@ -283,8 +283,14 @@ private slots:
                                   << "20010203" << Field::Birth << "2001년02월03일";
         QTest::newRow("resident number partly typed") << "residentNumberEdit"
                                                       << "123456" << Field::Zumin << "123456-       ";
-        QTest::newRow("postal code") << "postalCodeEdit"
-                                     << "135080" << Field::ZipCode << "135-080";
+        QTest::newRow("postal code, six digits") << "postalCodeEdit"
+                                                 << "135080" << Field::ZipCode << "135-080";
+        QTest::newRow("postal code, former form") << "postalCodeEdit"
+                                                  << "135-080" << Field::ZipCode << "135-080";
+        QTest::newRow("postal code, five digits") << "postalCodeEdit"
+                                                  << "06236" << Field::ZipCode << "06236";
+        QTest::newRow("postal code, letters refused") << "postalCodeEdit"
+                                                      << "06a23-6" << Field::ZipCode << "06236";
         QTest::newRow("memo lines") << "memoEdit"
                                     << "a\nb\n"
                                     << Field::Memo << "a\r\nb\r\n";
@@ -415,8 +421,11 @@ private slots:
         QTest::addColumn<int>("sexIndex");
         QTest::addColumn<int>("carIndex");
         QTest::addColumn<QString>("memoShown");
-        QTest::newRow("every field") << false << 1 << 0 << QStringLiteral("첫 줄\n둘째 줄");
-        QTest::newRow("blank lists, empty memo") << true << -1 << -1 << QString();
+        QTest::addColumn<QString>("postalCode");
+        QTest::newRow("every field") << false << 1 << 0 << QStringLiteral("첫 줄\n둘째 줄") << "135-080";
+        QTest::newRow("five-digit postal code")
+            << false << 1 << 0 << QStringLiteral("첫 줄\n둘째 줄") << "06236";
+        QTest::newRow("blank lists, empty memo") << true << -1 << -1 << QString() << "";
     }
     void editWithoutChanges()
     {
@@ -424,8 +433,9 @@ private slots:
         QFETCH(int, sexIndex);
         QFETCH(int, carIndex);
         QFETCH(QString, memoShown);
+        QFETCH(QString, postalCode);
         const PersonRecord edited =
-            sparse ? sparseRecord(QStringLiteral("가")) : fullRecord(QStringLiteral("가"));
+            sparse ? sparseRecord(QStringLiteral("가")) : fullRecord(QStringLiteral("가"), postalCode);
         const QByteArray old = testing::bookOf({QStringLiteral("A"), QStringLiteral("B")})
             + testing::bytesOf(edited) + testing::bookOf({QStringLiteral("C")});
         QVERIFY(testing::writeFile(kDbz, old));
