@@ -1,6 +1,7 @@
 #include "search/PostalCodeDialog.h"
 
 #include "io/Pump.h"
+#include "search/RoadAddressPanel.h"
 #include "search/ZipCode.h"
 #include "ui/Accessible.h"
 #include "ui/FlatControls.h"
@@ -30,6 +31,9 @@ const QString kMissingTableText = QStringLiteral("우편번호 DBZ 파일을 찾
 const QString kMissingTableCaption = QStringLiteral("에러 발생");
 const QString kDoneText = QStringLiteral("검색이 끝났습니다.");
 const QString kDoneCaption = QStringLiteral("완료");
+
+// The address field's room, in CP949 bytes.
+constexpr int kAddressBytes = 100;
 
 enum Column { ZipColumn, SidoColumn, GuColumn, DongColumn, BunjiColumn, ColumnCount };
 
@@ -61,7 +65,11 @@ PostalCodeDialog::PostalCodeDialog(const ui::Theme &theme, QWidget *parent, ui::
     heading->setPalette(band);
     outer->addWidget(heading);
 
-    auto *boxes = new QHBoxLayout;
+    m_addressPanel = new RoadAddressPanel(this);
+    outer->addWidget(m_addressPanel);
+
+    m_formerBoxes = new QWidget(this);
+    auto *boxes = new QHBoxLayout(m_formerBoxes);
     boxes->setContentsMargins(10, 0, 10, 0);
     boxes->setSpacing(6);
     m_codeEdit = new ui::FlatMaskEdit(this);
@@ -81,7 +89,7 @@ PostalCodeDialog::PostalCodeDialog(const ui::Theme &theme, QWidget *parent, ui::
     boxes->addWidget(m_townEdit);
     boxes->addStretch(1);
     boxes->addWidget(m_searchButton);
-    outer->addLayout(boxes);
+    outer->addWidget(m_formerBoxes);
 
     m_rows = new QTableWidget(0, ColumnCount, this);
     m_rows->setObjectName(QStringLiteral("rowList"));
@@ -131,8 +139,28 @@ PostalCodeDialog::PostalCodeDialog(const ui::Theme &theme, QWidget *parent, ui::
     } else {
         setTabOrder(m_rows, m_cancelButton);
     }
-    m_codeEdit->setFocus();
-    setThemedControls(theme, {m_codeEdit, m_townEdit});
+    setTabOrder(m_cancelButton, m_addressPanel->searchEdit());
+    setThemedControls(theme, {m_codeEdit, m_townEdit, m_addressPanel->searchEdit()});
+    connect(m_addressPanel, &RoadAddressPanel::tableChanged, this, &PostalCodeDialog::showAddressSearch);
+    connect(m_addressPanel, &RoadAddressPanel::rowActivated, this, &PostalCodeDialog::rowDoubleClicked);
+    connect(m_addressPanel, &RoadAddressPanel::importFinished, this, [this] {
+        if (m_closePending) {
+            m_closePending = false;
+            QDialog::done(m_pendingResult);
+        }
+    });
+    showAddressSearch(m_addressPanel->hasTable());
+}
+
+void PostalCodeDialog::showAddressSearch(bool has)
+{
+    m_formerBoxes->setVisible(!has);
+    m_rows->setVisible(!has);
+    m_searchButton->setDefault(!has);
+    if (has)
+        m_addressPanel->searchEdit()->setFocus();
+    else
+        m_codeEdit->setFocus();
 }
 
 bool PostalCodeDialog::eventFilter(QObject *watched, QEvent *event)
@@ -151,6 +179,7 @@ void PostalCodeDialog::setButtonsEnabled(bool enabled)
     if (m_handBackButton)
         m_handBackButton->setEnabled(enabled);
     m_cancelButton->setEnabled(enabled);
+    m_addressPanel->setEnabled(enabled); // no import during a search
 }
 
 void PostalCodeDialog::addRow(const ZipRow &row)
@@ -199,8 +228,25 @@ void PostalCodeDialog::search()
 
 void PostalCodeDialog::handBack()
 {
-    if (!handsBack())
+    if (!handsBack() || m_addressPanel->importing())
         return;
+    if (m_addressPanel->hasTable()) {
+        RoadAddressEntry entry;
+        if (!m_addressPanel->currentEntry(&entry)) {
+            reject();
+            return;
+        }
+        if (m_zipBox)
+            m_zipBox->setText(entry.code);
+        if (m_addressBox) {
+            // The address as it is written, the cursor after it for the detail (", 12층").
+            m_addressBox->setText(writtenAddress(entry, kAddressBytes));
+            m_addressBox->setCursorPosition(static_cast<int>(m_addressBox->text().size()));
+            m_addressBox->setFocus();
+        }
+        accept();
+        return;
+    }
     const QModelIndexList chosen = m_rows->selectionModel()->selectedRows();
     if (chosen.isEmpty()) {
         reject();
@@ -236,6 +282,13 @@ void PostalCodeDialog::rowDoubleClicked()
 
 void PostalCodeDialog::done(int result)
 {
+    if (m_addressPanel->importing()) {
+        // Closing stops the import; the old table stays.
+        m_addressPanel->cancelImport();
+        m_closePending = true;
+        m_pendingResult = result;
+        return;
+    }
     if (m_searching) {
         if (!m_closePending) {
             m_closePending = true;

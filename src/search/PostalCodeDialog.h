@@ -16,6 +16,7 @@ class FlatMaskEdit;
 namespace vexal::search {
 
 struct ZipRow;
+class RoadAddressPanel;
 
 // The postal code lookup, "우편번호 검색": searches ZipCode.DBZ by a complete postal code or by
 // the beginning of a town name and lists the matching rows.
@@ -24,6 +25,10 @@ struct ZipRow;
 // chosen row back into them ("입 력", or a double-click on a row). Opened from the main menu
 // without boxes, it only looks codes up: there is no "입 력" and a double-click does nothing.
 // The theme's colours go on the two boxes. It comes up over the main window.
+//
+// With the road-name address table installed (Addresses.DBZ) the window searches it instead,
+// as the user types, and hands back the five-digit code and the address as it is written;
+// "주소 자료 가져오기…" imports that table.
 class PostalCodeDialog : public ui::ProgramDialog {
     Q_OBJECT
 
@@ -54,6 +59,8 @@ private:
     void addRow(const ZipRow &row);
 
     bool handsBack() const { return m_handBackButton != nullptr; }
+    // Shows the former boxes and list, or today's search when its table is there.
+    void showAddressSearch(bool has);
 
     ui::FlatMaskEdit *m_codeEdit = nullptr;  // the postal code to find
     ui::FlatEdit *m_townEdit = nullptr;      // the beginning of the town (면/읍/동)
@@ -61,6 +68,8 @@ private:
     QPushButton *m_searchButton = nullptr;   // 검 색
     QPushButton *m_handBackButton = nullptr; // 입 력 (not in the look-up-only form)
     QPushButton *m_cancelButton = nullptr;   // 취 소
+    RoadAddressPanel *m_addressPanel = nullptr;
+    QWidget *m_formerBoxes = nullptr; // the code and town boxes and 검 색
 
     QPointer<ui::FlatMaskEdit> m_zipBox;
     QPointer<QLineEdit> m_addressBox;

@@ -181,6 +181,15 @@ QString FileDialogs::getOpenFileName(QWidget *parent, const QString &caption, co
     return QFileDialog::getOpenFileName(parent, caption, dir, filter);
 }
 
+QStringList FileDialogs::getOpenFileNames(QWidget *parent, const QString &caption, const QString &dir,
+                                          const QString &filter)
+{
+    if (fileResponder())
+        return fileResponder()({FileDialogRequest::Kind::OpenMany, caption, dir, filter})
+            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return QFileDialog::getOpenFileNames(parent, caption, dir, filter);
+}
+
 FileDialogs::Responder FileDialogs::setResponder(Responder responder)
 {
     Responder previous = std::move(fileResponder());

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QQueue>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -66,7 +67,7 @@ public:
 
 // The file dialogs, a seam in the same style. An empty result means the user cancelled.
 struct FileDialogRequest {
-    enum class Kind { Open, Save };
+    enum class Kind { Open, Save, OpenMany };
     Kind kind = Kind::Open;
     QString caption;
     QString dir;
@@ -81,6 +82,10 @@ public:
                                    const QString &filter = QString());
     static QString getOpenFileName(QWidget *parent, const QString &caption, const QString &dir = QString(),
                                    const QString &filter = QString());
+
+    // Several files at once; a responder answers them one to a line.
+    static QStringList getOpenFileNames(QWidget *parent, const QString &caption,
+                                        const QString &dir = QString(), const QString &filter = QString());
 
     static Responder setResponder(Responder responder);
 };
