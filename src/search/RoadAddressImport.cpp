@@ -8,6 +8,7 @@
 #include <QList>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <memory>
 #include <numeric>
@@ -66,27 +67,6 @@ bool endsWithAny(const QByteArray &name, std::initializer_list<const char *> end
             return true;
     }
     return false;
-}
-
-// A number column: empty is 0; anything but digits, or more than a row holds, fails.
-bool number(const QByteArray &value, quint16 *out)
-{
-    if (value.isEmpty()) {
-        *out = 0;
-        return true;
-    }
-    bool ok = false;
-    const uint n = value.toUInt(&ok);
-    if (!ok || n > 0xFFFF
-        || !std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; }))
-        return false;
-    *out = static_cast<quint16>(n);
-    return true;
-}
-
-QString fromUtf8(const QByteArray &b)
-{
-    return QString::fromUtf8(b);
 }
 
 } // namespace
@@ -172,97 +152,147 @@ AddressColumns addressColumns(const QByteArray &firstLine)
     return c;
 }
 
-AddressLine addressLine(const QByteArray &line, const AddressColumns &columns)
-{
-    AddressLine a;
-    const QList<QByteArray> v = splitColumns(line);
-    if (v.size() != columns.count) {
-        a.problem = QStringLiteral("%1 columns instead of %2").arg(v.size()).arg(columns.count);
-        return a;
-    }
-    const auto value = [&v](int column) { return column >= 0 ? v.at(column) : QByteArray(); };
-    const QByteArray code = value(columns.code);
-    if (code.size() != 5
-        || !std::all_of(code.begin(), code.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-        a.problem = QStringLiteral("postal code \"%1\" is not five digits").arg(fromUtf8(code));
-        return a;
-    }
-    a.code = code.toUInt();
-    a.sido = value(columns.sido);
-    a.sigungu = value(columns.sigungu);
-    a.road = value(columns.road);
-    if (a.sido.isEmpty() || a.road.isEmpty()) {
-        a.problem = a.sido.isEmpty() ? QStringLiteral("no province") : QStringLiteral("no road name");
-        return a;
-    }
-    if (!number(value(columns.buildingMain), &a.buildingMain) || a.buildingMain == 0
-        || !number(value(columns.buildingSub), &a.buildingSub)) {
-        a.problem = QStringLiteral("building number \"%1-%2\" is not a number")
-                        .arg(fromUtf8(value(columns.buildingMain)), fromUtf8(value(columns.buildingSub)));
-        return a;
-    }
-    if (!number(value(columns.lotMain), &a.lotMain) || !number(value(columns.lotSub), &a.lotSub)) {
-        a.problem = QStringLiteral("lot number \"%1-%2\" is not a number")
-                        .arg(fromUtf8(value(columns.lotMain)), fromUtf8(value(columns.lotSub)));
-        return a;
-    }
-    a.underground = value(columns.underground) == "1";
-    a.mountain = value(columns.mountain) == "1";
-    a.eupmyeon = value(columns.eupmyeon);
-    a.dong = value(columns.town);
-    a.ri = value(columns.ri);
-    // The 읍 or 면 belongs in the road-name address, the 동 in its brackets; a file names the
-    // 읍 or 면 once as the town (road-name files) or twice (postal code files).
-    if (a.eupmyeon.isEmpty() && endsWithAny(a.dong, {"읍", "면"}))
-        a.eupmyeon = a.dong;
-    if (a.dong == a.eupmyeon)
-        a.dong.clear();
-    a.building = value(columns.building);
-    if (a.building.isEmpty())
-        a.building = value(columns.otherBuilding);
-    a.ok = true;
-    return a;
-}
-
-QByteArray addressTextAsUtf8(const QByteArray &bytes)
-{
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        return bytes.mid(3);
-    return isUtf8(bytes) ? bytes : text::utf8FromCp949(bytes);
-}
-
 namespace {
 
-// The rows gathered from all files, with their names numbered as they come.
+// A column of a line, where it lies in the file's bytes.
+struct Column {
+    const char *at = nullptr;
+    int size = 0;
+    bool is(char c) const { return size == 1 && *at == c; }
+};
+
+// Up to this many columns are split; a line with more is a bad row anyway.
+constexpr int kMaxColumns = 40;
+
+// Splits [line, end) at '|', each column without the blanks around it. Returns the count.
+int splitLine(const char *line, const char *end, Column *columns)
+{
+    int count = 0;
+    for (const char *at = line;;) {
+        const char *bar = static_cast<const char *>(std::memchr(at, '|', static_cast<size_t>(end - at)));
+        const char *stop = bar ? bar : end;
+        if (count < kMaxColumns) {
+            const char *b = at, *e = stop;
+            while (b < e && (*b == ' ' || *b == '\t'))
+                ++b;
+            while (e > b && (e[-1] == ' ' || e[-1] == '\t'))
+                --e;
+            columns[count] = {b, static_cast<int>(e - b)};
+        }
+        ++count;
+        if (!bar)
+            return count;
+        at = bar + 1;
+    }
+}
+
+// A number column: empty is 0; anything but digits, or more than a row holds, fails.
+bool numberColumn(const Column &c, quint16 *out)
+{
+    quint32 n = 0;
+    for (int i = 0; i < c.size; ++i) {
+        if (c.at[i] < '0' || c.at[i] > '9' || i >= 6)
+            return false;
+        n = n * 10 + static_cast<quint32>(c.at[i] - '0');
+    }
+    if (n > 0xFFFF)
+        return false;
+    *out = static_cast<quint16>(n);
+    return true;
+}
+
+// The rows gathered from all files, with their names numbered as they come. A file's names
+// are looked up by their bytes in that file first, so that each distinct name of a file is
+// converted from CP949 only once.
 class TableBuilder {
 public:
-    TableBuilder() { id(QByteArray()); }
+    TableBuilder() { globalId(QByteArray()); }
 
-    void add(const AddressLine &a)
+    // Names of the next file, in its encoding; `text` must live until the next call.
+    void beginFile(bool cp949)
     {
-        RoadAddressRow r{};
-        r.sido = id(a.sido);
-        r.sigungu = id(a.sigungu);
-        r.eupmyeon = id(a.eupmyeon);
-        r.dong = id(a.dong);
-        r.ri = id(a.ri);
-        r.road = id(a.road);
-        r.building = id(a.building);
-        r.buildingMain = a.buildingMain;
-        r.buildingSub = a.buildingSub;
-        r.lotMain = a.lotMain;
-        r.lotSub = a.lotSub;
-        r.codeAndFlags = a.code | (a.underground ? RoadAddressRow::kUnderground : 0)
-            | (a.mountain ? RoadAddressRow::kMountain : 0);
-        m_rows.push_back(r);
+        m_cp949 = cp949;
+        m_slots.clear();
+        m_localCount = 0;
+        m_last.fill(Last());
     }
+
+    QString decoded(const Column &c) const
+    {
+        const QByteArray bytes(c.at, c.size);
+        return m_cp949 ? text::fromCp949(bytes) : QString::fromUtf8(bytes);
+    }
+
+    // `slot` is the column's place in the line: a column often repeats the line above it
+    // (the province and district always, the road and town mostly), which is tried first.
+    quint32 id(int slot, const Column &c)
+    {
+        if (c.size == 0)
+            return 0;
+        Last &last = m_last[static_cast<size_t>(slot) % m_last.size()];
+        if (last.size == c.size && std::memcmp(last.at, c.at, static_cast<size_t>(c.size)) == 0)
+            return last.id;
+        const quint32 n = lookUp(c);
+        last = {c.at, c.size, n};
+        return n;
+    }
+
+private:
+    // The file's names by their bytes: open addressing in a table of twice as many slots.
+    quint32 lookUp(const Column &c)
+    {
+        const quint64 hash = hashOf(c);
+        if (m_slots.empty() || m_localCount * 2 >= m_slots.size())
+            grow();
+        const size_t mask = m_slots.size() - 1;
+        for (size_t i = static_cast<size_t>(hash) & mask;; i = (i + 1) & mask) {
+            Slot &slot = m_slots[i];
+            if (!slot.at) {
+                const QByteArray bytes(c.at, c.size);
+                slot = {c.at, c.size, globalId(m_cp949 ? text::utf8FromCp949(bytes) : bytes), hash};
+                ++m_localCount;
+                return slot.id;
+            }
+            if (slot.hash == hash && slot.size == c.size
+                && std::memcmp(slot.at, c.at, static_cast<size_t>(c.size)) == 0)
+                return slot.id;
+        }
+    }
+
+    static quint64 hashOf(const Column &c)
+    {
+        quint64 h = 1469598103934665603ull; // FNV-1a
+        for (int i = 0; i < c.size; ++i)
+            h = (h ^ static_cast<unsigned char>(c.at[i])) * 1099511628211ull;
+        return h ^ (h >> 29);
+    }
+
+    void grow()
+    {
+        std::vector<Slot> old = std::move(m_slots);
+        m_slots.assign(old.empty() ? 4096 : old.size() * 2, Slot());
+        const size_t mask = m_slots.size() - 1;
+        for (const Slot &slot : old) {
+            if (!slot.at)
+                continue;
+            size_t i = static_cast<size_t>(slot.hash) & mask;
+            while (m_slots[i].at)
+                i = (i + 1) & mask;
+            m_slots[i] = slot;
+        }
+    }
+
+public:
+    bool isEupMyeon(quint32 id) const { return m_eupMyeon[id]; }
+
+    void add(const RoadAddressRow &r) { m_rows.push_back(r); }
     qint64 rowCount() const { return static_cast<qint64>(m_rows.size()); }
 
     // The table's bytes: the names in byte order, the rows sorted and without repeats.
     QByteArray build();
 
 private:
-    quint32 id(const QByteArray &name)
+    quint32 globalId(const QByteArray &name)
     {
         const auto it = m_ids.constFind(name);
         if (it != m_ids.constEnd())
@@ -270,13 +300,87 @@ private:
         const quint32 n = static_cast<quint32>(m_names.size());
         m_ids.insert(name, n);
         m_names.push_back(name);
+        m_eupMyeon.push_back(endsWithAny(name, {"읍", "면"}));
         return n;
     }
 
+    struct Last {
+        const char *at = nullptr;
+        int size = -1;
+        quint32 id = 0;
+    };
+    std::array<Last, kMaxColumns> m_last;
+    bool m_cp949 = false;
+    struct Slot {
+        const char *at = nullptr;
+        int size = 0;
+        quint32 id = 0;
+        quint64 hash = 0;
+    };
+    std::vector<Slot> m_slots;
+    size_t m_localCount = 0;
     QHash<QByteArray, quint32> m_ids;
     std::vector<QByteArray> m_names;
+    std::vector<bool> m_eupMyeon;
     std::vector<RoadAddressRow> m_rows;
 };
+
+// One line made into a row; false with `problem` said when it is a bad row.
+bool parseLine(const Column *v, int count, const AddressColumns &c, TableBuilder &names, RoadAddressRow *row,
+               QString *problem)
+{
+    if (count != c.count) {
+        *problem = QStringLiteral("%1 columns instead of %2").arg(count).arg(c.count);
+        return false;
+    }
+    const auto at = [v](int column) { return column >= 0 ? v[column] : Column(); };
+    RoadAddressRow r{};
+    const Column code = at(c.code);
+    quint32 codeValue = 0;
+    bool codeOk = code.size == 5;
+    for (int i = 0; codeOk && i < 5; ++i) {
+        codeOk = code.at[i] >= '0' && code.at[i] <= '9';
+        codeValue = codeValue * 10 + static_cast<quint32>(code.at[i] - '0');
+    }
+    if (!codeOk) {
+        *problem = QStringLiteral("postal code \"%1\" is not five digits").arg(names.decoded(code));
+        return false;
+    }
+    if (!numberColumn(at(c.buildingMain), &r.buildingMain) || r.buildingMain == 0
+        || !numberColumn(at(c.buildingSub), &r.buildingSub)) {
+        *problem = QStringLiteral("building number \"%1-%2\" is not a number")
+                       .arg(names.decoded(at(c.buildingMain)), names.decoded(at(c.buildingSub)));
+        return false;
+    }
+    if (!numberColumn(at(c.lotMain), &r.lotMain) || !numberColumn(at(c.lotSub), &r.lotSub)) {
+        *problem = QStringLiteral("lot number \"%1-%2\" is not a number")
+                       .arg(names.decoded(at(c.lotMain)), names.decoded(at(c.lotSub)));
+        return false;
+    }
+    r.sido = names.id(c.sido, at(c.sido));
+    r.road = names.id(c.road, at(c.road));
+    if (r.sido == 0 || r.road == 0) {
+        *problem = r.sido == 0 ? QStringLiteral("no province") : QStringLiteral("no road name");
+        return false;
+    }
+    r.sigungu = names.id(c.sigungu, at(c.sigungu));
+    r.eupmyeon = names.id(c.eupmyeon, at(c.eupmyeon));
+    r.dong = names.id(c.town, at(c.town));
+    r.ri = names.id(c.ri, at(c.ri));
+    // The 읍 or 면 belongs in the road-name address, the 동 in its brackets; a file names the
+    // 읍 or 면 once as the town (road-name files) or twice (postal code files).
+    if (r.eupmyeon == 0 && names.isEupMyeon(r.dong))
+        r.eupmyeon = r.dong;
+    if (r.dong == r.eupmyeon)
+        r.dong = 0;
+    r.building = names.id(c.building, at(c.building));
+    if (r.building == 0)
+        r.building = names.id(c.otherBuilding, at(c.otherBuilding));
+    r.codeAndFlags = codeValue | (at(c.underground).is('1') ? RoadAddressRow::kUnderground : 0)
+        | (at(c.mountain).is('1') ? RoadAddressRow::kMountain : 0);
+    *row = r;
+    return true;
+}
 
 template <typename T> void appendRaw(QByteArray &out, const std::vector<T> &items)
 {
@@ -308,8 +412,48 @@ QByteArray TableBuilder::build()
                                r.eupmyeon, r.dong, r.ri, r.lotMain, r.lotSub, r.mountain(), r.building,
                                r.code());
     };
-    std::sort(m_rows.begin(), m_rows.end(),
-              [&key](const RoadAddressRow &a, const RoadAddressRow &b) { return key(a) < key(b); });
+    // The leading parts of the order packed into one number, so that most comparisons are one:
+    // the province, district and road numbered densely among their kind, the ground and the
+    // building number. Rows alike in all of them are ordered by the whole key.
+    const auto denseOf = [this](quint32 RoadAddressRow::*field) {
+        std::vector<quint32> dense(m_names.size(), 0);
+        for (const RoadAddressRow &r : m_rows)
+            dense[r.*field] = 1;
+        quint32 next = 0;
+        for (quint32 &d : dense)
+            d = d ? next++ : 0;
+        return std::make_pair(std::move(dense), next);
+    };
+    const auto [sidoRank, sidos] = denseOf(&RoadAddressRow::sido);
+    const auto [sigunguRank, sigungus] = denseOf(&RoadAddressRow::sigungu);
+    const auto [roadRank, roads] = denseOf(&RoadAddressRow::road);
+    if (sidos <= (1u << 6) && sigungus <= (1u << 12) && roads <= (1u << 22)) {
+        struct Keyed {
+            quint64 lead;
+            quint32 index;
+        };
+        std::vector<Keyed> keyed(m_rows.size());
+        for (quint32 i = 0; i < m_rows.size(); ++i) {
+            const RoadAddressRow &r = m_rows[i];
+            keyed[i] = {(quint64(sidoRank[r.sido]) << 58) | (quint64(sigunguRank[r.sigungu]) << 46)
+                            | (quint64(roadRank[r.road]) << 24) | (quint64(r.underground()) << 23)
+                            | (quint64(r.buildingMain) << 7),
+                        i};
+        }
+        std::sort(keyed.begin(), keyed.end(), [&](const Keyed &a, const Keyed &b) {
+            if (a.lead != b.lead)
+                return a.lead < b.lead;
+            return key(m_rows[a.index]) < key(m_rows[b.index]);
+        });
+        std::vector<RoadAddressRow> sorted;
+        sorted.reserve(m_rows.size());
+        for (const Keyed &k : keyed)
+            sorted.push_back(m_rows[k.index]);
+        m_rows = std::move(sorted);
+    } else {
+        std::sort(m_rows.begin(), m_rows.end(),
+                  [&key](const RoadAddressRow &a, const RoadAddressRow &b) { return key(a) < key(b); });
+    }
     m_rows.erase(std::unique(m_rows.begin(), m_rows.end(),
                              [](const RoadAddressRow &a, const RoadAddressRow &b) {
                                  return std::memcmp(&a, &b, sizeof a) == 0;
@@ -374,10 +518,14 @@ QByteArray TableBuilder::build()
     head.rows = static_cast<quint64>(out.size());
     appendRaw(out, m_rows);
 
+    // The rows by code, and by their place among rows of the same code.
+    std::vector<quint64> codeKeys(m_rows.size());
+    for (quint32 i = 0; i < m_rows.size(); ++i)
+        codeKeys[i] = (quint64(m_rows[i].code()) << 32) | i;
+    std::sort(codeKeys.begin(), codeKeys.end());
     std::vector<quint32> byCode(m_rows.size());
-    std::iota(byCode.begin(), byCode.end(), 0u);
-    std::stable_sort(byCode.begin(), byCode.end(),
-                     [this](quint32 a, quint32 b) { return m_rows[a].code() < m_rows[b].code(); });
+    for (size_t i = 0; i < codeKeys.size(); ++i)
+        byCode[i] = static_cast<quint32>(codeKeys[i]);
     head.codeOrder = static_cast<quint64>(out.size());
     appendRaw(out, byCode);
 
@@ -527,28 +675,34 @@ AddressImportResult importRoadAddresses(const QStringList &inputs, const QString
 
     TableBuilder builder;
     QByteArray bytes;
+    Column columnsOfLine[kMaxColumns];
     for (const Source &source : sources) {
         result.status = readSource(source, &bytes, progress, &result.cancelled);
         if (!result.status || result.cancelled)
             return result;
-        const QByteArray text = addressTextAsUtf8(bytes);
-        bytes.clear();
+        // CP949 is split as it is: '|', digits, blanks and line breaks never occur inside
+        // one of its characters. Only the names are converted, each once.
+        const bool bom = bytes.startsWith("\xEF\xBB\xBF");
+        const bool cp949 = !bom && !isUtf8(bytes);
+        builder.beginFile(cp949);
+        const char *at = bytes.constData() + (bom ? 3 : 0);
+        const char *end = bytes.constData() + bytes.size();
         AddressColumns columns;
         qint64 lineNumber = 0;
-        qsizetype start = 0;
-        while (start < text.size()) {
-            qsizetype end = text.indexOf('\n', start);
-            if (end < 0)
-                end = text.size();
-            QByteArray line = text.mid(start, end - start);
-            start = end + 1;
+        while (at < end) {
+            const char *newline =
+                static_cast<const char *>(std::memchr(at, '\n', static_cast<size_t>(end - at)));
+            const char *lineEnd = newline ? newline : end;
+            const char *line = at;
+            at = newline ? newline + 1 : end;
             ++lineNumber;
-            if (line.endsWith('\r'))
-                line.chop(1);
-            if (line.trimmed().isEmpty())
+            if (lineEnd > line && lineEnd[-1] == '\r')
+                --lineEnd;
+            if (std::all_of(line, lineEnd, [](char ch) { return ch == ' ' || ch == '\t'; }))
                 continue;
             if (columns.layout == AddressLayout::Unknown) {
-                columns = addressColumns(line);
+                const QByteArray first(line, lineEnd - line);
+                columns = addressColumns(cp949 ? text::utf8FromCp949(first) : first);
                 if (columns.layout == AddressLayout::Unknown) {
                     result.status =
                         io::Status::failure(QStringLiteral("%1: %2").arg(source.label, columns.problem));
@@ -557,14 +711,20 @@ AddressImportResult importRoadAddresses(const QStringList &inputs, const QString
                 if (columns.layout == AddressLayout::PostalCode)
                     continue; // the header line
             }
-            const AddressLine a = addressLine(line, columns);
-            if (!a.ok) {
+            const int count = splitLine(line, lineEnd, columnsOfLine);
+            RoadAddressRow row;
+            QString problem;
+            if (!parseLine(columnsOfLine, count, columns, builder, &row, &problem)) {
                 ++result.skipped;
                 if (onBadRow)
-                    onBadRow(source.label, lineNumber, a.problem);
+                    onBadRow(source.label, lineNumber, problem);
                 continue;
             }
-            builder.add(a);
+            builder.add(row);
+        }
+        if (onProgress && !onProgress(qMin(done, total), total)) {
+            result.cancelled = true;
+            return result;
         }
     }
     if (builder.rowCount() == 0) {

@@ -36,21 +36,6 @@ struct AddressColumns {
 // `firstLine` in UTF-8, without its line break.
 AddressColumns addressColumns(const QByteArray &firstLine);
 
-// One line of a file, read by its columns (UTF-8 texts).
-struct AddressLine {
-    bool ok = false;
-    QString problem; // why the line is skipped, when !ok
-    QByteArray sido, sigungu, eupmyeon, dong, ri, road, building;
-    quint32 code = 0;
-    quint16 buildingMain = 0, buildingSub = 0, lotMain = 0, lotSub = 0;
-    bool underground = false;
-    bool mountain = false;
-};
-AddressLine addressLine(const QByteArray &line, const AddressColumns &columns);
-
-// The bytes of a file as UTF-8: a byte order mark dropped, CP949 converted, UTF-8 kept.
-QByteArray addressTextAsUtf8(const QByteArray &bytes);
-
 struct AddressImportResult {
     io::Status status = io::Status::success(); // a file could not be read or the table written
     bool cancelled = false;                    // stopped by the user; the old table stays
