@@ -332,7 +332,7 @@ std::vector<quint32> RoadAddressTable::find(const QString &typed, int limit) con
             continue;
         }
         if (isNumberToken(token)) {
-            if (t == 0 && isAllDigits(token) && token.size() >= 3 && token.size() <= 5) {
+            if (t == 0 && isAllDigits(token) && token.size() <= 5) {
                 code = token.toLatin1();
                 continue;
             }

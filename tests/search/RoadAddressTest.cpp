@@ -285,6 +285,7 @@ TEST_F(RoadAddressLookup, FindsWhatIsTyped)
         {"06236", {tehran152, tehran152_1}},
         {"062", {gangnamStation, tehran152, tehran152_1, raemian}},
         {"0616", {coexBongeunsa, coexYeongdong}},
+        {"06", {coexBongeunsa, coexYeongdong, gangnamStation, tehran152, tehran152_1, raemian}},
         {"06236 152-1", {tehran152_1}},
         {"강남구 테헤란로", {tehran152, tehran152_1}},
         {"수원 영통구 광교", {gwanggyo}},
