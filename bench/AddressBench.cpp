@@ -7,6 +7,7 @@
 // The lookup runs in a fresh process (--lookup), so that the import's memory is not counted.
 //
 //   vexal-bench-address [--rows N] [--provinces P] [--runs R] [--folder DIR] [--postal] [--utf8] [--text]
+//                       [--reuse]   (the files of an earlier run with the same switches)
 
 #include "AddressGenerator.h"
 #include "search/RoadAddressImport.h"
@@ -186,9 +187,15 @@ int main(int argc, char **argv)
     options.cp949 = !args.contains(QStringLiteral("--utf8"));
     options.zipped = !args.contains(QStringLiteral("--text"));
     const QString folder = value("--folder", QStringLiteral("/tmp/vexal-bench-address"));
-    QDir(folder).removeRecursively();
     auto start = Clock::now();
-    const QStringList files = bench::generateAddressFiles(folder, options);
+    QStringList files;
+    if (args.contains(QStringLiteral("--reuse"))) { // the files of an earlier run in the folder
+        for (const QString &name : QDir(folder).entryList({QStringLiteral("*.zip"), QStringLiteral("*.txt")}))
+            files << QDir(folder).filePath(name);
+    } else {
+        QDir(folder).removeRecursively();
+        files = bench::generateAddressFiles(folder, options);
+    }
     if (files.isEmpty()) {
         std::fprintf(stderr, "cannot write the files in %s\n", qPrintable(folder));
         return 1;

@@ -9,9 +9,13 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <condition_variable>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <numeric>
+#include <thread>
 #include <tuple>
 #include <vector>
 #include <zip.h>
@@ -286,6 +290,21 @@ public:
     bool isEupMyeon(quint32 id) const { return m_eupMyeon[id]; }
 
     void add(const RoadAddressRow &r) { m_rows.push_back(r); }
+
+    // Takes the rows of another builder, its names numbered as this one numbers them.
+    void absorb(TableBuilder &&other)
+    {
+        std::vector<quint32> ids(other.m_names.size());
+        for (size_t i = 0; i < ids.size(); ++i)
+            ids[i] = globalId(other.m_names[i]);
+        m_rows.reserve(m_rows.size() + other.m_rows.size());
+        for (RoadAddressRow r : other.m_rows) {
+            for (quint32 *f : {&r.sido, &r.sigungu, &r.eupmyeon, &r.dong, &r.ri, &r.road, &r.building})
+                *f = ids[*f];
+            m_rows.push_back(r);
+        }
+        other = TableBuilder();
+    }
     qint64 rowCount() const { return static_cast<qint64>(m_rows.size()); }
 
     // The table's bytes: the names in byte order, the rows sorted and without repeats.
@@ -656,6 +675,72 @@ io::Status readSource(const Source &source, QByteArray *bytes, const std::functi
 
 } // namespace
 
+namespace {
+
+// What reading one file gave: its rows, with the names numbered in a builder of its own, and
+// its bad rows by line.
+struct FileRows {
+    io::Status status = io::Status::success();
+    bool cancelled = false;
+    TableBuilder rows;
+    std::vector<std::pair<qint64, QString>> bad;
+};
+
+void readFileRows(const Source &source, FileRows *out, const std::function<bool(qint64)> &onBlock)
+{
+    QByteArray bytes;
+    out->status = readSource(source, &bytes, onBlock, &out->cancelled);
+    if (!out->status || out->cancelled)
+        return;
+    // CP949 is split as it is: '|', digits, blanks and line breaks never occur inside one of
+    // its characters. Only the names are converted, each once.
+    const bool bom = bytes.startsWith("\xEF\xBB\xBF");
+    const bool cp949 = !bom && !isUtf8(bytes);
+    TableBuilder &builder = out->rows;
+    builder.beginFile(cp949);
+    const char *at = bytes.constData() + (bom ? 3 : 0);
+    const char *end = bytes.constData() + bytes.size();
+    AddressColumns columns;
+    Column columnsOfLine[kMaxColumns];
+    qint64 lineNumber = 0;
+    while (at < end) {
+        const char *newline = static_cast<const char *>(std::memchr(at, '\n', static_cast<size_t>(end - at)));
+        const char *lineEnd = newline ? newline : end;
+        const char *line = at;
+        at = newline ? newline + 1 : end;
+        ++lineNumber;
+        if (lineEnd > line && lineEnd[-1] == '\r')
+            --lineEnd;
+        if (std::all_of(line, lineEnd, [](char ch) { return ch == ' ' || ch == '\t'; }))
+            continue;
+        if (columns.layout == AddressLayout::Unknown) {
+            const QByteArray first(line, lineEnd - line);
+            columns = addressColumns(cp949 ? text::utf8FromCp949(first) : first);
+            if (columns.layout == AddressLayout::Unknown) {
+                out->status =
+                    io::Status::failure(QStringLiteral("%1: %2").arg(source.label, columns.problem));
+                return;
+            }
+            if (columns.layout == AddressLayout::PostalCode)
+                continue; // the header line
+        }
+        const int count = splitLine(line, lineEnd, columnsOfLine);
+        RoadAddressRow row;
+        QString problem;
+        if (!parseLine(columnsOfLine, count, columns, builder, &row, &problem)) {
+            out->bad.emplace_back(lineNumber, problem);
+            continue;
+        }
+        builder.add(row);
+    }
+    builder.beginFile(cp949); // its look-ups point into the bytes, which go now
+}
+
+// Files read at once, each on a thread of its own.
+constexpr unsigned kReadingThreads = 4;
+
+} // namespace
+
 AddressImportResult importRoadAddresses(const QStringList &inputs, const QString &tablePath,
                                         const AddressBadRow &onBadRow, const AddressProgress &onProgress)
 {
@@ -667,65 +752,77 @@ AddressImportResult importRoadAddresses(const QStringList &inputs, const QString
     qint64 total = 0;
     for (const Source &s : sources)
         total += s.size;
-    qint64 done = 0;
-    const auto progress = [&](qint64 n) {
-        done += n;
-        return !onProgress || onProgress(qMin(done, total), total);
+
+    // Several files are read and split on a few threads; this one tells the progress, takes
+    // the cancel, and joins their rows in the order of the files.
+    std::vector<FileRows> files(sources.size());
+    std::atomic<qint64> done{0};
+    std::atomic<bool> cancel{false};
+    std::atomic<size_t> next{0};
+    std::mutex lock;
+    std::condition_variable finished;
+    size_t running = 0;
+    const auto work = [&] {
+        for (size_t i; (i = next++) < sources.size();) {
+            readFileRows(sources[i], &files[i], [&](qint64 n) {
+                done += n;
+                return !cancel.load();
+            });
+            if (!files[i].status)
+                cancel = true; // the import fails anyway
+        }
+        const std::lock_guard<std::mutex> hold(lock);
+        --running;
+        finished.notify_all();
     };
+    if (sources.size() == 1) {
+        // One file: read here, telling the progress as it goes.
+        readFileRows(sources.front(), &files.front(), [&](qint64 n) {
+            done += n;
+            if (onProgress && !onProgress(qMin(done.load(), total), total))
+                cancel = true;
+            return !cancel.load();
+        });
+    } else {
+        std::vector<std::thread> threads;
+        running = std::min<size_t>(
+            std::max(1u, std::min(kReadingThreads, std::thread::hardware_concurrency())), sources.size());
+        for (size_t t = 0; t < running; ++t)
+            threads.emplace_back(work);
+        {
+            std::unique_lock<std::mutex> hold(lock);
+            while (running > 0) {
+                finished.wait_for(hold, std::chrono::milliseconds(100));
+                if (onProgress && !cancel) {
+                    hold.unlock();
+                    if (!onProgress(qMin(done.load(), total), total))
+                        cancel = true;
+                    hold.lock();
+                }
+            }
+        }
+        for (std::thread &t : threads)
+            t.join();
+    }
 
     TableBuilder builder;
-    QByteArray bytes;
-    Column columnsOfLine[kMaxColumns];
-    for (const Source &source : sources) {
-        result.status = readSource(source, &bytes, progress, &result.cancelled);
-        if (!result.status || result.cancelled)
-            return result;
-        // CP949 is split as it is: '|', digits, blanks and line breaks never occur inside
-        // one of its characters. Only the names are converted, each once.
-        const bool bom = bytes.startsWith("\xEF\xBB\xBF");
-        const bool cp949 = !bom && !isUtf8(bytes);
-        builder.beginFile(cp949);
-        const char *at = bytes.constData() + (bom ? 3 : 0);
-        const char *end = bytes.constData() + bytes.size();
-        AddressColumns columns;
-        qint64 lineNumber = 0;
-        while (at < end) {
-            const char *newline =
-                static_cast<const char *>(std::memchr(at, '\n', static_cast<size_t>(end - at)));
-            const char *lineEnd = newline ? newline : end;
-            const char *line = at;
-            at = newline ? newline + 1 : end;
-            ++lineNumber;
-            if (lineEnd > line && lineEnd[-1] == '\r')
-                --lineEnd;
-            if (std::all_of(line, lineEnd, [](char ch) { return ch == ' ' || ch == '\t'; }))
-                continue;
-            if (columns.layout == AddressLayout::Unknown) {
-                const QByteArray first(line, lineEnd - line);
-                columns = addressColumns(cp949 ? text::utf8FromCp949(first) : first);
-                if (columns.layout == AddressLayout::Unknown) {
-                    result.status =
-                        io::Status::failure(QStringLiteral("%1: %2").arg(source.label, columns.problem));
-                    return result;
-                }
-                if (columns.layout == AddressLayout::PostalCode)
-                    continue; // the header line
-            }
-            const int count = splitLine(line, lineEnd, columnsOfLine);
-            RoadAddressRow row;
-            QString problem;
-            if (!parseLine(columnsOfLine, count, columns, builder, &row, &problem)) {
-                ++result.skipped;
-                if (onBadRow)
-                    onBadRow(source.label, lineNumber, problem);
-                continue;
-            }
-            builder.add(row);
-        }
-        if (onProgress && !onProgress(qMin(done, total), total)) {
-            result.cancelled = true;
+    for (size_t i = 0; i < files.size(); ++i) {
+        if (!files[i].status) {
+            result.status = files[i].status;
             return result;
         }
+    }
+    if (cancel) {
+        result.cancelled = true;
+        return result;
+    }
+    for (size_t i = 0; i < files.size(); ++i) {
+        for (const auto &[line, problem] : files[i].bad) {
+            ++result.skipped;
+            if (onBadRow)
+                onBadRow(sources[i].label, line, problem);
+        }
+        builder.absorb(std::move(files[i].rows));
     }
     if (builder.rowCount() == 0) {
         result.status =
