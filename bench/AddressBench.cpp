@@ -60,6 +60,23 @@ long memoryKb(const char *key)
     return 0;
 }
 
+// Kilobytes of the table's mapping taken in.
+long mappedKb()
+{
+    QFile f(QStringLiteral("/proc/self/smaps"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    long kb = 0;
+    bool inTable = false;
+    for (const QByteArray &line : f.readAll().split('\n')) {
+        if (!line.isEmpty() && !line.startsWith(' ') && line.contains('-') && !line.endsWith(':'))
+            inTable = line.contains("Addresses.DBZ");
+        if (inTable && line.startsWith("Rss:"))
+            kb += line.mid(4).trimmed().split(' ').value(0).toLong();
+    }
+    return kb;
+}
+
 // The floor of the import: every file read once, a zip file's entries unzipped; bytes of text.
 qint64 readOnce(const QStringList &files)
 {
@@ -99,8 +116,8 @@ QStringList keystrokes(const search::RoadAddressTable &table)
                 typed << text.left(i);
         }
     };
-    const search::RoadAddressRow &a = table.row(table.rowCount() / 3);
-    const search::RoadAddressRow &b = table.row(table.rowCount() / 3 * 2 + 7);
+    const search::RoadAddressRow a = table.row(table.rowCount() / 3);
+    const search::RoadAddressRow b = table.row(table.rowCount() / 3 * 2 + 7);
     const QString roadA = QString::fromUtf8(table.name(a.road));
     progressively(roadA + u' ' + QString::number(a.buildingMain));
     const QString townB = QString::fromUtf8(table.name(b.dong ? b.dong : b.eupmyeon));
@@ -130,6 +147,9 @@ int lookup(const QString &path, int runs)
             const double ms = msSince(start);
             total += ms;
             slowest = std::max(slowest, ms);
+            if (run == 0 && qEnvironmentVariableIsSet("VEXAL_BENCH_VERBOSE"))
+                std::fprintf(stderr, "%s: %.3f ms, %zu rows, %ld kB resident, %ld kB of the table\n",
+                             qPrintable(text), ms, rows.size(), memoryKb("VmRSS:"), mappedKb());
             // The floor: one memmem pass of each typed word over the packed names.
             start = Clock::now();
             long hits = 0;

@@ -529,6 +529,17 @@ QByteArray TableBuilder::build()
     head.postingStarts = static_cast<quint64>(out.size());
     appendRaw(out, postingStarts);
     padTo8(out);
+    std::vector<quint32> nameRows;
+    nameRows.reserve(postings.size());
+    for (const std::vector<RowRange> &list : postings) {
+        quint32 rows = 0;
+        for (const RowRange &range : list)
+            rows += range.count;
+        nameRows.push_back(rows);
+    }
+    head.nameRows = static_cast<quint64>(out.size());
+    appendRaw(out, nameRows);
+    padTo8(out);
     head.postings = static_cast<quint64>(out.size());
     for (const std::vector<RowRange> &list : postings)
         appendRaw(out, list);

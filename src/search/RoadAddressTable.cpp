@@ -6,7 +6,9 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <unistd.h>
 
 namespace vexal::search {
 
@@ -148,7 +150,8 @@ QString writtenAddress(const RoadAddressEntry &entry, int maxBytes)
 struct RoadAddressTable::Word {
     QByteArray text; // UTF-8; empty for a number typed on its own
     std::vector<quint64> bits;
-    quint64 rows = 0; // rows of those names, counted up to a bound
+    quint64 rows = 0;  // rows of those names
+    quint32 names = 0; // names that hold it
     TypedNumber number;
 
     bool holds(quint32 id) const { return id < bits.size() * 64 && (bits[id >> 6] >> (id & 63)) & 1u; }
@@ -162,7 +165,6 @@ io::Status RoadAddressTable::open()
     const auto broken = [this](const QString &why) {
         m_file.close();
         m_map = nullptr;
-        m_rows = nullptr;
         return io::Status::failure(QStringLiteral("%1: %2").arg(m_path, why));
     };
     if (!m_file.open(QIODevice::ReadOnly))
@@ -189,6 +191,7 @@ io::Status RoadAddressTable::open()
         return broken(QStringLiteral("the table is cut short or damaged"));
     m_postingStarts = reinterpret_cast<const quint32 *>(m_map + head.postingStarts);
     m_nameStarts = reinterpret_cast<const quint32 *>(m_map + head.nameStarts);
+    m_nameRows = reinterpret_cast<const quint32 *>(m_map + head.nameRows);
     if (!fits(head.postings, quint64(m_postingStarts[head.nameCount]) * sizeof(RowRange))
         || m_nameStarts[head.nameCount] > head.namesTextSize)
         return broken(QStringLiteral("the table is cut short or damaged"));
@@ -196,10 +199,47 @@ io::Status RoadAddressTable::open()
     m_nameCount = head.nameCount;
     m_namesText = reinterpret_cast<const char *>(m_map + head.namesText);
     m_namesTextSize = head.namesTextSize;
-    m_postings = reinterpret_cast<const RowRange *>(m_map + head.postings);
-    m_codeOrder = reinterpret_cast<const quint32 *>(m_map + head.codeOrder);
-    m_rows = reinterpret_cast<const RoadAddressRow *>(m_map + head.rows);
+    m_postingsAt = head.postings;
+    m_codeOrderAt = head.codeOrder;
+    m_rowsAt = head.rows;
     return io::Status::success();
+}
+
+bool RoadAddressTable::readAt(quint64 offset, void *into, size_t bytes) const
+{
+    auto *at = static_cast<char *>(into);
+    while (bytes > 0) {
+        const ssize_t n = ::pread(m_file.handle(), at, bytes, static_cast<off_t>(offset));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        at += n;
+        offset += static_cast<quint64>(n);
+        bytes -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+bool RoadAddressTable::readRows(quint32 first, quint32 count, RoadAddressRow *into) const
+{
+    return readAt(m_rowsAt + quint64(first) * sizeof(RoadAddressRow), into,
+                  size_t(count) * sizeof(RoadAddressRow));
+}
+
+RoadAddressRow RoadAddressTable::row(quint32 index) const
+{
+    RoadAddressRow r{};
+    if (index < m_rowCount && !readRows(index, 1, &r))
+        r = RoadAddressRow{};
+    return r;
+}
+
+quint32 RoadAddressTable::codeOrderAt(quint32 k) const
+{
+    quint32 row = m_rowCount; // none
+    readAt(m_codeOrderAt + quint64(k) * 4, &row, sizeof row);
+    return row;
 }
 
 QByteArray RoadAddressTable::name(quint32 id) const
@@ -215,7 +255,7 @@ QByteArray RoadAddressTable::name(quint32 id) const
 
 RoadAddressEntry RoadAddressTable::entry(quint32 index) const
 {
-    const RoadAddressRow &r = m_rows[index];
+    const RoadAddressRow r = row(index);
     const auto text = [this](quint32 id) { return QString::fromUtf8(name(id)); };
     RoadAddressEntry e;
     e.code = QStringLiteral("%1").arg(r.code(), 5, 10, QLatin1Char('0'));
@@ -242,29 +282,34 @@ RoadAddressEntry RoadAddressTable::entry(quint32 index) const
 
 // Marks every name that holds `needle`: one pass of memmem over the packed names, which lie
 // one to a line, so a match never runs across two.
-void RoadAddressTable::markNames(const QByteArray &needle, std::vector<quint64> &bits, quint64 *rows) const
+void RoadAddressTable::markNames(const QByteArray &needle, std::vector<quint64> &bits, quint64 *rows,
+                                 quint32 *names) const
 {
-    // Counting the rows of the names only tells which word is the narrowest: past this bound
-    // it makes no difference.
-    const quint64 bound = quint64(m_rowCount) + 1;
     const char *at = m_namesText;
     const char *end = m_namesText + m_namesTextSize;
     const size_t length = static_cast<size_t>(needle.size());
+    quint32 from = 0; // names before it hold no further match
     while (at < end) {
         const void *hit = memmem(at, static_cast<size_t>(end - at), needle.constData(), length);
         if (!hit)
             break;
         const quint32 offset = static_cast<quint32>(static_cast<const char *>(hit) - m_namesText);
-        // The name that holds the match: the last that begins at or before it.
-        const quint32 *next = std::upper_bound(m_nameStarts, m_nameStarts + m_nameCount + 1, offset);
+        // The name that holds the match: the last that begins at or before it, searched for
+        // from the name of the previous match on, in steps that double.
+        quint32 low = from, step = 1;
+        while (low + step <= m_nameCount && m_nameStarts[low + step] <= offset) {
+            low += step;
+            step *= 2;
+        }
+        const quint32 *next =
+            std::upper_bound(m_nameStarts + low, m_nameStarts + qMin(low + step, m_nameCount) + 1, offset);
         const quint32 id = static_cast<quint32>(next - m_nameStarts) - 1;
         if (id >= m_nameCount)
             break;
+        from = id + 1;
         bits[id >> 6] |= quint64(1) << (id & 63);
-        if (*rows < bound) {
-            for (quint32 p = m_postingStarts[id]; p < m_postingStarts[id + 1] && *rows < bound; ++p)
-                *rows += m_postings[p].count;
-        }
+        *rows += m_nameRows[id];
+        ++*names;
         at = m_namesText + m_nameStarts[id + 1]; // on with the next name
     }
 }
@@ -348,7 +393,7 @@ std::vector<quint32> RoadAddressTable::find(const QString &typed, int limit) con
         Word w;
         w.text = token.toUtf8();
         w.bits.assign(bitWords, 0);
-        markNames(w.text, w.bits, &w.rows);
+        markNames(w.text, w.bits, &w.rows, &w.names);
         if (w.rows == 0)
             return found; // a word found nowhere: no row can hold it
         words.push_back(std::move(w));
@@ -360,10 +405,26 @@ std::vector<quint32> RoadAddressTable::find(const QString &typed, int limit) con
         if (!w.text.isEmpty() && (!lead || w.rows < lead->rows))
             lead = &w;
     }
-    const auto take = [&](quint32 index) {
-        if (rowMatches(m_rows[index], words, code, underground))
+    const auto take = [&](const RoadAddressRow &r, quint32 index) {
+        if (rowMatches(r, words, code, underground))
             found.push_back(index);
         return found.size() < size_t(limit);
+    };
+    // Rows from `first` on, read in blocks; false once enough are found (or a read failed).
+    constexpr quint32 kBlock = 1024;
+    std::vector<RoadAddressRow> block(kBlock);
+    const auto takeRows = [&](quint32 first, quint64 end) {
+        while (first < end) {
+            const quint32 count = static_cast<quint32>(qMin<quint64>(kBlock, end - first));
+            if (!readRows(first, count, block.data()))
+                return false;
+            for (quint32 k = 0; k < count; ++k) {
+                if (!take(block[k], first + k))
+                    return false;
+            }
+            first += count;
+        }
+        return true;
     };
 
     if (!lead && !code.isEmpty()) {
@@ -371,12 +432,21 @@ std::vector<quint32> RoadAddressTable::find(const QString &typed, int limit) con
         const int k = static_cast<int>(code.size());
         const quint32 low = code.toUInt() * power10(5 - k);
         const quint32 high = (code.toUInt() + 1) * power10(5 - k);
-        const auto codeOf = [this](quint32 row) { return row < m_rowCount ? m_rows[row].code() : 0x1FFFFu; };
-        const quint32 *begin =
-            std::lower_bound(m_codeOrder, m_codeOrder + m_rowCount, low,
-                             [&](quint32 row, quint32 value) { return codeOf(row) < value; });
-        for (const quint32 *p = begin; p < m_codeOrder + m_rowCount && codeOf(*p) < high; ++p) {
-            if (!take(*p))
+        const auto codeAt = [this](quint32 at) { return row(codeOrderAt(at)).code(); };
+        quint32 begin = 0, count = m_rowCount;
+        while (count > 0) {
+            const quint32 half = count / 2;
+            if (codeAt(begin + half) < low) {
+                begin += half + 1;
+                count -= half + 1;
+            } else {
+                count = half;
+            }
+        }
+        for (quint32 at = begin; at < m_rowCount; ++at) {
+            const quint32 index = codeOrderAt(at);
+            const RoadAddressRow r = row(index);
+            if (index >= m_rowCount || r.code() >= high || !take(r, index))
                 break;
         }
         return found;
@@ -384,12 +454,14 @@ std::vector<quint32> RoadAddressTable::find(const QString &typed, int limit) con
     if (!lead && words.empty() && !underground)
         return found;
 
-    if (!lead || lead->rows > m_rowCount / 8) {
-        // A word held by a large part of the country: the rows in order, from the first.
-        for (quint32 i = 0; i < m_rowCount; ++i) {
-            if (!take(i))
-                break;
-        }
+    // Where the lead word is held by thousands of names, their ranges lie all over the table,
+    // one read for each; the rows in order from the first come cheaper when the word is
+    // common enough that the rows to list are found soon (a scan of about limit / share rows).
+    // A word of fewer names may well be held in one part of the country only: its ranges.
+    const quint64 scanRows = lead && lead->rows ? quint64(limit) * m_rowCount / lead->rows : m_rowCount;
+    if (!lead || lead->rows > m_rowCount / 8
+        || (lead->names > 4096 && scanRows < quint64(lead->names) * 100)) {
+        takeRows(0, m_rowCount);
         return found;
     }
 
@@ -398,8 +470,14 @@ std::vector<quint32> RoadAddressTable::find(const QString &typed, int limit) con
     for (size_t b = 0; b < lead->bits.size(); ++b) {
         for (quint64 bits = lead->bits[b]; bits; bits &= bits - 1) {
             const quint32 id = static_cast<quint32>(b * 64 + static_cast<size_t>(__builtin_ctzll(bits)));
-            for (quint32 p = m_postingStarts[id]; p < m_postingStarts[id + 1]; ++p)
-                ranges.push_back(m_postings[p]);
+            const quint32 from = m_postingStarts[id], to = m_postingStarts[id + 1];
+            if (to <= from)
+                continue;
+            const size_t at = ranges.size();
+            ranges.resize(at + (to - from));
+            if (!readAt(m_postingsAt + quint64(from) * sizeof(RowRange), ranges.data() + at,
+                        size_t(to - from) * sizeof(RowRange)))
+                ranges.resize(at);
         }
     }
     std::sort(ranges.begin(), ranges.end(),
@@ -407,10 +485,9 @@ std::vector<quint32> RoadAddressTable::find(const QString &typed, int limit) con
     quint32 next = 0; // rows before it are done
     for (const RowRange &range : ranges) {
         const quint64 end = qMin<quint64>(quint64(range.first) + range.count, m_rowCount);
-        for (quint64 i = qMax<quint64>(range.first, next); i < end; ++i) {
-            if (!take(static_cast<quint32>(i)))
-                return found;
-        }
+        const quint32 first = qMax(range.first, next);
+        if (first < end && !takeRows(first, end))
+            return found;
         next = static_cast<quint32>(qMax<quint64>(next, end));
     }
     return found;

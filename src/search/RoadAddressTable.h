@@ -30,11 +30,12 @@ struct RoadAddressHeader {
     quint64 namesTextSize; // bytes
     quint64 nameStarts;    // nameCount + 1 quint32: where each name begins in the text
     quint64 postingStarts; // nameCount + 1 quint32: where each name's row ranges begin
+    quint64 nameRows;      // nameCount quint32: how many rows each name has
     quint64 postings;      // RowRange entries
     quint64 rows;          // rowCount RoadAddressRow
     quint64 codeOrder;     // rowCount quint32: the rows in the order of their postal codes
 };
-static_assert(sizeof(RoadAddressHeader) == 72, "the head is 72 bytes");
+static_assert(sizeof(RoadAddressHeader) == 80, "the head is 80 bytes");
 
 // Rows of a name: `count` rows from `first`, in table order.
 struct RowRange {
@@ -92,7 +93,7 @@ public:
 
     // Opens and checks the head; a missing file, a file of another kind or a cut one fails.
     io::Status open();
-    bool isOpen() const { return m_rows != nullptr; }
+    bool isOpen() const { return m_map != nullptr; }
     quint32 rowCount() const { return m_rowCount; }
     quint32 nameCount() const { return m_nameCount; }
 
@@ -105,7 +106,7 @@ public:
     // which lists them by code.
     std::vector<quint32> find(const QString &text, int limit = kRoadAddressRowsListed) const;
 
-    const RoadAddressRow &row(quint32 index) const { return m_rows[index]; }
+    RoadAddressRow row(quint32 index) const;
     QByteArray name(quint32 id) const;
     RoadAddressEntry entry(quint32 index) const;
 
@@ -115,7 +116,12 @@ public:
 
 private:
     struct Word;
-    void markNames(const QByteArray &needle, std::vector<quint64> &bits, quint64 *postingRows) const;
+    void markNames(const QByteArray &needle, std::vector<quint64> &bits, quint64 *rows, quint32 *names) const;
+    // The rows, ranges and code order are read from the file as they are needed, not mapped:
+    // a keystroke reads a few scattered rows, and mapped pages would stay with the window.
+    bool readAt(quint64 offset, void *into, size_t bytes) const;
+    bool readRows(quint32 first, quint32 count, RoadAddressRow *into) const;
+    quint32 codeOrderAt(quint32 k) const;
     bool rowMatches(const RoadAddressRow &r, const std::vector<Word> &words, const QByteArray &code,
                     bool underground) const;
 
@@ -128,9 +134,10 @@ private:
     quint64 m_namesTextSize = 0;
     const quint32 *m_nameStarts = nullptr;
     const quint32 *m_postingStarts = nullptr;
-    const RowRange *m_postings = nullptr;
-    const RoadAddressRow *m_rows = nullptr;
-    const quint32 *m_codeOrder = nullptr;
+    const quint32 *m_nameRows = nullptr;
+    quint64 m_postingsAt = 0;
+    quint64 m_rowsAt = 0;
+    quint64 m_codeOrderAt = 0;
 };
 
 } // namespace vexal::search

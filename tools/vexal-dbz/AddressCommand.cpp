@@ -12,23 +12,6 @@
 namespace vexal::dbztool {
 namespace {
 
-void say(QIODevice *device, const QString &line)
-{
-    device->write(line.toUtf8() + '\n');
-}
-
-void complain(QIODevice *err, const QString &message)
-{
-    say(err, QStringLiteral("vexal-dbz: ") + message);
-}
-
-int usageError(QIODevice *err, const QString &message)
-{
-    complain(err, message);
-    err->write(usageText());
-    return kExitUsage;
-}
-
 int importAddresses(const QStringList &inputs, const QString &table, QIODevice *out, QIODevice *err)
 {
     // The progress line, on a terminal only: one line rewritten as the percentage grows.
