@@ -290,6 +290,7 @@ public:
     bool isEupMyeon(quint32 id) const { return m_eupMyeon[id]; }
 
     void add(const RoadAddressRow &r) { m_rows.push_back(r); }
+    void reserveRows(size_t rows) { m_rows.reserve(rows); }
 
     // Takes the rows of another builder, its names numbered as this one numbers them.
     void absorb(TableBuilder &&other)
@@ -297,7 +298,6 @@ public:
         std::vector<quint32> ids(other.m_names.size());
         for (size_t i = 0; i < ids.size(); ++i)
             ids[i] = globalId(other.m_names[i]);
-        m_rows.reserve(m_rows.size() + other.m_rows.size());
         for (RoadAddressRow r : other.m_rows) {
             for (quint32 *f : {&r.sido, &r.sigungu, &r.eupmyeon, &r.dong, &r.ri, &r.road, &r.building})
                 *f = ids[*f];
@@ -413,12 +413,34 @@ void padTo8(QByteArray &out)
         out.append('\0');
 }
 
+// Sorts on four threads for a large vector: four parts each sorted, then merged. The order is
+// the one std::sort gives wherever no two items are equal.
+template <typename T, typename Less> void parallelSort(std::vector<T> &items, Less less)
+{
+    if (items.size() < 100000) {
+        std::sort(items.begin(), items.end(), less);
+        return;
+    }
+    const auto at = [&items](size_t part) {
+        return items.begin() + static_cast<std::ptrdiff_t>(items.size() * part / 4);
+    };
+    std::vector<std::thread> sorting;
+    for (size_t part = 0; part < 4; ++part)
+        sorting.emplace_back([&, part] { std::sort(at(part), at(part + 1), less); });
+    for (std::thread &t : sorting)
+        t.join();
+    std::thread firstHalf([&] { std::inplace_merge(at(0), at(1), at(2), less); });
+    std::inplace_merge(at(2), at(3), at(4), less);
+    firstHalf.join();
+    std::inplace_merge(at(0), at(2), at(4), less);
+}
+
 QByteArray TableBuilder::build()
 {
     // Names in byte order (Hangul in the order of the alphabet); the empty name stays first.
     std::vector<quint32> order(m_names.size());
     std::iota(order.begin(), order.end(), 0u);
-    std::sort(order.begin(), order.end(), [this](quint32 a, quint32 b) { return m_names[a] < m_names[b]; });
+    parallelSort(order, [this](quint32 a, quint32 b) { return m_names[a] < m_names[b]; });
     std::vector<quint32> rank(m_names.size());
     for (quint32 i = 0; i < order.size(); ++i)
         rank[order[i]] = i;
@@ -459,7 +481,7 @@ QByteArray TableBuilder::build()
                             | (quint64(r.buildingMain) << 7),
                         i};
         }
-        std::sort(keyed.begin(), keyed.end(), [&](const Keyed &a, const Keyed &b) {
+        parallelSort(keyed, [&](const Keyed &a, const Keyed &b) {
             if (a.lead != b.lead)
                 return a.lead < b.lead;
             return key(m_rows[a.index]) < key(m_rows[b.index]);
@@ -479,20 +501,55 @@ QByteArray TableBuilder::build()
                              }),
                  m_rows.end());
 
-    // Each name's rows, as ranges of neighbouring rows.
-    std::vector<std::vector<RowRange>> postings(m_names.size());
+    // The rows by code, and by their place among rows of the same code, made meanwhile.
+    std::vector<quint32> byCode(m_rows.size());
+    const auto makeCodeOrder = [this, &byCode] {
+        std::vector<quint64> codeKeys(m_rows.size());
+        for (quint32 i = 0; i < m_rows.size(); ++i)
+            codeKeys[i] = (quint64(m_rows[i].code()) << 32) | i;
+        std::sort(codeKeys.begin(), codeKeys.end());
+        for (size_t i = 0; i < codeKeys.size(); ++i)
+            byCode[i] = static_cast<quint32>(codeKeys[i]);
+    };
+    // A small table is made on this thread alone.
+    std::thread coding;
+    if (m_rows.size() < 100000)
+        makeCodeOrder();
+    else
+        coding = std::thread(makeCodeOrder);
+
+    // Each name's rows, as ranges of neighbouring rows, all names' ranges in one array: a
+    // first pass counts them, a second puts them in place. `lastEnd` is where the last range
+    // of each name ends (0: none yet).
+    const size_t nameCount = m_names.size();
+    std::vector<quint32> lastEnd(nameCount, 0), rangeCount(nameCount, 0), nameRows(nameCount, 0);
     for (quint32 i = 0; i < m_rows.size(); ++i) {
         const RoadAddressRow &r = m_rows[i];
         for (quint32 name : {r.sido, r.sigungu, r.eupmyeon, r.dong, r.ri, r.road, r.building}) {
-            if (name == 0)
+            if (name == 0 || lastEnd[name] == i + 1)
+                continue; // no name, or this row is in already (two fields of one name)
+            ++nameRows[name];
+            if (lastEnd[name] == 0 || lastEnd[name] != i)
+                ++rangeCount[name];
+            lastEnd[name] = i + 1;
+        }
+    }
+    std::vector<quint32> postingStarts(nameCount + 1, 0);
+    for (size_t n = 0; n < nameCount; ++n)
+        postingStarts[n + 1] = postingStarts[n] + rangeCount[n];
+    std::vector<RowRange> postings(postingStarts[nameCount]);
+    std::vector<quint32> cursor(postingStarts.begin(), postingStarts.end() - 1);
+    std::fill(lastEnd.begin(), lastEnd.end(), 0);
+    for (quint32 i = 0; i < m_rows.size(); ++i) {
+        const RoadAddressRow &r = m_rows[i];
+        for (quint32 name : {r.sido, r.sigungu, r.eupmyeon, r.dong, r.ri, r.road, r.building}) {
+            if (name == 0 || lastEnd[name] == i + 1)
                 continue;
-            std::vector<RowRange> &list = postings[name];
-            if (!list.empty() && list.back().first + list.back().count == i + 1)
-                continue; // this row is in already (two fields of one name)
-            if (!list.empty() && list.back().first + list.back().count == i)
-                ++list.back().count;
+            if (lastEnd[name] != 0 && lastEnd[name] == i)
+                ++postings[cursor[name] - 1].count;
             else
-                list.push_back({i, 1});
+                postings[cursor[name]++] = {i, 1};
+            lastEnd[name] = i + 1;
         }
     }
 
@@ -501,6 +558,11 @@ QByteArray TableBuilder::build()
     head.rowCount = static_cast<quint32>(m_rows.size());
     head.nameCount = static_cast<quint32>(m_names.size());
     QByteArray out(sizeof head, '\0');
+    qsizetype textSize = 0;
+    for (const QByteArray &name : m_names)
+        textSize += name.size() + 1;
+    out.reserve(static_cast<qsizetype>(sizeof head) + textSize + qsizetype(nameCount + 1) * 12
+                + qsizetype(postings.size() * sizeof(RowRange)) + qsizetype(m_rows.size()) * 44 + 64);
 
     head.namesText = static_cast<quint64>(out.size());
     std::vector<quint32> nameStarts;
@@ -518,44 +580,21 @@ QByteArray TableBuilder::build()
     appendRaw(out, nameStarts);
     padTo8(out);
 
-    std::vector<quint32> postingStarts;
-    postingStarts.reserve(m_names.size() + 1);
-    quint32 at = 0;
-    for (const std::vector<RowRange> &list : postings) {
-        postingStarts.push_back(at);
-        at += static_cast<quint32>(list.size());
-    }
-    postingStarts.push_back(at);
     head.postingStarts = static_cast<quint64>(out.size());
     appendRaw(out, postingStarts);
     padTo8(out);
-    std::vector<quint32> nameRows;
-    nameRows.reserve(postings.size());
-    for (const std::vector<RowRange> &list : postings) {
-        quint32 rows = 0;
-        for (const RowRange &range : list)
-            rows += range.count;
-        nameRows.push_back(rows);
-    }
     head.nameRows = static_cast<quint64>(out.size());
     appendRaw(out, nameRows);
     padTo8(out);
     head.postings = static_cast<quint64>(out.size());
-    for (const std::vector<RowRange> &list : postings)
-        appendRaw(out, list);
+    appendRaw(out, postings);
     padTo8(out);
 
     head.rows = static_cast<quint64>(out.size());
     appendRaw(out, m_rows);
 
-    // The rows by code, and by their place among rows of the same code.
-    std::vector<quint64> codeKeys(m_rows.size());
-    for (quint32 i = 0; i < m_rows.size(); ++i)
-        codeKeys[i] = (quint64(m_rows[i].code()) << 32) | i;
-    std::sort(codeKeys.begin(), codeKeys.end());
-    std::vector<quint32> byCode(m_rows.size());
-    for (size_t i = 0; i < codeKeys.size(); ++i)
-        byCode[i] = static_cast<quint32>(codeKeys[i]);
+    if (coding.joinable())
+        coding.join();
     head.codeOrder = static_cast<quint64>(out.size());
     appendRaw(out, byCode);
 
@@ -695,6 +734,7 @@ struct FileRows {
     bool cancelled = false;
     TableBuilder rows;
     std::vector<std::pair<qint64, QString>> bad;
+    bool ready = false; // read and split (under the import's lock)
 };
 
 void readFileRows(const Source &source, FileRows *out, const std::function<bool(qint64)> &onBlock)
@@ -781,10 +821,28 @@ AddressImportResult importRoadAddresses(const QStringList &inputs, const QString
             });
             if (!files[i].status)
                 cancel = true; // the import fails anyway
+            const std::lock_guard<std::mutex> hold(lock);
+            files[i].ready = true;
+            finished.notify_all();
         }
         const std::lock_guard<std::mutex> hold(lock);
         --running;
         finished.notify_all();
+    };
+    // The rows of the files in their order, each taken as soon as it and those before it are
+    // read (bad rows said, names numbered as the table numbers them).
+    TableBuilder builder;
+    builder.reserveRows(static_cast<size_t>(total / 100));
+    size_t absorbed = 0;
+    const auto absorbFile = [&](FileRows &file, size_t i) {
+        if (!file.status || cancel)
+            return;
+        for (const auto &[line, problem] : file.bad) {
+            ++result.skipped;
+            if (onBadRow)
+                onBadRow(sources[i].label, line, problem);
+        }
+        builder.absorb(std::move(file.rows));
     };
     if (sources.size() == 1) {
         // One file: read here, telling the progress as it goes.
@@ -802,7 +860,16 @@ AddressImportResult importRoadAddresses(const QStringList &inputs, const QString
             threads.emplace_back(work);
         {
             std::unique_lock<std::mutex> hold(lock);
-            while (running > 0) {
+            while (running > 0 || absorbed < files.size()) {
+                if (absorbed < files.size() && files[absorbed].ready) {
+                    hold.unlock();
+                    absorbFile(files[absorbed], absorbed);
+                    ++absorbed;
+                    hold.lock();
+                    continue;
+                }
+                if (running == 0)
+                    break; // cannot happen: every file is ready once the threads are done
                 finished.wait_for(hold, std::chrono::milliseconds(100));
                 if (onProgress && !cancel) {
                     hold.unlock();
@@ -816,7 +883,6 @@ AddressImportResult importRoadAddresses(const QStringList &inputs, const QString
             t.join();
     }
 
-    TableBuilder builder;
     for (size_t i = 0; i < files.size(); ++i) {
         if (!files[i].status) {
             result.status = files[i].status;
@@ -827,14 +893,8 @@ AddressImportResult importRoadAddresses(const QStringList &inputs, const QString
         result.cancelled = true;
         return result;
     }
-    for (size_t i = 0; i < files.size(); ++i) {
-        for (const auto &[line, problem] : files[i].bad) {
-            ++result.skipped;
-            if (onBadRow)
-                onBadRow(sources[i].label, line, problem);
-        }
-        builder.absorb(std::move(files[i].rows));
-    }
+    for (; absorbed < files.size(); ++absorbed) // the one file read on this thread
+        absorbFile(files[absorbed], absorbed);
     if (builder.rowCount() == 0) {
         result.status =
             io::Status::failure(QStringLiteral("%1: no usable row").arg(inputs.join(QStringLiteral(", "))));
