@@ -4,6 +4,7 @@
 #include "text/Cp949.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QList>
 
@@ -643,6 +644,9 @@ bool looksLikeZip(const QString &path)
 io::Status listSources(const QStringList &inputs, std::vector<Source> *sources)
 {
     for (const QString &path : inputs) {
+        // A device or a pipe could be read without end.
+        if (const QFileInfo info(path); info.exists() && !info.isFile())
+            return io::Status::failure(QStringLiteral("%1: not a regular file").arg(path));
         if (!looksLikeZip(path)) {
             QFile f(path);
             if (!f.open(QIODevice::ReadOnly))

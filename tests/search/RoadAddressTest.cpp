@@ -183,6 +183,7 @@ TEST_F(RoadAddressImport, FailuresLeaveTheOldTable)
         {"another layout", {at(QStringLiteral("good.txt")), at(QStringLiteral("old.csv"))}, "juso.go.kr"},
         {"missing file", {at(QStringLiteral("none.zip"))}, "none.zip"},
         {"no rows", {at(QStringLiteral("empty.txt"))}, "no usable row"},
+        {"a device", {QStringLiteral("/dev/zero")}, "not a regular file"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
