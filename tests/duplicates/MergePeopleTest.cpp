@@ -39,10 +39,20 @@ const QDateTime kOlder(QDate(2000, 8, 1), QTime(10, 0));
 const QDateTime kNewer(QDate(2000, 8, 20), QTime(10, 0));
 const QDateTime kNow(QDate(2000, 8, 25), QTime(14, 3, 9));
 
-const store::PersonRecord kFirst =
-    person("김민준", "02-555-0100", "", "1950년03월05일", store::BirthCalendar::Lunar, kOlder);
-const store::PersonRecord kSecond = person("김민준 (2)", "010-1111-2222", "kim@example.org", "    년  월  일",
-                                           store::BirthCalendar::Solar, kNewer);
+// Made on first use: the record rules' own constants are not yet made while this file's are.
+const store::PersonRecord &firstPerson()
+{
+    static const store::PersonRecord first =
+        person("김민준", "02-555-0100", "", "1950년03월05일", store::BirthCalendar::Lunar, kOlder);
+    return first;
+}
+
+const store::PersonRecord &secondPerson()
+{
+    static const store::PersonRecord second = person("김민준 (2)", "010-1111-2222", "kim@example.org",
+                                                     "    년  월  일", store::BirthCalendar::Solar, kNewer);
+    return second;
+}
 
 Side choice(const MergeChoices &c, Field f)
 {
@@ -53,24 +63,24 @@ Side choice(const MergeChoices &c, Field f)
 
 TEST(MergeChoice, TakesTheFieldThatIsNoPlaceholderThenTheNewer)
 {
-    const MergeChoices c = defaultChoices(kFirst, kSecond);
+    const MergeChoices c = defaultChoices(firstPerson(), secondPerson());
     EXPECT_EQ(choice(c, Field::Email), Side::Second); // "[없음]" on the first
     EXPECT_EQ(choice(c, Field::Birth), Side::First);  // the untouched mask on the second
     EXPECT_EQ(choice(c, Field::Phone), Side::Second); // both given: the newer
     EXPECT_EQ(choice(c, Field::Name), Side::Second);
-    EXPECT_EQ(defaultChoices(kSecond, kFirst)[static_cast<size_t>(Field::Phone)], Side::First);
-    EXPECT_TRUE(isPlaceholder(Field::Zumin, store::plainField(kFirst, Field::Zumin)));
-    EXPECT_EQ(savedAt(kFirst), kOlder);
+    EXPECT_EQ(defaultChoices(secondPerson(), firstPerson())[static_cast<size_t>(Field::Phone)], Side::First);
+    EXPECT_TRUE(isPlaceholder(Field::Zumin, store::plainField(firstPerson(), Field::Zumin)));
+    EXPECT_EQ(savedAt(firstPerson()), kOlder);
 }
 
 TEST(MergeChoice, TheMergedRecordTakesEachFieldAsStoredWithTheLunarMarker)
 {
-    MergeChoices c = defaultChoices(kFirst, kSecond);
+    MergeChoices c = defaultChoices(firstPerson(), secondPerson());
     c[static_cast<size_t>(Field::Name)] = Side::First;
-    const store::PersonRecord merged = mergedRecord(kFirst, kSecond, c, kNow);
+    const store::PersonRecord merged = mergedRecord(firstPerson(), secondPerson(), c, kNow);
     EXPECT_EQ(store::fieldText(merged, Field::Name), QStringLiteral("김민준"));
     EXPECT_EQ(store::fieldText(merged, Field::Email), QStringLiteral("kim@example.org"));
-    EXPECT_EQ(std::memcmp(merged.Birth, kFirst.Birth, sizeof merged.Birth), 0);
+    EXPECT_EQ(std::memcmp(merged.Birth, firstPerson().Birth, sizeof merged.Birth), 0);
     EXPECT_EQ(store::birthCalendar(merged), store::BirthCalendar::Lunar);
     EXPECT_EQ(savedAt(merged), kNow);
 }
@@ -87,8 +97,9 @@ protected:
         m_previous = QDir::currentPath();
         ASSERT_TRUE(QDir::setCurrent(dir.path()));
         io::Clock::setFixed(kNow);
-        const store::PersonRecord people[] = {vexal::testing::personNamed(QStringLiteral("이서연")), kFirst,
-                                              vexal::testing::personNamed(QStringLiteral("박지호")), kSecond};
+        const store::PersonRecord people[] = {
+            vexal::testing::personNamed(QStringLiteral("이서연")), firstPerson(),
+            vexal::testing::personNamed(QStringLiteral("박지호")), secondPerson()};
         ASSERT_TRUE(vexal::testing::writeFile(book.fileName(),
                                               vexal::testing::bookFrom(4, [&](int i) { return people[i]; })));
         ASSERT_EQ(book.countRecords(nullptr, false).count, 4);
@@ -115,8 +126,9 @@ QStringList names(const QString &path)
 
 TEST_F(Merge, StoresTheMergedOneFirstRemovesBothOldOnesAndKeepsTheSecondsCard)
 {
-    const store::PersonRecord merged = mergedRecord(kFirst, kSecond, defaultChoices(kFirst, kSecond), kNow);
-    const MergeResult r = mergePeople(book, 1, kFirst, 3, kSecond, merged);
+    const store::PersonRecord merged =
+        mergedRecord(firstPerson(), secondPerson(), defaultChoices(firstPerson(), secondPerson()), kNow);
+    const MergeResult r = mergePeople(book, 1, firstPerson(), 3, secondPerson(), merged);
     ASSERT_EQ(r.outcome, MergeOutcome::Merged) << r.error.toStdString();
     EXPECT_EQ(
         names(book.fileName()),
@@ -132,10 +144,12 @@ TEST_F(Merge, StoresTheMergedOneFirstRemovesBothOldOnesAndKeepsTheSecondsCard)
 TEST_F(Merge, RefusesWhenTheBookNoLongerHoldsTheTwoWhereTheyWere)
 {
     const QByteArray before = vexal::testing::readFile(book.fileName());
-    const store::PersonRecord merged = mergedRecord(kFirst, kSecond, defaultChoices(kFirst, kSecond), kNow);
-    EXPECT_EQ(mergePeople(book, 1, kFirst, 2, kSecond, merged).outcome, MergeOutcome::BookChanged);
-    EXPECT_EQ(mergePeople(book, 1, kFirst, 1, kFirst, merged).outcome, MergeOutcome::NoRecord);
-    EXPECT_EQ(mergePeople(book, 1, kFirst, 4, kSecond, merged).outcome, MergeOutcome::NoRecord);
+    const store::PersonRecord merged =
+        mergedRecord(firstPerson(), secondPerson(), defaultChoices(firstPerson(), secondPerson()), kNow);
+    EXPECT_EQ(mergePeople(book, 1, firstPerson(), 2, secondPerson(), merged).outcome,
+              MergeOutcome::BookChanged);
+    EXPECT_EQ(mergePeople(book, 1, firstPerson(), 1, firstPerson(), merged).outcome, MergeOutcome::NoRecord);
+    EXPECT_EQ(mergePeople(book, 1, firstPerson(), 4, secondPerson(), merged).outcome, MergeOutcome::NoRecord);
     EXPECT_EQ(vexal::testing::readFile(book.fileName()), before);
     EXPECT_FALSE(QFileInfo::exists(QStringLiteral("Temporary.mrg")));
 }
@@ -144,8 +158,8 @@ TEST_F(Merge, TheMergedOneKeepsTheFirstsCardAndTheSecondsCardIsLeftForTheSyncToR
 {
     sync::SyncState state;
     state.url = QStringLiteral("https://dav.example.org/a/");
-    const QByteArray first = store::plainField(kFirst, Field::Name);
-    const QByteArray second = store::plainField(kSecond, Field::Name);
+    const QByteArray first = store::plainField(firstPerson(), Field::Name);
+    const QByteArray second = store::plainField(secondPerson(), Field::Name);
     state.byName.insert(first,
                         {QStringLiteral("/a/1.vcf"), "\"e1\"", QStringLiteral("u1"), QByteArray(40, 'a'),
                          false, first, QByteArray(), false});
@@ -156,8 +170,9 @@ TEST_F(Merge, TheMergedOneKeepsTheFirstsCardAndTheSecondsCardIsLeftForTheSyncToR
     ASSERT_TRUE(state.save(statePath));
 
     // The merged one takes the second one's name.
-    const store::PersonRecord merged = mergedRecord(kFirst, kSecond, defaultChoices(kFirst, kSecond), kNow);
-    ASSERT_EQ(mergePeople(book, 1, kFirst, 3, kSecond, merged).outcome, MergeOutcome::Merged);
+    const store::PersonRecord merged =
+        mergedRecord(firstPerson(), secondPerson(), defaultChoices(firstPerson(), secondPerson()), kNow);
+    ASSERT_EQ(mergePeople(book, 1, firstPerson(), 3, secondPerson(), merged).outcome, MergeOutcome::Merged);
     sync::SyncState after;
     ASSERT_TRUE(after.load(statePath));
     ASSERT_EQ(after.byName.size(), 2);
