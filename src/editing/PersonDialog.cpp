@@ -468,7 +468,14 @@ void PersonDialog::putRecord(const store::PersonRecord &record)
             break;
         case InputKind::Choice: {
             auto *box = static_cast<QComboBox *>(input);
-            box->setCurrentIndex(box->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive));
+            // A stored value the list does not offer ("남", "유") stands as an extra item, so
+            // that a save without a change keeps it.
+            int found = box->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+            if (found < 0 && !text.isEmpty()) {
+                box->addItem(text);
+                found = box->count() - 1;
+            }
+            box->setCurrentIndex(found);
             break;
         }
         case InputKind::Memo:

@@ -66,7 +66,8 @@ protected:
 
     void setFullForm(bool full);
     // Puts a stored record into the inputs: texts as stored, each drop-down list on the item
-    // equal to the stored text (none when there is none), the memo's lines as stored.
+    // equal to the stored text (none when the text is empty, an extra item when the list does
+    // not offer it), the memo's lines as stored.
     void putRecord(const store::PersonRecord &record);
     // Runs a save (an exception in it counts as SaveOutcome::Failed) and answers the outcomes
     // both dialogs answer alike: saved (book changed, close), no room, a character CP949 cannot

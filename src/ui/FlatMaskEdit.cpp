@@ -18,10 +18,19 @@
 namespace vexal::ui {
 
 FlatMaskEdit::FlatMaskEdit(QWidget *parent) : FlatEdit(parent)
-{ }
+{
+    connect(this, &QLineEdit::textEdited, this, &FlatMaskEdit::dropHeldText);
+}
+
+void FlatMaskEdit::dropHeldText()
+{
+    m_holding = false;
+    m_heldText.clear();
+}
 
 void FlatMaskEdit::setEditMask(const QString &mask)
 {
+    dropHeldText();
     m_mask = EditMask::parse(mask);
     setInputMask(m_mask.inputMask());
     if (!m_mask.isEmpty())
@@ -30,6 +39,8 @@ void FlatMaskEdit::setEditMask(const QString &mask)
 
 QString FlatMaskEdit::text() const
 {
+    if (m_holding)
+        return m_heldText;
     if (m_mask.isEmpty())
         return QLineEdit::text();
     return m_mask.textFromDisplay(displayText());
@@ -37,10 +48,16 @@ QString FlatMaskEdit::text() const
 
 void FlatMaskEdit::setText(const QString &text)
 {
-    if (m_mask.isEmpty())
+    dropHeldText();
+    if (m_mask.isEmpty()) {
         QLineEdit::setText(text);
-    else
-        QLineEdit::setText(m_mask.displayFromText(text));
+        return;
+    }
+    QLineEdit::setText(m_mask.displayFromText(text));
+    if (m_mask.textFromDisplay(displayText()) != text) {
+        m_heldText = text;
+        m_holding = true;
+    }
 }
 
 } // namespace vexal::ui

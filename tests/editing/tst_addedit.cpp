@@ -115,6 +115,17 @@ PersonRecord sparseRecord(const QString &name)
     return store::buildPersonRecord(in, testing::fixedTime()).record;
 }
 
+// Values a script or an import may store that the lists and the birthday's mask do not offer.
+PersonRecord foreignValuesRecord(const QString &name)
+{
+    store::PersonInput in = store::untouchedInput();
+    in.Name = name;
+    in.Sex = QStringLiteral("남");
+    in.Cars = QStringLiteral("유");
+    in.Birth = QStringLiteral("1965-05-05");
+    return store::buildPersonRecord(in, testing::fixedTime()).record;
+}
+
 // The add dialog, or the edit dialog of the person at `position`, over the test window.
 std::unique_ptr<PersonDialog> openPersonDialog(vexal::testing::TestMainWindow &main, bool edit,
                                                qint64 position)
@@ -417,25 +428,28 @@ private slots:
     // or on none.
     void editWithoutChanges_data()
     {
-        QTest::addColumn<bool>("sparse");
+        QTest::addColumn<int>("kind"); // 0 every field, 1 sparse, 2 values the inputs do not offer
         QTest::addColumn<int>("sexIndex");
         QTest::addColumn<int>("carIndex");
         QTest::addColumn<QString>("memoShown");
         QTest::addColumn<QString>("postalCode");
-        QTest::newRow("every field") << false << 1 << 0 << QStringLiteral("첫 줄\n둘째 줄") << "135-080";
-        QTest::newRow("five-digit postal code")
-            << false << 1 << 0 << QStringLiteral("첫 줄\n둘째 줄") << "06236";
-        QTest::newRow("blank lists, empty memo") << true << -1 << -1 << QString() << "";
+        QTest::newRow("every field") << 0 << 1 << 0 << QStringLiteral("첫 줄\n둘째 줄") << "135-080";
+        QTest::newRow("five-digit postal code") << 0 << 1 << 0 << QStringLiteral("첫 줄\n둘째 줄") << "06236";
+        QTest::newRow("blank lists, empty memo") << 1 << -1 << -1 << QString() << "";
+        // An extra item after the two the lists offer; the birthday keeps its dashes.
+        QTest::newRow("values the lists and the mask do not offer") << 2 << 2 << 2 << QString() << "";
     }
     void editWithoutChanges()
     {
-        QFETCH(bool, sparse);
+        QFETCH(int, kind);
         QFETCH(int, sexIndex);
         QFETCH(int, carIndex);
         QFETCH(QString, memoShown);
         QFETCH(QString, postalCode);
-        const PersonRecord edited =
-            sparse ? sparseRecord(QStringLiteral("가")) : fullRecord(QStringLiteral("가"), postalCode);
+        const QString name = QStringLiteral("가");
+        const PersonRecord edited = kind == 0 ? fullRecord(name, postalCode)
+            : kind == 1                       ? sparseRecord(name)
+                                              : foreignValuesRecord(name);
         const QByteArray old = testing::bookOf({QStringLiteral("A"), QStringLiteral("B")})
             + testing::bytesOf(edited) + testing::bookOf({QStringLiteral("C")});
         QVERIFY(testing::writeFile(kDbz, old));

@@ -325,6 +325,15 @@ void UiKitTest::maskEditReturnsTypedDigitsAndSpaces()
     QTest::keyClicks(&birthday, QStringLiteral("x2"));
     QCOMPARE(birthday.text(), QStringLiteral("1999년12월  일"));
 
+    // A text the mask cannot show is shown as well as it can and read back unchanged until the
+    // user types.
+    birthday.setText(QStringLiteral("1965-05-05"));
+    QCOMPARE(birthday.displayText(), QStringLiteral("1965년05월05일"));
+    QCOMPARE(birthday.text(), QStringLiteral("1965-05-05"));
+    birthday.setCursorPosition(0);
+    QTest::keyClicks(&birthday, QStringLiteral("2"));
+    QCOMPARE(birthday.text(), QStringLiteral("2965년05월05일"));
+
     FlatMaskEdit zip;
     zip.setEditMask(QStringLiteral("999-999;1;_"));
     zip.setCursorPosition(0);
