@@ -7,6 +7,7 @@
 #include "editing/UpdatePerson.h"
 #include "io/FileSystem.h"
 #include "main/MainWindow.h"
+#include "search/PersonIndex.h"
 #include "store/Messages.h"
 #include "store/PersonRecord.h"
 #include "ui/FlatSound.h"
@@ -50,6 +51,29 @@ void setDirect(bool direct)
                                direct ? "[SETUP]\r\nProcessWindow=1\r\n" : "[SETUP]\r\nProcessWindow=0\r\n"));
 }
 
+// Counts the openings of the DBZ file once it has been replaced: what the window reads after a
+// delete has gone through.
+class OpensAfterReplace : public testing::FaultyFileSystem {
+public:
+    int bookOpens = 0;
+
+    int open(const QString &path, int flags, mode_t mode) override
+    {
+        if (renames > 0 && path.endsWith(kDbz))
+            ++bookOpens;
+        return FaultyFileSystem::open(path, flags, mode);
+    }
+};
+
+// The quick search's index of the DBZ file as a fresh count builds it.
+QByteArray freshIndex()
+{
+    vexal::store::PersonStore other(kDbz);
+    vexal::search::PersonIndex fresh;
+    vexal::search::countAndIndex(other, fresh, nullptr, false);
+    return fresh.packed();
+}
+
 } // namespace
 
 class TestDeleteSort : public QObject {
@@ -81,7 +105,16 @@ private slots:
         form.nextPage();
         list->setSelectedRow(0);
         messages.queueAnswer(vexal::ui::Answer::Yes);
-        form.deletePerson();
+        OpensAfterReplace reads;
+        {
+            const vexal::io::ScopedFileSystem scoped(&reads);
+            form.deletePerson();
+        }
+        // The quick search's index follows the delete without reading the book again: once the
+        // new file is in place, only page 1 is read.
+        QCOMPARE(reads.renames, 1);
+        QCOMPARE(reads.bookOpens, 1);
+        QCOMPARE(form.personFinder().index().packed(), freshIndex());
         QCOMPARE(messages.shown(),
                  (QList<vexal::ui::ShownMessage>{
                      {QStringLiteral("데이타 삭제"), QStringLiteral("사람15 님의 자료를 삭제하시겠습니까?"),
