@@ -110,7 +110,7 @@ void InfoDialog::openHomePage()
                                                    ui::Icon::Information, ui::Buttons::YesNo);
     if (answer != ui::Answer::Yes)
         return;
-    ui::Shell::openUrl(QUrl(settings::homePageAddress(settings::settingsFile())));
+    ui::Shell::openUrl(this, QUrl(settings::homePageAddress(settings::settingsFile())));
 }
 
 bool InfoDialog::eventFilter(QObject *watched, QEvent *event)

@@ -455,18 +455,18 @@ namespace {
 
 // Hands a mail address to the mail program when "mailto:" and the address make 14 bytes or
 // more, as the program has always done (shorter texts are placeholders such as "[없음]").
-void openMailTo(const QString &address)
+void openMailTo(QWidget *parent, const QString &address)
 {
     const QString link = QStringLiteral("mailto:") + address;
     if (text::cp949Length(link) >= 14)
-        ui::Shell::openUrl(QUrl(link));
+        ui::Shell::openUrl(parent, QUrl(link));
 }
 
 } // namespace
 
 void MainWindow::mailShownPerson()
 {
-    openMailTo(m_detailBoxes[static_cast<int>(store::Field::Email)]->text());
+    openMailTo(this, m_detailBoxes[static_cast<int>(store::Field::Email)]->text());
 }
 
 void MainWindow::openShownHomePage()
@@ -479,7 +479,7 @@ void MainWindow::openShownHomePage()
     const QUrl url = QUrl::fromUserInput(address);
     const QString scheme = url.scheme().toLower();
     if (scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("ftp"))
-        ui::Shell::openUrl(url);
+        ui::Shell::openUrl(this, url);
 }
 
 void MainWindow::mailSelectedPerson()
@@ -487,7 +487,7 @@ void MainWindow::mailSelectedPerson()
     const int row = selectedRow();
     if (row < 0)
         return;
-    openMailTo(m_list->text(row, 3));
+    openMailTo(this, m_list->text(row, 3));
 }
 
 void MainWindow::chooseViewStyle(int tag)
@@ -931,7 +931,7 @@ void MainWindow::toggleStayOnTop()
 
 void MainWindow::openHelp()
 {
-    print::openHelpFile();
+    print::openHelpFile(this);
 }
 
 void MainWindow::openMakerHomePage()
@@ -942,7 +942,7 @@ void MainWindow::openMakerHomePage()
         != ui::Answer::Yes)
         return;
     const settings::IniFile ini = settings::settingsFile();
-    ui::Shell::openUrl(QUrl(settings::homePageAddress(ini)));
+    ui::Shell::openUrl(this, QUrl(settings::homePageAddress(ini)));
 }
 
 void MainWindow::mailMaker()
@@ -958,7 +958,7 @@ void MainWindow::mailMaker()
                              ui::Buttons::YesNo)
         != ui::Answer::Yes)
         return;
-    ui::Shell::openUrl(QUrl(QStringLiteral("mailto:") + mail));
+    ui::Shell::openUrl(this, QUrl(QStringLiteral("mailto:") + mail));
 }
 
 void MainWindow::exitProgram()

@@ -382,7 +382,7 @@ void PrintWindow::goToSearchEngine()
 
 void PrintWindow::openHelp()
 {
-    openHelpFile();
+    openHelpFile(this);
 }
 
 void PrintWindow::exitWindow()
@@ -409,11 +409,11 @@ void printPerson(const store::PersonStore &store, qint64 recordIndex, QWidget *p
     window.exec();
 }
 
-void openHelpFile()
+void openHelpFile(QWidget *parent)
 {
     const QString path = helpFilePath();
     if (!path.isEmpty())
-        ui::Shell::openFile(path);
+        ui::Shell::openFile(parent, path);
 }
 
 } // namespace vexal::print

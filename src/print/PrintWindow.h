@@ -86,7 +86,8 @@ private:
 // window over `parent`, shown modally and destroyed when it closes.
 void printPerson(const store::PersonStore &store, qint64 recordIndex, QWidget *parent);
 
-// Opens the help (see helpFilePath()) through the desktop; nothing happens when there is none.
-void openHelpFile();
+// Opens the help (see helpFilePath()) through the desktop; nothing happens when there is none,
+// and a message over `parent` says when the desktop cannot open it.
+void openHelpFile(QWidget *parent);
 
 } // namespace vexal::print

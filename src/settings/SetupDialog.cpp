@@ -420,7 +420,7 @@ void SetupDialog::previewTemplate()
                          Buttons::Ok);
         return;
     }
-    ui::Shell::openFile(templatePath(templatesFolder(), item->text()));
+    ui::Shell::openFile(this, templatePath(templatesFolder(), item->text()));
 }
 
 void SetupDialog::chooseTemplate()

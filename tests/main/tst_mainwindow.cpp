@@ -28,6 +28,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
+
 using vexal::main::MainWindow;
 using vexal::testing::readFile;
 using vexal::testing::writeFile;
@@ -556,7 +558,10 @@ private slots:
                           vexal::testing::bytesOf(first) + vexal::testing::bytesOf(second)));
         MessageRecorder messages;
         QList<QUrl> opened;
-        vexal::ui::Shell::setOpener([&](const QUrl &url) { opened << url; });
+        vexal::ui::Shell::setOpener([&](const QUrl &url) {
+            opened << url;
+            return true;
+        });
         vexal::testing::TestMainWindow form;
         auto *list = form.findChild<vexal::ui::ListView *>(QStringLiteral("personList"));
         list->setSelectedRow(0);
@@ -716,7 +721,10 @@ private slots:
     {
         MessageRecorder messages;
         QList<QUrl> opened;
-        vexal::ui::Shell::setOpener([&](const QUrl &url) { opened << url; });
+        vexal::ui::Shell::setOpener([&](const QUrl &url) {
+            opened << url;
+            return true;
+        });
         vexal::testing::TestMainWindow form;
         messages.clear();
         messages.queueAnswer(vexal::ui::Answer::No);
@@ -738,6 +746,53 @@ private slots:
         QCOMPARE(messages.shown().size(), 1);
         QCOMPARE(opened.size(), 1);
         QCOMPARE(opened.at(0).toString(), QStringLiteral("mailto:maker@example.com"));
+        vexal::ui::Shell::setOpener(nullptr);
+    }
+
+    // Where the desktop has no browser or mail program, help, mail and the home pages say what
+    // could not be opened instead of nothing.
+    void commandThatCannotOpenSaysSo()
+    {
+        QVERIFY(writeFile(QStringLiteral("Vexal2K.html"), "<html></html>"));
+        QVERIFY(
+            writeFile(QStringLiteral("VexalSet.ini"),
+                      "[SETUP]\r\nMakerMail=maker@example.com\r\nHomePage=http://www.example.com/maker\r\n"));
+        auto input = vexal::store::untouchedInput();
+        input.Name = QStringLiteral("홍길동");
+        input.Email = QStringLiteral("hong@example.com");
+        QVERIFY(writeFile(QStringLiteral("Vexal.DBZ"),
+                          vexal::testing::bytesOf(
+                              vexal::store::buildPersonRecord(input, QDateTime::currentDateTime()).record)));
+        MessageRecorder messages;
+        QList<QUrl> tried;
+        vexal::ui::Shell::setOpener([&](const QUrl &url) {
+            tried << url;
+            return false;
+        });
+        vexal::testing::TestMainWindow form;
+        form.findChild<vexal::ui::ListView *>(QStringLiteral("personList"))->setSelectedRow(0);
+        const struct {
+            const char *what;
+            std::function<void()> command;
+            QString named;
+        } commands[] = {
+            {"help", [&] { form.openHelp(); }, QStringLiteral("/Vexal2K.html")},
+            {"mail", [&] { form.mailSelectedPerson(); }, QStringLiteral("mailto:hong@example.com")},
+            {"maker's mail", [&] { form.mailMaker(); }, QStringLiteral("mailto:maker@example.com")},
+            {"maker's home page", [&] { form.openMakerHomePage(); },
+             QStringLiteral("http://www.example.com/maker")},
+        };
+        for (const auto &c : commands) {
+            messages.clear();
+            tried.clear();
+            c.command();
+            QCOMPARE(tried.size(), 1);
+            QVERIFY2(!messages.shown().isEmpty(), c.what);
+            const vexal::ui::ShownMessage &said = messages.last();
+            QCOMPARE(said.title, QStringLiteral("열기 실패"));
+            QCOMPARE(said.icon, vexal::ui::Icon::Warning);
+            QVERIFY2(said.text.contains(c.named), qPrintable(said.text));
+        }
         vexal::ui::Shell::setOpener(nullptr);
     }
 

@@ -582,7 +582,10 @@ private slots:
             QVERIFY(vexal::settings::writeKey(ini, vexal::settings::kHomePage, homePage).ok());
         }
         QStringList urls;
-        vexal::ui::Shell::setOpener([&](const QUrl &url) { urls << url.toString(); });
+        vexal::ui::Shell::setOpener([&](const QUrl &url) {
+            urls << url.toString();
+            return true;
+        });
         MessageRecorder messages;
         messages.queueAnswer(answer);
 

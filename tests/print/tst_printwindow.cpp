@@ -434,12 +434,15 @@ private slots:
     void helpOpensTheHelpPage()
     {
         QList<QUrl> opened;
-        vexal::ui::Shell::setOpener([&opened](const QUrl &url) { opened << url; });
+        vexal::ui::Shell::setOpener([&opened](const QUrl &url) {
+            opened << url;
+            return true;
+        });
 
-        print::openHelpFile(); // no help at all: nothing happens
+        print::openHelpFile(nullptr); // no help at all: nothing happens
         QVERIFY(opened.isEmpty());
         QVERIFY(testing::writeFile(QStringLiteral("Vexal2K.chm"), "chm"));
-        print::openHelpFile();
+        print::openHelpFile(nullptr);
         QCOMPARE(opened, QList<QUrl>{QUrl::fromLocalFile(absolute(QStringLiteral("Vexal2K.chm")))});
 
         QVERIFY(testing::writeFile(QStringLiteral("Vexal2K.html"), "<html></html>"));

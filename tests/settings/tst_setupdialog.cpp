@@ -489,7 +489,10 @@ private slots:
         QVERIFY(QDir().mkpath(QStringLiteral("Templates")));
         QVERIFY(testing::writeFile(QStringLiteral("Templates/카드.html"), "<html></html>"));
         QList<QUrl> opened;
-        ui::Shell::setOpener([&opened](const QUrl &url) { opened << url; });
+        ui::Shell::setOpener([&opened](const QUrl &url) {
+            opened << url;
+            return true;
+        });
         MessageRecorder messages;
         vexal::testing::TestMainWindow form;
         Setup s(form);
