@@ -237,6 +237,9 @@ QWidget *MainWindow::buildListBox()
     m_list->setSmallIcon(ui::personIcon());
     m_list->setLargeIcon(ui::personIcon());
     connect(m_list, &ui::ListView::clicked, this, &MainWindow::listClicked);
+    // Hot tracking selects the row the pointer rests on: the detail panel shows that person, the
+    // one every command then acts on.
+    connect(m_list, &ui::ListView::selectionChangedByHover, this, &MainWindow::showSelectedPerson);
     connect(m_list, &ui::ListView::keyReleased, this, &MainWindow::listKeyReleased);
     connect(m_list, &ui::ListView::keyPressed, this, &MainWindow::listKeyPressed);
     connect(m_list, &ui::ListView::contextMenuRequested, this,

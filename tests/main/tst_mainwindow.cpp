@@ -13,6 +13,7 @@
 #include "ui/MessageBox.h"
 #include "ui/Shell.h"
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
@@ -23,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -747,6 +749,32 @@ private slots:
         QCOMPARE(opened.size(), 1);
         QCOMPARE(opened.at(0).toString(), QStringLiteral("mailto:maker@example.com"));
         vexal::ui::Shell::setOpener(nullptr);
+    }
+
+    // With hot tracking the row the pointer rests on becomes the selected one; the detail panel
+    // shows that person, the one the commands act on.
+    void hotTrackShowsThePersonItSelects()
+    {
+        QVERIFY(writeFile(QStringLiteral("Vexal.DBZ"),
+                          vexal::testing::bookOf({QStringLiteral("김하늘"), QStringLiteral("이바다"),
+                                                  QStringLiteral("박구름")})));
+        MessageRecorder messages;
+        vexal::testing::TestMainWindow form;
+        form.show();
+        auto *list = form.findChild<vexal::ui::ListView *>(QStringLiteral("personList"));
+        list->setSelectedRow(0);
+        form.listClicked();
+        form.toggleHotTrack();
+        QVERIFY(list->hotTrack());
+        QAbstractItemView *view = list->currentView();
+        const QPoint third = view->visualRect(view->model()->index(2, 0)).center();
+        QMouseEvent move(QEvent::MouseMove, third, view->viewport()->mapToGlobal(third), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(view->viewport(), &move);
+        QTRY_COMPARE_WITH_TIMEOUT(list->selectedRow(), 2, 60000);
+        QCOMPARE(form.findChild<QLineEdit *>(QStringLiteral("detailName"))->text(), QStringLiteral("박구름"));
+        QCOMPARE(form.selectedRecord(), 2);
+        QVERIFY2(messages.shown().isEmpty(), qPrintable(vexal::ui::describe(messages.last())));
     }
 
     // Where the desktop has no browser or mail program, help, mail and the home pages say what
