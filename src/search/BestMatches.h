@@ -7,8 +7,8 @@
 
 namespace vexal::search {
 
-// The ranks of MatchRank, ExactName (0) .. NumberOrEmail (4).
-inline constexpr int kRankCount = 5;
+// The ranks of MatchRank, ExactName (0) .. NumberOrEmail (5).
+inline constexpr int kRankCount = 6;
 
 struct Candidate {
     int rank;

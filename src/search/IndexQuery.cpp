@@ -29,7 +29,10 @@ IndexQuery parseQuery(const QString &typed)
 {
     IndexQuery q;
     bool ascii = true;
-    const QString text = normalizedTyping(typed, &ascii);
+    QString text = normalizedTyping(typed, &ascii);
+    // A space typed after the text (before the next word, or by mistake) asks for nothing more.
+    while (text.endsWith(QLatin1Char(' ')))
+        text.chop(1);
     if (text.isEmpty())
         return q;
 

@@ -20,7 +20,8 @@ QString normalizedTyping(const QString &typed, bool *ascii);
 
 // What the columns are searched for: trailing lone consonants as initials, the text before
 // them as a name, all ASCII also as an e-mail start, and digits (dashes ignored, three or more)
-// as a number. Empty when nothing stored could match (a character CP949 lacks).
+// as a number; spaces at the end are left out. Empty when nothing stored could match (a
+// character CP949 lacks).
 IndexQuery parseQuery(const QString &typed);
 
 } // namespace vexal::search

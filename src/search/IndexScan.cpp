@@ -104,7 +104,7 @@ void scanNames(const IndexColumn &column, const IndexQuery &q, BestMatches &best
                 from = p + 1;
                 continue;
             }
-            rank = static_cast<int>(MatchRank::Initials);
+            rank = static_cast<int>(p == start ? MatchRank::InitialsStart : MatchRank::Initials);
         }
         if (rank < cutoff)
             best.offer(rank, column.personAt(static_cast<size_t>(p - s.base)));
@@ -125,6 +125,24 @@ void scanPlain(const IndexColumn &column, const QByteArray &needle, bool atStart
         if (!atStart || p == s.base || p[-1] == kEnd)
             best.offer(static_cast<int>(rank), column.personAt(static_cast<size_t>(p - s.base)));
         from = end + 1;
+    }
+}
+
+void scanInitials(const IndexColumn &column, const QByteArray &initials, BestMatches &best)
+{
+    const Scanner s{column.bytes.data(), column.bytes.size()};
+    const char *from = s.base;
+    // One byte per character of the name: every hit is aligned, and the first hit in a name is
+    // at its start or nowhere.
+    while (best.cutoff() > static_cast<int>(MatchRank::InitialsStart)) {
+        const char *p = s.find(from, initials);
+        if (!p)
+            break;
+        const bool atStart = p == s.base || p[-1] == kEnd;
+        const int rank = static_cast<int>(atStart ? MatchRank::InitialsStart : MatchRank::Initials);
+        if (rank < best.cutoff())
+            best.offer(rank, column.personAt(static_cast<size_t>(p - s.base)));
+        from = Scanner::endOf(p + initials.size()) + 1;
     }
 }
 

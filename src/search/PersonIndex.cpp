@@ -160,7 +160,7 @@ std::vector<IndexMatch> PersonIndex::find(const QString &typed, int limit) const
         gather(best);
     } else if (!q.initials.isEmpty()) {
         BestMatches best(limit);
-        scanPlain(m_columns->initials, q.initials, false, MatchRank::Initials, best);
+        scanInitials(m_columns->initials, q.initials, best);
         gather(best);
     }
     if (!q.digits.isEmpty()) {

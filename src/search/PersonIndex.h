@@ -22,7 +22,8 @@ enum class MatchRank : quint8 {
     ExactName,     // the whole name is the text (Latin letters without regard to case)
     NameStart,     // the name starts with the text
     NameInside,    // the name holds the text elsewhere
-    Initials,      // the initial consonants of the name's syllables (ㅎㄱㄷ, ㄱㄷ, 홍ㄱ)
+    InitialsStart, // the initial consonants of the name's syllables from its start (ㅎ, ㅎㄱㄷ, 홍ㄱ)
+    Initials,      // the initial consonants of syllables further into the name (ㄱㄷ in 홍길동)
     NumberOrEmail, // the telephone or mobile number holds the digits, or the e-mail starts with the text
 };
 

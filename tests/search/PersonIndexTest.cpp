@@ -77,6 +77,7 @@ PersonIndex indexOf(const Person *people, size_t count)
 constexpr MatchRank E = MatchRank::ExactName;
 constexpr MatchRank S = MatchRank::NameStart;
 constexpr MatchRank I = MatchRank::NameInside;
+constexpr MatchRank CS = MatchRank::InitialsStart;
 constexpr MatchRank C = MatchRank::Initials;
 constexpr MatchRank N = MatchRank::NumberOrEmail;
 
@@ -112,15 +113,20 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // a name starting with the text, after the exact name, before names holding it
         FindCase{"홍길", {{6, E}, {1, S}, {9, I}}}, FindCase{"길동", {{5, S}, {1, I}, {9, I}}},
-        // initials, also inside the name; double consonants only match themselves
-        FindCase{"ㅎㄱㄷ", {{1, C}, {9, C}}}, FindCase{"ㄱㄷ", {{1, C}, {5, C}, {8, C}, {9, C}}},
-        FindCase{"ㄲ", {{7, C}}}, FindCase{"ㄲㅊ", {{7, C}}}, FindCase{"ㄱㅊ", {{0, C}}}, // 김철수, not 꽁치
-        FindCase{"ㅎ", {{1, C}, {6, C}, {9, C}}},
+        // initials, from the start of the name before those further in; double consonants only
+        // match themselves
+        FindCase{"ㅎㄱㄷ", {{1, CS}, {9, C}}}, FindCase{"ㄱㄷ", {{5, CS}, {8, CS}, {1, C}, {9, C}}},
+        FindCase{"ㄲ", {{7, CS}}}, FindCase{"ㄲㅊ", {{7, CS}}},
+        FindCase{"ㄱㅊ", {{0, CS}}}, // 김철수, not 꽁치
+        FindCase{"ㅎ", {{1, CS}, {6, CS}, {9, C}}},
         // initials typed with the consonants of the Hangul Jamo block (some input methods)
-        FindCase{"\u1112\u1100\u1103", {{1, C}, {9, C}}},
+        FindCase{"\u1112\u1100\u1103", {{1, CS}, {9, C}}},
         // whole syllables, then initials (also while the next syllable is being composed)
-        FindCase{"홍ㄱ", {{1, C}, {6, C}, {9, C}}}, FindCase{"홍ㄱㄷ", {{1, C}, {9, C}}},
+        FindCase{"홍ㄱ", {{1, CS}, {6, CS}, {9, C}}}, FindCase{"홍ㄱㄷ", {{1, CS}, {9, C}}},
         FindCase{"홍ㄷ", {}}, FindCase{"동ㅇ", {{5, C}}},
+        // spaces after the text are left out
+        FindCase{"홍길 ", {{6, E}, {1, S}, {9, I}}}, FindCase{"ㅎ  ", {{1, CS}, {6, CS}, {9, C}}},
+        FindCase{" ", {}},
         // numbers: three digits or more, dashes ignored, telephone or mobile
         FindCase{"1234", {{12, I}, {0, N}}}, FindCase{"555-12", {{0, N}}}, FindCase{"9876543", {{1, N}}},
         FindCase{"12", {{12, I}}},
@@ -193,8 +199,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, WhileComposing,
                              // committed text is taken as it stands
                              ComposingCase{"호", "", {{1, S}, {3, I}}}, ComposingCase{"가나", "", {{2, S}}},
                              // a lone consonant is an initial, as always; Latin letters are what they are
-                             ComposingCase{"홍", "ㄱ", {{0, C}}},
-                             ComposingCase{"", "ㅎ", {{0, C}, {1, C}, {3, C}, {6, C}, {8, C}}},
+                             ComposingCase{"홍", "ㄱ", {{0, CS}}},
+                             ComposingCase{"", "ㅎ", {{0, CS}, {1, CS}, {6, CS}, {3, C}, {8, C}}},
                              ComposingCase{"k", "i", {{9, S}}}));
 
 // The same rule read from the Unicode syllables of the names, for a book of many names made
@@ -305,6 +311,24 @@ TEST(PersonIndex, EqualRanksKeepTheFileOrderUpToTheLimit)
     const std::vector<IndexMatch> three = index.find(QStringLiteral("이"), 3);
     EXPECT_EQ(three, std::vector<IndexMatch>(want.begin(), want.begin() + 3));
     EXPECT_EQ(index.find(QStringLiteral("이")).size(), 8u);
+}
+
+// Ten names holding ㅎ further in, in file order before those starting with it: the drop-down's
+// ten entries are the ones starting with it first.
+TEST(PersonIndex, InitialsFromTheStartComeFirstWithinTheLimit)
+{
+    std::vector<Person> people;
+    for (int i = 0; i < 10; ++i)
+        people.push_back(Person{"김하늘"});
+    for (const char *n : {"홍길동", "홍가은", "한가람"})
+        people.push_back(Person{n});
+    const PersonIndex index = indexOf(people.data(), people.size());
+    const std::vector<IndexMatch> found = index.find(QStringLiteral("ㅎ"), 10);
+    ASSERT_EQ(found.size(), 10u);
+    EXPECT_EQ(found[0], (IndexMatch{10, CS}));
+    EXPECT_EQ(found[1], (IndexMatch{11, CS}));
+    EXPECT_EQ(found[2], (IndexMatch{12, CS}));
+    EXPECT_EQ(found[3], (IndexMatch{0, C}));
 }
 
 // How the stored fields come out in the columns: Latin letters in lower case, a double-byte
