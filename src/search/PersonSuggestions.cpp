@@ -8,11 +8,10 @@ QString suggestionText(const store::PersonRecord &record)
 {
     QStringList parts;
     for (store::Field field : {store::Field::Name, store::Field::HandPhone, store::Field::Email}) {
-        const QString text = store::fieldText(record, field).trimmed();
-        if (!text.isEmpty())
-            parts << text;
+        // A tab inside a field would start a column of its own.
+        parts << store::fieldText(record, field).trimmed().replace(QLatin1Char('\t'), QLatin1Char(' '));
     }
-    return parts.join(QStringLiteral("   "));
+    return parts.join(QLatin1Char('\t'));
 }
 
 std::vector<PersonSuggestion> suggestPeople(const store::PersonStore &store, const PersonIndex &index,

@@ -15,7 +15,7 @@ namespace vexal::search {
 struct PersonSuggestion {
     qint64 position = -1; // the record's place in the file
     store::PersonRecord record{};
-    QString text; // name, mobile number and e-mail address
+    QString text; // name, mobile number and e-mail address (suggestionText)
 };
 
 // The entries for the typed text, whose end `composing` the input method may still be composing
@@ -25,7 +25,8 @@ struct PersonSuggestion {
 std::vector<PersonSuggestion> suggestPeople(const store::PersonStore &store, const PersonIndex &index,
                                             const QString &typed, const QString &composing = QString());
 
-// The entry's line for a record: "name  mobile  e-mail", the placeholders as stored.
+// The entry's line for a record: name, mobile number and e-mail address separated by tabs, the
+// drop-down's columns (ui::TypingDropDown), the placeholders as stored.
 QString suggestionText(const store::PersonRecord &record);
 
 } // namespace vexal::search

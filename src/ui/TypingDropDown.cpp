@@ -1,11 +1,14 @@
 #include "ui/TypingDropDown.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
+#include <QStyledItemDelegate>
 
 namespace vexal::ui {
 
@@ -21,6 +24,56 @@ bool isListKey(const QKeyEvent *event)
             || key == Qt::Key_Escape);
 }
 
+// Where an entry keeps its columns.
+constexpr int kColumnsRole = Qt::UserRole + 1;
+constexpr int kMargin = 4;     // before the first column
+constexpr int kColumnGap = 16; // between two columns
+
+// Paints an entry's columns, each from its start (columnStarts()), in the list's colours.
+class ColumnsDelegate : public QStyledItemDelegate {
+public:
+    ColumnsDelegate(const QList<int> &starts, QObject *parent) : QStyledItemDelegate(parent), m_starts(starts)
+    { }
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem entry = option;
+        initStyleOption(&entry, index);
+        entry.text.clear();
+        const QWidget *widget = option.widget;
+        QStyle *style = widget ? widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &entry, painter, widget);
+        const QStringList columns = index.data(kColumnsRole).toStringList();
+        const bool selected = option.state & QStyle::State_Selected;
+        painter->save();
+        painter->setPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
+        for (int c = 0; c < columns.size() && c < m_starts.size(); ++c) {
+            const int left = option.rect.left() + m_starts.at(c);
+            const int right = c + 1 < m_starts.size() ? option.rect.left() + m_starts.at(c + 1) - kColumnGap
+                                                      : option.rect.right() - kMargin;
+            const QRect cell(left, option.rect.top(), qMax(0, right - left), option.rect.height());
+            painter->drawText(cell, Qt::AlignVCenter | Qt::AlignLeft,
+                              option.fontMetrics.elidedText(columns.at(c), Qt::ElideRight, cell.width()));
+        }
+        painter->restore();
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        if (!m_starts.isEmpty()) {
+            const QStringList columns = index.data(kColumnsRole).toStringList();
+            const QString last =
+                columns.size() >= m_starts.size() ? columns.at(m_starts.size() - 1) : QString();
+            size.setWidth(m_starts.last() + option.fontMetrics.horizontalAdvance(last) + kMargin);
+        }
+        return size;
+    }
+
+private:
+    const QList<int> &m_starts;
+};
+
 } // namespace
 
 TypingDropDown::TypingDropDown(QLineEdit *box, QWidget *host, const QString &accessibleName)
@@ -35,8 +88,15 @@ TypingDropDown::TypingDropDown(QLineEdit *box, QWidget *host, const QString &acc
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setFrameShape(QFrame::Box);
+    m_list->setItemDelegate(new ColumnsDelegate(m_columnStarts, m_list));
+    // The entry under the pointer is chosen, as in any drop-down list.
+    m_list->setMouseTracking(true);
     m_list->hide();
     connect(m_list, &QListWidget::clicked, this, [this](const QModelIndex &index) { take(index.row()); });
+    connect(m_list, &QListWidget::entered, this, [this](const QModelIndex &index) {
+        if (index.isValid())
+            m_list->setCurrentRow(index.row(), QItemSelectionModel::ClearAndSelect);
+    });
 
     connect(m_box, &QLineEdit::textChanged, this, &TypingDropDown::textChanged);
     m_box->installEventFilter(this);
@@ -83,7 +143,27 @@ void TypingDropDown::setEntries(const QStringList &entries)
         return;
     }
     m_list->clear();
-    m_list->addItems(entries);
+    // Each column starts after the widest text of the column before it.
+    const QFontMetrics metrics(m_list->font());
+    QList<int> widths;
+    for (const QString &entry : entries) {
+        const QStringList columns = entry.split(QLatin1Char('\t'));
+        for (int c = 0; c < columns.size(); ++c) {
+            if (c >= widths.size())
+                widths << 0;
+            widths[c] = qMax(widths.at(c), metrics.horizontalAdvance(columns.at(c)));
+        }
+        QStringList shown = columns;
+        shown.removeAll(QString());
+        auto *item = new QListWidgetItem(shown.join(QStringLiteral("   ")), m_list);
+        item->setData(kColumnsRole, columns);
+    }
+    m_columnStarts.clear();
+    int start = kMargin;
+    for (int width : widths) {
+        m_columnStarts << start;
+        start += width + kColumnGap;
+    }
     moveTo(-1);
     place();
     m_list->show();
@@ -130,13 +210,16 @@ void TypingDropDown::moveTo(int row)
 void TypingDropDown::place()
 {
     // Right under the box, at least as wide as the box and wide enough for the entries, inside
-    // the window.
+    // the window: its left edge on the box's, or where it would not fit so, its right edge on
+    // the box's.
     const int rows = m_list->count();
     const int frame = 2 * m_list->frameWidth();
-    int width = qMax(m_box->width(), m_list->sizeHintForColumn(0) + frame + 16);
+    int width = qMax(m_box->width(), m_list->sizeHintForColumn(0) + frame);
     width = qMin(width, m_host->width());
     const int height = qMin(rows * m_list->sizeHintForRow(0) + frame, m_host->height());
     QPoint at = m_box->mapTo(m_host.data(), QPoint(0, m_box->height()));
+    if (at.x() + width > m_host->width())
+        at.setX(at.x() + m_box->width() - width);
     at.setX(qBound(0, at.x(), m_host->width() - width));
     if (at.y() + height > m_host->height())
         at.setY(qMax(0, m_box->mapTo(m_host.data(), QPoint(0, 0)).y() - height));

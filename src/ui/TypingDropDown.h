@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -17,6 +18,11 @@ namespace vexal::ui {
 // first entry chooses none again), Enter takes the entry chosen, Esc closes the list, and a
 // click takes the entry clicked. Enter with no entry chosen, and every other key, stay the
 // box's own. The list closes when the box is emptied or loses the focus.
+//
+// An entry's columns are separated by tabs ("홍길동\t010-1234-5678\thong@example.com"): each
+// column starts at the same place in every entry, after the widest text of the column before,
+// and the entry's text (what a screen reader reads) is its columns apart by spaces. The entry
+// under the mouse pointer is the one chosen.
 //
 // The list is a plain list control laid over `host` (the box's window) right under the box, so
 // that a screen reader finds it in the window with its entries, and no second window takes
@@ -37,6 +43,8 @@ public:
     // Shows these entries under the box, none of them chosen; no entries close the list. The
     // list opens only while the box has the focus.
     void setEntries(const QStringList &entries);
+    // Where each column starts in an entry, in pixels from the entry's left edge.
+    QList<int> columnStarts() const { return m_columnStarts; }
     void close();
     bool isOpen() const;
     // The entry chosen with the arrow keys; -1 when none.
@@ -67,6 +75,7 @@ private:
     QString m_lastTyped; // what `typed` told last
     QString m_lastComposing;
     bool m_inInputMethod = false;
+    QList<int> m_columnStarts;
 };
 
 } // namespace vexal::ui

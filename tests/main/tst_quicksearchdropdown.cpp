@@ -9,6 +9,7 @@
 #include "store/RecordBuilder.h"
 #include "ui/ListView.h"
 #include "ui/MessageBox.h"
+#include "ui/TypingDropDown.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -17,6 +18,7 @@
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -173,6 +175,7 @@ private slots:
         QTest::newRow("ten at most, exact name first")
             << "사람1" << false << QStringLiteral("사람1   [없음]   [없음]") << 10;
         QTest::newRow("nobody") << "김철수" << false << QString() << 0;
+        QTest::newRow("a space after the text") << "홍길 " << false << kHongEntry << 1;
     }
 
     void listsMatchingPeopleWhileTyping()
@@ -348,6 +351,54 @@ private slots:
         QCOMPARE(window.box->text(), QStringLiteral("홍길동"));
         QVERIFY(!window.list->isVisible());
         QCOMPARE(QApplication::focusWidget(), window.box);
+    }
+
+    // The entries stand in columns, each after the widest text of the one before, whatever the
+    // length of the names; the entry under the pointer is the chosen one, and Enter takes it.
+    // The list hangs from the box's edge.
+    void entriesInColumnsChosenUnderThePointer()
+    {
+        QVERIFY(vexal::testing::writeFile(
+            kBook,
+            vexal::testing::bytesOf(person(QStringLiteral("홍길동"), QStringLiteral("010-1234-5678"),
+                                           QStringLiteral("hong@example.com")))
+                + vexal::testing::bytesOf(person(QStringLiteral("남궁민수"), QStringLiteral("010-987-6543"),
+                                                 QStringLiteral("namgung@example.com")))));
+        MessageRecorder messages;
+        Window window;
+        QVERIFY(window.open());
+        QTest::keyClicks(window.box, QStringLiteral("010"));
+        QCOMPARE(entries(window.list),
+                 (QStringList{kHongEntry, QStringLiteral("남궁민수   010-987-6543   namgung@example.com")}));
+        const auto *dropDown = window.box->findChild<vexal::ui::TypingDropDown *>();
+        QVERIFY(dropDown);
+        const QList<int> starts = dropDown->columnStarts();
+        QCOMPARE(starts.size(), 3);
+        const QFontMetrics metrics(window.list->font());
+        QVERIFY(starts.at(1) > starts.at(0) + metrics.horizontalAdvance(QStringLiteral("남궁민수")));
+        QVERIFY(starts.at(2) > starts.at(1) + metrics.horizontalAdvance(QStringLiteral("010-1234-5678")));
+        QVERIFY(window.list->width()
+                >= starts.at(2) + metrics.horizontalAdvance(QStringLiteral("namgung@example.com")));
+
+        const QPoint boxCorner = window.box->mapTo(&window.form, QPoint(0, window.box->height()));
+        const QRect placed = window.list->geometry();
+        QCOMPARE(placed.top(), boxCorner.y());
+        QVERIFY2(placed.left() == boxCorner.x() || placed.right() == boxCorner.x() + window.box->width() - 1,
+                 qPrintable(QStringLiteral("list %1..%2, box from %3 wide %4")
+                                .arg(placed.left())
+                                .arg(placed.right())
+                                .arg(boxCorner.x())
+                                .arg(window.box->width())));
+
+        const QPoint second = window.list->visualItemRect(window.list->item(1)).center();
+        QMouseEvent move(QEvent::MouseMove, second, window.list->viewport()->mapToGlobal(second),
+                         Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(window.list->viewport(), &move);
+        QCOMPARE(dropDown->currentRow(), 1);
+        QVERIFY(window.list->item(1)->isSelected());
+        QTest::keyClick(window.box, Qt::Key_Return);
+        QVERIFY(messages.shown().isEmpty());
+        QCOMPARE(window.detail("detailName"), QStringLiteral("남궁민수"));
     }
 
     // The list and its entries are read by a screen reader; it never takes the focus.
