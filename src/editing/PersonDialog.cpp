@@ -41,8 +41,8 @@ constexpr int kWideWidth = 405;
 constexpr int kStripY = 208;
 constexpr int kMemoBannerY = 330;
 constexpr int kMemoY = 352;
-constexpr int kMemoHeight = 212;
 constexpr int kPanelHeight = 40;
+constexpr int kMemoHeight = PersonDialog::kFullHeight - kPanelHeight - kMemoY - 6; // up to the buttons
 constexpr int kMemoBytes = 300;
 
 // Keeps a line edit within a number of CP949 bytes: what an edit puts in beyond them is cut

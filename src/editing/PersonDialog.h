@@ -43,7 +43,8 @@ class PersonDialog : public ui::ProgramDialog {
 
 public:
     static constexpr int kWidth = 519;
-    static constexpr int kFullHeight = 615;    // every input visible
+    // Every input visible, the dialog still whole on an 800 × 600 screen with a panel.
+    static constexpr int kFullHeight = 516;
     static constexpr int kCompactHeight = 256; // the eleven everyday inputs above the buttons
 
     // What the inputs hold now, as the save reads them.

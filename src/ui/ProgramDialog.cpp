@@ -19,6 +19,46 @@ ProgramDialog::ProgramDialog(const QString &objectName, const QString &title, Qt
     setModal(true);
 }
 
+namespace {
+
+// The free area of the screen the dialog goes on.
+QRect freeArea(const QWidget *dialog)
+{
+    const QWidget *parent = dialog->parentWidget();
+    const QScreen *screen = parent ? parent->screen() : dialog->screen();
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect();
+}
+
+// The window manager's frame around the dialog: as it is once known, before that room for a
+// title bar and borders.
+QMargins frameMargins(const QWidget *dialog)
+{
+    const QRect frame = dialog->frameGeometry();
+    const QRect inside = dialog->geometry();
+    if (frame != inside || dialog->windowFlags().testFlag(Qt::FramelessWindowHint))
+        return {inside.left() - frame.left(), inside.top() - frame.top(), frame.right() - inside.right(),
+                frame.bottom() - inside.bottom()};
+    return {4, 28, 4, 4};
+}
+
+} // namespace
+
+void ProgramDialog::fitToScreen()
+{
+    const QRect area = freeArea(this);
+    if (area.isEmpty())
+        return;
+    const QMargins frame = frameMargins(this);
+    const QSize room(area.width() - frame.left() - frame.right(),
+                     area.height() - frame.top() - frame.bottom());
+    // A dialog of fixed size is laid out to fit the smallest screen the program supports; one
+    // that can be resized is made smaller where it would not fit.
+    if (minimumSize() != maximumSize() && (width() > room.width() || height() > room.height()))
+        resize(qMin(width(), room.width()), qMin(height(), room.height()));
+}
+
 void ProgramDialog::place(Placement placement)
 {
     QWidget *over = parentWidget();
@@ -28,18 +68,25 @@ void ProgramDialog::place(Placement placement)
         if (!over)
             placement = Placement::OnScreen;
     }
-    QRect frame = frameGeometry();
+    QRect frame =
+        frameGeometry().marginsAdded(frameGeometry() == geometry() ? frameMargins(this) : QMargins());
     if (placement == Placement::OnScreen) {
-        const QScreen *screen = parentWidget() ? parentWidget()->screen() : this->screen();
-        if (!screen)
-            screen = QGuiApplication::primaryScreen();
-        if (!screen)
+        const QRect area = freeArea(this);
+        if (area.isEmpty())
             return;
-        frame.moveCenter(screen->availableGeometry().center());
+        frame.moveCenter(area.center());
     } else if (over) {
         frame.moveCenter(over->frameGeometry().center());
     } else {
         return;
+    }
+    // Wholly on the free area of the screen, its title bar first where it cannot be whole.
+    const QRect area = freeArea(this);
+    if (!area.isEmpty()) {
+        frame.moveRight(qMin(frame.right(), area.right()));
+        frame.moveBottom(qMin(frame.bottom(), area.bottom()));
+        frame.moveLeft(qMax(frame.left(), area.left()));
+        frame.moveTop(qMax(frame.top(), area.top()));
     }
     move(frame.topLeft());
 }
@@ -77,6 +124,7 @@ void ProgramDialog::showEvent(QShowEvent *event)
     if (!m_shown) {
         m_shown = true;
         firstShown();
+        fitToScreen();
         place(m_placement);
     }
     applyTheme();

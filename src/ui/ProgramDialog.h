@@ -12,8 +12,8 @@ class QShowEvent;
 namespace vexal::ui {
 
 // What every dialog of the program has in common: it is modal and made with its object name
-// and title; it finds its place once, when it is first shown; and the flat controls it names
-// take the theme's colours each time it is shown and each time it becomes the active window.
+// and title; it finds its place once, when it is first shown, wholly on the screen; and the flat controls it
+// names take the theme's colours each time it is shown and each time it becomes the active window.
 class ProgramDialog : public QDialog {
     Q_OBJECT
 
@@ -31,8 +31,12 @@ protected:
 
     // Where the first showing puts the dialog (OverParent unless set).
     void setPlacement(Placement placement) { m_placement = placement; }
-    // Centres the dialog now, as `placement` says.
+    // Centres the dialog now, as `placement` says, and keeps it on the free area of the screen
+    // (the screen less its panels).
     void place(Placement placement);
+    // Makes a dialog that can be resized small enough for the free area of its screen, frame
+    // included (the first showing does so before it places the dialog).
+    void fitToScreen();
 
     // The controls that take the theme's colours: an edit or a memo its border and face
     // colours, the other flat controls the border colour, a colour strip the border colour for

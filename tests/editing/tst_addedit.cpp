@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QInputMethodEvent>
 #include <QLabel>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -133,6 +134,22 @@ std::unique_ptr<PersonDialog> openPersonDialog(vexal::testing::TestMainWindow &m
     if (edit)
         return std::make_unique<EditPersonDialog>(main.book(), main.theme(), position, &main);
     return std::make_unique<AddPersonDialog>(main.book(), main.theme(), &main);
+}
+
+// The dialog and its buttons stand wholly on the screen (the headless one is 800 × 600), the
+// memo above the buttons.
+bool wholeOnScreen(const PersonDialog &dialog)
+{
+    const QRect screen = dialog.screen()->availableGeometry();
+    const QWidget *panel = dialog.findChild<QWidget *>(QStringLiteral("buttonPanel"));
+    const QWidget *memo = dialog.findChild<QWidget *>(QStringLiteral("memoEdit"));
+    const bool whole = screen.contains(dialog.frameGeometry())
+        && panel->geometry().bottom() == dialog.height() - 1
+        && memo->geometry().bottom() < panel->geometry().top();
+    if (!whole)
+        qWarning() << "screen" << screen << "dialog" << dialog.frameGeometry() << "memo" << memo->geometry()
+                   << "buttons" << panel->geometry();
+    return whole;
 }
 
 // The rows of a test run in both dialogs.
@@ -791,7 +808,8 @@ private slots:
                                     "respectedPersonEdit", "memoEdit"};
         QCOMPARE(tabOrder(&dialog), compact);
         QTest::mouseClick(control<QWidget>(&dialog, "detailsButton"), Qt::LeftButton);
-        QCOMPARE(dialog.height(), 615);
+        QCOMPARE(dialog.height(), PersonDialog::kFullHeight);
+        QVERIFY(wholeOnScreen(dialog));
         QCOMPARE(tabOrder(&dialog), compact + detail);
         QTest::mouseClick(control<QWidget>(&dialog, "detailsButton"), Qt::LeftButton);
         QCOMPARE(dialog.height(), 256);
@@ -826,14 +844,16 @@ private slots:
         QObject::connect(&full, &vexal::editing::PersonDialog::bookChanged, &main,
                          &vexal::main::MainWindow::refresh);
         full.show();
-        QCOMPARE(full.height(), 615);
+        QCOMPARE(full.height(), PersonDialog::kFullHeight);
+        QVERIFY(wholeOnScreen(full));
         QVERIFY(testing::writeFile(kDbz, testing::numberedBook(1)));
         main.refresh();
         EditPersonDialog editing(main.book(), main.theme(), 0, &main);
         QObject::connect(&editing, &vexal::editing::PersonDialog::bookChanged, &main,
                          &vexal::main::MainWindow::refresh);
         editing.show();
-        QCOMPARE(editing.height(), 615);
+        QCOMPARE(editing.height(), PersonDialog::kFullHeight);
+        QVERIFY(wholeOnScreen(editing));
         QVERIFY(!editing.findChild<QWidget *>(QStringLiteral("detailsButton")));
         QVERIFY(messages.shown().isEmpty());
     }
