@@ -1,5 +1,6 @@
 #include "access/PasswordDialog.h"
 #include "main/MainWindow.h"
+#include "main/RunningCopy.h"
 #include "main/SplashWindow.h"
 #include "main/StartUp.h"
 #include "store/BookLock.h"
@@ -51,6 +52,11 @@ int main(int argc, char *argv[])
         // been counted; while the main window is being created its flag counts as clear.
         // One copy of the program on a book: the lock is held until the program ends.
         vexal::store::AddressBook book(vexal::main::bookFileFromSettings());
+        // A copy already running on the book is brought to the front instead; where it does not
+        // answer (another user or machine holds the book), the lock says why this one ends.
+        vexal::main::RunningCopy runningCopy(book.store().fileName());
+        if (runningCopy.callToFront())
+            return 0;
         vexal::store::BookLock lock(book.store().fileName());
         if (!vexal::main::lockBook(lock))
             return 0;
@@ -72,6 +78,7 @@ int main(int argc, char *argv[])
                                             [&window] { window.applyColorTheme(); }))
             return 0;
         window.show();
+        runningCopy.listen([&window] { window.bringToFront(); });
         return QApplication::exec();
     } catch (const std::exception &e) {
         // A failure while starting ends the program after it has been shown.

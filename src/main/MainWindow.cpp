@@ -906,14 +906,14 @@ void MainWindow::hideInTray()
         connect(m_trayIcon, &QSystemTrayIcon::activated, this,
                 [this](QSystemTrayIcon::ActivationReason reason) {
                     if (reason == QSystemTrayIcon::DoubleClick)
-                        restoreFromTray();
+                        bringToFront();
                 });
     }
     m_trayIcon->show();
     hide();
 }
 
-void MainWindow::restoreFromTray()
+void MainWindow::bringToFront()
 {
     showNormal();
     raise();

@@ -109,7 +109,10 @@ public slots:
     void sortByName();
     void printPerson();
     void openSetup();
+    // Hides the window to the notification area, or where the desktop has none, minimises it.
     void hideInTray();
+    // Shows the window again in front of the others, from the notification area or minimised.
+    void bringToFront();
     void toggleStayOnTop();
     void exitProgram();
     void openHelp();
@@ -174,7 +177,6 @@ private:
     void showBookAfterSort(editing::SortOutcome outcome, const std::vector<quint32> &order);
     void chooseViewStyle(int tag);
     void chooseUnderline(int flag, QAction *entry);
-    void restoreFromTray();
     void showChosenPageNumber();
 
     store::AddressBook &m_book;

@@ -26,6 +26,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -749,6 +750,24 @@ private slots:
         QCOMPARE(opened.size(), 1);
         QCOMPARE(opened.at(0).toString(), QStringLiteral("mailto:maker@example.com"));
         vexal::ui::Shell::setOpener(nullptr);
+    }
+
+    // Where the desktop has no notification area (as here), hiding to the tray minimises: the
+    // window stays reachable. Brought to the front, it is shown as before.
+    void hidingWithoutATrayMinimises()
+    {
+        if (QSystemTrayIcon::isSystemTrayAvailable())
+            QSKIP("this desktop has a notification area");
+        MessageRecorder messages;
+        vexal::testing::TestMainWindow form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.hideInTray();
+        QVERIFY(form.isVisible());
+        QVERIFY(form.isMinimized());
+        form.bringToFront();
+        QVERIFY(form.isVisible());
+        QVERIFY(!form.isMinimized());
     }
 
     // With hot tracking the row the pointer rests on becomes the selected one; the detail panel

@@ -4,6 +4,7 @@
 
 #include "TestBook.h"
 #include "WindowTest.h"
+#include "main/RunningCopy.h"
 #include "main/StartUp.h"
 #include "store/BookLock.h"
 #include "store/PersonRecord.h"
@@ -72,6 +73,15 @@ public:
     }
 
     qint64 pid() const { return m_process.processId(); }
+
+    // Waits for the program to end by itself; its exit code, or -1 when it does not end.
+    int endsWith()
+    {
+        if (!m_process.waitForFinished(60000) || m_process.exitStatus() != QProcess::NormalExit)
+            return -1;
+        return m_process.exitCode();
+    }
+    bool isRunning() const { return m_process.state() != QProcess::NotRunning; }
 
 private:
     QProcess m_process;
@@ -183,6 +193,27 @@ private slots:
                 || (m.text.contains(QStringLiteral("VexalSet.ini"))
                     && m.text.contains(QStringLiteral("일반 파일이 아니어서")));
         QVERIFY2(said, qPrintable(messages.shown().isEmpty() ? QString() : messages.last().text));
+    }
+
+    // A second start on the same book asks the running copy to come to the front and ends
+    // without a word; with nobody listening, there is nobody to ask.
+    void aSecondStartBringsTheRunningCopyForward()
+    {
+        QVERIFY(vexal::testing::writePeople(kBook, 3));
+        const vexal::main::RunningCopy copy(vexal::main::bookFileFromSettings());
+        QVERIFY(!copy.callToFront(1000));
+        const vexal::main::RunningCopy otherBook(QStringLiteral("Other.DBZ"));
+        QVERIFY(otherBook.socketName() != copy.socketName());
+
+        const QString home = QDir::currentPath() + QStringLiteral("/home");
+        RunningProgram program(home);
+        QVERIFY(program.holdsTheLock());
+        // It listens once its window is up.
+        QTRY_VERIFY_WITH_TIMEOUT(copy.callToFront(1000), 60000);
+        RunningProgram second(home);
+        QCOMPARE(second.endsWith(), 0);
+        QVERIFY(program.isRunning());
+        QVERIFY(QFile::exists(kLock));
     }
 
     // A folder where no lock file can be made is reported; the program goes on without one.
