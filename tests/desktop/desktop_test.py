@@ -13,6 +13,10 @@ Scenarios:
             exactly the program's texts
   atspi     what a screen reader reads: the status panels' texts, the inputs' names, and no
             entry per page in the page selector
+  small     on an 800x600 screen the edit dialog and the add dialog with its details shown
+            stand wholly on the screen, and their 저장 saves
+  tray      without a notification area Ctrl+T minimises the window instead of hiding it; a
+            second start brings the window back to the front and ends without a message
 
 Where the machine cannot run a scenario (a missing program, an X server or input method that
 does not start), it prints one line beginning with SKIP and exits with 77.
@@ -58,8 +62,9 @@ def wait_for(what, check, timeout=15.0, interval=0.1):
 class Desktop:
     """Xvfb, openbox, a D-Bus session, AT-SPI and ibus, ended in reverse order."""
 
-    def __init__(self, need_ime):
+    def __init__(self, need_ime, screen="1280x1024"):
         self.need_ime = need_ime
+        self.screen = screen
         self.processes = []
         self.home = tempfile.mkdtemp(prefix="vexal-desktop-")
         self.env = dict(os.environ)
@@ -116,7 +121,7 @@ class Desktop:
         # whenever its last client leaves (dbus-launch and every xprop are clients), and a client
         # that connects during the reset, the window manager among them, cannot open the display.
         read_end, write_end = os.pipe()
-        xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24",
+        xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", self.screen + "x24",
                                  "-nolisten", "tcp", "-noreset"], pass_fds=(write_end,), env=self.env,
                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
         self.processes.append(xvfb)
@@ -474,7 +479,86 @@ def scenario_atspi(desktop, vexal, vexal_dbz, folder):
             raise Failure("no colour picker is named %r" % wanted)
 
 
-SCENARIOS = {"hangul": scenario_hangul, "stacking": scenario_stacking, "atspi": scenario_atspi}
+def extents(node):
+    import pyatspi
+    box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    return box.x, box.y, box.width, box.height
+
+
+def check_on_screen(what, node, width=800, height=600):
+    x, y, w, h = extents(node)
+    log("%s: %dx%d at %d,%d" % (what, w, h, x, y))
+    if x < 0 or y < 0 or x + w > width or y + h > height:
+        raise Failure("%s stands off the %dx%d screen: %dx%d at %d,%d" % (what, width, height, w, h, x, y))
+
+
+def save_on_small_screen(desktop, opener_keys, caption, box, typed, details=False):
+    """Opens a person dialog, checks that it and its buttons stand on the screen, types into one
+    box and saves with the mouse."""
+    desktop.keys(opener_keys)
+    desktop.window_named(caption)
+    dialog = window_node(app_root(), caption)
+    if details:
+        desktop.click_at(*centre(find_node(dialog, "push button", "자세한 사항")))
+        wait_for("the details", lambda: find_node(dialog, "text", "주 소", timeout=1))
+    check_on_screen("the dialog " + caption, dialog)
+    save = find_node(dialog, "push button", "저장")
+    check_on_screen("its 저장", save)
+    check_on_screen("its 취소", find_node(dialog, "push button", "취소"))
+    desktop.click_at(*centre(find_node(dialog, "text", box)))
+    desktop.type_keys(typed)
+    desktop.click_at(*centre(save))
+    wait_for("the dialog %s to close" % caption, lambda: desktop.no_window_named(caption), 15)
+
+
+def scenario_small(desktop, vexal, vexal_dbz, folder):
+    book = os.path.join(folder, "Vexal.DBZ")
+    check_on_screen("the main window", window_node(app_root(), "뮤렌 2000"))
+    # The add dialog with its details shown, then the edit dialog of the person added.
+    save_on_small_screen(desktop, "ctrl+a", "뮤렌 추가", "이 름", "new", details=True)
+    wait_for("the person added", lambda: dump_names(desktop, vexal_dbz, book)[:1] == ["new"], 15)
+    desktop.click_at(*centre(find_node(app_root(), "table cell", "new")))
+    save_on_small_screen(desktop, "ctrl+u", "데이타 수정", "나 이", "42")
+    out = subprocess.run([vexal_dbz, "dump", book], capture_output=True, text=True, timeout=20).stdout
+    if ",42," not in out.splitlines()[1]:
+        raise Failure("the edit was not stored: %r" % out.splitlines()[1])
+
+
+def wm_state(desktop, window):
+    """"Normal", "Iconic", or None for a window the window manager has let go (hidden)."""
+    out = desktop.run(["xprop", "-id", str(window), "WM_STATE"], check=False)
+    match = re.search(r"window state: (\w+)", out)
+    return match.group(1) if match else None
+
+
+def scenario_tray(desktop, vexal, vexal_dbz, folder):
+    main = desktop.window_named("뮤렌 2000")
+    desktop.run(["xdotool", "windowactivate", "--sync", str(main)], check=False)
+    wait_for("the main window to have the keyboard", lambda: desktop.active_window() == main, 15)
+    desktop.keys("ctrl+t")
+    state = wait_for("the window to be minimised or hidden",
+                     lambda: (wm_state(desktop, main) or "hidden") if wm_state(desktop, main) != "Normal" else None,
+                     15)
+    log("after Ctrl+T the window is %s" % state)
+    if state != "Iconic":
+        raise Failure("without a notification area Ctrl+T left the window %s" % state)
+
+    second = desktop.spawn([vexal], cwd=folder)
+    try:
+        code = second.wait(timeout=60)
+    except subprocess.TimeoutExpired:
+        raise Failure("the second start did not end (windows: %r)" % desktop.stacking())
+    if code != 0:
+        raise Failure("the second start ended with %d" % code)
+    wait_for("the window to be shown again", lambda: wm_state(desktop, main) == "Normal", 15)
+    wait_for("the window on top", lambda: [w for w, _ in desktop.stacking()][-1:] == [main], 15)
+    log("stacking, bottom to top: %r" % desktop.stacking())
+    if len([name for _, name in desktop.stacking() if name == "뮤렌 2000"]) != 1:
+        raise Failure("a second window or message came up: %r" % desktop.stacking())
+
+
+SCENARIOS = {"hangul": scenario_hangul, "stacking": scenario_stacking, "atspi": scenario_atspi,
+             "small": scenario_small, "tray": scenario_tray}
 
 
 def make_book(vexal_dbz, folder, scenario):
@@ -498,7 +582,7 @@ def main(argv):
     signal.signal(signal.SIGALRM, lambda *_: (_ for _ in ()).throw(Failure("time limit reached")))
     signal.alarm(TIME_LIMIT)
     try:
-        with Desktop(need_ime=scenario == "hangul") as desktop:
+        with Desktop(need_ime=scenario == "hangul", screen="800x600" if scenario == "small" else "1280x1024") as desktop:
             folder = os.path.join(desktop.home, "work")
             os.mkdir(folder)
             make_book(vexal_dbz, folder, scenario)
