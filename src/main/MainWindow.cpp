@@ -106,7 +106,7 @@ MainWindow::MainWindow(store::AddressBook &book, QWidget *parent)
 
     // The long hint of the control under the mouse pointer goes to status panel 2.
     m_hints = new ui::HintRouter(this);
-    connect(m_hints, &ui::HintRouter::longHintChanged, m_hintPanel, &QLabel::setText);
+    connect(m_hints, &ui::HintRouter::longHintChanged, this, &MainWindow::showLongHint);
 
     // The screen must be at least 800 pixels wide.
     const int width = g_screenWidthOverride > 0
@@ -157,6 +157,12 @@ MainWindow::MainWindow(store::AddressBook &book, QWidget *parent)
     m_gridLinesAction->setChecked(true);
     m_handPointAction->setChecked(true);
 
+    // The clock's panel is as wide as its longest text in the font in use.
+    int clockWidth = 0;
+    for (int hour = 0; hour < 24; ++hour)
+        clockWidth = qMax(clockWidth,
+                          m_clockPanel->fontMetrics().horizontalAdvance(longTimeText(QTime(hour, 58, 58))));
+    m_clockPanel->setFixedWidth(clockWidth + 2 * m_clockPanel->frameWidth() + 12);
     m_clock = new QTimer(this);
     m_clock->setInterval(100);
     connect(m_clock, &QTimer::timeout, this, &MainWindow::tickClock);
@@ -219,6 +225,12 @@ void MainWindow::tickClock()
         QStringLiteral("오늘 날짜는 %1 년 %2 월 %3 일  입니다. ").arg(d.year()).arg(d.month()).arg(d.day()));
     m_hints->refresh();
     m_clockPanel->setText(longTimeText(now.time()));
+}
+
+void MainWindow::showLongHint(const QString &hint)
+{
+    // One line: the status bar keeps its height.
+    m_hintPanel->setText(QString(hint).replace(QLatin1Char('\n'), QLatin1Char(' ')));
 }
 
 QString MainWindow::statusHintText() const

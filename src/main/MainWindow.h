@@ -176,6 +176,7 @@ private:
     void showBookAfterDelete(editing::DeleteOutcome outcome, qint64 position);
     void showBookAfterSort(editing::SortOutcome outcome, const std::vector<quint32> &order);
     void chooseViewStyle(int tag);
+    void showLongHint(const QString &hint);
     void chooseUnderline(int flag, QAction *entry);
     void showChosenPageNumber();
 

@@ -2,6 +2,7 @@
 #include "main/MainWindow.h"
 #include "search/PersonSearch.h"
 #include "settings/ColorText.h"
+#include "store/RecordBuilder.h"
 #include "ui/FlatControls.h"
 #include "ui/Hints.h"
 #include "ui/Icons.h"
@@ -17,6 +18,8 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -160,7 +163,7 @@ void MainWindow::buildMenus()
                &MainWindow::showInformation);
 
     for (QMenu *menu : {program, view, manage, help, info}) {
-        connect(menu, &QMenu::hovered, this, [this](QAction *a) { m_hintPanel->setText(a->statusTip()); });
+        connect(menu, &QMenu::hovered, this, [this](QAction *a) { showLongHint(a->statusTip()); });
         // The shortcut text is the accessible name's companion; the entry's text is its name.
         for (QAction *a : menu->actions())
             a->setShortcutVisibleInContextMenu(true);
@@ -409,6 +412,16 @@ QWidget *MainWindow::buildDetailPanel()
             connect(edit, &ui::FlatEdit::clicked, this, &MainWindow::openShownHomePage);
         if (d.field == store::Field::Email || d.field == store::Field::Url)
             edit->setCursor(Qt::PointingHandCursor);
+        if (d.field == store::Field::Date) {
+            // The longest stamp the program writes, whole, in the font in use.
+            const QString longest = store::dateStamp(QDateTime(QDate(2000, 12, 28), QTime(23, 58, 58)));
+            QStyleOptionFrame frame;
+            frame.initFrom(edit);
+            const QSize text(edit->fontMetrics().horizontalAdvance(longest) + 2 * 2 /* the text's margins */,
+                             edit->fontMetrics().height());
+            edit->setMinimumWidth(
+                edit->style()->sizeFromContents(QStyle::CT_LineEdit, &frame, text, edit).width());
+        }
     };
     int row = 0;
     for (const DetailBox &d : kLeftColumn)
@@ -464,8 +477,9 @@ void MainWindow::buildStatusBar()
     // Wide enough for a million people and more.
     const int countWidth = bar->fontMetrics().horizontalAdvance(QStringLiteral("총 데이타: 99999999")) + 12;
     m_countPanel = makePanel("countPanel", qMax(110, countWidth));
-    m_clockPanel = makePanel("clockPanel", 100);
+    m_clockPanel = makePanel("clockPanel", 100); // sized to the clock's text once it is known
     m_hintPanel = makePanel("hintPanel", 0);
+    m_hintPanel->setFixedHeight(m_countPanel->sizeHint().height());
     // A panel's text is what a screen reader reads ("총 데이타: 16", the time), so it is left
     // as the accessible name; what the panel is goes in the description.
     m_countPanel->setAccessibleDescription(QStringLiteral("총 데이타"));

@@ -8,6 +8,7 @@
 #include "settings/Settings.h"
 #include "store/PersonRecord.h"
 #include "store/RecordBuilder.h"
+#include "text/Cp949.h"
 #include "ui/FlatSound.h"
 #include "ui/ListView.h"
 #include "ui/MessageBox.h"
@@ -23,9 +24,12 @@
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QStatusBar>
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QTest>
@@ -750,6 +754,63 @@ private slots:
         QCOMPARE(opened.size(), 1);
         QCOMPARE(opened.at(0).toString(), QStringLiteral("mailto:maker@example.com"));
         vexal::ui::Shell::setOpener(nullptr);
+    }
+
+    // The status panels and the detail boxes are as wide as their longest text in the font in
+    // use; a hint of two lines leaves the status bar as high as it was.
+    void panelsHoldTheirLongestText()
+    {
+        vexal::store::PersonRecord record = vexal::testing::personNamed(QStringLiteral("홍길동"));
+        const QString stamp = vexal::store::dateStamp(QDateTime(QDate(2000, 12, 28), QTime(23, 58, 58)));
+        vexal::store::setPlainField(record, vexal::store::Field::Date, vexal::text::toCp949(stamp));
+        QVERIFY(writeFile(QStringLiteral("Vexal.DBZ"), vexal::testing::bytesOf(record)));
+        // A Korean desktop with a font larger than the test machine's.
+        struct KoreanDesktop {
+            QFont font = QApplication::font();
+            QLocale locale;
+            KoreanDesktop()
+            {
+                QFont larger = font;
+                larger.setPixelSize(16);
+                QApplication::setFont(larger);
+                QLocale::setDefault(QLocale(QLocale::Korean, QLocale::SouthKorea));
+            }
+            ~KoreanDesktop()
+            {
+                QApplication::setFont(font);
+                QLocale::setDefault(locale);
+            }
+        } koreanDesktop;
+        MessageRecorder messages;
+        vexal::testing::TestMainWindow form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.findChild<vexal::ui::ListView *>(QStringLiteral("personList"))->setSelectedRow(0);
+        form.listClicked();
+        const auto fits = [](const QWidget *box, const QString &text) {
+            const int room = box->contentsRect().width();
+            const int needs = box->fontMetrics().horizontalAdvance(text);
+            if (room < needs)
+                qWarning() << box->objectName() << "has" << room << "for" << text << needs;
+            return room >= needs;
+        };
+        auto *date = form.findChild<QLineEdit *>(QStringLiteral("detailDate"));
+        QCOMPARE(date->text(), stamp);
+        QVERIFY(fits(date, stamp.trimmed() + QLatin1Char(' ')));
+        auto *clock = form.findChild<QLabel *>(QStringLiteral("clockPanel"));
+        QString format = QLocale().timeFormat(QLocale::LongFormat);
+        format.remove(QLatin1Char('t'));
+        for (int hour : {0, 11, 12, 23})
+            QVERIFY(fits(clock, QLocale().toString(QTime(hour, 58, 58), format.trimmed())));
+
+        const int barHeight = form.statusBar()->height();
+        QAction *hinted = form.findChildren<QAction *>().first();
+        hinted->setStatusTip(QStringLiteral("첫째 줄\n둘째 줄"));
+        QMenu *menu = form.menuBar()->findChildren<QMenu *>().first();
+        emit menu->hovered(hinted);
+        QCOMPARE(form.statusHintText(), QStringLiteral("첫째 줄 둘째 줄"));
+        QCoreApplication::processEvents();
+        QCOMPARE(form.statusBar()->height(), barHeight);
     }
 
     // Where the desktop has no notification area (as here), hiding to the tray minimises: the
