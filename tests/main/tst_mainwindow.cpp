@@ -58,6 +58,7 @@ QStringList names(const vexal::ui::ListView *list)
 struct DialogWatch {
     QString name;
     bool closedByEscape = false;
+    QSize size; // with its frame
 
     explicit DialogWatch(bool escape = true)
     {
@@ -70,6 +71,7 @@ struct DialogWatch {
             timer->stop();
             timer->deleteLater();
             name = dialog->objectName();
+            size = dialog->frameGeometry().size();
             if (escape) {
                 QWidget *focus = QApplication::focusWidget();
                 QTest::keyClick(focus && dialog->isAncestorOf(focus) ? focus : dialog, Qt::Key_Escape);
@@ -149,7 +151,8 @@ private slots:
         QVERIFY(messages.shown().isEmpty());
     }
 
-    // Esc closes every dialog that has a cancel or close button, as that button would.
+    // Esc closes every dialog that has a cancel or close button, as that button would. Each
+    // fits the smallest screen the program supports, 800 × 600 less a panel and a title bar.
     void escapeClosesEveryDialog_data()
     {
         QTest::addColumn<QString>("command");
@@ -185,6 +188,7 @@ private slots:
         QVERIFY(QMetaObject::invokeMethod(&form, command.toLatin1().constData()));
         QCOMPARE(watch.name, dialog);
         QVERIFY(watch.closedByEscape);
+        QVERIFY(watch.size.width() <= 800 && watch.size.height() <= 600 - 32 - 28);
         QVERIFY(messages.shown().isEmpty());
         QCOMPARE(readFile(QStringLiteral("Vexal.DBZ")), before);
     }
