@@ -55,6 +55,26 @@ QStringList names(const vexal::ui::ListView *list)
 
 // Answers the next modal dialog the main window opens: presses Esc in it (or, with `escape`
 // false, only notes it and closes it) and tells which dialog it was and whether Esc closed it.
+// Shows the window with the person of the first row in the detail panel.
+bool showFirstPerson(vexal::testing::TestMainWindow &form)
+{
+    form.show();
+    if (!QTest::qWaitForWindowExposed(&form))
+        return false;
+    form.findChild<vexal::ui::ListView *>(QStringLiteral("personList"))->setSelectedRow(0);
+    form.listClicked();
+    return true;
+}
+
+// Records what the desktop is asked to open, which it opens when `opens`.
+void recordOpened(QList<QUrl> *opened, bool opens = true)
+{
+    vexal::ui::Shell::setOpener([opened, opens](const QUrl &url) {
+        *opened << url;
+        return opens;
+    });
+}
+
 struct DialogWatch {
     QString name;
     bool closedByEscape = false;
@@ -248,10 +268,7 @@ private slots:
         QVERIFY(writeFile(QStringLiteral("Vexal.DBZ"), vexal::testing::bytesOf(record)));
         MessageRecorder messages;
         vexal::testing::TestMainWindow form;
-        form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
-        form.findChild<vexal::ui::ListView *>(QStringLiteral("personList"))->setSelectedRow(0);
-        form.listClicked();
+        QVERIFY(showFirstPerson(form));
         auto *date = form.findChild<QLineEdit *>(QStringLiteral("detailDate"));
         QVERIFY(date->text().startsWith(QStringLiteral("2024-05-17")));
         QCOMPARE(date->cursorPosition(), 0);
@@ -569,10 +586,7 @@ private slots:
                           vexal::testing::bytesOf(first) + vexal::testing::bytesOf(second)));
         MessageRecorder messages;
         QList<QUrl> opened;
-        vexal::ui::Shell::setOpener([&](const QUrl &url) {
-            opened << url;
-            return true;
-        });
+        recordOpened(&opened);
         vexal::testing::TestMainWindow form;
         auto *list = form.findChild<vexal::ui::ListView *>(QStringLiteral("personList"));
         list->setSelectedRow(0);
@@ -732,10 +746,7 @@ private slots:
     {
         MessageRecorder messages;
         QList<QUrl> opened;
-        vexal::ui::Shell::setOpener([&](const QUrl &url) {
-            opened << url;
-            return true;
-        });
+        recordOpened(&opened);
         vexal::testing::TestMainWindow form;
         messages.clear();
         messages.queueAnswer(vexal::ui::Answer::No);
@@ -787,10 +798,7 @@ private slots:
         } koreanDesktop;
         MessageRecorder messages;
         vexal::testing::TestMainWindow form;
-        form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
-        form.findChild<vexal::ui::ListView *>(QStringLiteral("personList"))->setSelectedRow(0);
-        form.listClicked();
+        QVERIFY(showFirstPerson(form));
         const auto fits = [](const QWidget *box, const QString &text) {
             const int room = box->contentsRect().width();
             const int needs = box->fontMetrics().horizontalAdvance(text);
@@ -877,10 +885,7 @@ private slots:
                               vexal::store::buildPersonRecord(input, QDateTime::currentDateTime()).record)));
         MessageRecorder messages;
         QList<QUrl> tried;
-        vexal::ui::Shell::setOpener([&](const QUrl &url) {
-            tried << url;
-            return false;
-        });
+        recordOpened(&tried, false);
         vexal::testing::TestMainWindow form;
         form.findChild<vexal::ui::ListView *>(QStringLiteral("personList"))->setSelectedRow(0);
         const struct {
