@@ -70,7 +70,9 @@ RoadAddressPanel::RoadAddressPanel(QWidget *parent) : QWidget(parent)
     outer->addWidget(m_list);
 
     m_hint = named(new QLabel(kNoTableText, this), "addressHint");
-    m_hint->setWordWrap(false);
+    // As wide as the list and no wider, in lines: the window fits an 800 × 600 screen.
+    m_hint->setWordWrap(true);
+    m_hint->setFixedWidth(m_list->width());
     outer->addWidget(m_hint);
 
     auto *importRow = new QHBoxLayout;

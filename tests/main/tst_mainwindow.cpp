@@ -208,7 +208,8 @@ private slots:
         QVERIFY(QMetaObject::invokeMethod(&form, command.toLatin1().constData()));
         QCOMPARE(watch.name, dialog);
         QVERIFY(watch.closedByEscape);
-        QVERIFY(watch.size.width() <= 800 && watch.size.height() <= 600 - 32 - 28);
+        QVERIFY2(watch.size.width() <= 800 && watch.size.height() <= 600 - 32 - 28,
+                 qPrintable(QStringLiteral("%1 x %2").arg(watch.size.width()).arg(watch.size.height())));
         QVERIFY(messages.shown().isEmpty());
         QCOMPARE(readFile(QStringLiteral("Vexal.DBZ")), before);
     }
