@@ -165,7 +165,7 @@ QStringList generateAddressFiles(const QString &folder, const AddressGeneratorOp
             const QString building = buildingName(r, d, town);
             const QString management = QStringLiteral("%1%2")
                                            .arg(d.codePrefix * 100 + p, 10, 10, QLatin1Char('0'))
-                                           .arg(i, 15, 10, QLatin1Char('0'));
+                                           .arg(i, 16, 10, QLatin1Char('0'));
             QStringList v;
             if (!options.postalLayout) {
                 v << management << QStringLiteral("1168010100") << sido << d.name << town << ri

@@ -72,14 +72,15 @@ inline QString number(int n)
     return n ? QString::number(n) : QStringLiteral("0");
 }
 
-// A line of juso.go.kr's 도로명주소 한글: 관리번호, 법정동코드, 시도명, 시군구명, 법정읍면동명, 법정리명,
+// A line of juso.go.kr's 도로명주소 한글: 도로명주소관리번호 (26 digits: 시군구, 읍면동, 도로명번호,
+// 지하여부, 건물본번, 건물부번), 법정동코드, 시도명, 시군구명, 법정읍면동명, 법정리명,
 // 산여부, 지번본번, 지번부번, 도로명코드, 도로명, 지하여부, 건물본번, 건물부번, 행정동코드, 행정동명,
 // 기초구역번호, 이전도로명주소, 효력발생일, 공동주택구분, 이동사유코드, 건축물대장건물명,
 // 시군구용건물명, 비고.
 inline QString roadNameLine(const Address &a)
 {
     QStringList v;
-    v << QStringLiteral("1168010100101520000000001") << QStringLiteral("1168010100")
+    v << QStringLiteral("11680101312201000015200000") << QStringLiteral("1168010100")
       << QString::fromUtf8(a.sido) << QString::fromUtf8(a.sigungu) << QString::fromUtf8(a.town)
       << QString::fromUtf8(a.ri) << (a.mountain ? QStringLiteral("1") : QStringLiteral("0"))
       << number(a.lotMain) << number(a.lotSub) << QStringLiteral("116803122010") << QString::fromUtf8(a.road)
