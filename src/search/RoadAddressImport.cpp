@@ -308,8 +308,9 @@ public:
     }
     qint64 rowCount() const { return static_cast<qint64>(m_rows.size()); }
 
-    // The table's bytes: the names in byte order, the rows sorted and without repeats.
-    QByteArray build();
+    // Writes the table to `file`, part after part: the names in byte order, the rows sorted
+    // and without repeats. Gives the number of rows written in `rowCount`.
+    io::Status build(io::AtomicFile &file, quint32 *rowCount);
 
 private:
     quint32 globalId(const QByteArray &name)
@@ -402,17 +403,43 @@ bool parseLine(const Column *v, int count, const AddressColumns &c, TableBuilder
     return true;
 }
 
-template <typename T> void appendRaw(QByteArray &out, const std::vector<T> &items)
+template <typename T> qint64 byteSize(const std::vector<T> &items)
 {
-    out.append(reinterpret_cast<const char *>(items.data()),
-               static_cast<qsizetype>(items.size() * sizeof(T)));
+    return static_cast<qint64>(items.size() * sizeof(T));
 }
 
-void padTo8(QByteArray &out)
+qint64 paddedTo8(qint64 size)
 {
-    while (out.size() % 8)
-        out.append('\0');
+    return (size + 7) / 8 * 8;
 }
+
+// Writes the parts of a table one after another, each begun on a multiple of eight bytes.
+class TableWriter {
+public:
+    explicit TableWriter(io::AtomicFile &file) : m_file(file) { }
+
+    io::Status write(const char *data, qint64 size)
+    {
+        if (!m_status)
+            return m_status;
+        static const char zeros[8] = {};
+        if (const qint64 pad = paddedTo8(m_written) - m_written; pad > 0)
+            m_status = m_file.write(zeros, pad);
+        if (m_status)
+            m_status = m_file.write(data, size);
+        m_written = paddedTo8(m_written) + size;
+        return m_status;
+    }
+    template <typename T> io::Status write(const std::vector<T> &items)
+    {
+        return write(reinterpret_cast<const char *>(items.data()), byteSize(items));
+    }
+
+private:
+    io::AtomicFile &m_file;
+    io::Status m_status = io::Status::success();
+    qint64 m_written = 0;
+};
 
 // Sorts on four threads for a large vector: four parts each sorted, then merged. The order is
 // the one std::sort gives wherever no two items are equal.
@@ -436,7 +463,7 @@ template <typename T, typename Less> void parallelSort(std::vector<T> &items, Le
     std::inplace_merge(at(0), at(2), at(4), less);
 }
 
-QByteArray TableBuilder::build()
+io::Status TableBuilder::build(io::AtomicFile &file, quint32 *rowCount)
 {
     // Names in byte order (Hangul in the order of the alphabet); the empty name stays first.
     std::vector<quint32> order(m_names.size());
@@ -554,53 +581,48 @@ QByteArray TableBuilder::build()
         }
     }
 
+    // The names' text in the order of their bytes, and where each begins.
+    QByteArray namesText;
+    qsizetype textSize = 0;
+    for (const QByteArray &name : m_names)
+        textSize += name.size() + 1;
+    namesText.reserve(textSize);
+    std::vector<quint32> nameStarts;
+    nameStarts.reserve(m_names.size() + 1);
+    for (quint32 n : order) {
+        nameStarts.push_back(static_cast<quint32>(namesText.size()));
+        namesText.append(m_names[n]);
+        namesText.append('\n');
+    }
+    nameStarts.push_back(static_cast<quint32>(namesText.size()));
+
+    // Where each part begins is known from the sizes, so the head goes first and the parts
+    // follow it straight to the file, never gathered in memory.
     RoadAddressHeader head{};
     std::memcpy(head.magic, kRoadAddressMagic, 8);
     head.rowCount = static_cast<quint32>(m_rows.size());
     head.nameCount = static_cast<quint32>(m_names.size());
-    QByteArray out(sizeof head, '\0');
-    qsizetype textSize = 0;
-    for (const QByteArray &name : m_names)
-        textSize += name.size() + 1;
-    out.reserve(static_cast<qsizetype>(sizeof head) + textSize + qsizetype(nameCount + 1) * 12
-                + qsizetype(postings.size() * sizeof(RowRange)) + qsizetype(m_rows.size()) * 44 + 64);
+    head.namesText = sizeof head;
+    head.namesTextSize = static_cast<quint64>(namesText.size());
+    head.nameStarts = paddedTo8(head.namesText + head.namesTextSize);
+    head.postingStarts = paddedTo8(head.nameStarts + byteSize(nameStarts));
+    head.nameRows = paddedTo8(head.postingStarts + byteSize(postingStarts));
+    head.postings = paddedTo8(head.nameRows + byteSize(nameRows));
+    head.rows = paddedTo8(head.postings + byteSize(postings));
+    head.codeOrder = paddedTo8(head.rows + byteSize(m_rows));
 
-    head.namesText = static_cast<quint64>(out.size());
-    std::vector<quint32> nameStarts;
-    nameStarts.reserve(m_names.size() + 1);
-    for (quint32 n : order) {
-        nameStarts.push_back(static_cast<quint32>(out.size() - head.namesText));
-        out.append(m_names[n]);
-        out.append('\n');
-    }
-    nameStarts.push_back(static_cast<quint32>(out.size() - head.namesText));
-    head.namesTextSize = static_cast<quint64>(out.size()) - head.namesText;
-    padTo8(out);
-
-    head.nameStarts = static_cast<quint64>(out.size());
-    appendRaw(out, nameStarts);
-    padTo8(out);
-
-    head.postingStarts = static_cast<quint64>(out.size());
-    appendRaw(out, postingStarts);
-    padTo8(out);
-    head.nameRows = static_cast<quint64>(out.size());
-    appendRaw(out, nameRows);
-    padTo8(out);
-    head.postings = static_cast<quint64>(out.size());
-    appendRaw(out, postings);
-    padTo8(out);
-
-    head.rows = static_cast<quint64>(out.size());
-    appendRaw(out, m_rows);
-
+    TableWriter out(file);
+    out.write(reinterpret_cast<const char *>(&head), sizeof head);
+    out.write(namesText.constData(), namesText.size());
+    out.write(nameStarts);
+    out.write(postingStarts);
+    out.write(nameRows);
+    out.write(postings);
+    out.write(m_rows);
     if (coding.joinable())
         coding.join();
-    head.codeOrder = static_cast<quint64>(out.size());
-    appendRaw(out, byCode);
-
-    std::memcpy(out.data(), &head, sizeof head);
-    return out;
+    *rowCount = head.rowCount;
+    return out.write(byCode);
 }
 
 // One file to read: a text file, or a .txt file inside a zip file.
@@ -904,22 +926,23 @@ AddressImportResult importRoadAddresses(const QStringList &inputs, const QString
             io::Status::failure(QStringLiteral("%1: no usable row").arg(inputs.join(QStringLiteral(", "))));
         return result;
     }
-    const QByteArray table = builder.build();
+    io::AtomicFile file(tablePath);
+    result.status = file.open();
+    quint32 written = 0;
+    if (result.status)
+        result.status = builder.build(file, &written);
+    if (!result.status) {
+        file.discard();
+        return result;
+    }
     if (onProgress && !onProgress(total, total)) {
+        file.discard();
         result.cancelled = true;
         return result;
     }
-    io::AtomicFile file(tablePath);
-    result.status = file.open();
+    result.status = file.commit();
     if (result.status)
-        result.status = file.write(table);
-    if (result.status)
-        result.status = file.commit();
-    if (result.status) {
-        RoadAddressHeader head;
-        std::memcpy(&head, table.constData(), sizeof head);
-        result.written = head.rowCount;
-    }
+        result.written = written;
     return result;
 }
 
