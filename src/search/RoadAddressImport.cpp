@@ -753,17 +753,68 @@ io::Status readSource(const Source &source, QByteArray *bytes, const std::functi
 
 namespace {
 
-// What reading one file gave: its rows, with the names numbered in a builder of its own, and
-// its bad rows by line.
+// The rows of a run of lines of one file, with the names numbered in a builder of its own,
+// its bad rows by their line in the file.
+struct FilePart {
+    TableBuilder rows;
+    std::vector<std::pair<qint64, QString>> bad;
+};
+
+// What reading one file gave: its parts, in the order of its lines.
 struct FileRows {
     io::Status status = io::Status::success();
     bool cancelled = false;
-    TableBuilder rows;
-    std::vector<std::pair<qint64, QString>> bad;
+    std::vector<FilePart> parts;
     bool ready = false; // read and split (under the import's lock)
 };
 
-void readFileRows(const Source &source, FileRows *out, const std::function<bool(qint64)> &onBlock)
+// Where the line starting at `at` ends (before any CR), and where the next begins.
+const char *lineEndOf(const char *at, const char *end, const char **next)
+{
+    const char *newline = static_cast<const char *>(std::memchr(at, '\n', static_cast<size_t>(end - at)));
+    const char *lineEnd = newline ? newline : end;
+    *next = newline ? newline + 1 : end;
+    if (lineEnd > at && lineEnd[-1] == '\r')
+        --lineEnd;
+    return lineEnd;
+}
+
+bool isBlank(const char *line, const char *lineEnd)
+{
+    return std::all_of(line, lineEnd, [](char ch) { return ch == ' ' || ch == '\t'; });
+}
+
+// Makes rows of the lines [at, end), the first of which is line `lineNumber` + 1 of the file.
+void parseLines(const char *at, const char *end, qint64 lineNumber, bool cp949, const AddressColumns &columns,
+                FilePart *part)
+{
+    TableBuilder &builder = part->rows;
+    builder.beginFile(cp949);
+    Column columnsOfLine[kMaxColumns];
+    while (at < end) {
+        const char *line = at;
+        const char *lineEnd = lineEndOf(line, end, &at);
+        ++lineNumber;
+        if (isBlank(line, lineEnd))
+            continue;
+        const int count = splitLine(line, lineEnd, columnsOfLine);
+        RoadAddressRow row;
+        QString problem;
+        if (!parseLine(columnsOfLine, count, columns, builder, &row, &problem)) {
+            part->bad.emplace_back(lineNumber, problem);
+            continue;
+        }
+        builder.add(row);
+    }
+    builder.beginFile(cp949); // its look-ups point into the bytes, which go after this
+}
+
+// A file this large is split on several threads when it is read alone.
+constexpr qint64 kPartBytes = 8 << 20;
+constexpr int kMostParts = 4;
+
+void readFileRows(const Source &source, FileRows *out, const std::function<bool(qint64)> &onBlock,
+                  int mostParts)
 {
     QByteArray bytes;
     out->status = readSource(source, &bytes, onBlock, &out->cancelled);
@@ -773,44 +824,57 @@ void readFileRows(const Source &source, FileRows *out, const std::function<bool(
     // its characters. Only the names are converted, each once.
     const bool bom = bytes.startsWith("\xEF\xBB\xBF");
     const bool cp949 = !bom && !isUtf8(bytes);
-    TableBuilder &builder = out->rows;
-    builder.beginFile(cp949);
     const char *at = bytes.constData() + (bom ? 3 : 0);
     const char *end = bytes.constData() + bytes.size();
+    // The first line that is not blank tells the layout; a header line is no row.
+    qint64 linesBefore = 0;
     AddressColumns columns;
-    Column columnsOfLine[kMaxColumns];
-    qint64 lineNumber = 0;
     while (at < end) {
-        const char *newline = static_cast<const char *>(std::memchr(at, '\n', static_cast<size_t>(end - at)));
-        const char *lineEnd = newline ? newline : end;
-        const char *line = at;
-        at = newline ? newline + 1 : end;
-        ++lineNumber;
-        if (lineEnd > line && lineEnd[-1] == '\r')
-            --lineEnd;
-        if (std::all_of(line, lineEnd, [](char ch) { return ch == ' ' || ch == '\t'; }))
+        const char *next = nullptr;
+        const char *lineEnd = lineEndOf(at, end, &next);
+        if (isBlank(at, lineEnd)) {
+            at = next;
+            ++linesBefore;
             continue;
+        }
+        const QByteArray first(at, lineEnd - at);
+        columns = addressColumns(cp949 ? text::utf8FromCp949(first) : first);
         if (columns.layout == AddressLayout::Unknown) {
-            const QByteArray first(line, lineEnd - line);
-            columns = addressColumns(cp949 ? text::utf8FromCp949(first) : first);
-            if (columns.layout == AddressLayout::Unknown) {
-                out->status =
-                    io::Status::failure(QStringLiteral("%1: %2").arg(source.label, columns.problem));
-                return;
-            }
-            if (columns.layout == AddressLayout::PostalCode)
-                continue; // the header line
+            out->status = io::Status::failure(QStringLiteral("%1: %2").arg(source.label, columns.problem));
+            return;
         }
-        const int count = splitLine(line, lineEnd, columnsOfLine);
-        RoadAddressRow row;
-        QString problem;
-        if (!parseLine(columnsOfLine, count, columns, builder, &row, &problem)) {
-            out->bad.emplace_back(lineNumber, problem);
-            continue;
+        if (columns.layout == AddressLayout::PostalCode) {
+            at = next;
+            ++linesBefore;
         }
-        builder.add(row);
+        break;
     }
-    builder.beginFile(cp949); // its look-ups point into the bytes, which go now
+    if (at >= end)
+        return;
+    // The lines cut into parts at line breaks, each part's first line number counted.
+    const int partCount =
+        static_cast<int>(std::clamp<qint64>((end - at) / kPartBytes, 1, std::max(1, mostParts)));
+    std::vector<const char *> starts{at};
+    for (int k = 1; k < partCount; ++k) {
+        const char *cut = at + (end - at) * k / partCount;
+        const char *newline = cut < starts.back()
+            ? nullptr
+            : static_cast<const char *>(std::memchr(cut, '\n', static_cast<size_t>(end - cut)));
+        if (newline && newline + 1 < end)
+            starts.push_back(newline + 1);
+    }
+    starts.push_back(end);
+    std::vector<qint64> firstLine{linesBefore};
+    for (size_t k = 1; k + 1 < starts.size(); ++k)
+        firstLine.push_back(firstLine.back() + std::count(starts[k - 1], starts[k], '\n'));
+    out->parts.resize(starts.size() - 1);
+    std::vector<std::thread> threads;
+    for (size_t k = 1; k < out->parts.size(); ++k)
+        threads.emplace_back(
+            [&, k] { parseLines(starts[k], starts[k + 1], firstLine[k], cp949, columns, &out->parts[k]); });
+    parseLines(starts[0], starts[1], firstLine[0], cp949, columns, &out->parts[0]);
+    for (std::thread &t : threads)
+        t.join();
 }
 
 // Files read at once, each on a thread of its own.
@@ -841,10 +905,13 @@ AddressImportResult importRoadAddresses(const QStringList &inputs, const QString
     size_t running = 0;
     const auto work = [&] {
         for (size_t i; (i = next++) < sources.size();) {
-            readFileRows(sources[i], &files[i], [&](qint64 n) {
-                done += n;
-                return !cancel.load();
-            });
+            readFileRows(
+                sources[i], &files[i],
+                [&](qint64 n) {
+                    done += n;
+                    return !cancel.load();
+                },
+                1);
             if (!files[i].status)
                 cancel = true; // the import fails anyway
             const std::lock_guard<std::mutex> hold(lock);
@@ -863,21 +930,26 @@ AddressImportResult importRoadAddresses(const QStringList &inputs, const QString
     const auto absorbFile = [&](FileRows &file, size_t i) {
         if (!file.status || cancel)
             return;
-        for (const auto &[line, problem] : file.bad) {
-            ++result.skipped;
-            if (onBadRow)
-                onBadRow(sources[i].label, line, problem);
+        for (FilePart &part : file.parts) {
+            for (const auto &[line, problem] : part.bad) {
+                ++result.skipped;
+                if (onBadRow)
+                    onBadRow(sources[i].label, line, problem);
+            }
+            builder.absorb(std::move(part.rows));
         }
-        builder.absorb(std::move(file.rows));
     };
     if (sources.size() == 1) {
         // One file: read here, telling the progress as it goes.
-        readFileRows(sources.front(), &files.front(), [&](qint64 n) {
-            done += n;
-            if (onProgress && !onProgress(qMin(done.load(), total), total))
-                cancel = true;
-            return !cancel.load();
-        });
+        readFileRows(
+            sources.front(), &files.front(),
+            [&](qint64 n) {
+                done += n;
+                if (onProgress && !onProgress(qMin(done.load(), total), total))
+                    cancel = true;
+                return !cancel.load();
+            },
+            kMostParts);
     } else {
         std::vector<std::thread> threads;
         running = std::min<size_t>(
