@@ -162,6 +162,23 @@ TEST_F(RoadAddressImport, ListsBadRowsAndSkipsThem)
     EXPECT_EQ(i.result.written, qint64(realAddresses().size()) - 3);
 }
 
+// A large file is made into rows in parts, cut at line breaks: the lines are numbered across
+// the parts, and a row in two parts is kept once.
+TEST_F(RoadAddressImport, LargeFileNumbersItsLinesAcrossParts)
+{
+    const QByteArray file = addressFile(realAddresses(), Layout::PostalCode, Encoding::Cp949);
+    ASSERT_TRUE(file.endsWith('\n'));
+    const QByteArray rows = file.mid(file.indexOf('\n') + 1); // without the header line
+    const qint64 blankLines = 40 << 20;                       // enough for every part there is
+    const QByteArray bytes = file + QByteArray(blankLines, '\n') + "06232|서울|강남구\n" + rows;
+    ASSERT_TRUE(writeBytes(at(QStringLiteral("p.txt")), bytes));
+    const Imported i = import({at(QStringLiteral("p.txt"))}, at(QStringLiteral("t")));
+    ASSERT_TRUE(i.result.status) << i.result.status.message().toStdString();
+    ASSERT_EQ(i.bad.size(), 1u);
+    EXPECT_EQ(i.bad[0].line, file.count('\n') + blankLines + 1);
+    EXPECT_EQ(i.result.written, qint64(realAddresses().size()));
+}
+
 // A file of another layout, one that cannot be read, and a cancel leave the old table as it
 // was; the refusal says which layouts are read.
 TEST_F(RoadAddressImport, FailuresLeaveTheOldTable)
