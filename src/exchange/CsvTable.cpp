@@ -117,14 +117,14 @@ SourceBook peopleFromCsv(const QByteArray &data)
     const CsvTable table = parseCsv(decodeText(data, detectEncoding(data)));
     if (table.unclosedQuoteLine > 0) {
         book.status = io::Status::failure(
-            QStringLiteral("line %1: a value in quotes is never closed").arg(table.unclosedQuoteLine));
+            QStringLiteral("%1번째 줄: 따옴표로 연 값이 닫히지 않았습니다").arg(table.unclosedQuoteLine));
         return book;
     }
     qsizetype first = 0;
     while (first < table.rows.size() && allEmpty(table.rows.at(first).cells))
         ++first;
     if (first == table.rows.size()) {
-        book.status = io::Status::failure(QStringLiteral("the file holds no header row"));
+        book.status = io::Status::failure(QStringLiteral("파일에 머리 행이 없습니다"));
         return book;
     }
 
@@ -136,14 +136,15 @@ SourceBook peopleFromCsv(const QByteArray &data)
         std::optional<Field> field = columnField(name);
         if (!field) {
             if (!name.trimmed().isEmpty())
-                book.warnings << QStringLiteral(
-                                     "line %1: column %2 \"%3\" names no field; its values are ignored")
-                                     .arg(header.line)
-                                     .arg(c + 1)
-                                     .arg(name);
+                book.warnings
+                    << QStringLiteral(
+                           "%1번째 줄: %2번째 열 \"%3\"은(는) 필드 이름이 아니어서 그 값은 쓰지 않습니다")
+                           .arg(header.line)
+                           .arg(c + 1)
+                           .arg(name);
         } else if (seen[static_cast<int>(*field)]) {
             book.warnings << QStringLiteral(
-                                 "line %1: column %2 names %3 a second time; its values are ignored")
+                                 "%1번째 줄: %2번째 열이 %3 필드를 두 번째로 가리켜 그 값은 쓰지 않습니다")
                                  .arg(header.line)
                                  .arg(c + 1)
                                  .arg(QLatin1String(store::fieldInfo(*field).name));
@@ -155,7 +156,7 @@ SourceBook peopleFromCsv(const QByteArray &data)
     }
     if (!seen[static_cast<int>(Field::Name)]) {
         book.status =
-            io::Status::failure(QStringLiteral("line %1: the header names no Name column").arg(header.line));
+            io::Status::failure(QStringLiteral("%1번째 줄: 머리 행에 Name 열이 없습니다").arg(header.line));
         return book;
     }
 
@@ -171,7 +172,8 @@ SourceBook peopleFromCsv(const QByteArray &data)
         person.line = row.line;
         person.input = importDefaults();
         if (row.cells.size() > header.cells.size() && !allEmpty(row.cells.mid(header.cells.size()))) {
-            person.unreadable = QStringLiteral("%1 values where the header names %2 columns")
+            person.unreadable = QStringLiteral("머리 행의 열은 %2개인데 값이 %1개입니다")
+
                                     .arg(row.cells.size())
                                     .arg(header.cells.size());
             person.input.Name = row.cells.value(nameColumn);

@@ -477,14 +477,14 @@ QList<VCard> parseVCards(const QByteArray &data)
                 card = VCard();
                 card.line = number;
             } else if (depth == 2) {
-                card.notes << QStringLiteral("line %1: a card inside the card was passed over").arg(number);
+                card.notes << QStringLiteral("%1번째 줄: 카드 안의 카드는 건너뛰었습니다").arg(number);
             }
             return;
         }
         if (cutOff)
             card.notes << QStringLiteral(
-                              "line %1: the quoted-printable value of %2 ends in a soft line break "
-                              "with nothing after it; the \"=\" was dropped")
+                              "%1번째 줄: %2의 quoted-printable 값이 뒤에 아무것도 없는 소프트 줄바꿈으로 "
+                              "끝나 \"=\"을 뺐습니다")
                               .arg(number)
                               .arg(p.name);
         if (p.name == QLatin1String("END") && vcardValue) {
@@ -708,7 +708,7 @@ SourcePerson personFromVCard(const VCard &card)
                 take(slot(standard, Field::Birth), mask, p.line);
             else if (!p.value.trimmed().isEmpty())
                 person.notes << QStringLiteral(
-                                    "line %1: BDAY \"%2\" is not a date; the birthday is left blank")
+                                    "%1번째 줄: BDAY \"%2\"은(는) 날짜가 아니어서 생일을 비워 두었습니다")
                                     .arg(p.line)
                                     .arg(p.value.trimmed());
         } else if (name == QLatin1String("ADR")) {
@@ -780,7 +780,7 @@ SourcePerson personFromVCard(const VCard &card)
     }
     person.notes << card.notes;
     if (!card.ended)
-        person.notes << QStringLiteral("line %1: the card has no END:VCARD").arg(card.line);
+        person.notes << QStringLiteral("%1번째 줄: 카드에 END:VCARD가 없습니다").arg(card.line);
     return person;
 }
 

@@ -303,18 +303,16 @@ ZipCsvRow zipRowFromCsvLine(const QByteArray &line)
     ZipCsvRow row;
     QList<QByteArray> values;
     if (!splitCsvLine(line, &values)) {
-        row.problem = QStringLiteral("a quoted value is not closed");
+        row.problem = QStringLiteral("따옴표로 연 값이 닫히지 않았습니다");
         return row;
     }
     if (values.size() != 6) {
-        row.problem = (values.size() == 1 ? QStringLiteral("%1 column instead of 6")
-                                          : QStringLiteral("%1 columns instead of 6"))
-                          .arg(values.size());
+        row.problem = QStringLiteral("열이 6개가 아니라 %1개입니다").arg(values.size());
         return row;
     }
     if (!isPostalCode(values.at(1))) {
-        row.problem = QStringLiteral("postal code \"%1\" is not of the form 999-999")
-                          .arg(text::fromCp949(values.at(1)));
+        row.problem =
+            QStringLiteral("우편번호 \"%1\"이(가) 999-999 꼴이 아닙니다").arg(text::fromCp949(values.at(1)));
         return row;
     }
     auto put = [&row](auto &field, const QByteArray &value) {
@@ -383,7 +381,7 @@ ZipImportResult importZipCodeCsv(const QString &csvPath, const QString &tablePat
 
     if (result.written == 0) {
         table.discard();
-        result.status = io::Status::failure(QStringLiteral("%1: no usable row").arg(csvPath));
+        result.status = io::Status::failure(QStringLiteral("%1: 쓸 수 있는 행이 없습니다").arg(csvPath));
         return result;
     }
     result.status = table.commit();

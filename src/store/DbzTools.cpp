@@ -16,7 +16,7 @@ constexpr qsizetype kOutputChunk = 64 * 1024; // CSV bytes collected before a wr
 
 QString recordLabel(qint64 index)
 {
-    return QStringLiteral("record %1 (byte %2)").arg(index + 1).arg(index * kRecordSize);
+    return QStringLiteral("자료 %1(바이트 %2)").arg(index + 1).arg(index * kRecordSize);
 }
 
 bool isValidCp949(const QByteArray &bytes)
@@ -48,24 +48,24 @@ QStringList checkRecord(const PersonRecord &record, qint64 index)
         while (len < info.size && start[len] != '\0')
             ++len;
         if (len == info.size) {
-            faults << QStringLiteral("%1 has no NUL within its %2 bytes").arg(where()).arg(info.size);
+            faults << QStringLiteral("%1: %2바이트 안에 NUL이 없습니다").arg(where()).arg(info.size);
             continue;
         }
         const QByteArray plain = plainField(record, info.field);
         if (!isValidCp949(plain))
-            faults << QStringLiteral("%1 is not valid CP949 text").arg(where());
+            faults << QStringLiteral("%1: 올바른 CP949 글이 아닙니다").arg(where());
         const bool memo = info.field == Field::Memo;
         for (char c : plain) {
             const auto b = static_cast<unsigned char>(c);
             if (b < 0x20 && !(memo && (b == '\t' || b == '\r' || b == '\n'))) {
-                faults << QStringLiteral("%1 holds the control character 0x%2")
+                faults << QStringLiteral("%1: 제어 문자 0x%2이(가) 들어 있습니다")
                               .arg(where())
                               .arg(b, 2, 16, QLatin1Char('0'));
                 break;
             }
         }
         if (info.field == Field::Name && plain.isEmpty())
-            faults << QStringLiteral("%1 is empty").arg(where());
+            faults << QStringLiteral("%1: 비어 있습니다").arg(where());
     }
     return faults;
 }
@@ -88,8 +88,8 @@ io::Status checkDbzFile(const QString &path, const FaultSink &onFault)
     reader.close();
     const qint64 size = io::FileSystem::current().fileSize(path);
     if (size > records * kRecordSize) {
-        onFault(QStringLiteral("%1 trailing bytes after the last whole record (file size %2 is "
-                               "not a multiple of %3)")
+        onFault(QStringLiteral("마지막 온전한 자료 뒤에 %1바이트가 더 있습니다 (파일 크기 %2이(가) %3의 "
+                               "배수가 아닙니다)")
                     .arg(size - records * kRecordSize)
                     .arg(size)
                     .arg(kRecordSize));
@@ -102,7 +102,7 @@ QStringList checkDbzFile(const QString &path)
     QStringList faults;
     const io::Status s = checkDbzFile(path, [&faults](const QString &fault) { faults << fault; });
     if (!s)
-        faults << QStringLiteral("cannot read %1").arg(s.message());
+        faults << QStringLiteral("읽을 수 없습니다: %1").arg(s.message());
     return faults;
 }
 
@@ -155,8 +155,9 @@ io::Status dumpCsv(const QString &path, QIODevice *out)
     auto flush = [&]() -> io::Status {
         if (!chunk.isEmpty() && out->write(chunk) != chunk.size()) {
             const QString reason = out->errorString();
-            return io::Status::failure(QStringLiteral("cannot write the CSV: %1")
-                                           .arg(reason.isEmpty() ? QStringLiteral("write refused") : reason));
+            return io::Status::failure(
+                QStringLiteral("CSV를 쓸 수 없습니다: %1")
+                    .arg(reason.isEmpty() ? QStringLiteral("쓰기가 거부되었습니다") : reason));
         }
         chunk.resize(0); // keeps its memory for the next piece
         return io::Status::success();

@@ -40,7 +40,7 @@ int birthdaysCommand(const QStringList &args, QIODevice *out, QIODevice *err)
         const QString &arg = args.at(i);
         if (arg == QLatin1String("--days") || arg == QLatin1String("--ics")) {
             if (i + 1 >= args.size())
-                return usageError(err, QStringLiteral("%1 takes a value").arg(arg));
+                return usageError(err, QStringLiteral("%1에는 값을 주십시오.").arg(arg));
             const QString value = args.at(++i);
             if (arg == QLatin1String("--ics")) {
                 ics = value;
@@ -48,20 +48,20 @@ int birthdaysCommand(const QStringList &args, QIODevice *out, QIODevice *err)
                 bool ok = false;
                 days = value.toInt(&ok);
                 if (!ok || days < 0 || days > birthdays::kMostBirthdayDays)
-                    return usageError(err, QStringLiteral("--days takes a number of days from 0 to 366"));
+                    return usageError(err, QStringLiteral("--days에는 0부터 366까지의 날 수를 주십시오."));
             }
         } else if (arg.startsWith(QLatin1String("--"))) {
-            return usageError(err, QStringLiteral("unknown switch \"%1\"").arg(arg));
+            return usageError(err, QStringLiteral("없는 스위치입니다: \"%1\"").arg(arg));
         } else if (file.isEmpty()) {
             file = arg;
         } else {
-            return usageError(err, QStringLiteral("birthdays takes one FILE"));
+            return usageError(err, QStringLiteral("birthdays에는 FILE 하나를 주십시오."));
         }
     }
     if (file.isEmpty())
-        return usageError(err, QStringLiteral("birthdays takes FILE"));
+        return usageError(err, QStringLiteral("birthdays에는 FILE을 주십시오."));
     if (args.contains(QStringLiteral("--ics")) && ics.isEmpty())
-        return usageError(err, QStringLiteral("--ics takes the calendar file to write"));
+        return usageError(err, QStringLiteral("--ics에는 쓸 달력 파일을 주십시오."));
 
     const QDateTime now = io::Clock::now();
     const birthdays::BirthdayList list = birthdays::upcomingBirthdays(file, now.date(), days);
@@ -73,7 +73,7 @@ int birthdaysCommand(const QStringList &args, QIODevice *out, QIODevice *err)
         const birthdays::CalendarExportResult r =
             birthdays::exportBirthdayCalendar(file, ics, now.date(), now);
         if (!r.status) {
-            complain(err, QStringLiteral("writing %1 failed: %2").arg(ics, r.status.message()));
+            complain(err, QStringLiteral("%1 파일을 쓰지 못했습니다: %2").arg(ics, r.status.message()));
             return kExitFailed;
         }
     }

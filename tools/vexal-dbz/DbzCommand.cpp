@@ -23,6 +23,7 @@
 
 #include <QFileInfo>
 #include <QIODevice>
+#include <QRegularExpression>
 #include <QUrl>
 
 #include <cerrno>
@@ -70,7 +71,7 @@ bool keepPieceBeforeWriting(const QString &book, QIODevice *err)
     if (const QString told = backup::keptPieceText(piece, book); !told.isEmpty())
         complain(err, told);
     if (!piece.status) {
-        complain(err, QStringLiteral("nothing was changed; %1 is as it was").arg(book));
+        complain(err, QStringLiteral("아무것도 바꾸지 않았습니다. %1 파일은 그대로입니다.").arg(book));
         return false;
     }
     return true;
@@ -79,6 +80,17 @@ bool keepPieceBeforeWriting(const QString &book, QIODevice *err)
 // Takes the lock of the book `file` for a writer, waiting a short time for its holder (the
 // program, or another writer) to let go. False, with the refusal said and `*exitCode` set,
 // when it stays held or cannot be taken: the book is then left as it is.
+// Who holds a book's lock, as the companion says it.
+QString holderText(const store::LockHolder &holder)
+{
+    if (!holder.known)
+        return QStringLiteral("다른 프로그램");
+    const QString name = holder.application.isEmpty() ? QStringLiteral("어떤 프로그램") : holder.application;
+    if (holder.host.isEmpty())
+        return QStringLiteral("%1(프로세스 %2)").arg(name).arg(holder.pid);
+    return QStringLiteral("%1(%3의 프로세스 %2)").arg(name).arg(holder.pid).arg(holder.host);
+}
+
 bool lockBook(store::BookLock &lock, const QString &file, QIODevice *err, int *exitCode)
 {
     switch (lock.take(std::chrono::milliseconds(kLockWaitMilliseconds))) {
@@ -86,15 +98,16 @@ bool lockBook(store::BookLock &lock, const QString &file, QIODevice *err, int *e
         return true;
     case store::LockOutcome::Held:
         complain(err,
-                 QStringLiteral("%1 is in use by %2; nothing was changed. Close the address book "
-                                "there and try again.")
-                     .arg(file, store::describeHolder(lock.holder())));
+                 QStringLiteral("%1 파일을 %2에서 쓰고 있어 아무것도 바꾸지 않았습니다. 그쪽에서 "
+                                "주소록을 닫고 다시 시도하십시오.")
+                     .arg(file, holderText(lock.holder())));
         *exitCode = kExitBusy;
         return false;
     case store::LockOutcome::Failed:
         break;
     }
-    complain(err, QStringLiteral("cannot lock %1: %2; nothing was changed").arg(file, lock.error()));
+    complain(err,
+             QStringLiteral("%1 파일을 잠글 수 없어 아무것도 바꾸지 않았습니다: %2").arg(file, lock.error()));
     *exitCode = kExitFailed;
     return false;
 }
@@ -119,9 +132,11 @@ bool askPassword(const char *variable, const QString &command, QString *password
     }
     const int tty = ::open("/dev/tty", O_RDWR | O_NOCTTY);
     if (tty < 0) {
-        complain(err,
-                 QStringLiteral("no password: set %1 or run %2 on a terminal")
-                     .arg(QLatin1String(variable), command));
+        complain(
+            err,
+            QStringLiteral("암호가 없습니다. 환경 변수 %1에 암호를 넣거나 %2 명령을 터미널에서 실행하십시오.")
+
+                .arg(QLatin1String(variable), command));
         return false;
     }
     termios old{};
@@ -131,7 +146,7 @@ bool askPassword(const char *variable, const QString &command, QString *password
         quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
         ::tcsetattr(tty, TCSAFLUSH, &quiet);
     }
-    const char prompt[] = "Password: ";
+    const char prompt[] = "암호: ";
     [[maybe_unused]] ssize_t w = ::write(tty, prompt, sizeof prompt - 1);
     QByteArray line;
     char c = 0;
@@ -155,7 +170,7 @@ bool passBookGate(const QString &book, const QString &command, QIODevice *err)
         return true;
     if (check.need == access::GateNeed::Unreadable) {
         complain(err,
-                 QStringLiteral("%1: the password file cannot be read (%2); the book is not opened")
+                 QStringLiteral("%1: 암호 파일을 읽을 수 없어 주소록을 열지 않았습니다 (%2).")
                      .arg(check.passwordFile, check.error));
         return false;
     }
@@ -163,7 +178,7 @@ bool passBookGate(const QString &book, const QString &command, QIODevice *err)
     if (!askPassword("VEXAL_PASSWORD", command, &typed, err))
         return false;
     if (!access::passwordAccepted(settings::IniFile(check.passwordFile), typed)) {
-        complain(err, QStringLiteral("%1: wrong password; the book is not opened").arg(book));
+        complain(err, QStringLiteral("%1: 암호가 틀려 주소록을 열지 않았습니다.").arg(book));
         return false;
     }
     return true;
@@ -235,7 +250,7 @@ int check(const QString &file, QIODevice *out, QIODevice *err)
         ++faults;
     });
     if (!s) {
-        complain(err, QStringLiteral("cannot read %1").arg(s.message()));
+        complain(err, QStringLiteral("읽을 수 없습니다: %1").arg(s.message()));
         return kExitFailed;
     }
     return faults == 0 ? kExitOk : kExitFailed;
@@ -251,17 +266,18 @@ bool readAssignments(const QStringList &assignments, QList<QPair<Field, QString>
     for (const QString &assignment : assignments) {
         const qsizetype eq = assignment.indexOf(QLatin1Char('='));
         if (eq < 0)
-            return *code = badAssignment(err, QStringLiteral("\"%1\" is not FIELD=VALUE").arg(assignment)),
+            return *code = badAssignment(err,
+                                         QStringLiteral("FIELD=VALUE 꼴이 아닙니다: \"%1\"").arg(assignment)),
                    false;
         const QString key = assignment.left(eq);
         if (key.compare(QLatin1String("Lunar"), Qt::CaseInsensitive) == 0) {
             if (lunarGiven)
-                return *code = badAssignment(err, QStringLiteral("Lunar is given twice")), false;
+                return *code = badAssignment(err, QStringLiteral("Lunar를 두 번 주었습니다.")), false;
             lunarGiven = true;
             store::BirthCalendar chosen = store::BirthCalendar::Solar;
             if (!store::birthCalendarByName(assignment.mid(eq + 1), &chosen))
                 return *code = badAssignment(err,
-                                             QStringLiteral("Lunar takes 음력 or 윤달, not \"%1\"")
+                                             QStringLiteral("Lunar에는 음력이나 윤달을 주십시오: \"%1\"")
                                                  .arg(assignment.mid(eq + 1))),
                        false;
             *calendar = chosen;
@@ -270,15 +286,15 @@ bool readAssignments(const QStringList &assignments, QList<QPair<Field, QString>
         Field field = Field::Name;
         if (!store::fieldByName(key, &field))
             return *code = badAssignment(
-                       err, QStringLiteral("unknown field \"%1\" (fields: %2)").arg(key, inputFieldNames())),
+                       err, QStringLiteral("없는 필드입니다: \"%1\" (필드: %2)").arg(key, inputFieldNames())),
                    false;
         if (field == Field::Date)
             return *code =
-                       badAssignment(err, QStringLiteral("Date cannot be given: it is the time of saving")),
+                       badAssignment(err, QStringLiteral("Date는 줄 수 없습니다. 저장한 때가 들어갑니다.")),
                    false;
         const QLatin1String name(store::fieldInfo(field).name);
         if (given[static_cast<int>(field)])
-            return *code = badAssignment(err, QStringLiteral("%1 is given twice").arg(name)), false;
+            return *code = badAssignment(err, QStringLiteral("%1 필드를 두 번 주었습니다.").arg(name)), false;
         given[static_cast<int>(field)] = true;
         *changes << qMakePair(field, assignment.mid(eq + 1));
     }
@@ -313,17 +329,19 @@ int namedFailure(const editing::NamedResult &r, const QString &file, const QStri
     case editing::NamedOutcome::Done:
         return kExitOk;
     case editing::NamedOutcome::NotFound:
-        complain(err, QStringLiteral("%1 holds nobody named \"%2\"; nothing was changed").arg(file, name));
+        complain(err,
+                 QStringLiteral("%1 파일에 이름이 \"%2\"인 사람이 없어 아무것도 바꾸지 않았습니다.")
+                     .arg(file, name));
         return kExitFailed;
     case editing::NamedOutcome::Ambiguous:
         complain(err,
-                 QStringLiteral("%1 people are named \"%2\" in %3; nothing was changed")
-                     .arg(r.holders)
-                     .arg(name, file));
+                 QStringLiteral("%1 파일에 이름이 \"%2\"인 사람이 %3명 있어 아무것도 바꾸지 않았습니다.")
+                     .arg(file, name)
+                     .arg(r.holders));
         return kExitFailed;
     case editing::NamedOutcome::NameTaken:
         complain(err,
-                 QStringLiteral("%1 (the new name is empty or another person's); nothing was changed")
+                 QStringLiteral("%1 (새 이름이 비었거나 다른 사람의 이름입니다.) 아무것도 바꾸지 않았습니다.")
                      .arg(store::kKnownNameText));
         return kExitFailed;
     case editing::NamedOutcome::Failed:
@@ -347,8 +365,8 @@ int namedFailure(const editing::NamedResult &r, const QString &file, const QStri
         return kExitFailed;
     }
     complain(err,
-             QStringLiteral("%1: %2 (%3 is either the old book or the complete new one)")
-                 .arg(name, r.error.isEmpty() ? QStringLiteral("failed") : r.error, file));
+             QStringLiteral("%1: %2 (%3 파일은 예전 주소록 그대로이거나 완전한 새 주소록입니다.)")
+                 .arg(name, r.error.isEmpty() ? QStringLiteral("실패했습니다") : r.error, file));
     return kExitFailed;
 }
 
@@ -396,8 +414,8 @@ int add(const QString &file, const QStringList &assignments, QIODevice *err)
     }
     if (!built.problems.isEmpty()) {
         for (const QString &problem : built.problems)
-            complain(err, QStringLiteral("does not fit: %1").arg(problem));
-        complain(err, QStringLiteral("nothing was added"));
+            complain(err, QStringLiteral("들어가지 않습니다: %1").arg(problem));
+        complain(err, QStringLiteral("아무도 더하지 않았습니다."));
         return kExitFailed;
     }
 
@@ -438,21 +456,21 @@ int add(const QString &file, const QStringList &assignments, QIODevice *err)
         return kExitFailed;
     case editing::SaveOutcome::ReplaceFailed:
         complain(err,
-                 QStringLiteral("replacing the book failed: %1 (%2 is either the old book "
-                                "or the complete new one)")
+                 QStringLiteral("주소록을 바꾸지 못했습니다: %1 (%2 파일은 예전 주소록 그대로이거나 "
+                                "완전한 새 주소록입니다.)")
                      .arg(r.error, file));
         return kExitFailed;
     case editing::SaveOutcome::BookChanged:
         complain(err,
-                 QStringLiteral("%1 was changed by another program meanwhile: %2; nothing was "
-                                "changed. Try again.")
+                 QStringLiteral("그사이 다른 프로그램이 %1 파일을 바꾸어 아무것도 바꾸지 않았습니다: %2. "
+                                "다시 시도하십시오.")
                      .arg(file, r.error));
         return kExitBusy;
     case editing::SaveOutcome::OpenFailed:
     case editing::SaveOutcome::Failed:
         break;
     }
-    complain(err, QStringLiteral("adding failed: %1").arg(r.error));
+    complain(err, QStringLiteral("더하지 못했습니다: %1").arg(r.error));
     return kExitFailed;
 }
 
@@ -460,15 +478,16 @@ int zipcodeImport(const QString &csv, const QString &table, QIODevice *out, QIOD
 {
     const search::ZipImportResult r =
         search::importZipCodeCsv(csv, table, [err, &csv](qint64 line, const QString &problem) {
-            complain(err, QStringLiteral("%1:%2: %3, row skipped").arg(csv).arg(line).arg(problem));
+            complain(err,
+                     QStringLiteral("%1:%2: %3. 이 행은 건너뛰었습니다.").arg(csv).arg(line).arg(problem));
         });
     if (!r.status) {
         complain(err, r.status.message());
-        complain(err, QStringLiteral("no table was written; %1 is as it was").arg(table));
+        complain(err, QStringLiteral("표를 쓰지 않았습니다. %1 파일은 그대로입니다.").arg(table));
         return kExitFailed;
     }
     say(out,
-        QStringLiteral("%1 rows written to %2, %3 with a name shortened to fit, %4 skipped")
+        QStringLiteral("%2 파일에 %1행을 썼습니다. %3행은 이름을 줄여 맞추었고 %4행은 건너뛰었습니다.")
             .arg(r.written)
             .arg(table)
             .arg(r.shortened)
@@ -479,11 +498,11 @@ int zipcodeImport(const QString &csv, const QString &table, QIODevice *out, QIOD
 int zipcode(const QStringList &args, QIODevice *out, QIODevice *err)
 {
     if (args.size() < 2 || args.at(1) != QLatin1String("import"))
-        return usageError(err, QStringLiteral("zipcode takes the subcommand import"));
+        return usageError(err, QStringLiteral("zipcode 다음에는 import를 주십시오."));
     if (args.size() != 4)
-        return usageError(err, QStringLiteral("zipcode import takes CSV and ZIPDBZ"));
+        return usageError(err, QStringLiteral("zipcode import에는 CSV와 ZIPDBZ를 주십시오."));
     if (args.at(2).isEmpty() || args.at(3).isEmpty())
-        return usageError(err, QStringLiteral("CSV and ZIPDBZ must not be empty"));
+        return usageError(err, QStringLiteral("CSV와 ZIPDBZ는 비어 있으면 안 됩니다."));
     return zipcodeImport(args.at(2), args.at(3), out, err);
 }
 
@@ -498,7 +517,7 @@ bool exchangeArguments(const QStringList &rest, const QStringList &allowed, QStr
     for (const QString &arg : rest) {
         if (arg.startsWith(QLatin1String("--"))) {
             if (!allowed.contains(arg)) {
-                *exitCode = usageError(err, QStringLiteral("unknown switch \"%1\"").arg(arg));
+                *exitCode = usageError(err, QStringLiteral("없는 스위치입니다: \"%1\"").arg(arg));
                 return false;
             }
             *switches << arg;
@@ -507,7 +526,7 @@ bool exchangeArguments(const QStringList &rest, const QStringList &allowed, QStr
         }
     }
     if (files.size() != 2 || files.at(0).isEmpty() || files.at(1).isEmpty()) {
-        *exitCode = usageError(err, QStringLiteral("give the book FILE and the exchange file"));
+        *exitCode = usageError(err, QStringLiteral("주소록 FILE과 주고받을 파일을 주십시오."));
         return false;
     }
     *first = files.at(0);
@@ -520,7 +539,7 @@ int exportPeople(const QStringList &args, QIODevice *out, QIODevice *err)
     const QString format = args.value(1);
     const bool csv = format == QLatin1String("csv");
     if (!csv && format != QLatin1String("vcard"))
-        return usageError(err, QStringLiteral("export takes the format vcard or csv"));
+        return usageError(err, QStringLiteral("export 다음에는 형식 vcard나 csv를 주십시오."));
     QStringList switches;
     QString book, target;
     int code = kExitUsage;
@@ -540,30 +559,41 @@ int exportPeople(const QStringList &args, QIODevice *out, QIODevice *err)
     if (!r.status) {
         complain(err, r.status.message());
         complain(err,
-                 stream ? QStringLiteral("the output into %1 stopped short").arg(target)
-                        : QStringLiteral("nothing was written; %1 is as it was").arg(target));
+                 stream ? QStringLiteral("%1에 쓰다가 멈추었습니다.").arg(target)
+                        : QStringLiteral("아무것도 쓰지 않았습니다. %1 파일은 그대로입니다.").arg(target));
         return kExitFailed;
     }
-    say(stream ? err : out, QStringLiteral("%1 people written to %2").arg(r.people).arg(target));
+    say(stream ? err : out, QStringLiteral("%2에 %1명을 썼습니다.").arg(r.people).arg(target));
     return kExitOk;
+}
+
+// A remark about the file `source` as "FILE:LINE: text" when it names its line ("3번째 줄: …"),
+// else as "FILE: text".
+QString atSourceLine(const QString &source, const QString &remark)
+{
+    static const QRegularExpression numbered(QStringLiteral("^(\\d+)번째 줄: "));
+    const QRegularExpressionMatch m = numbered.match(remark);
+    if (!m.hasMatch())
+        return QStringLiteral("%1: %2").arg(source, remark);
+    return QStringLiteral("%1:%2: %3").arg(source, m.captured(1), remark.mid(m.capturedLength()));
 }
 
 void reportPerson(const QString &source, const exchange::PersonReport &p, QIODevice *err)
 {
     using exchange::PersonOutcome;
-    const QString who = p.name.isEmpty() ? QStringLiteral("(no name)") : p.name;
+    const QString who = p.name.isEmpty() ? QStringLiteral("(이름 없음)") : p.name;
     const auto at = [&](qint64 line) { return QStringLiteral("%1:%2: %3: ").arg(source).arg(line).arg(who); };
     for (const exchange::FieldIssue &issue : p.issues) {
         const QLatin1String field(store::fieldInfo(issue.field).name);
         if (issue.kind == exchange::FieldIssue::Unencodable)
             say(err,
                 at(issue.line)
-                    + QStringLiteral("%1 holds characters CP949 cannot hold: %2")
+                    + QStringLiteral("%1에 CP949로 저장할 수 없는 글자가 있습니다: %2")
                           .arg(field, issue.characters));
         else
             say(err,
                 at(issue.line)
-                    + QStringLiteral("%1 is %2 bytes, its field holds %3")
+                    + QStringLiteral("%1 필드가 %2바이트인데 이 필드에는 %3바이트까지 들어갑니다.")
                           .arg(field)
                           .arg(issue.bytes)
                           .arg(issue.limit));
@@ -572,31 +602,32 @@ void reportPerson(const QString &source, const exchange::PersonReport &p, QIODev
     switch (p.outcome) {
     case PersonOutcome::Imported:
         if (p.nameSource != exchange::NameSource::Given) {
-            const char *from = p.nameSource == exchange::NameSource::Organisation ? "organisation"
-                : p.nameSource == exchange::NameSource::Email                     ? "e-mail address"
-                                                                                  : "number";
-            what = QStringLiteral("no usable name, stored as \"%1\" from its %2")
-                       .arg(p.storedName, QLatin1String(from));
+            const QString from = p.nameSource == exchange::NameSource::Organisation ? QStringLiteral("소속")
+                : p.nameSource == exchange::NameSource::Email ? QStringLiteral("전자 우편 주소")
+                                                              : QStringLiteral("번호");
+            what = QStringLiteral("쓸 수 있는 이름이 없어 %2에서 따온 이름으로 저장했습니다: \"%1\"")
+                       .arg(p.storedName, from);
         } else if (p.renamed) {
-            what = QStringLiteral("stored as \"%1\"").arg(p.storedName);
+            what = QStringLiteral("이름을 바꾸어 저장했습니다: \"%1\"").arg(p.storedName);
         }
         if (p.shortened)
-            what += (what.isEmpty() ? QString() : QStringLiteral(", ")) + QStringLiteral("stored shortened");
+            what +=
+                (what.isEmpty() ? QString() : QStringLiteral(" ")) + QStringLiteral("줄여서 저장했습니다.");
         break;
     case PersonOutcome::Duplicate:
         what = p.sameNameLine > 0
-            ? QStringLiteral("skipped, the name is taken by the person on line %1").arg(p.sameNameLine)
-            : QStringLiteral("skipped, the name is stored already");
+            ? QStringLiteral("%1행의 사람과 이름이 같아 건너뛰었습니다.").arg(p.sameNameLine)
+            : QStringLiteral("이미 등록된 이름이라 건너뛰었습니다.");
         break;
     case PersonOutcome::Unencodable:
     case PersonOutcome::TooLong:
-        what = QStringLiteral("skipped (--truncate stores the text that fits)");
+        what = QStringLiteral("건너뛰었습니다 (--truncate를 주면 들어가는 만큼 저장합니다).");
         break;
     case PersonOutcome::NoName:
-        what = QStringLiteral("skipped, no name, organisation, e-mail address or number");
+        what = QStringLiteral("이름, 소속, 전자 우편 주소, 번호가 모두 없어 건너뛰었습니다.");
         break;
     case PersonOutcome::Unreadable:
-        what = QStringLiteral("skipped, %1").arg(p.reason);
+        what = QStringLiteral("건너뛰었습니다: %1").arg(p.reason);
         break;
     }
     if (!what.isEmpty())
@@ -610,7 +641,7 @@ int importPeople(const QStringList &args, QIODevice *out, QIODevice *err)
     const QString format = args.value(1);
     const bool csv = format == QLatin1String("csv");
     if (!csv && format != QLatin1String("vcard"))
-        return usageError(err, QStringLiteral("import takes the format vcard or csv"));
+        return usageError(err, QStringLiteral("import 다음에는 형식 vcard나 csv를 주십시오."));
     QStringList switches;
     QString book, source;
     int code = kExitUsage;
@@ -636,10 +667,7 @@ int importPeople(const QStringList &args, QIODevice *out, QIODevice *err)
     const exchange::ImportReport r = csv ? exchange::importCsvFile(store, source, options, now)
                                          : exchange::importVCardFile(store, source, options, now);
     for (const QString &warning : r.warnings)
-        say(err,
-            QStringLiteral("%1:%2").arg(
-                source,
-                warning.startsWith(QLatin1String("line ")) ? warning.mid(5) : QStringLiteral(" ") + warning));
+        say(err, atSourceLine(source, warning));
     for (const exchange::PersonReport &p : r.people)
         reportPerson(source, p, err);
 
@@ -650,39 +678,40 @@ int importPeople(const QStringList &args, QIODevice *out, QIODevice *err)
         complain(
             err,
             r.found == 0
-                ? QStringLiteral("%1 holds no person; nothing was written").arg(source)
-                : QStringLiteral("none of the %1 people could be added; nothing was written").arg(r.found));
+                ? QStringLiteral("%1 파일에 사람이 없어 아무것도 쓰지 않았습니다.").arg(source)
+                : QStringLiteral("%1명 가운데 아무도 더할 수 없어 아무것도 쓰지 않았습니다.").arg(r.found));
         return kExitFailed;
     case exchange::ImportEnd::SourceFailed:
         complain(err, r.error);
-        complain(err, QStringLiteral("nothing was written"));
+        complain(err, QStringLiteral("아무것도 쓰지 않았습니다."));
         return kExitFailed;
     case exchange::ImportEnd::NoRoom:
         complain(err, store::kNoRoomText);
         return kExitFailed;
     case exchange::ImportEnd::Failed:
     case exchange::ImportEnd::ReplaceFailed:
-        complain(err, QStringLiteral("importing failed: %1 (%2 is as it was)").arg(r.error, book));
+        complain(err, QStringLiteral("가져오지 못했습니다: %1 (%2 파일은 그대로입니다.)").arg(r.error, book));
         return kExitFailed;
     }
-    QString line = QStringLiteral("%1 of %2 people added to %3").arg(r.imported).arg(r.found).arg(book);
+    QString line =
+        QStringLiteral("%3 파일에 %2명 가운데 %1명을 더했습니다.").arg(r.imported).arg(r.found).arg(book);
     QStringList parts;
     if (r.renamed > 0)
-        parts << QStringLiteral("%1 renamed").arg(r.renamed);
+        parts << QStringLiteral("이름에 번호를 붙인 사람 %1명").arg(r.renamed);
     if (r.shortened > 0)
-        parts << QStringLiteral("%1 shortened").arg(r.shortened);
+        parts << QStringLiteral("줄여서 저장한 사람 %1명").arg(r.shortened);
     if (r.namedOtherwise > 0)
-        parts << QStringLiteral("%1 named by organisation, e-mail or number").arg(r.namedOtherwise);
+        parts << QStringLiteral("소속, 전자 우편, 번호로 이름을 붙인 사람 %1명").arg(r.namedOtherwise);
     if (r.duplicates > 0)
-        parts << QStringLiteral("%1 skipped for their name").arg(r.duplicates);
+        parts << QStringLiteral("이름 때문에 건너뛴 사람 %1명").arg(r.duplicates);
     if (r.unencodable > 0)
-        parts << QStringLiteral("%1 skipped for characters CP949 cannot hold").arg(r.unencodable);
+        parts << QStringLiteral("CP949로 저장할 수 없는 글자 때문에 건너뛴 사람 %1명").arg(r.unencodable);
     if (r.tooLong > 0)
-        parts << QStringLiteral("%1 skipped for text too long").arg(r.tooLong);
+        parts << QStringLiteral("너무 긴 글 때문에 건너뛴 사람 %1명").arg(r.tooLong);
     if (r.noName > 0)
-        parts << QStringLiteral("%1 skipped without a name").arg(r.noName);
+        parts << QStringLiteral("이름이 없어 건너뛴 사람 %1명").arg(r.noName);
     if (r.unreadable > 0)
-        parts << QStringLiteral("%1 unreadable").arg(r.unreadable);
+        parts << QStringLiteral("읽을 수 없는 사람 %1명").arg(r.unreadable);
     if (!parts.isEmpty())
         line += QStringLiteral(" (%1)").arg(parts.join(QStringLiteral(", ")));
     say(out, line);
@@ -692,7 +721,7 @@ int importPeople(const QStringList &args, QIODevice *out, QIODevice *err)
 int syncBook(const QStringList &args, QIODevice *out, QIODevice *err)
 {
     QString book, url, user, chosen;
-    const QString usage = QStringLiteral("sync takes FILE --url URL --user NAME [--book NAME|URL]");
+    const QString usage = QStringLiteral("sync에는 FILE --url URL --user NAME [--book NAME|URL]을 주십시오.");
     for (int i = 1; i < args.size(); ++i) {
         const QString &a = args.at(i);
         if (a == QLatin1String("--url") && i + 1 < args.size())
@@ -711,7 +740,7 @@ int syncBook(const QStringList &args, QIODevice *out, QIODevice *err)
     QUrl address = QUrl::fromUserInput(url);
     if (!address.isValid()
         || (address.scheme() != QLatin1String("https") && address.scheme() != QLatin1String("http")))
-        return usageError(err, QStringLiteral("\"%1\" is no http or https address").arg(url));
+        return usageError(err, QStringLiteral("http나 https 주소가 아닙니다: \"%1\"").arg(url));
     // A login in the address (http://user:password@host/) is used for this sync, never kept.
     QString password;
     address = sync::addressWithoutLogin(address, &user, &password);
@@ -751,21 +780,21 @@ int syncBook(const QStringList &args, QIODevice *out, QIODevice *err)
     case sync::SyncEnd::ChooseBook:
         complain(
             err,
-            QStringLiteral("서버에 주소록이 %1개 있습니다. --book 이름 또는 --book 주소로 하나를 고르세요:")
+            QStringLiteral("서버에 주소록이 %1개 있습니다. --book 이름 또는 --book 주소로 하나를 고르십시오:")
                 .arg(r.books.size()));
         for (const sync::AddressBookInfo &b : r.books)
             say(err, QStringLiteral("  %1\t%2").arg(b.displayName, b.url.toDisplayString()));
         return kExitFailed;
     case sync::SyncEnd::Cancelled:
     case sync::SyncEnd::Failed:
-        complain(err, QStringLiteral("%1 (%2 is as it was)").arg(r.error, book));
+        complain(err, QStringLiteral("%1 (%2 파일은 그대로입니다.)").arg(r.error, book));
         return kExitFailed;
     }
     say(out,
         QStringLiteral(
-            "%1 in step with %2: here %3 added, %4 changed, %5 removed; there %6 added, %7 changed, "
-            "%8 removed; %9 kept aside, %10 stored shortened, %11 left for the next sync, %12 cards "
-            "the book cannot take")
+            "%1 파일과 %2 주소록을 맞추었습니다. 이쪽: 추가 %3, 변경 %4, 삭제 %5. 서버: 추가 %6, 변경 %7, "
+            "삭제 %8. 따로 보관 %9, 줄여서 저장 %10, 다음 동기화로 미룸 %11, 주소록에 담을 수 "
+            "없는 카드 %12.")
             .arg(book, r.addressBook.toDisplayString())
             .arg(r.addedHere)
             .arg(r.changedHere)
@@ -785,102 +814,97 @@ int syncBook(const QStringList &args, QIODevice *out, QIODevice *err)
 QByteArray usageText()
 {
     return QStringLiteral(
-               "Usage: vexal-dbz COMMAND FILE [FIELD=VALUE ...]\n"
-               "       vexal-dbz find FILE TEXT\n"
-               "       vexal-dbz edit FILE NAME FIELD=VALUE ...\n"
-               "       vexal-dbz delete FILE NAME\n"
-               "       vexal-dbz zipcode import CSV ZIPDBZ\n"
-               "       vexal-dbz address import FILE|ZIP ... TABLE\n"
-               "       vexal-dbz address find TABLE TEXT\n"
-               "       vexal-dbz export vcard|csv [--cp949] FILE OUT\n"
-               "       vexal-dbz import vcard|csv [--rename] [--truncate] [--stamp-now] FILE IN\n"
-               "       vexal-dbz sync FILE --url URL --user NAME [--book NAME|URL]\n"
-               "       vexal-dbz birthdays FILE [--days N] [--ics OUT]\n"
-               "       vexal-dbz duplicates FILE\n"
+               "사용법: vexal-dbz COMMAND FILE [FIELD=VALUE ...]\n"
+               "        vexal-dbz find FILE TEXT\n"
+               "        vexal-dbz edit FILE NAME FIELD=VALUE ...\n"
+               "        vexal-dbz delete FILE NAME\n"
+               "        vexal-dbz zipcode import CSV ZIPDBZ\n"
+               "        vexal-dbz address import FILE|ZIP ... TABLE\n"
+               "        vexal-dbz address find TABLE TEXT\n"
+               "        vexal-dbz export vcard|csv [--cp949] FILE OUT\n"
+               "        vexal-dbz import vcard|csv [--rename] [--truncate] [--stamp-now] FILE IN\n"
+               "        vexal-dbz sync FILE --url URL --user NAME [--book NAME|URL]\n"
+               "        vexal-dbz birthdays FILE [--days N] [--ics OUT]\n"
+               "        vexal-dbz duplicates FILE\n"
                "\n"
-               "  count FILE                print the number of records\n"
-               "  dump FILE                 write every record as CSV (UTF-8) to standard output\n"
-               "  check FILE                print one line per fault; exit 0 when the file is sound\n"
-               "  find FILE TEXT            write the (at most ten) people the search box lists\n"
-               "                            for TEXT as CSV like dump, best first\n"
-               "  add FILE FIELD=VALUE ...  add a person in front of all others\n"
-               "                            (FILE is created as an empty book when missing)\n"
+               "  count FILE                자료 수를 씁니다.\n"
+               "  dump FILE                 모든 자료를 CSV(UTF-8)로 표준 출력에 씁니다.\n"
+               "  check FILE                잘못된 곳마다 한 줄씩 씁니다. 파일이 온전하면 0으로\n"
+               "                            끝납니다.\n"
+               "  find FILE TEXT            검색 상자가 TEXT로 보여 주는 사람(열 명까지)을 잘 맞는\n"
+               "                            차례로 dump처럼 CSV로 씁니다.\n"
+               "  add FILE FIELD=VALUE ...  사람을 맨 앞에 더합니다(FILE이 없으면 빈 주소록으로\n"
+               "                            만듭니다).\n"
                "  edit FILE NAME FIELD=VALUE ...\n"
-               "                            change the person named exactly NAME as the edit\n"
-               "                            dialog does (it moves to the front); a new name\n"
-               "                            another person has is refused\n"
-               "  delete FILE NAME          delete the person named exactly NAME; refused when\n"
-               "                            several people have the name\n"
-               "  zipcode import CSV ZIPDBZ build the postal code table ZIPDBZ (ZipCode.DBZ) from\n"
-               "                            a CSV list SEQ,ZIPCODE,SIDO,GUGUN,DONG,BUNJI in CP949;\n"
-               "                            bad rows are reported with their line and skipped\n"
+               "                            이름이 꼭 NAME인 사람을 수정 창처럼 고칩니다(그 사람은\n"
+               "                            맨 앞으로 옮겨집니다). 다른 사람의 이름으로는 바꾸지\n"
+               "                            않습니다.\n"
+               "  delete FILE NAME          이름이 꼭 NAME인 사람을 지웁니다. 그 이름인 사람이\n"
+               "                            여럿이면 지우지 않습니다.\n"
+               "  zipcode import CSV ZIPDBZ CP949로 된 SEQ,ZIPCODE,SIDO,GUGUN,DONG,BUNJI 목록 CSV로\n"
+               "                            우편번호 표 ZIPDBZ(ZipCode.DBZ)를 만듭니다. 잘못된\n"
+               "                            행은 행 번호와 함께 알리고 건너뜁니다.\n"
                "  address import FILE|ZIP ... TABLE\n"
-               "                            build the road-name address table TABLE\n"
-               "                            (Addresses.DBZ) from the address files of juso.go.kr\n"
-               "                            or epost.kr, zipped or not, all provinces at once;\n"
-               "                            bad rows are reported with file and line and skipped\n"
-               "  address find TABLE TEXT   write the addresses the postal code window lists for\n"
-               "                            TEXT as CSV: code, road-name address, lot-number\n"
-               "                            address, building\n"
-               "  export vcard FILE OUT     write every person as vCard 4.0 (UTF-8) to OUT\n"
-               "  export csv FILE OUT       write every person as CSV (UTF-8; --cp949 for\n"
-               "                            spreadsheets that expect it) to OUT\n"
-               "  import vcard FILE IN      add the people of a vCard file (2.1, 3.0 or 4.0)\n"
-               "  import csv FILE IN        add the people of a CSV file (UTF-8 or CP949) whose\n"
-               "                            header names the fields\n"
+               "                            juso.go.kr나 epost.kr의 주소 파일(압축했든 안 했든,\n"
+               "                            모든 시도를 한 번에)로 도로명 주소 표 TABLE\n"
+               "                            (Addresses.DBZ)을 만듭니다. 잘못된 행은 파일과 행\n"
+               "                            번호와 함께 알리고 건너뜁니다.\n"
+               "  address find TABLE TEXT   우편번호 창이 TEXT로 보여 주는 주소를 CSV로 씁니다:\n"
+               "                            우편번호, 도로명 주소, 지번 주소, 건물.\n"
+               "  export vcard FILE OUT     모든 사람을 vCard 4.0(UTF-8)으로 OUT에 씁니다.\n"
+               "  export csv FILE OUT       모든 사람을 CSV(UTF-8, 그것을 바라는 스프레드시트에는\n"
+               "                            --cp949)로 OUT에 씁니다.\n"
+               "  import vcard FILE IN      vCard 파일(2.1, 3.0, 4.0)의 사람들을 더합니다.\n"
+               "  import csv FILE IN        머리 행에 필드 이름이 있는 CSV 파일(UTF-8 또는 CP949)의\n"
+               "                            사람들을 더합니다.\n"
                "  sync FILE --url URL --user NAME [--book NAME|URL]\n"
-               "                            bring FILE and a CardDAV address book in step both\n"
-               "                            ways (URL the address book, the user's principal or\n"
-               "                            just the server); --book picks one of several address\n"
-               "                            books by its name or address on the first sync, later\n"
-               "                            syncs keep the one paired; the password comes from\n"
-               "                            VEXAL_SYNC_PASSWORD or is asked\n"
+               "                            FILE과 CardDAV 주소록을 양쪽으로 맞춥니다(URL은 주소록,\n"
+               "                            사용자의 principal, 또는 서버 주소). 주소록이 여럿이면\n"
+               "                            첫 동기화에서 --book으로 이름이나 주소를 골라 주고,\n"
+               "                            그다음부터는 짝지은 주소록을 씁니다. 암호는\n"
+               "                            VEXAL_SYNC_PASSWORD에서 읽거나 묻습니다.\n"
                "  birthdays FILE [--days N] [--ics OUT]\n"
-               "                            write the people whose birthday falls today or in the\n"
-               "                            next N days (30 unless given) as CSV, soonest first,\n"
-               "                            with the solar date, its weekday, the days left, the\n"
-               "                            age turned and the lunar date of a lunar birthday;\n"
-               "                            with --ics also every birthday of FILE as an iCalendar\n"
-               "                            file OUT (lunar ones for each of the next 20 years)\n"
-               "  duplicates FILE           write the pairs of people who are likely one as CSV:\n"
-               "                            the same telephone or mobile number (its digits), the\n"
-               "                            same e-mail address (any letter case) or the same name\n"
-               "                            without spaces and numbering (\"김민준 (2)\"); records\n"
-               "                            count from 1; pairs marked 다른 사람 (FILE's .DIF) are\n"
-               "                            left out\n"
+               "                            오늘이나 앞으로 N일(주지 않으면 30일) 안에 생일인\n"
+               "                            사람을 가까운 차례로 CSV로 씁니다. 양력 날짜, 요일,\n"
+               "                            남은 날, 맞는 나이, 음력 생일이면 음력 날짜가\n"
+               "                            들어갑니다. --ics를 주면 FILE의 모든 생일을 iCalendar\n"
+               "                            파일 OUT에도 씁니다(음력 생일은 앞으로 20년 치).\n"
+               "  duplicates FILE           한 사람으로 보이는 두 사람의 쌍을 CSV로 씁니다. 같은\n"
+               "                            전화번호나 휴대폰 번호(숫자만), 같은 전자 우편\n"
+               "                            주소(대소문자 무시), 띄어쓰기와 번호(\"김민준 (2)\")를\n"
+               "                            뺀 같은 이름입니다. 자료 번호는 1부터 셉니다. 다른\n"
+               "                            사람으로 표시한 쌍(FILE의 .DIF)은 뺍니다.\n"
                "\n"
-               "An import adds its people in front of all others, in the file's order, by the\n"
-               "rules of the add dialog, in one rewrite of FILE (created when missing). A name\n"
-               "already stored or repeated in the file, and text CP949 cannot hold or too long\n"
-               "for its field, are reported with their line and the person is skipped; with\n"
-               "--rename such a name gets \" (2)\", \" (3)\", ... and with --truncate the text that\n"
-               "fits is stored, marked letters CP949 lacks as their base letter (Ñ as N). A\n"
-               "person without a usable name is stored under its organisation, e-mail address\n"
-               "(its part before \"@\" when that fits) or first number, reported as shortened\n"
-               "when cut to fit. The stamp of the last save is kept from the file unless\n"
-               "--stamp-now. Nothing is written when there is no person to add.\n"
+               "가져오기는 파일의 사람들을 파일의 차례대로, 추가 창의 규칙에 따라 모든 사람의\n"
+               "앞에 더하고 FILE(없으면 만듭니다)을 한 번에 다시 씁니다. 이미 있거나 파일 안에서\n"
+               "되풀이된 이름, CP949로 저장할 수 없는 글자, 필드보다 긴 글은 행과 함께 알리고 그\n"
+               "사람을 건너뜁니다. --rename을 주면 그런 이름에 \" (2)\", \" (3)\", ...을 붙이고,\n"
+               "--truncate를 주면 들어가는 만큼 저장하며 CP949에 없는 부호 붙은 글자는 바탕\n"
+               "글자로(Ñ는 N으로) 저장합니다. 쓸 수 있는 이름이 없는 사람은 소속, 전자 우편\n"
+               "주소(들어가면 \"@\" 앞부분), 첫 번호를 이름으로 저장하고, 줄여 맞추었으면\n"
+               "알립니다. 마지막 저장 시각은 --stamp-now를 주지 않으면 파일의 것을 지킵니다.\n"
+               "더할 사람이 없으면 아무것도 쓰지 않습니다.\n"
                "\n"
-               "Fields for add, in any letter case: %1.\n"
-               "Fields left out are stored as the add dialog stores untouched inputs; the Date\n"
-               "field is the time of saving. Lunar=음력 marks the birthday as a lunar date,\n"
-               "Lunar=윤달 as one in a leap month.\n"
+               "add의 필드(대소문자 무시): %1.\n"
+               "주지 않은 필드는 추가 창이 손대지 않은 입력을 저장하는 대로 저장합니다. Date\n"
+               "필드는 저장한 때입니다. Lunar=음력은 생일을 음력 날짜로, Lunar=윤달은 윤달의\n"
+               "날짜로 표시합니다.\n"
                "\n"
-               "A postal code table value longer than its field keeps its leading words that fit\n"
-               "(\"고양시 일산동구\" becomes \"고양시\"); the town always keeps its beginning.\n"
+               "우편번호 표의 값이 필드보다 길면 들어가는 앞쪽 낱말만 남깁니다(\"고양시 일산동구\"는\n"
+               "\"고양시\"가 됩니다). 동은 언제나 앞부분을 남깁니다.\n"
                "\n"
-               "A book guarded by the program's start-up password (its .PIF file beside it)\n"
-               "is opened by no command without it: VEXAL_PASSWORD, else asked on the terminal.\n"
+               "프로그램의 시작 암호(옆의 .PIF 파일)로 지킨 주소록은 암호 없이는 어느 명령도 열지\n"
+               "않습니다. 암호는 VEXAL_PASSWORD에서 읽거나 터미널에서 묻습니다.\n"
                "\n"
-               "add, edit, delete, import and sync take the lock FILE.lock beside the book, as\n"
-               "the program does while it runs; when another program holds it they wait two\n"
-               "seconds, then stop without changing anything. count, dump, check and export\n"
-               "only read.\n"
+               "add, edit, delete, import, sync는 프로그램이 실행 중에 하듯 주소록 옆의 잠금\n"
+               "FILE.lock을 잡습니다. 다른 프로그램이 잡고 있으면 2초 동안 기다린 뒤 아무것도\n"
+               "바꾸지 않고 멈춥니다. count, dump, check, export는 읽기만 합니다.\n"
                "\n"
-               "Exit status: 0 done, 1 refused or failed (or faults found, or people skipped\n"
-               "by an import; a sync failed, cancelled or asking for --book, FILE unchanged),\n"
-               "2 wrong command line, 3 the book is in use by another program (nothing was\n"
-               "changed), 4 a sync done but with people left for the next sync or cards the\n"
-               "book cannot take, listed at every sync until they are mended.\n")
+               "끝 상태: 0 마침, 1 거절 또는 실패(잘못된 곳이 있거나, 가져오기에서 건너뛴 사람이\n"
+               "있거나, 동기화가 실패했거나 취소되었거나 --book을 묻는 경우이며 FILE은\n"
+               "그대로입니다), 2 잘못된 명령 줄, 3 다른 프로그램이 주소록을 쓰는 중(아무것도 바꾸지\n"
+               "않았습니다), 4 동기화는 마쳤으나 다음 동기화로 미룬 사람이나 주소록에 담을 수 없는\n"
+               "카드가 있음(고칠 때까지 동기화할 때마다 알립니다).\n")
         .arg(inputFieldNames())
         .toUtf8();
 }
@@ -888,7 +912,7 @@ QByteArray usageText()
 int runDbzCommand(const QStringList &args, QIODevice *out, QIODevice *err)
 {
     if (args.isEmpty())
-        return usageError(err, QStringLiteral("no command given"));
+        return usageError(err, QStringLiteral("명령을 주지 않았습니다."));
     const QString &command = args.first();
     if (command == QLatin1String("help") || command == QLatin1String("--help")
         || command == QLatin1String("-h")) {
@@ -913,19 +937,19 @@ int runDbzCommand(const QStringList &args, QIODevice *out, QIODevice *err)
         const bool isEdit = command == QLatin1String("edit");
         if (args.size() < 3 || (!isEdit && args.size() != 3))
             return usageError(err,
-                              isEdit ? QStringLiteral("edit takes FILE, NAME and FIELD=VALUE pairs")
-                                     : QStringLiteral("delete takes FILE and NAME"));
+                              isEdit ? QStringLiteral("edit에는 FILE, NAME과 FIELD=VALUE 쌍을 주십시오.")
+                                     : QStringLiteral("delete에는 FILE과 NAME을 주십시오."));
         if (args.at(1).isEmpty())
-            return usageError(err, QStringLiteral("FILE is empty"));
+            return usageError(err, QStringLiteral("FILE이 비었습니다."));
         if (!passBookGate(args.at(1), command, err))
             return kExitFailed;
         return isEdit ? edit(args.at(1), args.at(2), args.mid(3), err) : remove(args.at(1), args.at(2), err);
     }
     if (command == QLatin1String("find")) {
         if (args.size() != 3)
-            return usageError(err, QStringLiteral("find takes FILE and TEXT"));
+            return usageError(err, QStringLiteral("find에는 FILE과 TEXT를 주십시오."));
         if (args.at(1).isEmpty())
-            return usageError(err, QStringLiteral("FILE is empty"));
+            return usageError(err, QStringLiteral("FILE이 비었습니다."));
         if (!passBookGate(args.at(1), command, err))
             return kExitFailed;
         return find(args.at(1), args.at(2), out, err);
@@ -933,17 +957,17 @@ int runDbzCommand(const QStringList &args, QIODevice *out, QIODevice *err)
     const bool isAdd = command == QLatin1String("add");
     if (!isAdd && command != QLatin1String("count") && command != QLatin1String("dump")
         && command != QLatin1String("check"))
-        return usageError(err, QStringLiteral("unknown command \"%1\"").arg(command));
+        return usageError(err, QStringLiteral("없는 명령입니다: \"%1\"").arg(command));
     if (args.size() < 2 || (!isAdd && args.size() > 2)) {
         return usageError(
             err,
-            QStringLiteral("%1 takes %2")
+            QStringLiteral("%1에는 %2 주십시오.")
                 .arg(command,
-                     isAdd ? QStringLiteral("FILE and FIELD=VALUE pairs") : QStringLiteral("one FILE")));
+                     isAdd ? QStringLiteral("FILE과 FIELD=VALUE 쌍을") : QStringLiteral("FILE 하나를")));
     }
     const QString &file = args.at(1);
     if (file.isEmpty())
-        return usageError(err, QStringLiteral("FILE is empty"));
+        return usageError(err, QStringLiteral("FILE이 비었습니다."));
     if (!passBookGate(file, command, err))
         return kExitFailed;
     if (isAdd)

@@ -11,7 +11,7 @@ namespace vexal::dbztool {
 int duplicatesCommand(const QStringList &args, QIODevice *out, QIODevice *err)
 {
     if (args.size() != 2 || args.at(1).isEmpty() || args.at(1).startsWith(QLatin1String("--")))
-        return usageError(err, QStringLiteral("duplicates takes one FILE"));
+        return usageError(err, QStringLiteral("duplicates에는 FILE 하나를 주십시오."));
     const QString &file = args.at(1);
     QSet<QByteArray> distinct;
     if (io::Status s = duplicates::readDistinctPairs(duplicates::distinctPairsPath(file), &distinct); !s) {
