@@ -41,7 +41,7 @@ QStringList checkRecord(const PersonRecord &record, qint64 index)
     for (const FieldInfo &info : fieldTable()) {
         // Built only for a fault: a sound file of a million records needs none.
         const auto where = [&] {
-            return QStringLiteral("%1: %2").arg(recordLabel(index), QLatin1String(info.name));
+            return QStringLiteral("%1 %2 필드").arg(recordLabel(index), QLatin1String(info.name));
         };
         const char *start = raw + info.offset;
         int len = 0;

@@ -305,7 +305,7 @@ TEST(VCardRead, AQuotedPrintableValueCutOffAfterASoftBreakLosesTheEqualsSign)
     const SourcePerson person = personFromVCard(cards[0]);
     EXPECT_EQ(person.input.Name, QStringLiteral("홍길동"));
     ASSERT_EQ(person.notes.size(), 1);
-    EXPECT_TRUE(person.notes[0].startsWith(QStringLiteral("line 3: the quoted-printable value of FN")))
+    EXPECT_TRUE(person.notes[0].startsWith(QStringLiteral("3번째 줄: FN의 quoted-printable 값")))
         << person.notes[0].toStdString();
 }
 
@@ -325,7 +325,7 @@ TEST(VCardRead, CardsInsideCardsAndLinesOutsideArePassedOver)
     EXPECT_EQ(boss.input.Name, QStringLiteral("Boss"));
     EXPECT_EQ(boss.input.Phone, QStringLiteral("02-2"));
     ASSERT_EQ(boss.notes.size(), 1) << "the card inside is said";
-    EXPECT_EQ(boss.notes[0], QStringLiteral("line 7: a card inside the card was passed over"));
+    EXPECT_EQ(boss.notes[0], QStringLiteral("7번째 줄: 카드 안의 카드는 건너뛰었습니다"));
     EXPECT_EQ(personFromVCard(cards[1]).input.Name, QStringLiteral("lower case"));
     const SourcePerson unended = personFromVCard(cards[2]);
     EXPECT_EQ(unended.input.Name, QStringLiteral("Unended"));

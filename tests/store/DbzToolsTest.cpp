@@ -83,40 +83,40 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         DamageCase{
             "stray bytes", [](QByteArray &b) { b += QByteArray(100, 'x'); },
-            "100 trailing bytes after the last whole record (file size 2476 is not a multiple of 792)"},
+            "마지막 온전한 자료 뒤에 100바이트가 더 있습니다 (파일 크기 2476이(가) 792의 배수가 아닙니다)"},
         DamageCase{"field without NUL",
                    [](QByteArray &b) { putRawField(b, 1, Field::Email, QByteArray(51, 'e'), false); },
-                   "record 2 (byte 792): Email has no NUL within its 51 bytes"},
+                   "자료 2(바이트 792) Email 필드: 51바이트 안에 NUL이 없습니다"},
         DamageCase{"last field without NUL",
                    [](QByteArray &b) { putRawField(b, 2, Field::Date, QByteArray(40, 'd'), false); },
-                   "record 3 (byte 1584): Date has no NUL within its 40 bytes"},
+                   "자료 3(바이트 1584) Date 필드: 40바이트 안에 NUL이 없습니다"},
         DamageCase{"byte that is no CP949",
                    [](QByteArray &b) {
                        putRawField(b, 0, Field::Job,
                                    QByteArray("a\xFF"
                                               "b"));
                    },
-                   "record 1 (byte 0): Job is not valid CP949 text"},
+                   "자료 1(바이트 0) Job 필드: 올바른 CP949 글이 아닙니다"},
         DamageCase{"half a character at the end",
                    [](QByteArray &b) {
                        putRawField(b, 2, Field::San, vexal::text::toCp949(QStringLiteral("서울")) + "\xB0");
                    },
-                   "record 3 (byte 1584): San is not valid CP949 text"},
+                   "자료 3(바이트 1584) San 필드: 올바른 CP949 글이 아닙니다"},
         DamageCase{"control character",
                    [](QByteArray &b) {
                        putRawField(b, 0, Field::Phone,
                                    QByteArray("02\x01"
                                               "123"));
                    },
-                   "record 1 (byte 0): Phone holds the control character 0x01"},
+                   "자료 1(바이트 0) Phone 필드: 제어 문자 0x01이(가) 들어 있습니다"},
         DamageCase{"TAB outside the memo",
                    [](QByteArray &b) { putRawField(b, 1, Field::Name, QByteArray("a\tb")); },
-                   "record 2 (byte 792): Name holds the control character 0x09"},
+                   "자료 2(바이트 792) Name 필드: 제어 문자 0x09이(가) 들어 있습니다"},
         DamageCase{"escape in the memo",
                    [](QByteArray &b) { putRawField(b, 1, Field::Memo, QByteArray("a\r\n\x1B[0m")); },
-                   "record 2 (byte 792): Memo holds the control character 0x1b"},
+                   "자료 2(바이트 792) Memo 필드: 제어 문자 0x1b이(가) 들어 있습니다"},
         DamageCase{"empty name", [](QByteArray &b) { putRawField(b, 2, Field::Name, QByteArray()); },
-                   "record 3 (byte 1584): Name is empty"}));
+                   "자료 3(바이트 1584) Name 필드: 비어 있습니다"}));
 
 TEST_F(DbzToolsTest, EveryFaultIsListed)
 {
@@ -127,10 +127,10 @@ TEST_F(DbzToolsTest, EveryFaultIsListed)
     ASSERT_TRUE(writeFile(path, book));
     const QStringList faults = checkDbzFile(path);
     ASSERT_EQ(faults.size(), 4) << faults.join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(faults[0].startsWith(QStringLiteral("record 1 (byte 0): Name")));
-    EXPECT_TRUE(faults[1].startsWith(QStringLiteral("record 4 (byte 2376): Url")));
-    EXPECT_TRUE(faults[2].startsWith(QStringLiteral("record 4 (byte 2376): Memo")));
-    EXPECT_TRUE(faults[3].startsWith(QStringLiteral("10 trailing bytes")));
+    EXPECT_TRUE(faults[0].startsWith(QStringLiteral("자료 1(바이트 0) Name 필드")));
+    EXPECT_TRUE(faults[1].startsWith(QStringLiteral("자료 4(바이트 2376) Url 필드")));
+    EXPECT_TRUE(faults[2].startsWith(QStringLiteral("자료 4(바이트 2376) Memo 필드")));
+    EXPECT_TRUE(faults[3].startsWith(QStringLiteral("마지막 온전한 자료 뒤에 10바이트")));
 }
 
 TEST_F(DbzToolsTest, AnUnreadableFileIsAFault)
@@ -147,7 +147,7 @@ TEST_F(DbzToolsTest, AnUnreadableFileIsAFault)
     // A folder opens but cannot be read; it is no book with trailing bytes.
     const QStringList folder = checkDbzFile(dir.path());
     ASSERT_EQ(folder.size(), 1) << folder.join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(folder[0].startsWith(QStringLiteral("cannot read")));
+    EXPECT_TRUE(folder[0].startsWith(QStringLiteral("읽을 수 없습니다")));
 }
 
 // ---- CSV -------------------------------------------------------------------------------------

@@ -70,11 +70,11 @@ TEST_F(BirthdaysCommand, WrongInputChangesNothing)
     const Case cases[] = {
         {{QStringLiteral("add"), path, QStringLiteral("Name=새"), QStringLiteral("Lunar=보름")},
          2,
-         "음력 or 윤달"},
+         "음력이나 윤달"},
         {{QStringLiteral("add"), path, QStringLiteral("Name=새"), QStringLiteral("Lunar=음력"),
           QStringLiteral("Lunar=음력")},
          2,
-         "twice"},
+         "두 번"},
         {{QStringLiteral("birthdays")}, 2, "FILE"},
         {{QStringLiteral("birthdays"), path, QStringLiteral("--days"), QStringLiteral("many")}, 2, "--days"},
         {{QStringLiteral("birthdays"), path, QStringLiteral("--ics")}, 2, "--ics"},

@@ -53,12 +53,12 @@ TEST_F(ExchangeCommand, ExportAndImportCarryTheBookOver)
         QFile::remove(copy);
         Captured r = runHere(QStringList{QStringLiteral("export")} + exportArgs + QStringList{path, out});
         ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-        EXPECT_EQ(r.out, QStringLiteral("2 people written to %1\n").arg(out));
+        EXPECT_EQ(r.out, QStringLiteral("%1에 2명을 썼습니다.\n").arg(out));
         EXPECT_TRUE(r.err.isEmpty());
 
         r = runHere({QStringLiteral("import"), format, copy, out});
         ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-        EXPECT_EQ(r.out, QStringLiteral("2 of 2 people added to %1\n").arg(copy));
+        EXPECT_EQ(r.out, QStringLiteral("%1 파일에 2명 가운데 2명을 더했습니다.\n").arg(copy));
         EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
         EXPECT_EQ(readFile(copy), readFile(path)) << exportArgs.join(QLatin1Char(' ')).toStdString();
     }
@@ -77,16 +77,16 @@ TEST_F(ExchangeCommand, SkippedPeopleAreListedByLineAndTheRestAdded)
     const QByteArray before = readFile(path);
     Captured r = runHere({QStringLiteral("import"), QStringLiteral("vcard"), path, file("in.vcf")});
     EXPECT_EQ(r.exitCode, 1) << "people were skipped";
-    EXPECT_EQ(
-        r.out,
-        QStringLiteral("1 of 4 people added to %1 (2 skipped for their name, 1 skipped for text too long)\n")
-            .arg(path));
+    EXPECT_EQ(r.out,
+              QStringLiteral("%1 파일에 4명 가운데 1명을 더했습니다 (이름 때문에 건너뛴 사람 2명, 너무 긴 글 "
+                             "때문에 건너뛴 사람 1명).\n")
+                  .arg(path));
     const QString in = file("in.vcf");
     EXPECT_EQ(r.err,
-              QStringLiteral("%1:1: 홍길동: skipped, the name is stored already\n"
-                             "%1:9: 이순신: skipped, the name is taken by the person on line 5\n"
-                             "%1:16: 유관순: Job is 26 bytes, its field holds 20\n"
-                             "%1:13: 유관순: skipped (--truncate stores the text that fits)\n")
+              QStringLiteral("%1:1: 홍길동: 이미 등록된 이름이라 건너뛰었습니다.\n"
+                             "%1:9: 이순신: 5행의 사람과 이름이 같아 건너뛰었습니다.\n"
+                             "%1:16: 유관순: Job 필드가 26바이트인데 이 필드에는 20바이트까지 들어갑니다.\n"
+                             "%1:13: 유관순: 건너뛰었습니다 (--truncate를 주면 들어가는 만큼 저장합니다).\n")
                   .arg(in));
     EXPECT_EQ(names(path),
               (QStringList{QStringLiteral("이순신"), QStringLiteral("홍길동"), QStringLiteral("김철수")}));
@@ -95,9 +95,10 @@ TEST_F(ExchangeCommand, SkippedPeopleAreListedByLineAndTheRestAdded)
     r = runHere({QStringLiteral("import"), QStringLiteral("vcard"), QStringLiteral("--rename"),
                  QStringLiteral("--truncate"), path, in});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-    EXPECT_TRUE(r.err.contains(QStringLiteral("%1:1: 홍길동: stored as \"홍길동 (2)\"").arg(in)))
+    EXPECT_TRUE(
+        r.err.contains(QStringLiteral("%1:1: 홍길동: 이름을 바꾸어 저장했습니다: \"홍길동 (2)\"").arg(in)))
         << r.err.toStdString();
-    EXPECT_TRUE(r.err.contains(QStringLiteral("%1:13: 유관순: stored shortened").arg(in)))
+    EXPECT_TRUE(r.err.contains(QStringLiteral("%1:13: 유관순: 줄여서 저장했습니다.").arg(in)))
         << r.err.toStdString();
     EXPECT_EQ(names(path).mid(0, 4),
               (QStringList{QStringLiteral("홍길동 (2)"), QStringLiteral("이순신 (2)"),
@@ -110,14 +111,15 @@ TEST_F(ExchangeCommand, NoPersonMeansNothingWritten)
     const QString fresh = file("new.DBZ");
     const Captured r = runHere({QStringLiteral("import"), QStringLiteral("vcard"), fresh, file("empty.vcf")});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_TRUE(r.err.contains(QLatin1String("holds no person; nothing was written"))) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("파일에 사람이 없어 아무것도 쓰지 않았습니다")))
+        << r.err.toStdString();
     EXPECT_FALSE(QFile::exists(fresh));
 
     ASSERT_TRUE(writeFile(file("bad.csv"), "Phone\r\n02-1\r\n"));
     const QByteArray before = readFile(path);
     const Captured csv = runHere({QStringLiteral("import"), QStringLiteral("csv"), path, file("bad.csv")});
     EXPECT_EQ(csv.exitCode, 1);
-    EXPECT_TRUE(csv.err.contains(QLatin1String("Name column"))) << csv.err.toStdString();
+    EXPECT_TRUE(csv.err.contains(QStringLiteral("Name 열이 없습니다"))) << csv.err.toStdString();
     EXPECT_EQ(readFile(path), before);
 }
 
@@ -131,8 +133,8 @@ TEST_F(ExchangeCommand, WrongCommandLinesAreUsageErrors)
         const char *said;
     };
     const Case cases[] = {
-        {{QStringLiteral("export")}, 2, "vcard or csv"},
-        {{QStringLiteral("export"), QStringLiteral("pdf"), path, out}, 2, "vcard or csv"},
+        {{QStringLiteral("export")}, 2, "vcard나 csv"},
+        {{QStringLiteral("export"), QStringLiteral("pdf"), path, out}, 2, "vcard나 csv"},
         {{QStringLiteral("export"), QStringLiteral("vcard"), QStringLiteral("--cp949"), path, out},
          2,
          "--cp949"},
@@ -147,7 +149,7 @@ TEST_F(ExchangeCommand, WrongCommandLinesAreUsageErrors)
     for (const Case &c : cases) {
         const Captured r = runHere(c.args);
         EXPECT_EQ(r.exitCode, c.exitCode) << c.args.join(QLatin1Char(' ')).toStdString();
-        EXPECT_TRUE(r.err.contains(QLatin1String(c.said))) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.said))) << r.err.toStdString();
         EXPECT_TRUE(r.out.isEmpty());
     }
     EXPECT_EQ(readFile(path), before);

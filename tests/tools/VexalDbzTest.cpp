@@ -266,8 +266,8 @@ TEST_F(VexalDbz, CheckFindsStrayBytes)
     EXPECT_TRUE(r.normalExit);
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.outText(),
-              QStringLiteral("100 trailing bytes after the last whole record "
-                             "(file size 892 is not a multiple of 792)\n"));
+              QStringLiteral("마지막 온전한 자료 뒤에 100바이트가 더 있습니다 "
+                             "(파일 크기 892이(가) 792의 배수가 아닙니다)\n"));
 
     r = vexalDbz({QStringLiteral("count"), book});
     EXPECT_EQ(r.out, QByteArray("1\n")) << "the stray piece is no record";
@@ -283,21 +283,23 @@ TEST_F(VexalDbz, WrongCommandLinesExitNonZeroWithoutWriting)
         const char *said; // in the error output
     };
     const Case cases[] = {
-        {{}, 2, "Usage"},
-        {{QStringLiteral("frobnicate"), book}, 2, "unknown command"},
-        {{QStringLiteral("count")}, 2, "Usage"},
-        {{QStringLiteral("dump"), book, book}, 2, "Usage"},
+        {{}, 2, "사용법"},
+        {{QStringLiteral("frobnicate"), book}, 2, "없는 명령입니다"},
+        {{QStringLiteral("count")}, 2, "사용법"},
+        {{QStringLiteral("dump"), book, book}, 2, "사용법"},
         {{QStringLiteral("add"), book, QStringLiteral("Name=김"), QStringLiteral("Mobile=010")}, 2, "Mobile"},
         {{QStringLiteral("add"), book, QStringLiteral("Name=김"), QStringLiteral("Phone")}, 2, "FIELD=VALUE"},
-        {{QStringLiteral("add"), book, QStringLiteral("Name=김"), QStringLiteral("=x")}, 2, "unknown field"},
+        {{QStringLiteral("add"), book, QStringLiteral("Name=김"), QStringLiteral("=x")},
+         2,
+         "없는 필드입니다"},
         {{QStringLiteral("add"), book, QStringLiteral("Name=김"), QStringLiteral("Date=2000")}, 2, "Date"},
-        {{QStringLiteral("add"), book, QStringLiteral("Name=김"), QStringLiteral("name=이")}, 2, "twice"},
+        {{QStringLiteral("add"), book, QStringLiteral("Name=김"), QStringLiteral("name=이")}, 2, "두 번"},
     };
     for (const Case &c : cases) {
         const ToolRun r = vexalDbz(c.args);
         EXPECT_TRUE(r.normalExit) << c.args.join(QLatin1Char(' ')).toStdString();
         EXPECT_EQ(r.exitCode, c.exitCode) << c.args.join(QLatin1Char(' ')).toStdString();
-        EXPECT_TRUE(r.errText().contains(QLatin1String(c.said))) << r.errText().toStdString();
+        EXPECT_TRUE(r.errText().contains(QString::fromUtf8(c.said))) << r.errText().toStdString();
         EXPECT_TRUE(r.out.isEmpty());
     }
     EXPECT_EQ(readFile(book), before);
@@ -388,7 +390,7 @@ TEST_F(VexalDbz, AGuardedBookIsOpenedOnlyWithItsPassword)
           QStringList{QStringLiteral("export"), QStringLiteral("vcard"), book, out}}) {
         const ToolRun r = vexalDbz(args, withPassword(QStringLiteral("틀림")));
         EXPECT_EQ(r.exitCode, 1) << args.join(QLatin1Char(' ')).toStdString();
-        EXPECT_TRUE(r.errText().contains(QStringLiteral("wrong password"))) << r.errText().toStdString();
+        EXPECT_TRUE(r.errText().contains(QStringLiteral("암호가 틀려"))) << r.errText().toStdString();
         EXPECT_TRUE(r.out.isEmpty()) << r.outText().toStdString();
     }
     EXPECT_EQ(readFile(book), before);
@@ -403,7 +405,7 @@ TEST_F(VexalDbz, AGuardedBookIsOpenedOnlyWithItsPassword)
     ASSERT_TRUE(QDir().mkdir(pif));
     r = vexalDbz({QStringLiteral("count"), book}, withPassword(QStringLiteral("열려라")));
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_TRUE(r.errText().contains(QStringLiteral("password file cannot be read")))
+    EXPECT_TRUE(r.errText().contains(QStringLiteral("암호 파일을 읽을 수 없어")))
         << r.errText().toStdString();
 }
 
@@ -431,7 +433,7 @@ TEST_F(VexalDbz, HelpGoesToStandardOutput)
 {
     const ToolRun r = vexalDbz({QStringLiteral("--help")});
     EXPECT_EQ(r.exitCode, 0);
-    EXPECT_TRUE(r.outText().startsWith(QStringLiteral("Usage: vexal-dbz")));
+    EXPECT_TRUE(r.outText().startsWith(QStringLiteral("사용법: vexal-dbz")));
 }
 
 // ---- one writer at a time ---------------------------------------------------------------------
@@ -455,10 +457,11 @@ TEST_F(VexalDbz, WritersRefuseABookInUseAndLeaveItAsItWas)
         const ToolRun r = vexalDbz(args);
         EXPECT_TRUE(r.normalExit) << args.first().toStdString();
         EXPECT_EQ(r.exitCode, 3) << args.first().toStdString();
-        EXPECT_TRUE(r.errText().contains(
-            QStringLiteral("is in use by vexal_lock_holder (process %1").arg(program.pid())))
+        EXPECT_TRUE(
+            r.errText().contains(QStringLiteral("파일을 vexal_lock_holder(프로세스 %1").arg(program.pid())))
             << r.errText().toStdString();
-        EXPECT_TRUE(r.errText().contains(QStringLiteral("nothing was changed"))) << r.errText().toStdString();
+        EXPECT_TRUE(r.errText().contains(QStringLiteral("아무것도 바꾸지 않았습니다")))
+            << r.errText().toStdString();
         EXPECT_EQ(readFile(book), before) << args.first().toStdString();
     }
 
@@ -517,14 +520,14 @@ TEST_F(VexalDbz, EditAndDeleteByName)
         {{QStringLiteral("edit"), book, QStringLiteral("이영희"), QStringLiteral("Name=")}, 1, "이미 등록된"},
         {{QStringLiteral("edit"), book, QStringLiteral("없는 사람"), QStringLiteral("Memo=x")},
          1,
-         "nobody named"},
+         "인 사람이 없어"},
         {{QStringLiteral("edit"), book, QStringLiteral("이영희"), QStringLiteral("Memo")}, 2, "FIELD=VALUE"},
         {{QStringLiteral("edit"), book, QStringLiteral("이영희"),
           QStringLiteral("Job=") + QString(30, QChar(0xAC00))},
          1,
          "바이트"},
-        {{QStringLiteral("delete"), book, QStringLiteral("김철수")}, 1, "nobody named"},
-        {{QStringLiteral("delete"), book}, 2, "delete takes FILE and NAME"},
+        {{QStringLiteral("delete"), book, QStringLiteral("김철수")}, 1, "인 사람이 없어"},
+        {{QStringLiteral("delete"), book}, 2, "delete에는 FILE과 NAME을 주십시오."},
     };
     for (const auto &c : refused) {
         r = vexalDbz(c.args);
@@ -542,7 +545,7 @@ TEST_F(VexalDbz, EditAndDeleteByName)
     ASSERT_TRUE(vexal::testing::writeFile(book, readFile(book) + readFile(book).right(kRecordSize)));
     r = vexalDbz({QStringLiteral("delete"), book, QStringLiteral("박민수")});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_TRUE(r.errText().contains(QStringLiteral("2 people are named"))) << r.errText().toStdString();
+    EXPECT_TRUE(r.errText().contains(QStringLiteral("인 사람이 2명 있어"))) << r.errText().toStdString();
     EXPECT_EQ(names().size(), 3);
     EXPECT_EQ(files(), QStringList{QStringLiteral("주소록.DBZ")}) << "no temporary file is left";
 }

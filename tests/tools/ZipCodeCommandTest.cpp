@@ -50,13 +50,13 @@ TEST_F(ZipCodeCommand, ImportsGoodRowsAndReportsBadOnesByLine)
               }));
     const QStringList errLines = err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_EQ(errLines.size(), 2) << err.toStdString();
-    EXPECT_TRUE(errLines.at(0).contains(QStringLiteral("zipcode.csv:3: 5 columns instead of 6")))
+    EXPECT_TRUE(errLines.at(0).contains(QStringLiteral("zipcode.csv:3: 열이 6개가 아니라 5개입니다")))
         << err.toStdString();
-    EXPECT_TRUE(errLines.at(1).contains(QStringLiteral("zipcode.csv:5: postal code \"41O-767\"")))
+    EXPECT_TRUE(errLines.at(1).contains(QStringLiteral("zipcode.csv:5: 우편번호 \"41O-767\"")))
         << err.toStdString();
-    EXPECT_TRUE(out.contains(QStringLiteral("2 rows written"))) << out.toStdString();
-    EXPECT_TRUE(out.contains(QStringLiteral("1 with a name shortened"))) << out.toStdString();
-    EXPECT_TRUE(out.contains(QStringLiteral("2 skipped"))) << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("2행을 썼습니다"))) << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("1행은 이름을 줄여"))) << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("2행은 건너뛰었습니다"))) << out.toStdString();
 }
 
 TEST_F(ZipCodeCommand, NothingUsableWritesNothingAndFails)
@@ -68,8 +68,8 @@ TEST_F(ZipCodeCommand, NothingUsableWritesNothingAndFails)
                                                    QStringLiteral("1;135-080;서울;강남구;역삼동;")})));
     vexal::testing::Captured r = vexal::testing::runHere(importArgs());
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_TRUE(r.err.contains(QStringLiteral(":2: 1 column instead of 6"))) << r.err.toStdString();
-    EXPECT_TRUE(r.err.contains(QStringLiteral("no table was written"))) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral(":2: 열이 6개가 아니라 1개입니다"))) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("표를 쓰지 않았습니다"))) << r.err.toStdString();
     EXPECT_EQ(support::readFile(path), old);
 
     // A CSV that is not there.
@@ -109,7 +109,7 @@ TEST_F(ZipCodeCommand, WrongCommandLinesAreUsageErrors)
     for (const QStringList &args : wrong) {
         const vexal::testing::Captured r = vexal::testing::runHere(args);
         EXPECT_EQ(r.exitCode, 2) << args.join(QLatin1Char(' ')).toStdString();
-        EXPECT_TRUE(r.err.contains(QStringLiteral("Usage: vexal-dbz"))) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QStringLiteral("사용법: vexal-dbz"))) << r.err.toStdString();
     }
     EXPECT_FALSE(QFile::exists(path));
     EXPECT_TRUE(vexal::testing::runHere({QStringLiteral("help")})

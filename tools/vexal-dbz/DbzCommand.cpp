@@ -88,7 +88,7 @@ QString holderText(const store::LockHolder &holder)
     const QString name = holder.application.isEmpty() ? QStringLiteral("어떤 프로그램") : holder.application;
     if (holder.host.isEmpty())
         return QStringLiteral("%1(프로세스 %2)").arg(name).arg(holder.pid);
-    return QStringLiteral("%1(%3의 프로세스 %2)").arg(name).arg(holder.pid).arg(holder.host);
+    return QStringLiteral("%1(프로세스 %2, 호스트 %3)").arg(name).arg(holder.pid).arg(holder.host);
 }
 
 bool lockBook(store::BookLock &lock, const QString &file, QIODevice *err, int *exitCode)
@@ -694,7 +694,7 @@ int importPeople(const QStringList &args, QIODevice *out, QIODevice *err)
         return kExitFailed;
     }
     QString line =
-        QStringLiteral("%3 파일에 %2명 가운데 %1명을 더했습니다.").arg(r.imported).arg(r.found).arg(book);
+        QStringLiteral("%3 파일에 %2명 가운데 %1명을 더했습니다").arg(r.imported).arg(r.found).arg(book);
     QStringList parts;
     if (r.renamed > 0)
         parts << QStringLiteral("이름에 번호를 붙인 사람 %1명").arg(r.renamed);
@@ -714,7 +714,7 @@ int importPeople(const QStringList &args, QIODevice *out, QIODevice *err)
         parts << QStringLiteral("읽을 수 없는 사람 %1명").arg(r.unreadable);
     if (!parts.isEmpty())
         line += QStringLiteral(" (%1)").arg(parts.join(QStringLiteral(", ")));
-    say(out, line);
+    say(out, line + QLatin1Char('.'));
     return r.skipped() == 0 ? kExitOk : kExitFailed;
 }
 
