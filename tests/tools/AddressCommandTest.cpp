@@ -45,9 +45,9 @@ TEST_F(AddressCommand, ImportsEveryFileAndFindsAsTheWindowDoes)
     const QString out = QString::fromUtf8(p.readAllStandardOutput());
     const QString err = QString::fromUtf8(p.readAllStandardError());
     EXPECT_EQ(p.exitCode(), 0) << err.toStdString();
-    EXPECT_TRUE(out.contains(QStringLiteral("%1 addresses written").arg(all.size()))) << out.toStdString();
-    EXPECT_TRUE(err.contains(
-        QStringLiteral("나머지.txt:%1: 2 columns instead of 24, row skipped").arg(rest.size() + 1)))
+    EXPECT_TRUE(out.contains(QStringLiteral("주소 %1개를 썼습니다").arg(all.size()))) << out.toStdString();
+    EXPECT_TRUE(err.contains(QStringLiteral("나머지.txt:%1: 2 columns instead of 24. 이 행은 건너뛰었습니다.")
+                                 .arg(rest.size() + 1)))
         << err.toStdString();
 
     const support::Captured found = support::runHere(
@@ -75,7 +75,7 @@ TEST_F(AddressCommand, RefusesOtherFilesAndKeepsTheTable)
         support::runHere({QStringLiteral("address"), QStringLiteral("import"), in("zipcode.csv"), path});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.err.contains(QStringLiteral("juso.go.kr"))) << r.err.toStdString();
-    EXPECT_TRUE(r.err.contains(QStringLiteral("no table was written"))) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("표를 쓰지 않았습니다"))) << r.err.toStdString();
     EXPECT_EQ(support::readFile(path), before);
 
     EXPECT_EQ(support::runHere({QStringLiteral("address"), QStringLiteral("import"), path}).exitCode, 2);
