@@ -26,19 +26,26 @@ std::unique_ptr<icu::Calendar> makeCalendar(const char *locale)
 
 } // namespace
 
-LunarCalendar::LunarCalendar() : m_icu(std::make_unique<Icu>())
-{
-    m_icu->dangi = makeCalendar("ko_KR@calendar=dangi");
-    m_icu->gregorian = makeCalendar("en_US@calendar=gregorian");
-    if (m_icu->dangi && qstrcmp(m_icu->dangi->getType(), "dangi") != 0)
-        m_icu->dangi.reset();
-}
+LunarCalendar::LunarCalendar() = default;
 
 LunarCalendar::~LunarCalendar() = default;
 
+LunarCalendar::Icu &LunarCalendar::icu() const
+{
+    if (!m_icu) {
+        m_icu = std::make_unique<Icu>();
+        m_icu->dangi = makeCalendar("ko_KR@calendar=dangi");
+        m_icu->gregorian = makeCalendar("en_US@calendar=gregorian");
+        if (m_icu->dangi && qstrcmp(m_icu->dangi->getType(), "dangi") != 0)
+            m_icu->dangi.reset();
+    }
+    return *m_icu;
+}
+
 bool LunarCalendar::isAvailable() const
 {
-    return m_icu->dangi && m_icu->gregorian;
+    const Icu &calendars = icu();
+    return calendars.dangi && calendars.gregorian;
 }
 
 QDate LunarCalendar::solarDate(int year, const LunarDay &day)

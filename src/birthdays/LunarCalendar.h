@@ -44,7 +44,10 @@ private:
     QDate computeSolarDate(int year, const LunarDay &day);
 
     struct Icu;
-    std::unique_ptr<Icu> m_icu;
+    // ICU's calendars, made when first asked for: most books hold no lunar birthday, and
+    // making them costs more than reading a small book.
+    Icu &icu() const;
+    mutable std::unique_ptr<Icu> m_icu;
     QHash<qint64, QDate> m_known; // by year and day
 };
 
