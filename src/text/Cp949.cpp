@@ -1,5 +1,6 @@
 #include "text/Cp949.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <iconv.h>
 
@@ -145,6 +146,69 @@ QString closestCp949Text(const QString &text, bool *changed)
     return out;
 }
 
+namespace {
+
+// The 2,350 Hangul syllables of KS X 1001, lead bytes 0xB0 to 0xC8 and trail bytes 0xA1 to 0xFE:
+// nearly every letter of a Korean name. Read straight from this table, such a text needs no
+// converter.
+constexpr int kHangulLeads = 0xC8 - 0xB0 + 1;
+constexpr int kHangulTrails = 0xFE - 0xA1 + 1;
+
+class HangulTable {
+public:
+    HangulTable()
+    {
+        QByteArray all;
+        all.reserve(2 * kHangulLeads * kHangulTrails);
+        for (int lead = 0xB0; lead <= 0xC8; ++lead) {
+            for (int trail = 0xA1; trail <= 0xFE; ++trail) {
+                all.append(static_cast<char>(lead));
+                all.append(static_cast<char>(trail));
+            }
+        }
+        Converter converter("UTF-8", "CP949");
+        QByteArray utf8;
+        size_t consumed = 0;
+        if (!converter.valid()
+            || !converter.convert(all.constData(), static_cast<size_t>(all.size()), utf8, &consumed))
+            return;
+        const QString letters = QString::fromUtf8(utf8);
+        if (letters.size() != kHangulLeads * kHangulTrails)
+            return;
+        std::copy(letters.begin(), letters.end(), m_letters);
+        m_usable = true;
+    }
+    // `bytes` as text when each byte is ASCII or each pair a syllable of the table; false otherwise.
+    bool read(const QByteArray &bytes, QString *text) const
+    {
+        if (!m_usable)
+            return false;
+        QString out(bytes.size(), Qt::Uninitialized);
+        QChar *to = out.data();
+        const auto *p = reinterpret_cast<const unsigned char *>(bytes.constData());
+        const auto *end = p + bytes.size();
+        while (p < end) {
+            if (*p < 0x80) {
+                *to++ = QLatin1Char(static_cast<char>(*p++));
+                continue;
+            }
+            if (end - p < 2 || p[0] < 0xB0 || p[0] > 0xC8 || p[1] < 0xA1 || p[1] > 0xFE)
+                return false;
+            *to++ = m_letters[(p[0] - 0xB0) * kHangulTrails + (p[1] - 0xA1)];
+            p += 2;
+        }
+        out.truncate(static_cast<qsizetype>(to - out.constData()));
+        *text = std::move(out);
+        return true;
+    }
+
+private:
+    QChar m_letters[kHangulLeads * kHangulTrails];
+    bool m_usable = false;
+};
+
+} // namespace
+
 QByteArray utf8FromCp949(const QByteArray &bytes)
 {
     bool ascii = true;
@@ -177,6 +241,9 @@ QByteArray utf8FromCp949(const QByteArray &bytes)
 
 QString fromCp949(const QByteArray &bytes)
 {
+    static const HangulTable hangul;
+    if (QString text; hangul.read(bytes, &text))
+        return text;
     return QString::fromUtf8(utf8FromCp949(bytes));
 }
 

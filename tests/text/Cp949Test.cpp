@@ -70,6 +70,23 @@ TEST(Cp949, HangulEncodesToTheKnownBytes)
     EXPECT_EQ(fromCp949(kGa + "a" + kNa), QStringLiteral("가a나"));
 }
 
+TEST(Cp949, HangulOfTheCommonSetDecodesAsInTextsWithOtherLetters)
+{
+    // 똠 lies outside the common set of 2,350 syllables, which a text of them alone is read by.
+    const QByteArray ttom("\x8C\x63");
+    for (int lead = 0xB0; lead <= 0xC8; ++lead) {
+        for (int trail = 0xA1; trail <= 0xFE; ++trail) {
+            const char bytes[] = {static_cast<char>(lead), static_cast<char>(trail)};
+            const QByteArray pair(bytes, 2);
+            const QString alone = fromCp949("a" + pair);
+            ASSERT_EQ(alone.size(), 2) << std::hex << lead << ' ' << trail;
+            EXPECT_EQ(QStringLiteral("똠") + alone, fromCp949(ttom + "a" + pair))
+                << std::hex << lead << ' ' << trail;
+        }
+    }
+    EXPECT_EQ(fromCp949(ttom + kGa), QStringLiteral("똠가"));
+}
+
 TEST(Cp949, RoundTripKeepsEveryEncodableCharacter)
 {
     const QString text = QStringLiteral("홍길동 Hong, \"Gil-dong\" 乂囍 ㄱあ 서울시 강남구\r\n\t~");
