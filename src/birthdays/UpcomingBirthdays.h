@@ -34,8 +34,8 @@ struct BirthdayList {
 };
 
 // The people of the DBZ file `dbzPath` whose birthday falls from `today` up to `days` days
-// later (both included; at most kMostBirthdayDays), read once front to back. Memory grows with
-// the people listed only.
+// later (both included; at most kMostBirthdayDays), read once: a large book by two threads at
+// once, one from each end. Memory grows with the people listed only.
 BirthdayList upcomingBirthdays(const QString &dbzPath, const QDate &today, int days,
                                io::Pump *pump = nullptr);
 

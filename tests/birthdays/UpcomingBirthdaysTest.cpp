@@ -80,6 +80,41 @@ TEST_F(UpcomingBirthdays, ListsTheComingOnesSoonestFirstAndCountsTheRest)
               QStringLiteral("생일이 비었거나 없는 날짜인 2명은 목록에 없습니다."));
 }
 
+TEST_F(UpcomingBirthdays, ALargeBookIsListedInFileOrderEachDay)
+{
+    // Large enough to be read by two threads: person i's birthday comes (i * 7) % 50 days from
+    // today; every thirteenth is blank.
+    constexpr int kPeople = 10000;
+    const auto daysFor = [](int i) { return i % 13 == 0 ? -1 : i * 7 % 50; };
+    ASSERT_TRUE(vexal::testing::writeFile(
+        path, vexal::testing::bookFrom(kPeople, [&](int i) {
+            const QDate date = kToday.addDays(std::max(daysFor(i), 0));
+            const QByteArray birth = daysFor(i) < 0
+                ? QByteArray("    년  월  일")
+                : date.toString(QStringLiteral("1980년MM월dd일")).toUtf8();
+            const QByteArray name = QByteArray("사람") + QByteArray::number(i);
+            return recordOf({name.constData(), birth.constData(), BirthCalendar::Solar});
+        })));
+    std::vector<std::pair<qint64, int>> expected; // place and days left
+    qint64 blank = 0;
+    for (int d = 0; d <= 30; ++d) {
+        for (int i = 0; i < kPeople; ++i) {
+            if (daysFor(i) == d)
+                expected.emplace_back(i, d);
+            blank += d == 0 && daysFor(i) < 0;
+        }
+    }
+    const BirthdayList list = upcomingBirthdays(path, kToday, 30);
+    ASSERT_TRUE(list.status) << list.status.message().toStdString();
+    std::vector<std::pair<qint64, int>> listed;
+    for (const UpcomingBirthday &p : list.people) {
+        listed.emplace_back(p.index, p.daysLeft);
+        EXPECT_EQ(p.name, QStringLiteral("사람%1").arg(p.index));
+    }
+    EXPECT_EQ(listed, expected);
+    EXPECT_EQ(list.leftOut, blank);
+}
+
 TEST_F(UpcomingBirthdays, ZeroDaysIsTodayOnly)
 {
     const BirthdayList list = upcomingBirthdays(path, kToday, 0);
