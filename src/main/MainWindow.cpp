@@ -38,6 +38,7 @@
 #include "ui/PageNumberModel.h"
 #include "ui/PaintingPump.h"
 #include "ui/Shell.h"
+#include "ui/TrayNotice.h"
 #include "ui/TypingDropDown.h"
 
 #include <QAction>
@@ -788,10 +789,29 @@ void MainWindow::exportVCard()
 
 void MainWindow::announceBirthdays()
 {
-    const QString line = birthdays::soonBirthdaysText(
-        birthdays::upcomingBirthdays(m_book.store().fileName(), io::Clock::now().date(), 1));
-    if (!line.isEmpty())
-        m_hintPanel->setText(line);
+    const QDate today = io::Clock::now().date();
+    const QString line =
+        birthdays::soonBirthdaysText(birthdays::upcomingBirthdays(m_book.store().fileName(), today, 1));
+    if (line.isEmpty())
+        return;
+    m_hintPanel->setText(line);
+    // The desktop says so too, once a day, where it has a tray.
+    settings::IniFile ini = settings::settingsFile();
+    if (!ui::TrayNotice::isTrayAvailable() || settings::birthdaysNotifiedOn(ini) == today)
+        return;
+    if (const io::Status s =
+            settings::writeKey(ini, settings::kBirthdayNotified, today.toString(Qt::ISODate));
+        !s)
+        ui::MessageBox::standardError(this, s.message());
+    QSystemTrayIcon *icon = trayIcon();
+    const bool hidden = !icon->isVisible();
+    ui::TrayNotice::show(icon, {QStringLiteral("뮤렌 2000"), line});
+    // The icon goes again with the notification, unless the window has gone to the tray meanwhile.
+    if (hidden)
+        QTimer::singleShot(ui::TrayNotice::kShownFor, icon, [this, icon] {
+            if (isVisible())
+                icon->hide();
+        });
 }
 
 void MainWindow::showBirthdays()
@@ -912,6 +932,12 @@ void MainWindow::hideInTray()
         showMinimized();
         return;
     }
+    trayIcon()->show();
+    hide();
+}
+
+QSystemTrayIcon *MainWindow::trayIcon()
+{
     if (!m_trayIcon) {
         m_trayIcon = new QSystemTrayIcon(ui::personIcon(), this);
         m_trayIcon->setToolTip(QStringLiteral("뮤렌 2000 (TrayIcon)"));
@@ -921,8 +947,7 @@ void MainWindow::hideInTray()
                         bringToFront();
                 });
     }
-    m_trayIcon->show();
-    hide();
+    return m_trayIcon;
 }
 
 void MainWindow::bringToFront()

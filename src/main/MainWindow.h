@@ -155,6 +155,8 @@ protected:
 private:
     // The start-up's word in the status bar on whose birthday is today or tomorrow.
     void announceBirthdays();
+    // The program's icon in the desktop's tray, made when first asked for (not shown).
+    QSystemTrayIcon *trayIcon();
     void buildMenus();
     void buildToolBar();
     QWidget *buildListBox();

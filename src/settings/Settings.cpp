@@ -77,6 +77,10 @@ bool birthdayNoticeOn(const IniFile &file)
 {
     return readKey(file, kBirthdayNotice);
 }
+QDate birthdaysNotifiedOn(const IniFile &file)
+{
+    return QDate::fromString(readKey(file, kBirthdayNotified), Qt::ISODate);
+}
 bool buttonSoundsOff(const IniFile &file)
 {
     return readKey(file, kSound);

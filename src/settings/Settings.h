@@ -3,6 +3,7 @@
 #include "io/Status.h"
 #include "settings/IniFile.h"
 
+#include <QDate>
 #include <QString>
 
 // Every key of the settings file and of the password file in one place: section, key and the
@@ -67,9 +68,11 @@ constexpr TextKey kSyncUrl{"Sync", "Url", ""};   // the server or address book a
 constexpr TextKey kSyncUser{"Sync", "User", ""}; // the user name on the server
 
 // Section Birthday: how far "다가오는 생일" looks ahead, and whether the status bar says at
-// start-up whose birthday is today or tomorrow.
+// start-up whose birthday is today or tomorrow (and the desktop's notification too, once a day:
+// the day it was last shown, as 2027-01-01).
 constexpr IntegerKey kBirthdayDays{"Birthday", "Days", 30};
 constexpr BoolKey kBirthdayNotice{"Birthday", "Notice", true};
+constexpr TextKey kBirthdayNotified{"Birthday", "Notified", ""};
 
 // The password file (see passwordFilePath()).
 constexpr BoolKey kSecret{"PROGMAN", "SECRET", false};              // password switched on
@@ -98,6 +101,8 @@ int listViewStyle(const IniFile &file);
 // Days ahead for the list of coming birthdays, 0 .. 366.
 int birthdayDays(const IniFile &file);
 bool birthdayNoticeOn(const IniFile &file);
+// The day the desktop last told of birthdays; invalid when never.
+QDate birthdaysNotifiedOn(const IniFile &file);
 QString templateFile(const IniFile &file);
 int windowLeft(const IniFile &file);
 int windowTop(const IniFile &file);

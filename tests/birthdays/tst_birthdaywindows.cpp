@@ -10,9 +10,11 @@
 #include "editing/AddPersonDialog.h"
 #include "editing/EditPersonDialog.h"
 #include "io/Clock.h"
+#include "settings/Settings.h"
 #include "store/BirthCalendar.h"
 #include "store/RecordBuilder.h"
 #include "ui/MessageBox.h"
+#include "ui/TrayNotice.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -159,6 +161,51 @@ private slots:
         files.queueFileName(QStringLiteral("메뉴.ics"));
         main.findChild<QAction *>(QStringLiteral("exportBirthdaysAction"))->trigger();
         QVERIFY(testing::readFile(QStringLiteral("메뉴.ics")).contains("DTSTART;VALUE=DATE:20260217"));
+    }
+
+    // Where the desktop has a tray, the start-up's word comes as its notification too, once a
+    // day, and not at all with the setting off.
+    void startUpNotificationOnceADay()
+    {
+        QVERIFY(writeBook({person("오늘", "1990년02월10일", BirthCalendar::Solar),
+                           person("내일", "1991년02월11일", BirthCalendar::Solar)}));
+        const QString line = QStringLiteral("오늘은 오늘 님의 생일입니다. 내일은 내일 님의 생일입니다.");
+        ui::MessageRecorder messages;
+        settings::IniFile ini = settings::settingsFile();
+        {
+            ui::TrayNoticeRecorder noTray(false);
+            testing::TestMainWindow main;
+            QCOMPARE(main.statusHintText(), line);
+            QVERIFY(noTray.shown().isEmpty());
+            QVERIFY(!settings::birthdaysNotifiedOn(ini).isValid());
+        }
+        ui::TrayNoticeRecorder tray(true);
+        {
+            testing::TestMainWindow main;
+            QCOMPARE(tray.shown().size(), 1);
+            QCOMPARE(tray.shown().at(0).title, QStringLiteral("뮤렌 2000"));
+            QCOMPARE(tray.shown().at(0).text, line);
+            QCOMPARE(settings::birthdaysNotifiedOn(ini), kToday);
+        }
+        {
+            testing::TestMainWindow sameDay;
+            QCOMPARE(sameDay.statusHintText(), line);
+            QCOMPARE(tray.shown().size(), 1);
+        }
+        io::Clock::setFixed(QDateTime(kToday.addDays(1), QTime(9, 0)));
+        QVERIFY(settings::writeKey(ini, settings::kBirthdayNotice, false));
+        {
+            testing::TestMainWindow off;
+            QCOMPARE(tray.shown().size(), 1);
+        }
+        QVERIFY(settings::writeKey(ini, settings::kBirthdayNotice, true));
+        {
+            testing::TestMainWindow nextDay;
+            QCOMPARE(tray.shown().size(), 2);
+            QCOMPARE(tray.shown().at(1).text, QStringLiteral("오늘은 내일 님의 생일입니다."));
+            QCOMPARE(settings::birthdaysNotifiedOn(ini), kToday.addDays(1));
+        }
+        QVERIFY(messages.shown().isEmpty());
     }
 
     void duplicatesMarkedDistinctAndMerged()
