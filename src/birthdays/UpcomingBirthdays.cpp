@@ -15,12 +15,14 @@
 namespace vexal::birthdays {
 namespace {
 
+// The most records a scan looks at between pumps, and the pieces the list's two threads take.
 constexpr int kScanBlock = 1024;
 constexpr int kFetchAhead = 8;
-// The second thread's reads: small enough to come from memory the caller has used before.
-constexpr int kBackBlock = 128;
+// The list's reads, about 100 KiB: the records are still in the processor's cache when looked
+// at, and the second thread's come from memory the caller has used before.
+constexpr int kListBlock = 128;
 // A book of fewer people is read by one thread: starting a second costs more than it saves.
-constexpr qint64 kSharedFrom = 8 * kScanBlock;
+constexpr qint64 kSharedFrom = 32 * kScanBlock;
 
 using TakeBirthday = std::function<void(qint64, const store::PersonRecord &, const Birthday &)>;
 
@@ -116,7 +118,7 @@ class SharedReading {
 public:
     SharedReading(const QString &path, qint64 people, const QDate &today, int span,
                   const int (&daysUntil)[13][32])
-        : m_reader(path, store::kRecordSize, kBackBlock), m_people(people),
+        : m_reader(path, store::kRecordSize, kListBlock), m_people(people),
           m_nextBack((people + kScanBlock - 1) / kScanBlock), m_collector(today, span, daysUntil)
     { }
 
@@ -212,7 +214,7 @@ BirthdayList upcomingBirthdays(const QString &dbzPath, const QDate &today, int d
         if (date.month() == 2 && date.day() == 28 && !QDate::isLeapYear(date.year()) && daysUntil[2][29] < 0)
             daysUntil[2][29] = d;
     }
-    io::RecordReader reader(dbzPath, store::kRecordSize, kScanBlock);
+    io::RecordReader reader(dbzPath, store::kRecordSize, kListBlock);
     if (list.status = reader.open(); !list.status)
         return list;
     // A large book is read by two threads at once; when no second thread can be had, the

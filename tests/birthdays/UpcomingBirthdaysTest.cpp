@@ -84,7 +84,7 @@ TEST_F(UpcomingBirthdays, ALargeBookIsListedInFileOrderEachDay)
 {
     // Large enough to be read by two threads: person i's birthday comes (i * 7) % 50 days from
     // today; every thirteenth is blank.
-    constexpr int kPeople = 10000;
+    constexpr int kPeople = 33000;
     const auto daysFor = [](int i) { return i % 13 == 0 ? -1 : i * 7 % 50; };
     ASSERT_TRUE(vexal::testing::writeFile(
         path, vexal::testing::bookFrom(kPeople, [&](int i) {
