@@ -153,7 +153,8 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    // The start-up's word in the status bar on whose birthday is today or tomorrow.
+    // The start-up's word in the status bar on whose birthday is today or tomorrow, and the
+    // desktop's notification once a day.
     void announceBirthdays();
     // The program's icon in the desktop's tray, made when first asked for (not shown).
     QSystemTrayIcon *trayIcon();
