@@ -50,7 +50,8 @@ int readNumber(const char *at, int count)
 
 // The birthday of the numbers read (-1: all blank, -2: neither digits nor blank), or why there is
 // none.
-BirthdayKind dateKind(int year, int month, int day, store::BirthCalendar calendar, Birthday *birthday)
+inline __attribute__((always_inline)) BirthdayKind dateKind(int year, int month, int day,
+                                                            store::BirthCalendar calendar, Birthday *birthday)
 {
     if (year == -2 || month < 1 || day < 1)
         return BirthdayKind::Impossible;
@@ -164,8 +165,12 @@ BirthdayKind readBirthday(const store::PersonRecord &record, Birthday *birthday)
     // NUL); every other by the rules of the text.
     if (record.Birth[kBirthTextBytes] == '\0' && isFilledDate(plain)) {
         const auto number = [&plain](int i) { return (plain[i] - '0') * 10 + (plain[i + 1] - '0'); };
-        return dateKind(number(0) * 100 + number(2), number(6), number(10), store::birthCalendar(record),
-                        birthday);
+        // The text ends before the marker's byte, so that byte says the calendar.
+        const char mark = record.Birth[store::kBirthCalendarByte];
+        const store::BirthCalendar calendar = mark == store::kLunarMark ? store::BirthCalendar::Lunar
+            : mark == store::kLeapMonthMark                             ? store::BirthCalendar::LunarLeapMonth
+                                                                        : store::BirthCalendar::Solar;
+        return dateKind(number(0) * 100 + number(2), number(6), number(10), calendar, birthday);
     }
     int size = 0;
     while (size < static_cast<int>(sizeof record.Birth) && record.Birth[size] != '\0')
