@@ -110,6 +110,22 @@ protected:
         Base::mouseMoveEvent(event);
         m_list->viewHover(this, event->position().toPoint());
     }
+    // The two views share one selection. The one not shown tells assistive tools nothing: a
+    // screen reader would otherwise follow the hidden view's items instead of the rows shown.
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override
+    {
+        if (Base::isVisible())
+            Base::currentChanged(current, previous);
+        else
+            QAbstractItemView::currentChanged(current, previous);
+    }
+    void selectionChanged(const QItemSelection &selected, const QItemSelection &deselected) override
+    {
+        if (Base::isVisible())
+            Base::selectionChanged(selected, deselected);
+        else
+            QAbstractItemView::selectionChanged(selected, deselected);
+    }
     bool viewportEvent(QEvent *event) override
     {
         const bool result = Base::viewportEvent(event);
@@ -386,8 +402,14 @@ void ListView::addRow(const QStringList &texts)
 {
     QList<QStandardItem *> items;
     items.reserve(std::max<qsizetype>(texts.size(), 1));
-    for (const QString &text : texts)
-        items.append(new QStandardItem(text));
+    for (const QString &text : texts) {
+        auto *item = new QStandardItem(text);
+        // A screen reader reads a row cell by cell: each cell after the first says what it is.
+        const QString caption = columnCaption(static_cast<int>(items.size()));
+        if (!items.isEmpty() && !text.isEmpty() && !caption.isEmpty())
+            item->setData(caption + QLatin1Char(' ') + text, Qt::AccessibleTextRole);
+        items.append(item);
+    }
     if (items.isEmpty())
         items.append(new QStandardItem);
     for (QStandardItem *item : items)

@@ -73,7 +73,8 @@ public:
     QString columnCaption(int column) const;
     int columnWidth(int column) const;
 
-    // Rows. clear() also clears the selection.
+    // Rows. clear() also clears the selection. A screen reader reads each cell after the first
+    // with its column's caption ("핸드폰 번호 010-1234-5678").
     void clear();
     void addRow(const QStringList &texts);
     void addRows(const QList<QStringList> &rows);

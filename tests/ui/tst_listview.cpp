@@ -4,6 +4,7 @@
 #include "ui/AppSetup.h"
 #include "ui/ListView.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QHeaderView>
@@ -102,6 +103,7 @@ private slots:
     void heldKeyIsReleasedOnce();
     void clickSelectsBeforeClickedIsSent();
     void everyRowCarriesThePersonPicture();
+    void cellsAreReadWithTheirCaptions();
 };
 
 void ListViewTest::initTestCase()
@@ -502,6 +504,28 @@ void ListViewTest::everyRowCarriesThePersonPicture()
         QCOMPARE(pictureOf(row, 32).pixelColor(5, 5), QColor(Qt::red));
         QCOMPARE(pictureOf(row, 16).pixelColor(5, 5), QColor(Qt::blue));
     }
+}
+
+// A screen reader reads a row cell by cell: each cell after the first with its column's caption,
+// an empty cell as nothing. (That the hidden view tells it nothing is seen through the real
+// screen reader, in the desktop tests.)
+void ListViewTest::cellsAreReadWithTheirCaptions()
+{
+    auto list = makeList(3);
+    QVERIFY(list);
+    list->addRow({QStringLiteral("김철수"), QString(), QStringLiteral("010-1111-5033")});
+    QAccessibleInterface *table = QAccessible::queryAccessibleInterface(list->reportView());
+    QVERIFY(table && table->tableInterface());
+    const auto cell = [&](int row, int column) {
+        return table->tableInterface()->cellAt(row, column)->text(QAccessible::Name);
+    };
+    QCOMPARE(cell(2, 0), name(2));
+    QCOMPARE(cell(2, 2), QStringLiteral("핸드폰 번호 011-123-0002"));
+    QCOMPARE(cell(2, 4), QStringLiteral("성별 남자"));
+    QCOMPARE(cell(3, 1), QString());
+    QCOMPARE(cell(3, 2), QStringLiteral("핸드폰 번호 010-1111-5033"));
+    // What the row shows stays the plain text.
+    QCOMPARE(list->text(2, 2), QStringLiteral("011-123-0002"));
 }
 
 QTEST_MAIN(ListViewTest)
