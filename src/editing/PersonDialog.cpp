@@ -364,6 +364,10 @@ void PersonDialog::buildButtons(bool detailsButton)
     const QWidget *zip = postalCodeEdit();
     m_postalCodeButton->setGeometry(zip->x() + zip->width() + 4, zip->y(), 24, kRowHeight);
     connect(m_postalCodeButton, &QToolButton::clicked, this, &PersonDialog::lookUpPostalCode);
+    // Tab reaches it right after the postal code, and only where the postal code is reached.
+    setTabOrder(postalCodeEdit(), m_postalCodeButton);
+    m_detailInputs << m_postalCodeButton;
+    m_detailPolicies << m_postalCodeButton->focusPolicy();
 
     m_buttonPanel = new QWidget(this);
     m_buttonPanel->setObjectName(QStringLiteral("buttonPanel"));

@@ -214,6 +214,8 @@ void MainWindow::firstActivation()
         break;
     }
     applyColorTheme();
+    // The keyboard starts in the list, as before any button could take the focus.
+    m_list->setFocus(Qt::OtherFocusReason);
 }
 
 void MainWindow::tickClock()

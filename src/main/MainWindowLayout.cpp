@@ -203,13 +203,11 @@ void MainWindow::buildToolBar()
     for (const auto &b : buttons) {
         const QString hint = QString::fromUtf8(b.hint);
         const QString shortHint = hint.section(QLatin1Char('|'), 0, 0);
-        auto *button = new QToolButton(bar);
+        auto *button = new ui::FlatToolButton(bar);
         button->setObjectName(QLatin1String(b.name));
         button->setIcon(ui::toolIcon(b.icon));
         button->setText(shortHint);
         button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-        button->setAutoRaise(true);
-        button->setFocusPolicy(Qt::NoFocus);
         ui::setHint(button, hint);
         button->setAccessibleName(shortHint);
         connect(button, &QToolButton::clicked, this, b.slot);
@@ -308,6 +306,9 @@ QWidget *MainWindow::buildNavigationBar()
 {
     auto *bar = new QGroupBox(QStringLiteral("[DB 컨트롤]"));
     bar->setObjectName(QStringLiteral("navigationBar"));
+    // Named by its own caption: an unnamed panel would be read by the caption of the panel
+    // around it.
+    bar->setAccessibleName(bar->title());
     auto *row = new QHBoxLayout(bar);
     row->setContentsMargins(4, 0, 4, 2);
     row->setSpacing(4);
@@ -384,6 +385,7 @@ QWidget *MainWindow::buildDetailPanel()
 {
     auto *panel = new QGroupBox(QStringLiteral("[자세히 보기]"));
     panel->setObjectName(QStringLiteral("detailPanel"));
+    panel->setAccessibleName(panel->title());
     auto *outer = new QHBoxLayout(panel);
     outer->setContentsMargins(4, 0, 4, 2);
     outer->setSpacing(8);
@@ -399,6 +401,9 @@ QWidget *MainWindow::buildDetailPanel()
         const int index = static_cast<int>(d.field);
         edit->setObjectName(QStringLiteral("detail") + QLatin1String(store::fieldInfo(d.field).name));
         edit->setReadOnly(true);
+        // Out of the Tab order, which goes from command to command; a screen reader reads the
+        // boxes all the same.
+        edit->setFocusPolicy(Qt::ClickFocus);
         edit->setAccessibleName(caption);
         edit->setFixedHeight(18);
         label->setBuddy(edit);
@@ -452,6 +457,7 @@ QWidget *MainWindow::buildDetailPanel()
     m_memoBox = new ui::FlatMemo(panel);
     m_memoBox->setObjectName(QStringLiteral("detailMemo"));
     m_memoBox->setReadOnly(true);
+    m_memoBox->setFocusPolicy(Qt::ClickFocus);
     m_memoBox->setAccessibleName(strip->text());
     ui::giveWindowShortcutsPrecedence(m_memoBox);
     memoColumn->addWidget(m_memoBox, 1);

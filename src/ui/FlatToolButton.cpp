@@ -20,7 +20,7 @@ namespace vexal::ui {
 FlatToolButton::FlatToolButton(QWidget *parent) : QToolButton(parent)
 {
     setAutoRaise(true);
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
     updateLayout();
 }
 
@@ -48,6 +48,18 @@ void FlatToolButton::setGlyphAbove(bool above)
 {
     m_glyphAbove = above;
     updateLayout();
+}
+
+void FlatToolButton::keyPressEvent(QKeyEvent *event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (enter && modifiers == Qt::NoModifier && !event->isAutoRepeat()) {
+        animateClick();
+        event->accept();
+        return;
+    }
+    QToolButton::keyPressEvent(event);
 }
 
 void FlatToolButton::updateLayout()

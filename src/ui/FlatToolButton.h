@@ -8,7 +8,8 @@
 namespace vexal::ui {
 
 // A flat tool button (raised under the mouse) with a picture, a caption or both. Use
-// setGlyph() and setCaption(), which choose how the two are laid out.
+// setGlyph() and setCaption(), which choose how the two are laid out. It takes the focus by Tab
+// (a click leaves the focus where it was) and is pressed with Space or Return.
 class FlatToolButton : public QToolButton {
     Q_OBJECT
 public:
@@ -19,6 +20,9 @@ public:
     void setCaption(const QString &caption);
     // Picture above the caption instead of beside it.
     void setGlyphAbove(bool above);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void updateLayout();

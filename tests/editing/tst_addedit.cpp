@@ -782,6 +782,42 @@ private slots:
         QVERIFY(!dialog->isVisible());
     }
 
+    // The buttons reached by Tab are pressed with Space or Return.
+    void buttonsTakeSpaceAndReturn_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("key");
+        QTest::newRow("save by Return") << "saveButton" << int(Qt::Key_Return);
+        QTest::newRow("save by Space") << "saveButton" << int(Qt::Key_Space);
+        QTest::newRow("cancel by Return") << "cancelButton" << int(Qt::Key_Return);
+        QTest::newRow("details by Space") << "detailsButton" << int(Qt::Key_Space);
+        QTest::newRow("details by keypad Enter") << "detailsButton" << int(Qt::Key_Enter);
+    }
+    void buttonsTakeSpaceAndReturn()
+    {
+        QFETCH(QString, button);
+        QFETCH(int, key);
+        QVERIFY(testing::writeFile(kDbz, QByteArray()));
+        MessageRecorder messages;
+        vexal::testing::TestMainWindow main;
+        AddPersonDialog dialog(main.book(), main.theme(), &main);
+        QObject::connect(&dialog, &vexal::editing::PersonDialog::bookChanged, &main,
+                         &vexal::main::MainWindow::refresh);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        QTest::keyClicks(control<QWidget>(&dialog, "nameEdit"), QStringLiteral("Lee"));
+        auto *target = control<QWidget>(&dialog, button.toLatin1().constData());
+        QVERIFY(target->focusPolicy() & Qt::TabFocus);
+        target->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(target, Qt::Key(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        // animateClick() presses the button at once and lets it go a moment later.
+        if (button == QLatin1String("detailsButton"))
+            QTRY_COMPARE(dialog.height(), 615);
+        else
+            QTRY_VERIFY(!dialog.isVisible());
+        QCOMPARE(main.book().store().recordCount(), button == QLatin1String("saveButton") ? 1 : 0);
+    }
+
     // Compact and full form, Tab order, theme colours and accessible names.
     void formsAndLook()
     {
@@ -803,14 +839,22 @@ private slots:
         const QStringList compact = {"nameEdit",  "ageEdit",      "phoneEdit",   "mobileEdit",
                                      "emailEdit", "sexBox",       "livesInEdit", "nicknameEdit",
                                      "jobEdit",   "birthdayEdit", "lunarCheck",  "homePageEdit"};
-        const QStringList detail = {"residentNumberEdit",  "bloodTypeEdit", "hobbyEdit",
-                                    "postalCodeEdit",      "addressEdit",   "carBox",
-                                    "respectedPersonEdit", "memoEdit"};
-        QCOMPARE(tabOrder(&dialog), compact);
+        const QStringList detail = {"residentNumberEdit",
+                                    "bloodTypeEdit",
+                                    "hobbyEdit",
+                                    "postalCodeEdit",
+                                    "postalCodeButton",
+                                    "addressEdit",
+                                    "carBox",
+                                    "respectedPersonEdit",
+                                    "memoEdit"};
+        // Every button is reached by Tab, left to right.
+        const QStringList buttons = {"detailsButton", "saveButton", "cancelButton"};
+        QCOMPARE(tabOrder(&dialog), compact + buttons);
         QTest::mouseClick(control<QWidget>(&dialog, "detailsButton"), Qt::LeftButton);
         QCOMPARE(dialog.height(), PersonDialog::kFullHeight);
         QVERIFY(wholeOnScreen(dialog));
-        QCOMPARE(tabOrder(&dialog), compact + detail);
+        QCOMPARE(tabOrder(&dialog), compact + detail + buttons);
         QTest::mouseClick(control<QWidget>(&dialog, "detailsButton"), Qt::LeftButton);
         QCOMPARE(dialog.height(), 256);
 
