@@ -29,10 +29,11 @@ template <typename T> T *named(T *widget, const char *name)
 // The label text as read: "&&" becomes "&", a single "&" goes.
 QString withoutMnemonic(const QString &text);
 
-// A combo box is read by its own accessible name (its label) with the entry on show as its
-// value. Qt's own description on Linux names a combo box by the entry it shows instead (a
-// colour picker would be called "검정"). Called by the combo boxes of the UI kit when they are
-// made; once is enough.
-void useNamedComboBoxes();
+// How a screen reader reads the controls of the UI kit, in place of Qt's own description on
+// Linux. A combo box is read by its own accessible name (its label), with the entry on show as
+// its value and its text (Qt's names it by the entry, and a colour picker would be called
+// "검정"); a text box hands out its whole text as one run, so that it is read to its last
+// character. Called by the controls of the UI kit when they are made; once is enough.
+void useReadableControls();
 
 } // namespace vexal::ui

@@ -21,7 +21,7 @@ namespace vexal::ui {
 
 FlatColorComboBox::FlatColorComboBox(QWidget *parent) : QComboBox(parent)
 {
-    useNamedComboBoxes();
+    useReadableControls();
     setIconSize(QSize(24, 12));
     connect(this, qOverload<int>(&QComboBox::currentIndexChanged), this,
             [this](int) { emit colorChanged(colorValue()); });

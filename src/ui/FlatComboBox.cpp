@@ -21,7 +21,7 @@ namespace vexal::ui {
 
 FlatComboBox::FlatComboBox(QWidget *parent) : QComboBox(parent)
 {
-    useNamedComboBoxes();
+    useReadableControls();
 }
 
 void FlatComboBox::paintEvent(QPaintEvent *event)

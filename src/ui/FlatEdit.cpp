@@ -1,5 +1,7 @@
 #include "ui/FlatEdit.h"
 
+#include "ui/Accessible.h"
+
 #include <QEvent>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
@@ -19,6 +21,7 @@ namespace vexal::ui {
 
 FlatEdit::FlatEdit(QWidget *parent) : QLineEdit(parent)
 {
+    useReadableControls();
     // The border is ours; the text keeps a little room from it.
     setFrame(false);
     setTextMargins(2, 1, 2, 1);

@@ -71,7 +71,9 @@ QString wrapForTooltip(const QString &text, int width)
 
 void setHint(QWidget *widget, const QString &hint)
 {
-    if (!widget)
+    // The same hint again changes nothing, and tells a screen reader nothing (the clock sets the
+    // status bar's ten times a second).
+    if (!widget || (hintOf(widget) == hint && widget->property(kHintProperty).isValid() == !hint.isEmpty()))
         return;
     widget->setProperty(kHintProperty, hint.isEmpty() ? QVariant() : QVariant(hint));
     const QString shortPart = shortHint(hint);
