@@ -511,6 +511,7 @@ bool PersonDialog::saveAndAnswer(const std::function<SaveResult()> &save, SaveOu
         *outcome = result.outcome;
     switch (result.outcome) {
     case SaveOutcome::Saved:
+        m_savedName = static_cast<QLineEdit *>(m_inputs[static_cast<size_t>(Field::Name)])->text().trimmed();
         emit bookChanged();
         accept();
         return true;

@@ -54,6 +54,9 @@ public:
     // detail inputs below the button panel and Tab passes them by.
     bool isFullForm() const { return height() == kFullHeight; }
 
+    // The name of the person the dialog stored; empty until a save succeeds.
+    QString savedName() const { return m_savedName; }
+
 signals:
     // The address book was rewritten (or may have been: a failed replace): the opener shows it
     // again from page 1.
@@ -112,6 +115,7 @@ private:
     int m_memoChangeFrom = -1;
     int m_memoChangeEnd = -1;
     bool m_fittingMemo = false;
+    QString m_savedName;
 };
 
 } // namespace vexal::editing

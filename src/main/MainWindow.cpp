@@ -29,6 +29,7 @@
 #include "store/PersonRecord.h"
 #include "sync/SyncDialog.h"
 #include "text/Cp949.h"
+#include "ui/Announcer.h"
 #include "ui/FlatControls.h"
 #include "ui/FlatSound.h"
 #include "ui/Hints.h"
@@ -104,6 +105,8 @@ MainWindow::MainWindow(store::AddressBook &book, QWidget *parent)
     connect(m_dropDown, &ui::TypingDropDown::typed, &m_finder, &search::PersonFinder::suggest);
     connect(&m_finder, &search::PersonFinder::entriesChanged, m_dropDown, &ui::TypingDropDown::setEntries);
     connect(m_dropDown, &ui::TypingDropDown::chosen, this, &MainWindow::showSuggestion);
+    m_announcer = new ui::Announcer(this);
+    connect(&m_finder, &search::PersonFinder::entriesChanged, this, &MainWindow::announceSuggestions);
 
     // The long hint of the control under the mouse pointer goes to status panel 2.
     m_hints = new ui::HintRouter(this);
@@ -412,22 +415,25 @@ void MainWindow::showSelectedPerson()
 
 void MainWindow::showPersonInDetail(const store::PersonRecord &record, bool emptyMobileAsNone)
 {
-    clearDetail();
+    // Only the boxes whose text changes are written: each change is told to a screen reader,
+    // and twenty boxes rewritten at every step through the list would keep it busy with them.
     for (const store::FieldInfo &info : store::fieldTable()) {
-        if (QLineEdit *box = m_detailBoxes[static_cast<int>(info.field)])
-            box->setText(store::fieldText(record, info.field));
-    }
-    QLineEdit *mobile = m_detailBoxes[static_cast<int>(store::Field::HandPhone)];
-    if (emptyMobileAsNone && mobile->text().isEmpty())
-        mobile->setText(QStringLiteral("[없음]"));
-    // A text longer than its box shows from its start (the date stamp begins with the date).
-    for (QLineEdit *box : std::as_const(m_detailBoxes)) {
-        if (box)
-            box->setCursorPosition(0);
+        QLineEdit *box = m_detailBoxes[static_cast<int>(info.field)];
+        if (!box)
+            continue;
+        QString text = store::fieldText(record, info.field);
+        if (info.field == store::Field::HandPhone && emptyMobileAsNone && text.isEmpty())
+            text = QStringLiteral("[없음]");
+        if (box->text() == text)
+            continue;
+        box->setText(text);
+        // A text longer than its box shows from its start (the date stamp begins with the date).
+        box->setCursorPosition(0);
     }
     QString memo = store::fieldText(record, store::Field::Memo);
     memo.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    m_memoBox->setPlainText(memo);
+    if (m_memoBox->toPlainText() != memo)
+        m_memoBox->setPlainText(memo);
 }
 
 void MainWindow::listClicked()
@@ -653,6 +659,8 @@ void MainWindow::addPerson()
     editing::AddPersonDialog dialog(m_book, m_theme, this);
     connect(&dialog, &editing::PersonDialog::bookChanged, this, &MainWindow::refresh);
     dialog.exec();
+    if (!dialog.savedName().isEmpty())
+        m_announcer->announceOnReturn(QStringLiteral("%1 님을 저장했습니다.").arg(dialog.savedName()));
 }
 
 void MainWindow::editPerson()
@@ -668,6 +676,8 @@ void MainWindow::editPerson()
     editing::EditPersonDialog dialog(m_book, m_theme, index, this);
     connect(&dialog, &editing::PersonDialog::bookChanged, this, &MainWindow::refresh);
     dialog.exec();
+    if (!dialog.savedName().isEmpty())
+        m_announcer->announceOnReturn(QStringLiteral("%1 님을 저장했습니다.").arg(dialog.savedName()));
 }
 
 void MainWindow::deletePerson()
@@ -679,6 +689,18 @@ void MainWindow::deletePerson()
     const qint64 index = selectedRecord();
     const int row = selectedRow();
     store::PersonRecord chosen{};
+    // Told with the control the keyboard comes back to from the progress window, or at once
+    // where none was shown.
+    const auto announceDelete = [this, &chosen](editing::DeleteOutcome outcome, bool windowShown) {
+        if (outcome != editing::DeleteOutcome::Deleted)
+            return;
+        const QString text =
+            QStringLiteral("%1 님의 자료를 삭제했습니다.").arg(store::fieldText(chosen, store::Field::Name));
+        if (windowShown)
+            m_announcer->announceOnReturn(text);
+        else
+            m_announcer->announce(text);
+    };
     if (index >= 0 && row < static_cast<int>(m_page.size())) {
         chosen = m_page[static_cast<size_t>(row)];
         const QString name = store::fieldText(chosen, store::Field::Name);
@@ -694,12 +716,14 @@ void MainWindow::deletePerson()
             editing::DeleteProgressDialog::deletePerson(m_book, index, chosen, this, &pump);
         if (outcome == editing::DeleteOutcome::Changed || outcome == editing::DeleteOutcome::Deleted)
             showBookAfterDelete(outcome, index);
+        announceDelete(outcome, false);
         return;
     }
     editing::DeleteProgressDialog work(m_book, index, chosen, this);
     connect(&work, &editing::DeleteProgressDialog::workFinished, this,
             [&] { showBookAfterDelete(work.outcome(), index); });
     work.exec();
+    announceDelete(work.outcome(), true);
 }
 
 void MainWindow::showBookAfterDelete(editing::DeleteOutcome outcome, qint64 position)
@@ -895,6 +919,7 @@ void MainWindow::nextPage()
     m_book.setPageIndex(qMin(m_book.pageIndex() + 1, m_book.pageCount() - 1));
     showChosenPageNumber();
     showPage();
+    announcePage();
 }
 
 void MainWindow::previousPage()
@@ -905,6 +930,7 @@ void MainWindow::previousPage()
     m_book.setPageIndex(qMax(m_book.pageIndex() - 1, 0));
     showChosenPageNumber();
     showPage();
+    announcePage();
 }
 
 void MainWindow::showChosenPageNumber()
@@ -925,6 +951,21 @@ void MainWindow::goToChosenPage()
         return;
     m_book.setPageIndex(qMin(page - 1, m_book.pageCount() - 1));
     showPage();
+    announcePage();
+}
+
+void MainWindow::announcePage()
+{
+    m_announcer->announce(
+        QStringLiteral("%1 / %2 페이지").arg(m_book.pageIndex() + 1).arg(qMax(m_book.pageCount(), 1)));
+}
+
+void MainWindow::announceSuggestions(const QStringList &entries)
+{
+    const int offered = m_dropDown->isOpen() ? static_cast<int>(entries.size()) : 0;
+    if (offered > 0 && offered != m_announcedSuggestions)
+        m_announcer->announce(QStringLiteral("검색 후보 %1명").arg(offered));
+    m_announcedSuggestions = offered;
 }
 
 void MainWindow::hideInTray()

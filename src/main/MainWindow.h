@@ -20,6 +20,7 @@ class QTimer;
 class QToolButton;
 
 namespace vexal::ui {
+class Announcer;
 class ColorStrip;
 class FlatSound;
 class HintRouter;
@@ -182,6 +183,10 @@ private:
     void showLongHint(const QString &hint);
     void chooseUnderline(int flag, QAction *entry);
     void showChosenPageNumber();
+    // Tells a screen reader which page of how many is on view.
+    void announcePage();
+    // Tells a screen reader how many people the drop-down offers, when that changes.
+    void announceSuggestions(const QStringList &entries);
 
     store::AddressBook &m_book;
     ui::Theme m_theme;
@@ -198,6 +203,8 @@ private:
     ui::PageNumberModel *m_pageNumbers = nullptr;
     QLineEdit *m_quickSearchEdit = nullptr;
     ui::TypingDropDown *m_dropDown = nullptr;
+    ui::Announcer *m_announcer = nullptr;
+    int m_announcedSuggestions = 0;
     search::PersonFinder m_finder;
     QPlainTextEdit *m_memoBox = nullptr;
     ui::ColorStrip *m_memoStrip = nullptr;

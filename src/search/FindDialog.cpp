@@ -1,7 +1,9 @@
 #include "search/FindDialog.h"
 
 #include "search/PersonSearch.h"
+#include "search/PersonSuggestions.h"
 #include "store/AddressBook.h"
+#include "ui/Announcer.h"
 #include "ui/FlatControls.h"
 #include "ui/MessageBox.h"
 
@@ -69,6 +71,7 @@ FindDialog::FindDialog(const store::AddressBook &book, const ui::Theme &theme, Q
     connect(m_textEdit, &ui::FlatEdit::clicked, this, &FindDialog::clearSearchText);
     row->addWidget(m_textEdit, 1);
 
+    m_announcer = new ui::Announcer(this);
     m_startButton = new QPushButton(QStringLiteral("검색 시작"), search);
     m_startButton->setObjectName(QStringLiteral("startButton"));
     m_startButton->setAccessibleName(m_startButton->text());
@@ -110,6 +113,9 @@ void FindDialog::search()
     switch (result.outcome) {
     case SearchOutcome::Found:
         emit personFound(result.record);
+        // The person is shown behind the dialog: a screen reader is told who it is when the
+        // keyboard is back from the message.
+        m_announcer->announceOnReturn(QStringLiteral("검색 결과: %1").arg(suggestionText(result.record)));
         MessageBox::show(this, kFindHitCaption, kFindHitText, Icon::None, Buttons::Ok);
         return;
     case SearchOutcome::Failed:

@@ -10,6 +10,7 @@ struct PersonRecord;
 } // namespace vexal::store
 
 namespace vexal::ui {
+class Announcer;
 class FlatComboBox;
 class FlatEdit;
 } // namespace vexal::ui
@@ -43,6 +44,7 @@ private:
     ui::FlatComboBox *m_fieldBox = nullptr; // the field to search
     ui::FlatEdit *m_textEdit = nullptr;     // the text to find
     QPushButton *m_startButton = nullptr;
+    ui::Announcer *m_announcer = nullptr;
 };
 
 } // namespace vexal::search

@@ -425,6 +425,12 @@ void ListView::addRows(const QList<QStringList> &rows)
     for (const QStringList &row : rows)
         addRow(row);
     view->setUpdatesEnabled(true);
+    // Rows filled in anew under the keyboard: the keyboard is on the first of them (not
+    // selecting it), so that a screen reader reads a person and not the bare list.
+    const QWidget *keyboard = window()->focusWidget();
+    const bool underKeyboard = keyboard && (keyboard == this || isAncestorOf(keyboard));
+    if (!m_selection->currentIndex().isValid() && rowCount() > 0 && underKeyboard)
+        m_selection->setCurrentIndex(m_model->index(0, 0), QItemSelectionModel::NoUpdate);
 }
 
 int ListView::rowCount() const

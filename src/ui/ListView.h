@@ -77,6 +77,8 @@ public:
     // with its column's caption ("핸드폰 번호 010-1234-5678").
     void clear();
     void addRow(const QStringList &texts);
+    // Rows added while the list has the keyboard and no current row make the first one current,
+    // without selecting it.
     void addRows(const QList<QStringList> &rows);
     int rowCount() const;
     // The text of a cell; empty outside the rows and columns.

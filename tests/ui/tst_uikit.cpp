@@ -2,6 +2,7 @@
 // button sounds, hints, application set-up.
 
 #include "ui/Accessible.h"
+#include "ui/Announcer.h"
 #include "ui/AppSetup.h"
 #include "ui/EditMask.h"
 #include "ui/FlatControls.h"
@@ -102,6 +103,9 @@ private slots:
     void koreanFontFamilyIsChosenInOrder();
     void accessibleNameIsTheLabelText();
     void comboBoxIsReadByItsLabel();
+    void textIsReadToItsLastCharacter_data();
+    void textIsReadToItsLastCharacter();
+    void announcementGoesWithTheControlTheKeyboardComesBackTo();
 
     void pendingCompositionIsCommittedBeforeTheCommand_data();
     void pendingCompositionIsCommittedBeforeTheCommand();
@@ -748,8 +752,118 @@ void UiKitTest::comboBoxIsReadByItsLabel()
     QCOMPARE(face->role(), QAccessible::ComboBox);
     QCOMPARE(face->text(QAccessible::Name), QStringLiteral("테두리 색상 변경:"));
     QCOMPARE(face->text(QAccessible::Value), picker->currentText());
-    // The entries are not children of the closed box.
+    // The entries are not children of the closed box; the entry on show is its text.
     QCOMPARE(face->childCount(), 0);
+    QAccessibleTextInterface *text = face->textInterface();
+    QVERIFY(text);
+    QCOMPARE(text->text(0, text->characterCount()), QStringLiteral("흰색"));
+    int start = -1;
+    int end = -1;
+    text->attributes(1, &start, &end);
+    QCOMPARE(start, 0);
+    QCOMPARE(end, 2);
+}
+
+// A screen reader joins a box's text from its attribute runs and reads the selection: both
+// reach the last character.
+void UiKitTest::textIsReadToItsLastCharacter_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("password");
+    QTest::addColumn<QString>("read");
+    QTest::newRow("Hangul") << QStringLiteral("안소희") << false << QStringLiteral("안소희");
+    QTest::newRow("e-mail") << QStringLiteral("user18@example.kr") << false
+                            << QStringLiteral("user18@example.kr");
+    QTest::newRow("one letter") << QStringLiteral("a") << false << QStringLiteral("a");
+    QTest::newRow("password") << QStringLiteral("1234") << true << QString(4, QChar(0x25CF));
+}
+
+void UiKitTest::textIsReadToItsLastCharacter()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, password);
+    QFETCH(QString, read);
+    FlatEdit edit;
+    if (password)
+        edit.setEchoMode(QLineEdit::Password);
+    edit.setText(typed);
+    edit.selectAll();
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(&edit);
+    QVERIFY(face);
+    QCOMPARE(face->role(), QAccessible::EditableText);
+    QAccessibleTextInterface *text = face->textInterface();
+    QVERIFY(text);
+    const int length = static_cast<int>(typed.size());
+    QCOMPARE(text->characterCount(), length);
+    // Every offset lies in the one run of the whole text.
+    for (int offset : {0, length - 1}) {
+        int start = -1;
+        int end = -1;
+        text->attributes(offset, &start, &end);
+        QCOMPARE(start, 0);
+        QCOMPARE(end, length);
+    }
+    QCOMPARE(text->selectionCount(), 1);
+    int start = -1;
+    int end = -1;
+    text->selection(0, &start, &end);
+    QCOMPARE(text->text(start, end).size(), read.size());
+    if (!password)
+        QCOMPARE(text->text(start, end), read);
+    QCOMPARE(face->state().passwordEdit, password);
+
+    // What a screen reader writes into the box goes in as typed.
+    if (!password) {
+        face->editableTextInterface()->replaceText(0, 1, QStringLiteral("X"));
+        QCOMPARE(edit.text(), QStringLiteral("X") + typed.mid(1));
+    }
+}
+
+// A text told "on return" is the description of the control the keyboard comes back to while
+// the keyboard is on it; a text box, which a screen reader reads without its description, gets
+// it as a notification once the keyboard is back.
+void UiKitTest::announcementGoesWithTheControlTheKeyboardComesBackTo()
+{
+    QWidget window;
+    auto *button = new QPushButton(QStringLiteral("저장"), &window);
+    auto *box = new FlatEdit(&window);
+    auto *other = new QPushButton(QStringLiteral("취소"), &window);
+    box->move(0, 40);
+    other->move(0, 80);
+    setHint(button, QStringLiteral("저장|입력한 사람을 저장합니다."));
+    auto *announcer = new Announcer(&window);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    const QString hint = button->accessibleDescription();
+
+    button->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), button);
+    announcer->announceOnReturn(QStringLiteral("홍길동 님을 저장했습니다."));
+    QCOMPARE(button->accessibleDescription(), QStringLiteral("홍길동 님을 저장했습니다."));
+    other->setFocus();                 // a message on top takes the keyboard
+    QCoreApplication::processEvents(); // the focus change, told queued
+    QCOMPARE(button->accessibleDescription(), QStringLiteral("홍길동 님을 저장했습니다."));
+    button->setFocus();                // and gives it back
+    QCoreApplication::processEvents(); // the focus change, told queued
+    QCOMPARE(button->accessibleDescription(), QStringLiteral("홍길동 님을 저장했습니다."));
+    other->setFocus(); // the user moves on
+    QTRY_COMPARE(button->accessibleDescription(), hint);
+
+    box->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), box);
+    announcer->announceOnReturn(QStringLiteral("검색 결과: 홍길동"));
+    QCOMPARE(box->accessibleDescription(), QString());
+    QVERIFY(!announcer->isVisible());
+    other->setFocus();
+    QCoreApplication::processEvents(); // the focus change, told queued
+    QVERIFY(!announcer->isVisible());
+    box->setFocus();
+    QTRY_VERIFY(announcer->isVisible());
+    QCOMPARE(announcer->text(), QStringLiteral("검색 결과: 홍길동"));
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(announcer);
+    QCOMPARE(face->role(), QAccessible::Notification);
+    QCOMPARE(face->text(QAccessible::Name), QStringLiteral("검색 결과: 홍길동"));
 }
 
 // A syllable still being composed (pre-edit text) reaches the box before any command reads
