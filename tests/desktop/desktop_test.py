@@ -17,12 +17,18 @@ Scenarios:
             stand wholly on the screen, and their 저장 saves
   tray      without a notification area Ctrl+T minimises the window instead of hiding it; a
             second start brings the window back to the front and ends without a message
+  orca      what the Orca screen reader says, from its debug log, while the program is used by
+            keyboard only: a row is read as its person after Down, End and Home, 저장 is reached by Tab and the save is said, the person the find
+            dialog found is read, and the quick search drop-down says that it appeared. Orca
+            speaks through speech-dispatcher's dummy module into ALSA's null device, braille off,
+            its settings in the test's home
 
 Where the machine cannot run a scenario (a missing program, an X server or input method that
 does not start), it prints one line beginning with SKIP and exits with 77.
 """
 
 import importlib.util
+import json
 import os
 import re
 import shutil
@@ -34,6 +40,7 @@ import time
 
 SKIP = 77
 TIME_LIMIT = 150  # seconds for a whole scenario
+TIME_LIMITS = {"orca": 240}  # a screen reader reading every step takes longer
 
 
 class Skip(Exception):
@@ -60,7 +67,8 @@ def wait_for(what, check, timeout=15.0, interval=0.1):
 
 
 class Desktop:
-    """Xvfb, openbox, a D-Bus session, AT-SPI and ibus, ended in reverse order."""
+    """Xvfb, openbox, a D-Bus session, AT-SPI and ibus (and Orca where asked), ended in reverse
+    order."""
 
     def __init__(self, need_ime, screen="1280x1024"):
         self.need_ime = need_ime
@@ -264,6 +272,114 @@ class Desktop:
         time.sleep(0.5)
 
 
+# ---- Orca ---------------------------------------------------------------------------------
+
+# Starts Orca with its debug log written line by line (Orca's own --debug-file buffers it), at
+# the level that holds every utterance.
+ORCA_LAUNCHER = (
+    "import runpy, sys\n"
+    "from orca import debug\n"
+    "debug.debugLevel = debug.LEVEL_INFO\n"
+    "debug.debugFile = open(sys.argv.pop(1), 'w', buffering=1, encoding='utf-8')\n"
+    "sys.argv[0] = sys.argv.pop(1)\n"
+    "runpy.run_path(sys.argv[0], run_name='__main__')\n")
+
+UTTERANCE = re.compile(r"SPEECH OUTPUT: '(.*)'(?: voice=\S+)?\s*\{")
+
+
+class ScreenReader:
+    """Orca beside the desktop, speaking through speech-dispatcher (dummy module, ALSA's null
+    device), braille off, all its settings in the desktop's home. What it says is read back from
+    its debug log."""
+
+    def __init__(self, desktop):
+        self.desktop = desktop
+        self.log_path = os.path.join(desktop.home, "orca-debug.log")
+
+    def start(self):
+        desktop = self.desktop
+        orca = desktop.need("orca")
+        speechd = desktop.need("speech-dispatcher")
+        if importlib.util.find_spec("orca") is None or importlib.util.find_spec("speechd") is None:
+            raise Skip("no Orca or speech-dispatcher for python3")
+        if not os.path.exists("/usr/lib/speech-dispatcher-modules/sd_dummy"):
+            raise Skip("no speech-dispatcher dummy module")
+        config = os.path.join(desktop.env["XDG_CONFIG_HOME"], "speech-dispatcher")
+        os.makedirs(config, exist_ok=True)
+        with open(os.path.join(config, "speechd.conf"), "w") as conf:
+            conf.write('AddModule "dummy" "sd_dummy" ""\nDefaultModule dummy\n'
+                       'AudioOutputMethod "alsa"\nAudioALSADevice "null"\n')
+        # The server is started here, in the foreground, so that it ends with the desktop; Orca
+        # finds its socket in the runtime folder.
+        desktop.spawn([speechd, "--run-single", "--timeout", "0"])
+        socket = os.path.join(desktop.env["XDG_RUNTIME_DIR"], "speech-dispatcher", "speechd.sock")
+        try:
+            wait_for("the speech server", lambda: os.path.exists(socket), timeout=20)
+        except Failure:
+            raise Skip("speech-dispatcher did not start")
+
+        prefs = os.path.join(desktop.home, "orca")
+        os.makedirs(prefs)
+        general = {"enableBraille": False, "enableBrailleMonitor": False, "enableSound": False,
+                   "enableTutorialMessages": False, "firstStart": False}
+        with open(os.path.join(prefs, "user-settings.conf"), "w") as conf:
+            json.dump({"general": dict(general),
+                       "profiles": {"default": dict(general, profile=["Default", "default"])},
+                       "keybindings": {}, "pronunciations": {}}, conf)
+        desktop.spawn([sys.executable, "-c", ORCA_LAUNCHER, self.log_path, orca, "--user-prefs", prefs])
+        # Orca says so once it listens to the desktop.
+        self.wait_said("Orca to start", lambda said: "Screen reader on." in said, 0, timeout=40)
+        if not any("speechdispatcherfactory" in line for line in self.lines()):
+            raise Failure("Orca does not speak through speech-dispatcher")
+
+    def lines(self):
+        try:
+            with open(self.log_path, encoding="utf-8", errors="replace") as log_file:
+                return log_file.read().splitlines()
+        except FileNotFoundError:
+            return []
+
+    def said(self):
+        """Every utterance so far, in order."""
+        return [m.group(1) for m in map(UTTERANCE.search, self.lines()) if m]
+
+    def mark(self):
+        return len(self.said())
+
+    def wait_said(self, what, check, since, timeout=30):
+        """Waits until check(the utterances since `since`) holds; returns them."""
+        def heard():
+            said = self.said()[since:]
+            return said if check(said) else None
+        try:
+            return wait_for(what, heard, timeout, 0.2)
+        except Failure:
+            raise Failure("Orca did not say %s; it said %r" % (what, self.said()[since:][-30:]))
+
+    def press(self, key, what, check, timeout=30):
+        """Presses `key` and waits until what Orca says after it satisfies `check`."""
+        since = self.mark()
+        self.desktop.keys(key)
+        return self.wait_said(what, check, since, timeout)
+
+    def tab_to(self, role, name, key="Tab", limit=30):
+        """Presses Tab (or `key`) until the focus is on the control of `role` and `name`, then
+        waits until Orca has said so: "<name> <role>."; returns what it said."""
+        def where():
+            node = focused_node(app_root())
+            return (node.getRoleName(), node.name) if node else None
+        for _ in range(limit):
+            before = where()
+            since = self.mark()
+            self.desktop.keys(key)
+            now = wait_for("the focus to move from %r" % (before,),
+                           lambda: (lambda w: w if w and w != before else None)(where()), timeout=15)
+            if now == (role, name):
+                return self.wait_said("%s %s" % (name, role),
+                                      lambda said: "%s %s." % (name, role) in said, since)
+        raise Failure("%s never reached the %s %r" % (key, role, name))
+
+
 # ---- AT-SPI --------------------------------------------------------------------------------
 
 def app_root(timeout=30):
@@ -314,6 +430,52 @@ def find_node(root, role, name, timeout=10, showing=True):
                 continue
         return None
     return wait_for('%s "%s"' % (role, name), find, timeout, 0.3)
+
+
+def focused_node(root):
+    """The control that has the keyboard in the active window, or None."""
+    import pyatspi
+    active = None
+    for i in range(root.childCount):
+        try:
+            window = root.getChildAtIndex(i)
+            if window.getState().contains(pyatspi.STATE_ACTIVE):
+                active = window
+        except Exception:
+            continue
+
+    def find(node, depth):
+        try:
+            state = node.getState()
+            role = node.getRoleName()
+        except Exception:
+            return None
+        focused = state.contains(pyatspi.STATE_FOCUSED)
+        if role in ("table", "list"):
+            # Its current cell says it is focused also when the list is not: look inside
+            # only when the list itself has the keyboard.
+            if not focused:
+                return None
+            for i in range(node.childCount):
+                try:
+                    child = node.getChildAtIndex(i)
+                    if child.getState().contains(pyatspi.STATE_FOCUSED):
+                        return child
+                except Exception:
+                    continue
+            return node
+        if focused and role not in ("frame", "dialog", "window"):
+            return node
+        if depth < 12:
+            for i in range(node.childCount):
+                try:
+                    found = find(node.getChildAtIndex(i), depth + 1)
+                except Exception:
+                    found = None
+                if found:
+                    return found
+        return None
+    return find(active, 0) if active else None
 
 
 def window_node(root, caption, timeout=10):
@@ -557,14 +719,76 @@ def scenario_tray(desktop, vexal, vexal_dbz, folder):
         raise Failure("a second window or message came up: %r" % desktop.stacking())
 
 
+# The people of the orca scenario, first added first: the list shows the last added first.
+ORCA_PEOPLE = [("사람%d" % (i + 1), "010-1111-%04d" % (5000 + i), "user%d@example.kr" % (i + 1))
+               for i in range(16)]
+
+
+def scenario_orca(desktop, vexal, vexal_dbz, folder):
+    reader = desktop.screen_reader
+    rows = list(reversed(ORCA_PEOPLE))  # as the list shows them, page 1 the first 15
+    reader.wait_said("the main window", lambda said: "뮤렌 2000 frame." in said, 0, timeout=40)
+    reader.wait_said("the list", lambda said: any("table with" in u for u in said), 0)
+
+    # 1. The row moved to is read as its person: the name, then each column with its caption.
+    name, mobile, mail = rows[1]
+    said = reader.press("Down", "the second row's person", lambda s: name + "." in s and
+                        "핸드폰 번호 %s." % mobile in s)
+    log("Down: %r" % said)
+    if said.index(name + ".") > said.index("핸드폰 번호 %s." % mobile):
+        raise Failure("the name is not read first: %r" % said)
+    said = reader.press("End", "the page's last person", lambda s: rows[14][0] + "." in s)
+    log("End: %r" % said)
+    said = reader.press("Home", "the page's first person", lambda s: rows[0][0] + "." in s)
+    log("Home: %r" % said)
+
+    # 2. The add dialog: a name typed, 저장 reached by Tab and pressed with Return, the save said.
+    # (Insert is Orca's own key: the menu's Ctrl+A opens the dialog.)
+    reader.press("ctrl+a", "the add dialog", lambda s: any("뮤렌 추가" in u for u in s))
+    desktop.run(["xdotool", "type", "--delay", "80", "Orca"])
+    wait_for("the typed name", lambda: text_of(find_node(window_node(app_root(), "뮤렌 추가"), "text", "이 름"))
+             == "Orca", timeout=15)
+    log("Tab to 저장: %r" % reader.tab_to("push button", "저장"))
+    said = reader.press("Return", "the save", lambda s: any("Orca 님을 저장했습니다." in u for u in s))
+    log("Return on 저장: %r" % said)
+    if dump_names(desktop, vexal_dbz, os.path.join(folder, "Vexal.DBZ"))[:1] != ["Orca"]:
+        raise Failure("the save said so but did not store Orca")
+
+    # 3. The find dialog, from the tool bar by keyboard: the person found is read.
+    reader.tab_to("push button", "검색 하기", key="shift+Tab")
+    reader.press("Return", "the find dialog", lambda s: any("뮤렌 검색" in u for u in s))
+    find_root = window_node(app_root(), "뮤렌 검색")
+    terms = find_node(find_root, "text", "검색어")
+    if not terms.getState().contains(__import__("pyatspi").STATE_FOCUSED):
+        reader.tab_to("text", "검색어")
+    desktop.keys("ctrl+a", "BackSpace")
+    desktop.run(["xdotool", "type", "--delay", "80", "Orca"])
+    wait_for("the typed name", lambda: text_of(terms) == "Orca", timeout=15)
+    reader.press("Return", "the search's message", lambda s: any("검색 완료" in u for u in s))
+    said = reader.press("Return", "the person found", lambda s: any("검색 결과: Orca" in u for u in s))
+    log("after the find dialog: %r" % said)
+    reader.press("Escape", "the main window again", lambda s: any("뮤렌 2000" in u for u in s))
+
+    # 4. The quick search drop-down says that it appeared, and how many it offers.
+    reader.tab_to("text", "검색")
+    desktop.run(["xdotool", "type", "--delay", "120", "Orc"])
+    said = reader.wait_said("the drop-down", lambda s: any("검색 후보 1명" in u for u in s), reader.mark() - 8)
+    log("typing in the quick search box: %r" % said)
+
+
 SCENARIOS = {"hangul": scenario_hangul, "stacking": scenario_stacking, "atspi": scenario_atspi,
-             "small": scenario_small, "tray": scenario_tray}
+             "small": scenario_small, "tray": scenario_tray, "orca": scenario_orca}
 
 
 def make_book(vexal_dbz, folder, scenario):
     book = os.path.join(folder, "Vexal.DBZ")
     if scenario == "hangul":
         open(book, "wb").close()
+        return
+    if scenario == "orca":
+        for name, mobile, mail in ORCA_PEOPLE:
+            subprocess.run([vexal_dbz, "add", book, "Name=" + name, "HandPhone=" + mobile, "Email=" + mail],
+                           check=True, capture_output=True, timeout=20)
         return
     for i in range(16):
         added = subprocess.run([vexal_dbz, "add", book, "Name=사람%d" % (i + 1)], capture_output=True,
@@ -580,12 +804,15 @@ def main(argv):
         return 2
     scenario, vexal, vexal_dbz = argv[1], argv[2], argv[3]
     signal.signal(signal.SIGALRM, lambda *_: (_ for _ in ()).throw(Failure("time limit reached")))
-    signal.alarm(TIME_LIMIT)
+    signal.alarm(TIME_LIMITS.get(scenario, TIME_LIMIT))
     try:
         with Desktop(need_ime=scenario == "hangul", screen="800x600" if scenario == "small" else "1280x1024") as desktop:
             folder = os.path.join(desktop.home, "work")
             os.mkdir(folder)
             make_book(vexal_dbz, folder, scenario)
+            if scenario == "orca":
+                desktop.screen_reader = ScreenReader(desktop)
+                desktop.screen_reader.start()
             program = start_program(desktop, vexal, folder)
             SCENARIOS[scenario](desktop, vexal, vexal_dbz, folder)
             if program.poll() is None:
