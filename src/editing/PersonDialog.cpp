@@ -231,6 +231,8 @@ void PersonDialog::buildInputs()
         switch (entry.kind) {
         case InputKind::Line: {
             auto *edit = new ui::FlatEdit(this);
+            // Tab coming round to the name keeps it whole: a key typed next does not replace it.
+            edit->setSelectsAllOnTab(entry.field != Field::Name);
             edit->setMaxLength(entry.maxBytes);
             edit->setValidator(new ByteLimit(entry.maxBytes, edit));
             input = edit;

@@ -3,6 +3,7 @@
 #include "ui/Accessible.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -53,6 +54,18 @@ void FlatEdit::flatColorsChanged()
 {
     setFlatBase(this, colorFlat());
     update();
+}
+
+void FlatEdit::focusInEvent(QFocusEvent *event)
+{
+    const bool byTab = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
+    if (byTab && !m_selectsAllOnTab) {
+        // The line edit selects all when reached by Tab; here the text stays as it was.
+        QFocusEvent kept(event->type(), Qt::OtherFocusReason);
+        QLineEdit::focusInEvent(&kept);
+        return;
+    }
+    QLineEdit::focusInEvent(event);
 }
 
 } // namespace vexal::ui

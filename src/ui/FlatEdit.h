@@ -11,6 +11,9 @@ class FlatEdit : public QLineEdit, public FlatFaceColors {
 public:
     explicit FlatEdit(QWidget *parent = nullptr);
 
+    // Whether Tab into the box selects its text, as a line edit does (true until set).
+    void setSelectsAllOnTab(bool selects) { m_selectsAllOnTab = selects; }
+
 signals:
     // A click with the left button inside the box (read-only boxes too).
     void clicked();
@@ -20,6 +23,10 @@ protected:
     void changeEvent(QEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void flatColorsChanged() override;
+    void focusInEvent(QFocusEvent *event) override;
+
+private:
+    bool m_selectsAllOnTab = true;
 };
 
 } // namespace vexal::ui

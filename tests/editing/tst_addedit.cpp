@@ -818,6 +818,30 @@ private slots:
         QCOMPARE(main.book().store().recordCount(), button == QLatin1String("saveButton") ? 1 : 0);
     }
 
+    // Tab coming round from the last button to the name leaves the name unselected, so that the
+    // next key does not replace it; the other boxes select their text as usual.
+    void tabRoundToTheNameKeepsItWhole()
+    {
+        QVERIFY(testing::writeFile(kDbz, QByteArray()));
+        MessageRecorder messages;
+        vexal::testing::TestMainWindow main;
+        AddPersonDialog dialog(main.book(), main.theme(), &main);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        auto *name = control<QLineEdit>(&dialog, "nameEdit");
+        auto *age = control<QLineEdit>(&dialog, "ageEdit");
+        QTest::keyClicks(name, QStringLiteral("Lee"));
+        QTest::keyClicks(age, QStringLiteral("30"));
+        auto *cancel = control<QWidget>(&dialog, "cancelButton");
+        cancel->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(cancel, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), name);
+        QVERIFY(!name->hasSelectedText());
+        QTest::keyClick(name, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), age);
+        QCOMPARE(age->selectedText(), QStringLiteral("30"));
+    }
+
     // Compact and full form, Tab order, theme colours and accessible names.
     void formsAndLook()
     {
