@@ -370,6 +370,7 @@ QWidget *MainWindow::buildNavigationBar()
     m_quickSearchEdit->setText(search::kQuickStartText);
     m_quickSearchEdit->setFixedWidth(150);
     ui::setHint(m_quickSearchEdit, QStringLiteral("이름 검색|찾을 이름을 입력합니다."));
+    ui::markStartText(m_quickSearchEdit, search::kQuickStartText);
     row->addWidget(m_quickSearchEdit);
     auto *go = new ui::FlatToolButton(bar);
     go->setObjectName(QStringLiteral("quickSearchButton"));

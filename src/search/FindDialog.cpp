@@ -5,6 +5,7 @@
 #include "store/AddressBook.h"
 #include "ui/Announcer.h"
 #include "ui/FlatControls.h"
+#include "ui/Hints.h"
 #include "ui/MessageBox.h"
 
 #include <QGroupBox>
@@ -68,6 +69,7 @@ FindDialog::FindDialog(const store::AddressBook &book, const ui::Theme &theme, Q
     m_textEdit->setText(kFindStartText);
     m_textEdit->setMinimumWidth(170);
     m_textEdit->setAccessibleName(QStringLiteral("검색어"));
+    ui::markStartText(m_textEdit, kFindStartText);
     connect(m_textEdit, &ui::FlatEdit::clicked, this, &FindDialog::clearSearchText);
     row->addWidget(m_textEdit, 1);
 

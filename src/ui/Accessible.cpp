@@ -245,10 +245,19 @@ public:
     void scrollToSubstring(int, int) override { }
 };
 
+// The program's bars show that work goes on, going round from 0 to 100 again and again: an
+// animation to a screen reader, which would otherwise read its percentages as progress, late.
+class ActivityBar : public QAccessibleWidget {
+public:
+    explicit ActivityBar(QWidget *bar) : QAccessibleWidget(bar, QAccessible::Animation) { }
+};
+
 QAccessibleInterface *readableControlFactory(const QString &className, QObject *object)
 {
     if (!object || !object->isWidgetType())
         return nullptr;
+    if (className == QLatin1String("vexal::ui::FlatProgressBar"))
+        return new ActivityBar(static_cast<QWidget *>(object));
     if (className == QLatin1String("QComboBox")) {
         auto *box = static_cast<QComboBox *>(object);
         if (!box->isEditable())

@@ -33,7 +33,8 @@ QString withoutMnemonic(const QString &text);
 // Linux. A combo box is read by its own accessible name (its label), with the entry on show as
 // its value and its text (Qt's names it by the entry, and a colour picker would be called
 // "검정"); a text box hands out its whole text as one run, so that it is read to its last
-// character. Called by the controls of the UI kit when they are made; once is enough.
+// character; a progress bar, which only shows that work goes on, is an animation without a
+// value. Called by the controls of the UI kit when they are made; once is enough.
 void useReadableControls();
 
 } // namespace vexal::ui

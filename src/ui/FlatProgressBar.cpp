@@ -1,5 +1,7 @@
 #include "ui/FlatProgressBar.h"
 
+#include "ui/Accessible.h"
+
 #include <QEvent>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
@@ -19,6 +21,7 @@ namespace vexal::ui {
 
 FlatProgressBar::FlatProgressBar(QWidget *parent) : QProgressBar(parent)
 {
+    useReadableControls();
     setRange(0, 100);
     setValue(0);
     setTextVisible(false);

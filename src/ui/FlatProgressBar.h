@@ -7,7 +7,8 @@
 namespace vexal::ui {
 
 // A progress bar of range 0 to 100 that starts at 0 and moves by `step` (10) at each
-// stepIt(). It stops at the maximum; starting over is the caller's business.
+// stepIt(). It stops at the maximum; starting over is the caller's business. A screen reader
+// sees an animation: the bar shows that work goes on, not how far it is.
 class FlatProgressBar : public QProgressBar {
     Q_OBJECT
 public:

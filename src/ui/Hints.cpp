@@ -4,6 +4,7 @@
 #include <QCursor>
 #include <QEvent>
 #include <QFontMetrics>
+#include <QLineEdit>
 #include <QStringList>
 #include <QToolTip>
 #include <QWidget>
@@ -80,6 +81,24 @@ void setHint(QWidget *widget, const QString &hint)
     widget->setToolTip(shortPart.isEmpty() ? QString() : wrapForTooltip(shortPart));
     widget->setStatusTip(longHint(hint));
     widget->setAccessibleDescription(longHint(hint));
+}
+
+void markStartText(QLineEdit *box, const QString &startText)
+{
+    if (!box)
+        return;
+    const auto describe = [box, startText] {
+        const QString hint = longHint(hintOf(box));
+        QString description = hint;
+        if (box->text() == startText) {
+            const QString note = QStringLiteral("안내 문구입니다.");
+            description = hint.isEmpty() ? note : note + QLatin1Char(' ') + hint;
+        }
+        if (box->accessibleDescription() != description)
+            box->setAccessibleDescription(description);
+    };
+    QObject::connect(box, &QLineEdit::textChanged, box, describe);
+    describe();
 }
 
 QString hintOf(const QWidget *widget)

@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QString>
 
+class QLineEdit;
 class QWidget;
 
 namespace vexal::ui {
@@ -19,6 +20,10 @@ QString longHint(const QString &hint);
 void setHint(QWidget *widget, const QString &hint);
 // The hint given with setHint(), or empty.
 QString hintOf(const QWidget *widget);
+// While `box` holds `startText`, the text it starts with to say what goes in it, a screen
+// reader is told that the text is a hint: the box's description says so before its own hint.
+// The text itself stays as it is. Call after setHint().
+void markStartText(QLineEdit *box, const QString &startText);
 // The long part of the hint that applies to `widget`: its own, or else its nearest ancestor's
 // that has one; empty when none has.
 QString longHintFor(const QWidget *widget);

@@ -96,6 +96,7 @@ private slots:
 
     void longHintComesFromNearestWidgetWithAHint();
     void setHintSplitsShortAndLongParts();
+    void startTextIsToldToBeAHint();
     void longTooltipsAreWrappedAt400Pixels();
     void hintRouterReportsTheHintUnderThePointer();
 
@@ -530,6 +531,11 @@ void UiKitTest::progressBarStepsByTenAndStopsAtTheTop()
     }
     bar.stepIt();
     QCOMPARE(bar.value(), 100);
+    // It shows activity: no percentages for a screen reader to read.
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(&bar);
+    QVERIFY(face);
+    QCOMPARE(face->role(), QAccessible::Animation);
+    QVERIFY(!face->valueInterface());
 }
 
 void UiKitTest::memoTakesNoMoreTypingThanItsLimit()
@@ -1023,6 +1029,26 @@ void UiKitTest::pageNumbersComeABlockAtATime()
     QVERIFY(!pages.canFetchMore(QModelIndex()));
     pages.setPageCount(0);
     QCOMPARE(pages.rowCount(), 0);
+}
+
+// The start text stays in the box; while it is there, the description says it is a hint.
+void UiKitTest::startTextIsToldToBeAHint()
+{
+    FlatEdit box;
+    setHint(&box, QStringLiteral("이름 검색|찾을 이름을 입력합니다."));
+    box.setText(QStringLiteral(" 검색어 입력"));
+    markStartText(&box, QStringLiteral(" 검색어 입력"));
+    QCOMPARE(box.text(), QStringLiteral(" 검색어 입력"));
+    QCOMPARE(box.accessibleDescription(), QStringLiteral("안내 문구입니다. 찾을 이름을 입력합니다."));
+    box.setText(QStringLiteral("홍"));
+    QCOMPARE(box.accessibleDescription(), QStringLiteral("찾을 이름을 입력합니다."));
+    box.setText(QStringLiteral(" 검색어 입력"));
+    QCOMPARE(box.accessibleDescription(), QStringLiteral("안내 문구입니다. 찾을 이름을 입력합니다."));
+
+    FlatEdit plain;
+    plain.setText(QStringLiteral("검색어 지정"));
+    markStartText(&plain, QStringLiteral("검색어 지정"));
+    QCOMPARE(plain.accessibleDescription(), QStringLiteral("안내 문구입니다."));
 }
 
 QTEST_MAIN(UiKitTest)
