@@ -332,6 +332,15 @@ class ScreenReader:
         if not any("speechdispatcherfactory" in line for line in self.lines()):
             raise Failure("Orca does not speak through speech-dispatcher")
 
+    def tell_last_lines(self, program):
+        """What Orca did last, for a failure's report."""
+        log("the program %s" % ("runs" if program.poll() is None else "ended with %s" % program.returncode))
+        wanted = re.compile(r"SPEECH OUTPUT|ERROR|Traceback|Exception|Dequeued|FLOOD|locusOfFocus from")
+        for line in [line for line in self.lines() if wanted.search(line)][-25:]:
+            log("orca: " + line[:200])
+        if os.environ.get("VEXAL_ORCA_LOG"):
+            shutil.copy(self.log_path, os.environ["VEXAL_ORCA_LOG"])
+
     def lines(self):
         try:
             with open(self.log_path, encoding="utf-8", errors="replace") as log_file:
@@ -814,7 +823,12 @@ def main(argv):
                 desktop.screen_reader = ScreenReader(desktop)
                 desktop.screen_reader.start()
             program = start_program(desktop, vexal, folder)
-            SCENARIOS[scenario](desktop, vexal, vexal_dbz, folder)
+            try:
+                SCENARIOS[scenario](desktop, vexal, vexal_dbz, folder)
+            except Failure:
+                if getattr(desktop, "screen_reader", None):
+                    desktop.screen_reader.tell_last_lines(program)
+                raise
             if program.poll() is None:
                 program.terminate()
     except Skip as reason:
