@@ -18,10 +18,13 @@ Scenarios:
   tray      without a notification area Ctrl+T minimises the window instead of hiding it; a
             second start brings the window back to the front and ends without a message
   orca      what the Orca screen reader says, from its debug log, while the program is used by
-            keyboard only: a row is read as its person after Down, End and Home, 저장 is reached by Tab and the save is said, the person the find
-            dialog found is read, and the quick search drop-down says that it appeared. Orca
-            speaks through speech-dispatcher's dummy module into ALSA's null device, braille off,
-            its settings in the test's home
+            keyboard only: a row is read as its person after Down, End and Home; 저장 is
+            reached by Tab and the save is said; the person the find dialog found is read, and
+            its field list by its entry; on the way to the quick search box each control is
+            read within its own panel and the start text whole and as a hint; the drop-down
+            says that it appeared; no progress is read. Orca speaks through speech-dispatcher's
+            dummy module into ALSA's null device, braille off, its settings in the test's home.
+            A failure prints what Orca did last (and copies its log to $VEXAL_ORCA_LOG if set)
 
 Where the machine cannot run a scenario (a missing program, an X server or input method that
 does not start), it prints one line beginning with SKIP and exits with 77.
@@ -40,7 +43,7 @@ import time
 
 SKIP = 77
 TIME_LIMIT = 150  # seconds for a whole scenario
-TIME_LIMITS = {"orca": 240}  # a screen reader reading every step takes longer
+TIME_LIMITS = {"orca": 300}  # a screen reader reading every step takes longer
 
 
 class Skip(Exception):
@@ -287,6 +290,11 @@ ORCA_LAUNCHER = (
 UTTERANCE = re.compile(r"SPEECH OUTPUT: '(.*)'(?: voice=\S+)?\s*\{")
 
 
+def other_orcas():
+    out = subprocess.run(["pgrep", "-u", str(os.getuid()), "-x", "orca"], capture_output=True, text=True).stdout
+    return out.split()
+
+
 class ScreenReader:
     """Orca beside the desktop, speaking through speech-dispatcher (dummy module, ALSA's null
     device), braille off, all its settings in the desktop's home. What it says is read back from
@@ -326,9 +334,19 @@ class ScreenReader:
             json.dump({"general": dict(general),
                        "profiles": {"default": dict(general, profile=["Default", "default"])},
                        "keybindings": {}, "pronunciations": {}}, conf)
-        desktop.spawn([sys.executable, "-c", ORCA_LAUNCHER, self.log_path, orca, "--user-prefs", prefs])
-        # Orca says so once it listens to the desktop.
-        self.wait_said("Orca to start", lambda said: "Screen reader on." in said, 0, timeout=40)
+        # Orca runs once per user and stops when another already runs (another checkout's desktop
+        # test, say): wait for that one to end, and start again should one come up meanwhile.
+        for attempt in range(3):
+            wait_for("the other Orca of this user to end", lambda: not other_orcas(), timeout=120, interval=0.5)
+            reader = desktop.spawn([sys.executable, "-c", ORCA_LAUNCHER, self.log_path, orca,
+                                    "--user-prefs", prefs])
+            # Orca says so once it listens to the desktop.
+            wait_for("Orca to start or stop", lambda: reader.poll() is not None or
+                               "Screen reader on." in self.said(), timeout=40)
+            if reader.poll() is None:
+                break
+        else:
+            raise Failure("Orca stopped at every start (exit status %s)" % reader.returncode)
         if not any("speechdispatcherfactory" in line for line in self.lines()):
             raise Failure("Orca does not speak through speech-dispatcher")
 
@@ -373,7 +391,9 @@ class ScreenReader:
 
     def tab_to(self, role, name, key="Tab", limit=30):
         """Presses Tab (or `key`) until the focus is on the control of `role` and `name`, then
-        waits until Orca has said so: "<name> <role>."; returns what it said."""
+        waits until Orca has said so: "<name> <role>."; returns all it said on the way."""
+        start = self.mark()
+
         def where():
             node = focused_node(app_root())
             return (node.getRoleName(), node.name) if node else None
@@ -384,8 +404,8 @@ class ScreenReader:
             now = wait_for("the focus to move from %r" % (before,),
                            lambda: (lambda w: w if w and w != before else None)(where()), timeout=15)
             if now == (role, name):
-                return self.wait_said("%s %s" % (name, role),
-                                      lambda said: "%s %s." % (name, role) in said, since)
+                self.wait_said("%s %s" % (name, role), lambda said: "%s %s." % (name, role) in said, since)
+                return self.said()[start:]
         raise Failure("%s never reached the %s %r" % (key, role, name))
 
 
@@ -776,13 +796,27 @@ def scenario_orca(desktop, vexal, vexal_dbz, folder):
     reader.press("Return", "the search's message", lambda s: any("검색 완료" in u for u in s))
     said = reader.press("Return", "the person found", lambda s: any("검색 결과: Orca" in u for u in s))
     log("after the find dialog: %r" % said)
+    # The drop-down list is read by its label and its entry.
+    said = reader.tab_to("combo box", "검색 방법", key="shift+Tab")
+    log("the field list: %r" % said)
+    if "이 름." not in said:
+        raise Failure("the field list's entry is not read: %r" % said)
     reader.press("Escape", "the main window again", lambda s: any("뮤렌 2000" in u for u in s))
 
     # 4. The quick search drop-down says that it appeared, and how many it offers.
-    reader.tab_to("text", "검색")
+    # On the way each control is read within its own panel, and the box's start text is read
+    # whole and as a hint.
+    said = reader.tab_to("text", "검색")
+    log("Tab to the quick search box: %r" % said)
+    for wanted in ("[DB 컨트롤] panel.", " 검색어 입력 selected.", "안내 문구입니다. 찾을 이름을 입력합니다."):
+        if wanted not in said:
+            raise Failure("Orca did not say %r on the way: %r" % (wanted, said))
     desktop.run(["xdotool", "type", "--delay", "120", "Orc"])
     said = reader.wait_said("the drop-down", lambda s: any("검색 후보 1명" in u for u in s), reader.mark() - 8)
     log("typing in the quick search box: %r" % said)
+    stale = [u for u in reader.said() if re.search(r"\d+ percent", u)]
+    if stale:
+        raise Failure("Orca read progress: %r" % stale)
 
 
 SCENARIOS = {"hangul": scenario_hangul, "stacking": scenario_stacking, "atspi": scenario_atspi,
