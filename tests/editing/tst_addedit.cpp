@@ -162,6 +162,23 @@ void addAndEditRows()
 
 } // namespace
 
+// The add dialog over a main window on an empty book, shown and active, its saves shown in
+// the window.
+struct ActiveAddDialog {
+    bool written = vexal::testing::writeFile(kDbz, QByteArray());
+    MessageRecorder messages;
+    vexal::testing::TestMainWindow main;
+    AddPersonDialog dialog{main.book(), main.theme(), &main};
+    bool active = false;
+
+    ActiveAddDialog()
+    {
+        QObject::connect(&dialog, &PersonDialog::bookChanged, &main, &MainWindow::refresh);
+        dialog.show();
+        active = written && QTest::qWaitForWindowActive(&dialog);
+    }
+};
+
 class TestAddEdit : public QObject {
     Q_OBJECT
 
@@ -797,14 +814,10 @@ private slots:
     {
         QFETCH(QString, button);
         QFETCH(int, key);
-        QVERIFY(testing::writeFile(kDbz, QByteArray()));
-        MessageRecorder messages;
-        vexal::testing::TestMainWindow main;
-        AddPersonDialog dialog(main.book(), main.theme(), &main);
-        QObject::connect(&dialog, &vexal::editing::PersonDialog::bookChanged, &main,
-                         &vexal::main::MainWindow::refresh);
-        dialog.show();
-        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        ActiveAddDialog shown;
+        QVERIFY(shown.active);
+        AddPersonDialog &dialog = shown.dialog;
+        vexal::testing::TestMainWindow &main = shown.main;
         QTest::keyClicks(control<QWidget>(&dialog, "nameEdit"), QStringLiteral("Lee"));
         auto *target = control<QWidget>(&dialog, button.toLatin1().constData());
         QVERIFY(target->focusPolicy() & Qt::TabFocus);
@@ -822,12 +835,9 @@ private slots:
     // next key does not replace it; the other boxes select their text as usual.
     void tabRoundToTheNameKeepsItWhole()
     {
-        QVERIFY(testing::writeFile(kDbz, QByteArray()));
-        MessageRecorder messages;
-        vexal::testing::TestMainWindow main;
-        AddPersonDialog dialog(main.book(), main.theme(), &main);
-        dialog.show();
-        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        ActiveAddDialog shown;
+        QVERIFY(shown.active);
+        AddPersonDialog &dialog = shown.dialog;
         auto *name = control<QLineEdit>(&dialog, "nameEdit");
         auto *age = control<QLineEdit>(&dialog, "ageEdit");
         QTest::keyClicks(name, QStringLiteral("Lee"));
