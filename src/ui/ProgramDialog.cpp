@@ -3,8 +3,10 @@
 #include "ui/ColorStrip.h"
 #include "ui/FlatColors.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QHideEvent>
 #include <QScreen>
 #include <QShowEvent>
 
@@ -128,6 +130,22 @@ void ProgramDialog::showEvent(QShowEvent *event)
         place(m_placement);
     }
     applyTheme();
+}
+
+void ProgramDialog::hideEvent(QHideEvent *event)
+{
+    const bool hadKeyboard = isActiveWindow();
+    QDialog::hideEvent(event);
+    if (event->spontaneous() || !hadKeyboard)
+        return;
+    // The keyboard goes back to the window the dialog was opened over (or to the dialog still
+    // open above it), as a keyboard user expects: not every window manager gives it back when
+    // a dialog closes over another one that just closed.
+    QWidget *next = QApplication::activeModalWidget();
+    if (!next && parentWidget())
+        next = parentWidget()->window();
+    if (next && next != this && next->isVisible())
+        next->activateWindow();
 }
 
 bool ProgramDialog::event(QEvent *event)

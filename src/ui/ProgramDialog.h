@@ -7,6 +7,7 @@
 #include <QPointer>
 
 class QEvent;
+class QHideEvent;
 class QShowEvent;
 
 namespace vexal::ui {
@@ -49,6 +50,7 @@ protected:
     virtual void firstShown() { }
 
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     bool event(QEvent *event) override;
 
 private:

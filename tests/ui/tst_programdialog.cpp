@@ -47,6 +47,7 @@ private slots:
     void placedOnTheFirstShowingOnly_data();
     void placedOnTheFirstShowingOnly();
     void controlsTakeTheThemeInForce();
+    void closingGivesTheKeyboardBackToTheWindowBelow();
 };
 
 void ProgramDialogTest::placedOnTheFirstShowingOnly_data()
@@ -118,6 +119,33 @@ void ProgramDialogTest::controlsTakeTheThemeInForce()
     dialog.show();
     QCOMPARE(dialog.combo->colorBorderValue(), 0x00000080u);
     QCOMPARE(dialog.edit->colorFlatValue(), 0x00808080u);
+}
+
+// A dialog closed gives the keyboard to the dialog still open below it, and the last one to the
+// window they were opened over.
+void ProgramDialogTest::closingGivesTheKeyboardBackToTheWindowBelow()
+{
+    Theme theme;
+    QWidget window;
+    window.resize(300, 200);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    SampleDialog outer(theme, ProgramDialog::Placement::OverParent, &window);
+    outer.setModal(true);
+    outer.show();
+    outer.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&outer));
+    SampleDialog inner(theme, ProgramDialog::Placement::OverParent, &outer);
+    inner.setModal(true);
+    inner.show();
+    inner.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&inner));
+
+    inner.hide();
+    QVERIFY(QTest::qWaitForWindowActive(&outer));
+    outer.hide();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
 }
 
 QTEST_MAIN(ProgramDialogTest)
