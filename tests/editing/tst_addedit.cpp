@@ -825,7 +825,7 @@ private slots:
         QTest::keyClick(target, Qt::Key(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
         // animateClick() presses the button at once and lets it go a moment later.
         if (button == QLatin1String("detailsButton"))
-            QTRY_COMPARE(dialog.height(), 615);
+            QTRY_COMPARE(dialog.height(), PersonDialog::kFullHeight);
         else
             QTRY_VERIFY(!dialog.isVisible());
         QCOMPARE(main.book().store().recordCount(), button == QLatin1String("saveButton") ? 1 : 0);
