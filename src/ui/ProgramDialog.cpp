@@ -136,15 +136,16 @@ void ProgramDialog::hideEvent(QHideEvent *event)
 {
     const bool hadKeyboard = isActiveWindow();
     QDialog::hideEvent(event);
-    if (event->spontaneous() || !hadKeyboard)
-        return;
-    // The keyboard goes back to the window the dialog was opened over (or to the dialog still
-    // open above it), as a keyboard user expects: not every window manager gives it back when
-    // a dialog closes over another one that just closed.
+    if (!event->spontaneous() && hadKeyboard)
+        returnKeyboard(this);
+}
+
+void returnKeyboard(QWidget *closing)
+{
     QWidget *next = QApplication::activeModalWidget();
-    if (!next && parentWidget())
-        next = parentWidget()->window();
-    if (next && next != this && next->isVisible())
+    if (!next && closing->parentWidget())
+        next = closing->parentWidget()->window();
+    if (next && next != closing && next->isVisible())
         next->activateWindow();
 }
 

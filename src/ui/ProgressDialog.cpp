@@ -2,10 +2,12 @@
 
 #include "ui/Accessible.h"
 #include "ui/FlatControls.h"
+#include "ui/ProgramDialog.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QHBoxLayout>
+#include <QHideEvent>
 #include <QLabel>
 #include <QPixmap>
 #include <QShowEvent>
@@ -107,6 +109,14 @@ void ProgressDialog::tick()
         throw;
     }
     close();
+}
+
+void ProgressDialog::hideEvent(QHideEvent *event)
+{
+    const bool hadKeyboard = isActiveWindow();
+    QDialog::hideEvent(event);
+    if (!event->spontaneous() && hadKeyboard)
+        returnKeyboard(this);
 }
 
 void ProgressDialog::closeEvent(QCloseEvent *event)

@@ -5,6 +5,7 @@
 #include <QDialog>
 
 class QCloseEvent;
+class QHideEvent;
 class QPixmap;
 class QShowEvent;
 class QTimer;
@@ -60,6 +61,8 @@ protected:
 
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    // Gives the keyboard back to the dialog or window below, as the program's dialogs do.
+    void hideEvent(QHideEvent *event) override;
 
 signals:
     // At the first tick after doWork() returned, just before the window closes: the opener
