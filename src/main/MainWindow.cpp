@@ -970,7 +970,7 @@ void MainWindow::announceSuggestions(const QStringList &entries)
 
 void MainWindow::hideInTray()
 {
-    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+    if (!ui::TrayNotice::isTrayAvailable()) {
         // No notification area on this desktop: minimizing is the nearest thing.
         showMinimized();
         return;
