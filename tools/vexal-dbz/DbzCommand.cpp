@@ -77,9 +77,6 @@ bool keepPieceBeforeWriting(const QString &book, QIODevice *err)
     return true;
 }
 
-// Takes the lock of the book `file` for a writer, waiting a short time for its holder (the
-// program, or another writer) to let go. False, with the refusal said and `*exitCode` set,
-// when it stays held or cannot be taken: the book is then left as it is.
 // Who holds a book's lock, as the companion says it.
 QString holderText(const store::LockHolder &holder)
 {
@@ -91,6 +88,9 @@ QString holderText(const store::LockHolder &holder)
     return QStringLiteral("%1(프로세스 %2, 호스트 %3)").arg(name).arg(holder.pid).arg(holder.host);
 }
 
+// Takes the lock of the book `file` for a writer, waiting a short time for its holder (the
+// program, or another writer) to let go. False, with the refusal said and `*exitCode` set,
+// when it stays held or cannot be taken: the book is then left as it is.
 bool lockBook(store::BookLock &lock, const QString &file, QIODevice *err, int *exitCode)
 {
     switch (lock.take(std::chrono::milliseconds(kLockWaitMilliseconds))) {
