@@ -206,20 +206,15 @@ bool numberColumn(const Column &c, quint16 *out)
     return true;
 }
 
-// The rows gathered from all files, with their names numbered as they come. A file's names
-// are looked up by their bytes in that file first, so that each distinct name of a file is
-// converted from CP949 only once.
-class TableBuilder {
+// The names of a run of lines, numbered as they come: a name is looked up by its bytes in the
+// file, so that each distinct name of the run is converted from CP949 only once. Number 0 is
+// the empty name.
+class PartNames {
 public:
-    TableBuilder() { globalId(QByteArray()); }
-
-    // Names of the next file, in its encoding; `text` must live until the next call.
-    void beginFile(bool cp949)
+    explicit PartNames(bool cp949) : m_cp949(cp949)
     {
-        m_cp949 = cp949;
-        m_slots.clear();
-        m_localCount = 0;
-        m_last.fill(Last());
+        m_names.emplace_back();
+        m_eupMyeon.push_back(false);
     }
 
     QString decoded(const Column &c) const
@@ -242,21 +237,33 @@ public:
         return n;
     }
 
+    bool isEupMyeon(quint32 id) const { return m_eupMyeon[id]; }
+
+    // The names in UTF-8, by their numbers; the look-ups into the file's bytes are forgotten.
+    std::vector<QByteArray> takeNames()
+    {
+        m_slots = {};
+        m_last.fill(Last());
+        return std::move(m_names);
+    }
+
 private:
-    // The file's names by their bytes: open addressing in a table of twice as many slots.
+    // The names by their bytes: open addressing in a table of twice as many slots.
     quint32 lookUp(const Column &c)
     {
         const quint64 hash = hashOf(c);
-        if (m_slots.empty() || m_localCount * 2 >= m_slots.size())
+        if (m_slots.empty() || m_names.size() * 2 >= m_slots.size())
             grow();
         const size_t mask = m_slots.size() - 1;
         for (size_t i = static_cast<size_t>(hash) & mask;; i = (i + 1) & mask) {
             Slot &slot = m_slots[i];
             if (!slot.at) {
                 const QByteArray bytes(c.at, c.size);
-                slot = {c.at, c.size, globalId(m_cp949 ? text::utf8FromCp949(bytes) : bytes), hash};
-                ++m_localCount;
-                return slot.id;
+                const quint32 n = static_cast<quint32>(m_names.size());
+                m_names.push_back(m_cp949 ? text::utf8FromCp949(bytes) : bytes);
+                m_eupMyeon.push_back(endsWithAny(m_names.back(), {"읍", "면"}));
+                slot = {c.at, c.size, n, hash};
+                return n;
             }
             if (slot.hash == hash && slot.size == c.size
                 && std::memcmp(slot.at, c.at, static_cast<size_t>(c.size)) == 0)
@@ -287,44 +294,6 @@ private:
         }
     }
 
-public:
-    bool isEupMyeon(quint32 id) const { return m_eupMyeon[id]; }
-
-    void add(const RoadAddressRow &r) { m_rows.push_back(r); }
-    void reserveRows(size_t rows) { m_rows.reserve(rows); }
-
-    // Takes the rows of another builder, its names numbered as this one numbers them.
-    void absorb(TableBuilder &&other)
-    {
-        std::vector<quint32> ids(other.m_names.size());
-        for (size_t i = 0; i < ids.size(); ++i)
-            ids[i] = globalId(other.m_names[i]);
-        for (RoadAddressRow r : other.m_rows) {
-            for (quint32 *f : {&r.sido, &r.sigungu, &r.eupmyeon, &r.dong, &r.ri, &r.road, &r.building})
-                *f = ids[*f];
-            m_rows.push_back(r);
-        }
-        other = TableBuilder();
-    }
-    qint64 rowCount() const { return static_cast<qint64>(m_rows.size()); }
-
-    // Writes the table to `file`, part after part: the names in byte order, the rows sorted
-    // and without repeats. Gives the number of rows written in `rowCount`.
-    io::Status build(io::AtomicFile &file, quint32 *rowCount);
-
-private:
-    quint32 globalId(const QByteArray &name)
-    {
-        const auto it = m_ids.constFind(name);
-        if (it != m_ids.constEnd())
-            return it.value();
-        const quint32 n = static_cast<quint32>(m_names.size());
-        m_ids.insert(name, n);
-        m_names.push_back(name);
-        m_eupMyeon.push_back(endsWithAny(name, {"읍", "면"}));
-        return n;
-    }
-
     struct Last {
         const char *at = nullptr;
         int size = -1;
@@ -339,15 +308,12 @@ private:
         quint64 hash = 0;
     };
     std::vector<Slot> m_slots;
-    size_t m_localCount = 0;
-    QHash<QByteArray, quint32> m_ids;
     std::vector<QByteArray> m_names;
     std::vector<bool> m_eupMyeon;
-    std::vector<RoadAddressRow> m_rows;
 };
 
 // One line made into a row; false with `problem` said when it is a bad row.
-bool parseLine(const Column *v, int count, const AddressColumns &c, TableBuilder &names, RoadAddressRow *row,
+bool parseLine(const Column *v, int count, const AddressColumns &c, PartNames &names, RoadAddressRow *row,
                QString *problem)
 {
     if (count != c.count) {
@@ -441,52 +407,28 @@ private:
     qint64 m_written = 0;
 };
 
-// Sorts on four threads for a large vector: four parts each sorted, then merged. The order is
-// the one std::sort gives wherever no two items are equal.
-template <typename T, typename Less> void parallelSort(std::vector<T> &items, Less less)
+// The order of the table's rows: province, district, road, ground, building number, then town
+// and lot number. Every field takes part, so only rows alike in every byte are equal.
+auto rowKey(const RoadAddressRow &r)
 {
-    if (items.size() < 100000) {
-        std::sort(items.begin(), items.end(), less);
-        return;
-    }
-    const auto at = [&items](size_t part) {
-        return items.begin() + static_cast<std::ptrdiff_t>(items.size() * part / 4);
-    };
-    std::vector<std::thread> sorting;
-    for (size_t part = 0; part < 4; ++part)
-        sorting.emplace_back([&, part] { std::sort(at(part), at(part + 1), less); });
-    for (std::thread &t : sorting)
-        t.join();
-    std::thread firstHalf([&] { std::inplace_merge(at(0), at(1), at(2), less); });
-    std::inplace_merge(at(2), at(3), at(4), less);
-    firstHalf.join();
-    std::inplace_merge(at(0), at(2), at(4), less);
+    return std::make_tuple(r.sido, r.sigungu, r.road, r.underground(), r.buildingMain, r.buildingSub, r.eupmyeon,
+                           r.dong, r.ri, r.lotMain, r.lotSub, r.mountain(), r.building, r.code());
 }
 
-io::Status TableBuilder::build(io::AtomicFile &file, quint32 *rowCount)
+bool rowBefore(const RoadAddressRow &a, const RoadAddressRow &b)
 {
-    // Names in byte order (Hangul in the order of the alphabet); the empty name stays first.
-    std::vector<quint32> order(m_names.size());
-    std::iota(order.begin(), order.end(), 0u);
-    parallelSort(order, [this](quint32 a, quint32 b) { return m_names[a] < m_names[b]; });
-    std::vector<quint32> rank(m_names.size());
-    for (quint32 i = 0; i < order.size(); ++i)
-        rank[order[i]] = i;
-    for (RoadAddressRow &r : m_rows) {
-        for (quint32 *f : {&r.sido, &r.sigungu, &r.eupmyeon, &r.dong, &r.ri, &r.road, &r.building})
-            *f = rank[*f];
-    }
-    const auto key = [](const RoadAddressRow &r) {
-        return std::make_tuple(r.sido, r.sigungu, r.road, r.underground(), r.buildingMain, r.buildingSub,
-                               r.eupmyeon, r.dong, r.ri, r.lotMain, r.lotSub, r.mountain(), r.building,
-                               r.code());
-    };
+    return rowKey(a) < rowKey(b);
+}
+
+// Sorts rows whose names are numbered in byte order, below `nameCount`.
+void sortRows(std::vector<RoadAddressRow> &rows, size_t nameCount)
+{
     // The leading parts of the order packed into one number, so that most comparisons are one:
     // the province, district and road numbered densely among their kind, the ground and the
     // building number. Rows alike in all of them are ordered by the whole key.
-    const auto denseOf = [this](quint32 RoadAddressRow::*field) {
-        std::vector<quint32> dense(m_names.size(), 0);
-        for (const RoadAddressRow &r : m_rows)
+    const auto denseOf = [&rows, nameCount](quint32 RoadAddressRow::*field) {
+        std::vector<quint32> dense(nameCount, 0);
+        for (const RoadAddressRow &r : rows)
             dense[r.*field] = 1;
         quint32 next = 0;
         for (quint32 &d : dense)
@@ -496,52 +438,52 @@ io::Status TableBuilder::build(io::AtomicFile &file, quint32 *rowCount)
     const auto [sidoRank, sidos] = denseOf(&RoadAddressRow::sido);
     const auto [sigunguRank, sigungus] = denseOf(&RoadAddressRow::sigungu);
     const auto [roadRank, roads] = denseOf(&RoadAddressRow::road);
-    if (sidos <= (1u << 6) && sigungus <= (1u << 12) && roads <= (1u << 22)) {
-        struct Keyed {
-            quint64 lead;
-            quint32 index;
-        };
-        std::vector<Keyed> keyed(m_rows.size());
-        for (quint32 i = 0; i < m_rows.size(); ++i) {
-            const RoadAddressRow &r = m_rows[i];
-            keyed[i] = {(quint64(sidoRank[r.sido]) << 58) | (quint64(sigunguRank[r.sigungu]) << 46)
-                            | (quint64(roadRank[r.road]) << 24) | (quint64(r.underground()) << 23)
-                            | (quint64(r.buildingMain) << 7),
-                        i};
-        }
-        parallelSort(keyed, [&](const Keyed &a, const Keyed &b) {
-            if (a.lead != b.lead)
-                return a.lead < b.lead;
-            return key(m_rows[a.index]) < key(m_rows[b.index]);
-        });
-        std::vector<RoadAddressRow> sorted;
-        sorted.reserve(m_rows.size());
-        for (const Keyed &k : keyed)
-            sorted.push_back(m_rows[k.index]);
-        m_rows = std::move(sorted);
-    } else {
-        std::sort(m_rows.begin(), m_rows.end(),
-                  [&key](const RoadAddressRow &a, const RoadAddressRow &b) { return key(a) < key(b); });
+    if (sidos > (1u << 6) || sigungus > (1u << 12) || roads > (1u << 22)) {
+        std::sort(rows.begin(), rows.end(), rowBefore);
+        return;
     }
-    m_rows.erase(std::unique(m_rows.begin(), m_rows.end(),
-                             [](const RoadAddressRow &a, const RoadAddressRow &b) {
-                                 return std::memcmp(&a, &b, sizeof a) == 0;
-                             }),
-                 m_rows.end());
+    struct Keyed {
+        quint64 lead;
+        quint32 index;
+    };
+    std::vector<Keyed> keyed(rows.size());
+    for (quint32 i = 0; i < rows.size(); ++i) {
+        const RoadAddressRow &r = rows[i];
+        keyed[i] = {(quint64(sidoRank[r.sido]) << 58) | (quint64(sigunguRank[r.sigungu]) << 46)
+                        | (quint64(roadRank[r.road]) << 24) | (quint64(r.underground()) << 23)
+                        | (quint64(r.buildingMain) << 7),
+                    i};
+    }
+    std::sort(keyed.begin(), keyed.end(), [&rows](const Keyed &a, const Keyed &b) {
+        if (a.lead != b.lead)
+            return a.lead < b.lead;
+        return rowBefore(rows[a.index], rows[b.index]);
+    });
+    std::vector<RoadAddressRow> sorted;
+    sorted.reserve(rows.size());
+    for (const Keyed &k : keyed)
+        sorted.push_back(rows[k.index]);
+    rows = std::move(sorted);
+}
 
+// Writes the table to `file`, part after part, from its names in byte order and its rows
+// sorted and each once.
+io::Status writeTable(io::AtomicFile &file, const std::vector<QByteArray> &names,
+                      const std::vector<RoadAddressRow> &rows)
+{
     // The rows by code, and by their place among rows of the same code, made meanwhile.
-    std::vector<quint32> byCode(m_rows.size());
-    const auto makeCodeOrder = [this, &byCode] {
-        std::vector<quint64> codeKeys(m_rows.size());
-        for (quint32 i = 0; i < m_rows.size(); ++i)
-            codeKeys[i] = (quint64(m_rows[i].code()) << 32) | i;
+    std::vector<quint32> byCode(rows.size());
+    const auto makeCodeOrder = [&rows, &byCode] {
+        std::vector<quint64> codeKeys(rows.size());
+        for (quint32 i = 0; i < rows.size(); ++i)
+            codeKeys[i] = (quint64(rows[i].code()) << 32) | i;
         std::sort(codeKeys.begin(), codeKeys.end());
         for (size_t i = 0; i < codeKeys.size(); ++i)
             byCode[i] = static_cast<quint32>(codeKeys[i]);
     };
     // A small table is made on this thread alone.
     std::thread coding;
-    if (m_rows.size() < 100000)
+    if (rows.size() < 100000)
         makeCodeOrder();
     else
         coding = std::thread(makeCodeOrder);
@@ -549,10 +491,10 @@ io::Status TableBuilder::build(io::AtomicFile &file, quint32 *rowCount)
     // Each name's rows, as ranges of neighbouring rows, all names' ranges in one array: a
     // first pass counts them, a second puts them in place. `lastEnd` is where the last range
     // of each name ends (0: none yet).
-    const size_t nameCount = m_names.size();
+    const size_t nameCount = names.size();
     std::vector<quint32> lastEnd(nameCount, 0), rangeCount(nameCount, 0), nameRows(nameCount, 0);
-    for (quint32 i = 0; i < m_rows.size(); ++i) {
-        const RoadAddressRow &r = m_rows[i];
+    for (quint32 i = 0; i < rows.size(); ++i) {
+        const RoadAddressRow &r = rows[i];
         for (quint32 name : {r.sido, r.sigungu, r.eupmyeon, r.dong, r.ri, r.road, r.building}) {
             if (name == 0 || lastEnd[name] == i + 1)
                 continue; // no name, or this row is in already (two fields of one name)
@@ -568,8 +510,8 @@ io::Status TableBuilder::build(io::AtomicFile &file, quint32 *rowCount)
     std::vector<RowRange> postings(postingStarts[nameCount]);
     std::vector<quint32> cursor(postingStarts.begin(), postingStarts.end() - 1);
     std::fill(lastEnd.begin(), lastEnd.end(), 0);
-    for (quint32 i = 0; i < m_rows.size(); ++i) {
-        const RoadAddressRow &r = m_rows[i];
+    for (quint32 i = 0; i < rows.size(); ++i) {
+        const RoadAddressRow &r = rows[i];
         for (quint32 name : {r.sido, r.sigungu, r.eupmyeon, r.dong, r.ri, r.road, r.building}) {
             if (name == 0 || lastEnd[name] == i + 1)
                 continue;
@@ -584,14 +526,14 @@ io::Status TableBuilder::build(io::AtomicFile &file, quint32 *rowCount)
     // The names' text in the order of their bytes, and where each begins.
     QByteArray namesText;
     qsizetype textSize = 0;
-    for (const QByteArray &name : m_names)
+    for (const QByteArray &name : names)
         textSize += name.size() + 1;
     namesText.reserve(textSize);
     std::vector<quint32> nameStarts;
-    nameStarts.reserve(m_names.size() + 1);
-    for (quint32 n : order) {
+    nameStarts.reserve(names.size() + 1);
+    for (const QByteArray &name : names) {
         nameStarts.push_back(static_cast<quint32>(namesText.size()));
-        namesText.append(m_names[n]);
+        namesText.append(name);
         namesText.append('\n');
     }
     nameStarts.push_back(static_cast<quint32>(namesText.size()));
@@ -600,8 +542,8 @@ io::Status TableBuilder::build(io::AtomicFile &file, quint32 *rowCount)
     // follow it straight to the file, never gathered in memory.
     RoadAddressHeader head{};
     std::memcpy(head.magic, kRoadAddressMagic, 8);
-    head.rowCount = static_cast<quint32>(m_rows.size());
-    head.nameCount = static_cast<quint32>(m_names.size());
+    head.rowCount = static_cast<quint32>(rows.size());
+    head.nameCount = static_cast<quint32>(names.size());
     head.namesText = sizeof head;
     head.namesTextSize = static_cast<quint64>(namesText.size());
     head.nameStarts = paddedTo8(head.namesText + head.namesTextSize);
@@ -609,7 +551,7 @@ io::Status TableBuilder::build(io::AtomicFile &file, quint32 *rowCount)
     head.nameRows = paddedTo8(head.postingStarts + byteSize(postingStarts));
     head.postings = paddedTo8(head.nameRows + byteSize(nameRows));
     head.rows = paddedTo8(head.postings + byteSize(postings));
-    head.codeOrder = paddedTo8(head.rows + byteSize(m_rows));
+    head.codeOrder = paddedTo8(head.rows + byteSize(rows));
 
     TableWriter out(file);
     out.write(reinterpret_cast<const char *>(&head), sizeof head);
@@ -618,10 +560,9 @@ io::Status TableBuilder::build(io::AtomicFile &file, quint32 *rowCount)
     out.write(postingStarts);
     out.write(nameRows);
     out.write(postings);
-    out.write(m_rows);
+    out.write(rows);
     if (coding.joinable())
         coding.join();
-    *rowCount = head.rowCount;
     return out.write(byCode);
 }
 
@@ -753,10 +694,11 @@ io::Status readSource(const Source &source, QByteArray *bytes, const std::functi
 
 namespace {
 
-// The rows of a run of lines of one file, with the names numbered in a builder of its own,
-// its bad rows by their line in the file.
+// The rows of a run of lines of one file, sorted, with the names they hold, and its bad rows
+// by their line in the file.
 struct FilePart {
-    TableBuilder rows;
+    std::vector<QByteArray> names;    // in byte order, each once, the empty name first
+    std::vector<RoadAddressRow> rows; // their names numbered by their place in `names`
     std::vector<std::pair<qint64, QString>> bad;
 };
 
@@ -765,7 +707,6 @@ struct FileRows {
     io::Status status = io::Status::success();
     bool cancelled = false;
     std::vector<FilePart> parts;
-    bool ready = false; // read and split (under the import's lock)
 };
 
 // Where the line starting at `at` ends (before any CR), and where the next begins.
@@ -784,12 +725,23 @@ bool isBlank(const char *line, const char *lineEnd)
     return std::all_of(line, lineEnd, [](char ch) { return ch == ' ' || ch == '\t'; });
 }
 
-// Makes rows of the lines [at, end), the first of which is line `lineNumber` + 1 of the file.
+// Gives every name of the rows its number in `place`.
+void renumber(std::vector<RoadAddressRow> &rows, const std::vector<quint32> &place)
+{
+    for (RoadAddressRow &r : rows) {
+        for (quint32 *f : {&r.sido, &r.sigungu, &r.eupmyeon, &r.dong, &r.ri, &r.road, &r.building})
+            *f = place[*f];
+    }
+}
+
+// Makes rows of the lines [at, end), the first of which is line `lineNumber` + 1 of the file,
+// and sorts them and their names.
 void parseLines(const char *at, const char *end, qint64 lineNumber, bool cp949, const AddressColumns &columns,
                 FilePart *part)
 {
-    TableBuilder &builder = part->rows;
-    builder.beginFile(cp949);
+    PartNames names(cp949);
+    std::vector<RoadAddressRow> rows;
+    rows.reserve(static_cast<size_t>((end - at) / 100));
     Column columnsOfLine[kMaxColumns];
     while (at < end) {
         const char *line = at;
@@ -800,21 +752,33 @@ void parseLines(const char *at, const char *end, qint64 lineNumber, bool cp949, 
         const int count = splitLine(line, lineEnd, columnsOfLine);
         RoadAddressRow row;
         QString problem;
-        if (!parseLine(columnsOfLine, count, columns, builder, &row, &problem)) {
+        if (!parseLine(columnsOfLine, count, columns, names, &row, &problem)) {
             part->bad.emplace_back(lineNumber, problem);
             continue;
         }
-        builder.add(row);
+        rows.push_back(row);
     }
-    builder.beginFile(cp949); // its look-ups point into the bytes, which go after this
+    // The names in byte order (Hangul in the order of the alphabet), the rows numbered by it.
+    std::vector<QByteArray> found = names.takeNames();
+    std::vector<quint32> order(found.size());
+    std::iota(order.begin(), order.end(), 0u);
+    std::sort(order.begin(), order.end(), [&found](quint32 a, quint32 b) { return found[a] < found[b]; });
+    std::vector<quint32> place(found.size());
+    for (quint32 n : order) {
+        if (part->names.empty() || part->names.back() != found[n])
+            part->names.push_back(std::move(found[n]));
+        place[n] = static_cast<quint32>(part->names.size() - 1);
+    }
+    renumber(rows, place);
+    sortRows(rows, part->names.size());
+    part->rows = std::move(rows);
 }
 
-// A file this large is split on several threads when it is read alone.
+// A large file is made into rows in parts of at least this size, each on a thread of its own.
 constexpr qint64 kPartBytes = 8 << 20;
-constexpr int kMostParts = 4;
+constexpr int kMostParts = 8;
 
-void readFileRows(const Source &source, FileRows *out, const std::function<bool(qint64)> &onBlock,
-                  int mostParts)
+void readFileRows(const Source &source, FileRows *out, const std::function<bool(qint64)> &onBlock)
 {
     QByteArray bytes;
     out->status = readSource(source, &bytes, onBlock, &out->cancelled);
@@ -853,7 +817,7 @@ void readFileRows(const Source &source, FileRows *out, const std::function<bool(
         return;
     // The lines cut into parts at line breaks, each part's first line number counted.
     const int partCount =
-        static_cast<int>(std::clamp<qint64>((end - at) / kPartBytes, 1, std::max(1, mostParts)));
+        static_cast<int>(std::clamp<qint64>((end - at) / kPartBytes, 1, kMostParts));
     std::vector<const char *> starts{at};
     for (int k = 1; k < partCount; ++k) {
         const char *cut = at + (end - at) * k / partCount;
@@ -880,6 +844,165 @@ void readFileRows(const Source &source, FileRows *out, const std::function<bool(
 // Files read at once, each on a thread of its own.
 constexpr unsigned kReadingThreads = 4;
 
+// Threads for the work after the reading.
+unsigned workingThreads()
+{
+    return std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+}
+
+// Runs `work(i)` for every i below `count`, on up to `threads` threads, this one among them.
+template <typename Work> void forEachOnThreads(size_t count, unsigned threads, const Work &work)
+{
+    std::atomic<size_t> next{0};
+    const auto run = [&] {
+        for (size_t i; (i = next++) < count;)
+            work(i);
+    };
+    std::vector<std::thread> helpers;
+    for (size_t t = 1; t < std::min<size_t>(threads, count); ++t)
+        helpers.emplace_back(run);
+    run();
+    for (std::thread &t : helpers)
+        t.join();
+}
+
+// The names of all parts in byte order, each once; `places[p][k]` is where name k of part p
+// went.
+std::vector<QByteArray> mergeNames(const std::vector<FilePart *> &parts, std::vector<std::vector<quint32>> *places)
+{
+    std::vector<QByteArray> merged;
+    places->resize(parts.size());
+    std::vector<size_t> at(parts.size(), 0);
+    std::vector<size_t> heap; // the parts with names left, the one of the least next name on top
+    for (size_t p = 0; p < parts.size(); ++p) {
+        (*places)[p].resize(parts[p]->names.size());
+        if (!parts[p]->names.empty())
+            heap.push_back(p);
+    }
+    const auto later = [&](size_t a, size_t b) { return parts[b]->names[at[b]] < parts[a]->names[at[a]]; };
+    std::make_heap(heap.begin(), heap.end(), later);
+    while (!heap.empty()) {
+        std::pop_heap(heap.begin(), heap.end(), later);
+        const size_t p = heap.back();
+        const QByteArray &name = parts[p]->names[at[p]];
+        if (merged.empty() || merged.back() != name)
+            merged.push_back(name);
+        (*places)[p][at[p]] = static_cast<quint32>(merged.size() - 1);
+        if (++at[p] < parts[p]->names.size())
+            std::push_heap(heap.begin(), heap.end(), later);
+        else
+            heap.pop_back();
+    }
+    return merged;
+}
+
+// Merges runs of sorted rows into one sorted run. Many rows are merged on several threads:
+// the runs are cut before rows taken from the longest one, and each piece is merged apart.
+std::vector<RoadAddressRow> mergeRows(const std::vector<const std::vector<RoadAddressRow> *> &runs)
+{
+    size_t total = 0, longest = 0;
+    for (size_t k = 0; k < runs.size(); ++k) {
+        total += runs[k]->size();
+        if (runs[k]->size() > runs[longest]->size())
+            longest = k;
+    }
+    std::vector<RoadAddressRow> merged(total);
+    if (total == 0)
+        return merged;
+    const size_t pieces = total < 100000 ? 1 : workingThreads();
+    std::vector<std::vector<size_t>> cuts(runs.size(), std::vector<size_t>(pieces + 1));
+    std::vector<size_t> starts(pieces + 1, 0); // where each piece goes
+    for (size_t k = 0; k < runs.size(); ++k) {
+        const std::vector<RoadAddressRow> &run = *runs[k];
+        cuts[k][pieces] = run.size();
+        for (size_t t = 1; t < pieces; ++t) {
+            const RoadAddressRow &cut = (*runs[longest])[runs[longest]->size() * t / pieces];
+            cuts[k][t] = static_cast<size_t>(std::lower_bound(run.begin(), run.end(), cut, rowBefore) - run.begin());
+        }
+        for (size_t t = 0; t < pieces; ++t)
+            starts[t + 1] += cuts[k][t + 1] - cuts[k][t];
+    }
+    for (size_t t = 0; t < pieces; ++t)
+        starts[t + 1] += starts[t];
+    forEachOnThreads(pieces, static_cast<unsigned>(pieces), [&](size_t t) {
+        std::vector<size_t> at(runs.size()), heap; // the runs with rows left, the least on top
+        for (size_t k = 0; k < runs.size(); ++k) {
+            at[k] = cuts[k][t];
+            if (at[k] < cuts[k][t + 1])
+                heap.push_back(k);
+        }
+        const auto later = [&](size_t a, size_t b) { return rowBefore((*runs[b])[at[b]], (*runs[a])[at[a]]); };
+        std::make_heap(heap.begin(), heap.end(), later);
+        RoadAddressRow *out = merged.data() + starts[t];
+        while (!heap.empty()) {
+            std::pop_heap(heap.begin(), heap.end(), later);
+            const size_t k = heap.back();
+            const std::vector<RoadAddressRow> &run = *runs[k];
+            const size_t end = cuts[k][t + 1];
+            if (heap.size() == 1) {
+                std::copy(run.begin() + static_cast<std::ptrdiff_t>(at[k]),
+                          run.begin() + static_cast<std::ptrdiff_t>(end), out);
+                break;
+            }
+            // The run's rows up to the next row of another run, taken at once.
+            const RoadAddressRow &next = (*runs[heap.front()])[at[heap.front()]];
+            do
+                *out++ = run[at[k]++];
+            while (at[k] < end && !rowBefore(next, run[at[k]]));
+            if (at[k] < end)
+                std::push_heap(heap.begin(), heap.end(), later);
+            else
+                heap.pop_back();
+        }
+    });
+    return merged;
+}
+
+// Reads the files and makes them into rows on a few threads, the largest first, since it takes
+// longest. Meanwhile this thread calls `tell` every tenth of a second; `done` counts the bytes
+// read, and `cancel` stops the reading.
+void readOnThreads(const std::vector<Source> &sources, std::vector<FileRows> *files,
+                   const std::function<void()> &tell, std::atomic<qint64> *done, std::atomic<bool> *cancel)
+{
+    std::vector<size_t> queue(sources.size());
+    std::iota(queue.begin(), queue.end(), 0u);
+    std::stable_sort(queue.begin(), queue.end(),
+                     [&sources](size_t a, size_t b) { return sources[a].size > sources[b].size; });
+    std::atomic<size_t> next{0};
+    std::mutex lock;
+    std::condition_variable finished;
+    size_t running = std::min<size_t>(
+        std::max(1u, std::min(kReadingThreads, std::thread::hardware_concurrency())), sources.size());
+    const auto work = [&] {
+        for (size_t k; (k = next++) < queue.size();) {
+            FileRows &file = (*files)[queue[k]];
+            readFileRows(sources[queue[k]], &file, [&](qint64 n) {
+                *done += n;
+                return !cancel->load();
+            });
+            if (!file.status)
+                *cancel = true; // the import fails anyway
+        }
+        const std::lock_guard<std::mutex> hold(lock);
+        --running;
+        finished.notify_all();
+    };
+    std::vector<std::thread> threads;
+    for (size_t t = 0; t < running; ++t)
+        threads.emplace_back(work);
+    {
+        std::unique_lock<std::mutex> hold(lock);
+        while (running > 0) {
+            finished.wait_for(hold, std::chrono::milliseconds(100));
+            hold.unlock();
+            tell();
+            hold.lock();
+        }
+    }
+    for (std::thread &t : threads)
+        t.join();
+}
+
 } // namespace
 
 AddressImportResult importRoadAddresses(const QStringList &inputs, const QString &tablePath,
@@ -894,96 +1017,27 @@ AddressImportResult importRoadAddresses(const QStringList &inputs, const QString
     for (const Source &s : sources)
         total += s.size;
 
-    // Several files are read and split on a few threads; this one tells the progress, takes
-    // the cancel, and joins their rows in the order of the files.
     std::vector<FileRows> files(sources.size());
     std::atomic<qint64> done{0};
     std::atomic<bool> cancel{false};
-    std::atomic<size_t> next{0};
-    std::mutex lock;
-    std::condition_variable finished;
-    size_t running = 0;
-    const auto work = [&] {
-        for (size_t i; (i = next++) < sources.size();) {
-            readFileRows(
-                sources[i], &files[i],
-                [&](qint64 n) {
-                    done += n;
-                    return !cancel.load();
-                },
-                1);
-            if (!files[i].status)
-                cancel = true; // the import fails anyway
-            const std::lock_guard<std::mutex> hold(lock);
-            files[i].ready = true;
-            finished.notify_all();
-        }
-        const std::lock_guard<std::mutex> hold(lock);
-        --running;
-        finished.notify_all();
-    };
-    // The rows of the files in their order, each taken as soon as it and those before it are
-    // read (bad rows said, names numbered as the table numbers them).
-    TableBuilder builder;
-    builder.reserveRows(static_cast<size_t>(total / 100));
-    size_t absorbed = 0;
-    const auto absorbFile = [&](FileRows &file, size_t i) {
-        if (!file.status || cancel)
-            return;
-        for (FilePart &part : file.parts) {
-            for (const auto &[line, problem] : part.bad) {
-                ++result.skipped;
-                if (onBadRow)
-                    onBadRow(sources[i].label, line, problem);
-            }
-            builder.absorb(std::move(part.rows));
-        }
-    };
     if (sources.size() == 1) {
-        // One file: read here, telling the progress as it goes.
-        readFileRows(
-            sources.front(), &files.front(),
-            [&](qint64 n) {
-                done += n;
-                if (onProgress && !onProgress(qMin(done.load(), total), total))
-                    cancel = true;
-                return !cancel.load();
-            },
-            kMostParts);
+        // One file is read on this thread, which tells the progress as it goes; every call on
+        // the files is then the caller's, as the crash and fault tests count them.
+        readFileRows(sources.front(), &files.front(), [&](qint64 n) {
+            done += n;
+            if (onProgress && !onProgress(qMin(done.load(), total), total))
+                cancel = true;
+            return !cancel.load();
+        });
     } else {
-        std::vector<std::thread> threads;
-        running = std::min<size_t>(
-            std::max(1u, std::min(kReadingThreads, std::thread::hardware_concurrency())), sources.size());
-        for (size_t t = 0; t < running; ++t)
-            threads.emplace_back(work);
-        {
-            std::unique_lock<std::mutex> hold(lock);
-            while (running > 0 || absorbed < files.size()) {
-                if (absorbed < files.size() && files[absorbed].ready) {
-                    hold.unlock();
-                    absorbFile(files[absorbed], absorbed);
-                    ++absorbed;
-                    hold.lock();
-                    continue;
-                }
-                if (running == 0)
-                    break; // cannot happen: every file is ready once the threads are done
-                finished.wait_for(hold, std::chrono::milliseconds(100));
-                if (onProgress && !cancel) {
-                    hold.unlock();
-                    if (!onProgress(qMin(done.load(), total), total))
-                        cancel = true;
-                    hold.lock();
-                }
-            }
-        }
-        for (std::thread &t : threads)
-            t.join();
+        readOnThreads(sources, &files, [&] {
+            if (onProgress && !cancel && !onProgress(qMin(done.load(), total), total))
+                cancel = true;
+        }, &done, &cancel);
     }
-
-    for (size_t i = 0; i < files.size(); ++i) {
-        if (!files[i].status) {
-            result.status = files[i].status;
+    for (const FileRows &file : files) {
+        if (!file.status) {
+            result.status = file.status;
             return result;
         }
     }
@@ -991,18 +1045,53 @@ AddressImportResult importRoadAddresses(const QStringList &inputs, const QString
         result.cancelled = true;
         return result;
     }
-    for (; absorbed < files.size(); ++absorbed) // the one file read on this thread
-        absorbFile(files[absorbed], absorbed);
-    if (builder.rowCount() == 0) {
+    // The bad rows in the order of the files and their lines.
+    std::vector<FilePart *> parts;
+    qint64 rowCount = 0;
+    for (size_t i = 0; i < files.size(); ++i) {
+        for (FilePart &part : files[i].parts) {
+            for (const auto &[line, problem] : part.bad) {
+                ++result.skipped;
+                if (onBadRow)
+                    onBadRow(sources[i].label, line, problem);
+            }
+            rowCount += static_cast<qint64>(part.rows.size());
+            parts.push_back(&part);
+        }
+    }
+    if (rowCount == 0) {
         result.status =
             io::Status::failure(QStringLiteral("%1: no usable row").arg(inputs.join(QStringLiteral(", "))));
         return result;
     }
+
+    // The parts' names numbered as the table numbers them, which keeps each part's order,
+    // and their rows merged.
+    std::vector<std::vector<quint32>> places;
+    const std::vector<QByteArray> names = mergeNames(parts, &places);
+    forEachOnThreads(parts.size(), workingThreads(), [&](size_t p) {
+        parts[p]->names = {};
+        renumber(parts[p]->rows, places[p]);
+    });
+    places = {};
+    std::vector<RoadAddressRow> rows;
+    {
+        std::vector<const std::vector<RoadAddressRow> *> runs;
+        for (FilePart *part : parts)
+            runs.push_back(&part->rows);
+        rows = mergeRows(runs);
+    }
+    files = {};
+    rows.erase(std::unique(rows.begin(), rows.end(),
+                           [](const RoadAddressRow &a, const RoadAddressRow &b) {
+                               return std::memcmp(&a, &b, sizeof a) == 0;
+                           }),
+               rows.end());
+
     io::AtomicFile file(tablePath);
     result.status = file.open();
-    quint32 written = 0;
     if (result.status)
-        result.status = builder.build(file, &written);
+        result.status = writeTable(file, names, rows);
     if (!result.status) {
         file.discard();
         return result;
@@ -1014,7 +1103,7 @@ AddressImportResult importRoadAddresses(const QStringList &inputs, const QString
     }
     result.status = file.commit();
     if (result.status)
-        result.written = written;
+        result.written = static_cast<qint64>(rows.size());
     return result;
 }
 
