@@ -411,8 +411,8 @@ private:
 // and lot number. Every field takes part, so only rows alike in every byte are equal.
 auto rowKey(const RoadAddressRow &r)
 {
-    return std::make_tuple(r.sido, r.sigungu, r.road, r.underground(), r.buildingMain, r.buildingSub, r.eupmyeon,
-                           r.dong, r.ri, r.lotMain, r.lotSub, r.mountain(), r.building, r.code());
+    return std::make_tuple(r.sido, r.sigungu, r.road, r.underground(), r.buildingMain, r.buildingSub,
+                           r.eupmyeon, r.dong, r.ri, r.lotMain, r.lotSub, r.mountain(), r.building, r.code());
 }
 
 bool rowBefore(const RoadAddressRow &a, const RoadAddressRow &b)
@@ -466,49 +466,36 @@ void sortRows(std::vector<RoadAddressRow> &rows, size_t nameCount)
     rows = std::move(sorted);
 }
 
-// Writes the table to `file`, part after part, from its names in byte order and its rows
-// sorted and each once.
-io::Status writeTable(io::AtomicFile &file, const std::vector<QByteArray> &names,
-                      const std::vector<RoadAddressRow> &rows)
-{
-    // The rows by code, and by their place among rows of the same code, made meanwhile.
-    std::vector<quint32> byCode(rows.size());
-    const auto makeCodeOrder = [&rows, &byCode] {
-        std::vector<quint64> codeKeys(rows.size());
-        for (quint32 i = 0; i < rows.size(); ++i)
-            codeKeys[i] = (quint64(rows[i].code()) << 32) | i;
-        std::sort(codeKeys.begin(), codeKeys.end());
-        for (size_t i = 0; i < codeKeys.size(); ++i)
-            byCode[i] = static_cast<quint32>(codeKeys[i]);
-    };
-    // A small table is made on this thread alone.
-    std::thread coding;
-    if (rows.size() < 100000)
-        makeCodeOrder();
-    else
-        coding = std::thread(makeCodeOrder);
+// Each name's rows, as ranges of neighbouring rows, all names' ranges in one array.
+struct Postings {
+    std::vector<quint32> starts; // where each name's ranges begin, and where the last ends
+    std::vector<quint32> rows;   // how many rows each name has
+    std::vector<RowRange> ranges;
+};
 
-    // Each name's rows, as ranges of neighbouring rows, all names' ranges in one array: a
-    // first pass counts them, a second puts them in place. `lastEnd` is where the last range
-    // of each name ends (0: none yet).
-    const size_t nameCount = names.size();
-    std::vector<quint32> lastEnd(nameCount, 0), rangeCount(nameCount, 0), nameRows(nameCount, 0);
+Postings postingsOf(const std::vector<RoadAddressRow> &rows, size_t nameCount)
+{
+    // A first pass counts the ranges, a second puts them in place. `lastEnd` is where the last
+    // range of each name ends (0: none yet).
+    Postings p;
+    std::vector<quint32> lastEnd(nameCount, 0), rangeCount(nameCount, 0);
+    p.rows.assign(nameCount, 0);
     for (quint32 i = 0; i < rows.size(); ++i) {
         const RoadAddressRow &r = rows[i];
         for (quint32 name : {r.sido, r.sigungu, r.eupmyeon, r.dong, r.ri, r.road, r.building}) {
             if (name == 0 || lastEnd[name] == i + 1)
                 continue; // no name, or this row is in already (two fields of one name)
-            ++nameRows[name];
+            ++p.rows[name];
             if (lastEnd[name] == 0 || lastEnd[name] != i)
                 ++rangeCount[name];
             lastEnd[name] = i + 1;
         }
     }
-    std::vector<quint32> postingStarts(nameCount + 1, 0);
+    p.starts.assign(nameCount + 1, 0);
     for (size_t n = 0; n < nameCount; ++n)
-        postingStarts[n + 1] = postingStarts[n] + rangeCount[n];
-    std::vector<RowRange> postings(postingStarts[nameCount]);
-    std::vector<quint32> cursor(postingStarts.begin(), postingStarts.end() - 1);
+        p.starts[n + 1] = p.starts[n] + rangeCount[n];
+    p.ranges.resize(p.starts[nameCount]);
+    std::vector<quint32> cursor(p.starts.begin(), p.starts.end() - 1);
     std::fill(lastEnd.begin(), lastEnd.end(), 0);
     for (quint32 i = 0; i < rows.size(); ++i) {
         const RoadAddressRow &r = rows[i];
@@ -516,54 +503,90 @@ io::Status writeTable(io::AtomicFile &file, const std::vector<QByteArray> &names
             if (name == 0 || lastEnd[name] == i + 1)
                 continue;
             if (lastEnd[name] != 0 && lastEnd[name] == i)
-                ++postings[cursor[name] - 1].count;
+                ++p.ranges[cursor[name] - 1].count;
             else
-                postings[cursor[name]++] = {i, 1};
+                p.ranges[cursor[name]++] = {i, 1};
             lastEnd[name] = i + 1;
         }
+    }
+    return p;
+}
+
+// The rows in the order of their codes, rows of one code in table order.
+std::vector<quint32> codeOrderOf(const std::vector<RoadAddressRow> &rows)
+{
+    std::vector<quint64> codeKeys(rows.size());
+    for (quint32 i = 0; i < rows.size(); ++i)
+        codeKeys[i] = (quint64(rows[i].code()) << 32) | i;
+    std::sort(codeKeys.begin(), codeKeys.end());
+    std::vector<quint32> byCode(rows.size());
+    for (size_t i = 0; i < codeKeys.size(); ++i)
+        byCode[i] = static_cast<quint32>(codeKeys[i]);
+    return byCode;
+}
+
+// Writes the table to `file`, part after part, from its names in byte order and its rows
+// sorted and each once. The postings and the code order are made on threads of their own
+// while the names and the rows are written, which is why they come last in the file.
+io::Status writeTable(io::AtomicFile &file, const std::vector<const QByteArray *> &names,
+                      const std::vector<RoadAddressRow> &rows)
+{
+    const bool large = rows.size() >= 100000; // a small table is made on this thread alone
+    Postings postings;
+    std::vector<quint32> byCode;
+    std::thread posting, coding;
+    if (large) {
+        posting = std::thread([&] { postings = postingsOf(rows, names.size()); });
+        coding = std::thread([&] { byCode = codeOrderOf(rows); });
     }
 
     // The names' text in the order of their bytes, and where each begins.
     QByteArray namesText;
     qsizetype textSize = 0;
-    for (const QByteArray &name : names)
-        textSize += name.size() + 1;
+    for (const QByteArray *name : names)
+        textSize += name->size() + 1;
     namesText.reserve(textSize);
     std::vector<quint32> nameStarts;
     nameStarts.reserve(names.size() + 1);
-    for (const QByteArray &name : names) {
+    for (const QByteArray *name : names) {
         nameStarts.push_back(static_cast<quint32>(namesText.size()));
-        namesText.append(name);
+        namesText.append(*name);
         namesText.append('\n');
     }
     nameStarts.push_back(static_cast<quint32>(namesText.size()));
 
-    // Where each part begins is known from the sizes, so the head goes first and the parts
-    // follow it straight to the file, never gathered in memory.
+    // Where each part begins is known from the sizes (the postings' own size is not needed),
+    // so the head goes first and the parts follow it straight to the file.
+    const qint64 nameCount = static_cast<qint64>(names.size());
     RoadAddressHeader head{};
     std::memcpy(head.magic, kRoadAddressMagic, 8);
     head.rowCount = static_cast<quint32>(rows.size());
-    head.nameCount = static_cast<quint32>(names.size());
+    head.nameCount = static_cast<quint32>(nameCount);
     head.namesText = sizeof head;
     head.namesTextSize = static_cast<quint64>(namesText.size());
     head.nameStarts = paddedTo8(head.namesText + head.namesTextSize);
-    head.postingStarts = paddedTo8(head.nameStarts + byteSize(nameStarts));
-    head.nameRows = paddedTo8(head.postingStarts + byteSize(postingStarts));
-    head.postings = paddedTo8(head.nameRows + byteSize(nameRows));
-    head.rows = paddedTo8(head.postings + byteSize(postings));
+    head.rows = paddedTo8(head.nameStarts + byteSize(nameStarts));
     head.codeOrder = paddedTo8(head.rows + byteSize(rows));
+    head.postingStarts = paddedTo8(head.codeOrder + static_cast<qint64>(rows.size() * sizeof(quint32)));
+    head.nameRows = paddedTo8(head.postingStarts + (nameCount + 1) * qint64(sizeof(quint32)));
+    head.postings = paddedTo8(head.nameRows + nameCount * qint64(sizeof(quint32)));
 
     TableWriter out(file);
     out.write(reinterpret_cast<const char *>(&head), sizeof head);
     out.write(namesText.constData(), namesText.size());
     out.write(nameStarts);
-    out.write(postingStarts);
-    out.write(nameRows);
-    out.write(postings);
     out.write(rows);
-    if (coding.joinable())
+    if (large) {
         coding.join();
-    return out.write(byCode);
+        posting.join();
+    } else {
+        postings = postingsOf(rows, names.size());
+        byCode = codeOrderOf(rows);
+    }
+    out.write(byCode);
+    out.write(postings.starts);
+    out.write(postings.rows);
+    return out.write(postings.ranges);
 }
 
 // One file to read: a text file, or a .txt file inside a zip file.
@@ -816,8 +839,7 @@ void readFileRows(const Source &source, FileRows *out, const std::function<bool(
     if (at >= end)
         return;
     // The lines cut into parts at line breaks, each part's first line number counted.
-    const int partCount =
-        static_cast<int>(std::clamp<qint64>((end - at) / kPartBytes, 1, kMostParts));
+    const int partCount = static_cast<int>(std::clamp<qint64>((end - at) / kPartBytes, 1, kMostParts));
     std::vector<const char *> starts{at};
     for (int k = 1; k < partCount; ++k) {
         const char *cut = at + (end - at) * k / partCount;
@@ -867,33 +889,70 @@ template <typename Work> void forEachOnThreads(size_t count, unsigned threads, c
 }
 
 // The names of all parts in byte order, each once; `places[p][k]` is where name k of part p
-// went.
-std::vector<QByteArray> mergeNames(const std::vector<FilePart *> &parts, std::vector<std::vector<quint32>> *places)
+// went. Many names are merged on several threads: the parts are cut before names taken from
+// the part of the most, so that each name falls in one piece, and each piece is merged apart.
+std::vector<const QByteArray *> mergeNames(const std::vector<FilePart *> &parts,
+                                           std::vector<std::vector<quint32>> *places)
 {
-    std::vector<QByteArray> merged;
-    places->resize(parts.size());
-    std::vector<size_t> at(parts.size(), 0);
-    std::vector<size_t> heap; // the parts with names left, the one of the least next name on top
+    size_t total = 0, most = 0;
     for (size_t p = 0; p < parts.size(); ++p) {
-        (*places)[p].resize(parts[p]->names.size());
-        if (!parts[p]->names.empty())
-            heap.push_back(p);
+        total += parts[p]->names.size();
+        if (parts[p]->names.size() > parts[most]->names.size())
+            most = p;
     }
-    const auto later = [&](size_t a, size_t b) { return parts[b]->names[at[b]] < parts[a]->names[at[a]]; };
-    std::make_heap(heap.begin(), heap.end(), later);
-    while (!heap.empty()) {
-        std::pop_heap(heap.begin(), heap.end(), later);
-        const size_t p = heap.back();
-        const QByteArray &name = parts[p]->names[at[p]];
-        if (merged.empty() || merged.back() != name)
-            merged.push_back(name);
-        (*places)[p][at[p]] = static_cast<quint32>(merged.size() - 1);
-        if (++at[p] < parts[p]->names.size())
-            std::push_heap(heap.begin(), heap.end(), later);
-        else
-            heap.pop_back();
+    const size_t pieces = total < 100000 ? 1 : workingThreads();
+    std::vector<std::vector<size_t>> cuts(parts.size(), std::vector<size_t>(pieces + 1));
+    places->resize(parts.size());
+    for (size_t p = 0; p < parts.size(); ++p) {
+        const std::vector<QByteArray> &names = parts[p]->names;
+        (*places)[p].resize(names.size());
+        cuts[p][pieces] = names.size();
+        for (size_t t = 1; t < pieces; ++t) {
+            const QByteArray &cut = parts[most]->names[parts[most]->names.size() * t / pieces];
+            cuts[p][t] =
+                static_cast<size_t>(std::lower_bound(names.begin(), names.end(), cut) - names.begin());
+        }
     }
-    return merged;
+    std::vector<std::vector<const QByteArray *>> merged(pieces);
+    forEachOnThreads(pieces, static_cast<unsigned>(pieces), [&](size_t t) {
+        std::vector<size_t> at(parts.size()), heap; // the parts with names left, the least on top
+        for (size_t p = 0; p < parts.size(); ++p) {
+            at[p] = cuts[p][t];
+            if (at[p] < cuts[p][t + 1])
+                heap.push_back(p);
+        }
+        const auto later = [&](size_t a, size_t b) {
+            return parts[b]->names[at[b]] < parts[a]->names[at[a]];
+        };
+        std::make_heap(heap.begin(), heap.end(), later);
+        std::vector<const QByteArray *> &out = merged[t];
+        while (!heap.empty()) {
+            std::pop_heap(heap.begin(), heap.end(), later);
+            const size_t p = heap.back();
+            const QByteArray &name = parts[p]->names[at[p]];
+            if (out.empty() || *out.back() != name)
+                out.push_back(&name);
+            (*places)[p][at[p]] = static_cast<quint32>(out.size() - 1); // within the piece, for now
+            if (++at[p] < cuts[p][t + 1])
+                std::push_heap(heap.begin(), heap.end(), later);
+            else
+                heap.pop_back();
+        }
+    });
+    std::vector<size_t> base(pieces + 1, 0);
+    for (size_t t = 0; t < pieces; ++t)
+        base[t + 1] = base[t] + merged[t].size();
+    forEachOnThreads(parts.size(), workingThreads(), [&](size_t p) {
+        for (size_t t = 1; t < pieces; ++t) {
+            for (size_t k = cuts[p][t]; k < cuts[p][t + 1]; ++k)
+                (*places)[p][k] += static_cast<quint32>(base[t]);
+        }
+    });
+    std::vector<const QByteArray *> names;
+    names.reserve(base[pieces]);
+    for (const std::vector<const QByteArray *> &piece : merged)
+        names.insert(names.end(), piece.begin(), piece.end());
+    return names;
 }
 
 // Merges runs of sorted rows into one sorted run. Many rows are merged on several threads:
@@ -917,7 +976,8 @@ std::vector<RoadAddressRow> mergeRows(const std::vector<const std::vector<RoadAd
         cuts[k][pieces] = run.size();
         for (size_t t = 1; t < pieces; ++t) {
             const RoadAddressRow &cut = (*runs[longest])[runs[longest]->size() * t / pieces];
-            cuts[k][t] = static_cast<size_t>(std::lower_bound(run.begin(), run.end(), cut, rowBefore) - run.begin());
+            cuts[k][t] =
+                static_cast<size_t>(std::lower_bound(run.begin(), run.end(), cut, rowBefore) - run.begin());
         }
         for (size_t t = 0; t < pieces; ++t)
             starts[t + 1] += cuts[k][t + 1] - cuts[k][t];
@@ -931,7 +991,9 @@ std::vector<RoadAddressRow> mergeRows(const std::vector<const std::vector<RoadAd
             if (at[k] < cuts[k][t + 1])
                 heap.push_back(k);
         }
-        const auto later = [&](size_t a, size_t b) { return rowBefore((*runs[b])[at[b]], (*runs[a])[at[a]]); };
+        const auto later = [&](size_t a, size_t b) {
+            return rowBefore((*runs[b])[at[b]], (*runs[a])[at[a]]);
+        };
         std::make_heap(heap.begin(), heap.end(), later);
         RoadAddressRow *out = merged.data() + starts[t];
         while (!heap.empty()) {
@@ -1030,10 +1092,13 @@ AddressImportResult importRoadAddresses(const QStringList &inputs, const QString
             return !cancel.load();
         });
     } else {
-        readOnThreads(sources, &files, [&] {
-            if (onProgress && !cancel && !onProgress(qMin(done.load(), total), total))
-                cancel = true;
-        }, &done, &cancel);
+        readOnThreads(
+            sources, &files,
+            [&] {
+                if (onProgress && !cancel && !onProgress(qMin(done.load(), total), total))
+                    cancel = true;
+            },
+            &done, &cancel);
     }
     for (const FileRows &file : files) {
         if (!file.status) {
@@ -1068,11 +1133,8 @@ AddressImportResult importRoadAddresses(const QStringList &inputs, const QString
     // The parts' names numbered as the table numbers them, which keeps each part's order,
     // and their rows merged.
     std::vector<std::vector<quint32>> places;
-    const std::vector<QByteArray> names = mergeNames(parts, &places);
-    forEachOnThreads(parts.size(), workingThreads(), [&](size_t p) {
-        parts[p]->names = {};
-        renumber(parts[p]->rows, places[p]);
-    });
+    const std::vector<const QByteArray *> names = mergeNames(parts, &places);
+    forEachOnThreads(parts.size(), workingThreads(), [&](size_t p) { renumber(parts[p]->rows, places[p]); });
     places = {};
     std::vector<RoadAddressRow> rows;
     {
@@ -1081,7 +1143,8 @@ AddressImportResult importRoadAddresses(const QStringList &inputs, const QString
             runs.push_back(&part->rows);
         rows = mergeRows(runs);
     }
-    files = {};
+    for (FilePart *part : parts)
+        part->rows = {};
     rows.erase(std::unique(rows.begin(), rows.end(),
                            [](const RoadAddressRow &a, const RoadAddressRow &b) {
                                return std::memcmp(&a, &b, sizeof a) == 0;
