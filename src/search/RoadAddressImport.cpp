@@ -13,6 +13,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <numeric>
@@ -28,11 +29,17 @@ namespace {
 constexpr int kRoadNameAddressColumns = 24;
 constexpr qint64 kReadBlock = 4 << 20;
 
-bool isUtf8(const QByteArray &bytes)
+// Where the UTF-8 of [from, to) ends, after its last whole character; nullptr where a byte
+// cannot be UTF-8. A character cut by `to` is left for a later look.
+const char *utf8Through(const char *from, const char *to)
 {
-    const auto *p = reinterpret_cast<const unsigned char *>(bytes.constData());
-    const auto *end = p + bytes.size();
+    const auto *p = reinterpret_cast<const unsigned char *>(from);
+    const auto *end = reinterpret_cast<const unsigned char *>(to);
     while (p < end) {
+        if (quint64 word; end - p >= 8 && (std::memcpy(&word, p, 8), (word & 0x8080808080808080ull) == 0)) {
+            p += 8; // eight bytes of ASCII
+            continue;
+        }
         if (*p < 0x80) {
             ++p;
             continue;
@@ -45,16 +52,22 @@ bool isUtf8(const QByteArray &bytes)
         else if ((*p & 0xF8) == 0xF0 && *p <= 0xF4)
             more = 3;
         else
-            return false;
+            return nullptr;
         if (end - p <= more)
-            return false;
+            break;
         for (int i = 1; i <= more; ++i) {
             if ((p[i] & 0xC0) != 0x80)
-                return false;
+                return nullptr;
         }
         p += more + 1;
     }
-    return true;
+    return reinterpret_cast<const char *>(p);
+}
+
+bool isUtf8(const QByteArray &bytes)
+{
+    const char *end = bytes.constData() + bytes.size();
+    return utf8Through(bytes.constData(), end) == end;
 }
 
 QList<QByteArray> splitColumns(const QByteArray &line)
@@ -659,31 +672,31 @@ io::Status listSources(const QStringList &inputs, std::vector<Source> *sources)
     return io::Status::success();
 }
 
-// Reads a source whole; `onBlock` is told of every block read and may cancel.
-io::Status readSource(const Source &source, QByteArray *bytes, const std::function<bool(qint64)> &onBlock,
-                      bool *cancelled)
+// Reads a source into `into`, which holds the `source.size` bytes it says it has and is never
+// moved, so that its lines can be made into rows while the rest is read. `onBlock` is told of
+// every block read and may cancel; `filled` is how many bytes came.
+io::Status readSource(const Source &source, char *into, const std::function<bool(qint64)> &onBlock,
+                      bool *cancelled, qint64 *filled)
 {
-    bytes->clear();
-    bytes->reserve(source.size);
-    char *block = nullptr;
-    std::vector<char> buffer(static_cast<size_t>(kReadBlock));
-    block = buffer.data();
+    *filled = 0;
+    const auto take = [&](qint64 n) {
+        *filled += n;
+        *cancelled = !onBlock(n);
+        return !*cancelled;
+    };
+    const auto blockSize = [&] { return static_cast<quint64>(std::min(kReadBlock, source.size - *filled)); };
     if (source.index < 0) {
         QFile f(source.path);
         if (!f.open(QIODevice::ReadOnly))
             return io::Status::failure(QStringLiteral("%1: %2").arg(source.label, f.errorString()));
-        for (;;) {
-            const qint64 n = f.read(block, kReadBlock);
+        while (*filled < source.size) { // what was added while it is read waits for another import
+            const qint64 n = f.read(into + *filled, static_cast<qint64>(blockSize()));
             if (n < 0)
                 return io::Status::failure(QStringLiteral("%1: %2").arg(source.label, f.errorString()));
-            if (n == 0)
-                return io::Status::success();
-            bytes->append(block, n);
-            if (!onBlock(n)) {
-                *cancelled = true;
-                return io::Status::success();
-            }
+            if (n == 0 || !take(n))
+                break;
         }
+        return io::Status::success();
     }
     ZipHandle zip;
     if (io::Status s = openZip(source.path, &zip); !s)
@@ -692,23 +705,24 @@ io::Status readSource(const Source &source, QByteArray *bytes, const std::functi
     if (!file)
         return io::Status::failure(
             QStringLiteral("%1: %2").arg(source.label, QString::fromUtf8(zip_strerror(zip.get()))));
+    bool damaged = false;
     for (;;) {
-        const zip_int64_t n = zip_fread(file, block, static_cast<zip_uint64_t>(kReadBlock));
+        // One byte more than the entry says it holds is asked for at its end: none may come.
+        char beyond;
+        const bool atEnd = *filled == source.size;
+        const zip_int64_t n =
+            atEnd ? zip_fread(file, &beyond, 1) : zip_fread(file, into + *filled, blockSize());
         if (n < 0) {
             const QString why = QString::fromUtf8(zip_file_strerror(file));
             zip_fclose(file);
             return io::Status::failure(QStringLiteral("%1: %2").arg(source.label, why));
         }
-        if (n == 0)
+        damaged = atEnd && n > 0;
+        if (n == 0 || atEnd || !take(n))
             break;
-        bytes->append(block, static_cast<qsizetype>(n));
-        if (!onBlock(n)) {
-            *cancelled = true;
-            break;
-        }
     }
     // The checksum of the entry is compared when it is closed.
-    if (zip_fclose(file) != 0 && !*cancelled)
+    if ((zip_fclose(file) != 0 || damaged) && !*cancelled)
         return io::Status::failure(QStringLiteral("%1: the zip entry is damaged").arg(source.label));
     return io::Status::success();
 }
@@ -723,13 +737,15 @@ struct FilePart {
     std::vector<QByteArray> names;    // in byte order, each once, the empty name first
     std::vector<RoadAddressRow> rows; // their names numbered by their place in `names`
     std::vector<std::pair<qint64, QString>> bad;
+    qint64 lines = 0; // lines in the part, blank ones too
 };
 
-// What reading one file gave: its parts, in the order of its lines.
+// What reading one file gave: its parts, in the order of its lines (a part stays where it is
+// while the next ones are added).
 struct FileRows {
     io::Status status = io::Status::success();
     bool cancelled = false;
-    std::vector<FilePart> parts;
+    std::deque<FilePart> parts;
 };
 
 // Where the line starting at `at` ends (before any CR), and where the next begins.
@@ -757,11 +773,11 @@ void renumber(std::vector<RoadAddressRow> &rows, const std::vector<quint32> &pla
     }
 }
 
-// Makes rows of the lines [at, end), the first of which is line `lineNumber` + 1 of the file,
-// and sorts them and their names.
-void parseLines(const char *at, const char *end, qint64 lineNumber, bool cp949, const AddressColumns &columns,
-                FilePart *part)
+// Makes rows of the lines [at, end), and sorts them and their names. The bad rows are numbered
+// by their line in the part, from 1.
+void parseLines(const char *at, const char *end, bool cp949, const AddressColumns &columns, FilePart *part)
 {
+    qint64 lineNumber = 0;
     PartNames names(cp949);
     std::vector<RoadAddressRow> rows;
     rows.reserve(static_cast<size_t>((end - at) / 100));
@@ -795,72 +811,185 @@ void parseLines(const char *at, const char *end, qint64 lineNumber, bool cp949, 
     renumber(rows, place);
     sortRows(rows, part->names.size());
     part->rows = std::move(rows);
+    part->lines = lineNumber;
 }
 
 // A large file is made into rows in parts of at least this size, each on a thread of its own.
 constexpr qint64 kPartBytes = 8 << 20;
 constexpr int kMostParts = 8;
 
+// Makes a file's lines into rows while the file is read: the lines are cut into parts at line
+// breaks, and each part is made into rows on a thread of its own as soon as it is all in.
+// CP949 is split as it is: '|', digits, blanks and line breaks never occur inside one of its
+// characters. Only the names are converted, each once.
+class LineParts {
+public:
+    LineParts(const Source &source, const char *data, FileRows *out)
+        : m_source(source), m_data(data), m_out(out)
+    { }
+    ~LineParts() { join(); }
+
+    // The first `filled` bytes are in; false when the file is refused (the status says why).
+    bool advance(qint64 filled)
+    {
+        const char *end = m_data + filled;
+        checkUtf8(end, false);
+        if (!m_rowsFrom && !findLayout(end, false))
+            return m_out->status.ok();
+        // The parts whose lines are all in are begun.
+        while (m_rowsFrom && m_starts.size() < static_cast<size_t>(m_partCount)) {
+            const char *last = m_starts.back();
+            const char *cut =
+                m_rowsFrom + (m_data + m_source.size - m_rowsFrom) * qint64(m_starts.size()) / m_partCount;
+            if (cut >= end)
+                break;
+            const char *newline = static_cast<const char *>(
+                std::memchr(std::max(cut, last), '\n', static_cast<size_t>(end - std::max(cut, last))));
+            if (!newline)
+                break;
+            m_starts.push_back(newline + 1);
+            begin(last, newline + 1);
+        }
+        return true;
+    }
+
+    // All `filled` bytes are in: the last part is made, then the lines are numbered.
+    void finish(qint64 filled)
+    {
+        const char *end = m_data + filled;
+        checkUtf8(end, true);
+        if (!m_rowsFrom && !findLayout(end, true))
+            return;
+        if (m_rowsFrom < end || !m_out->parts.empty())
+            begin(m_starts.back(), end);
+        join();
+        // A file that seemed UTF-8 at first and is not is read again as CP949.
+        if (cp949() != m_layoutCp949) {
+            m_rowsFrom = nullptr;
+            m_starts.clear();
+            m_linesBefore = 0;
+            m_out->parts.clear();
+            if (!findLayout(end, true))
+                return;
+            m_starts.push_back(end);
+            begin(m_rowsFrom, end);
+            join();
+        }
+        qint64 line = m_linesBefore;
+        for (FilePart &part : m_out->parts) {
+            for (auto &bad : part.bad)
+                bad.first += line;
+            line += part.lines;
+        }
+    }
+
+private:
+    bool cp949() const { return !m_bom && !m_utf8; }
+
+    // Looks at what is in so far for UTF-8; `atEnd`: nothing more comes.
+    void checkUtf8(const char *end, bool atEnd)
+    {
+        if (!m_utf8)
+            return;
+        const char *checked = utf8Through(m_data + m_utf8Through, end);
+        m_utf8 = checked && (!atEnd || checked == end);
+        if (checked)
+            m_utf8Through = checked - m_data;
+    }
+
+    // The first line that is not blank tells the layout; a header line is no row. False while
+    // that line is not all in, or when the file is refused.
+    bool findLayout(const char *end, bool atEnd)
+    {
+        const char *at = m_data;
+        if (end - at < 3 && !atEnd)
+            return false;
+        m_bom = end - at >= 3 && std::memcmp(at, "\xEF\xBB\xBF", 3) == 0;
+        at += m_bom ? 3 : 0;
+        qint64 linesBefore = 0;
+        while (at < end) {
+            const char *next = nullptr;
+            const char *lineEnd = lineEndOf(at, end, &next);
+            if (!atEnd && next == end && end[-1] != '\n')
+                return false; // the line goes on beyond what is in
+            if (isBlank(at, lineEnd)) {
+                at = next;
+                ++linesBefore;
+                continue;
+            }
+            const QByteArray first(at, lineEnd - at);
+            m_layoutCp949 = cp949();
+            m_columns = addressColumns(m_layoutCp949 ? text::utf8FromCp949(first) : first);
+            if (m_columns.layout == AddressLayout::Unknown) {
+                m_out->status =
+                    io::Status::failure(QStringLiteral("%1: %2").arg(m_source.label, m_columns.problem));
+                return false;
+            }
+            if (m_columns.layout == AddressLayout::PostalCode) {
+                at = next;
+                ++linesBefore;
+            }
+            break;
+        }
+        if (at >= end && !atEnd)
+            return false;
+        m_rowsFrom = at;
+        m_linesBefore = linesBefore;
+        m_partCount =
+            static_cast<int>(std::clamp<qint64>((m_data + m_source.size - at) / kPartBytes, 1, kMostParts));
+        m_starts = {at};
+        return true;
+    }
+
+    void begin(const char *from, const char *to)
+    {
+        m_out->parts.emplace_back();
+        FilePart *part = &m_out->parts.back();
+        const bool cp949 = m_layoutCp949;
+        m_threads.emplace_back(
+            [this, from, to, cp949, part] { parseLines(from, to, cp949, m_columns, part); });
+    }
+
+    void join()
+    {
+        for (std::thread &t : m_threads)
+            t.join();
+        m_threads.clear();
+    }
+
+    const Source &m_source;
+    const char *m_data;
+    FileRows *m_out;
+    bool m_bom = false;
+    bool m_utf8 = true;         // all looked at so far is UTF-8
+    qint64 m_utf8Through = 0;   // how far it was looked at
+    bool m_layoutCp949 = false; // the parts are made of CP949
+    AddressColumns m_columns;
+    const char *m_rowsFrom = nullptr; // the first line of rows, once the layout is known
+    qint64 m_linesBefore = 0;
+    int m_partCount = 1;
+    std::vector<const char *> m_starts; // where the parts begun and the next one begin
+    std::vector<std::thread> m_threads;
+};
+
 void readFileRows(const Source &source, FileRows *out, const std::function<bool(qint64)> &onBlock)
 {
-    QByteArray bytes;
-    out->status = readSource(source, &bytes, onBlock, &out->cancelled);
+    QByteArray bytes(source.size, Qt::Uninitialized);
+    LineParts parts(source, bytes.constData(), out);
+    qint64 in = 0, filled = 0;
+    const io::Status read = readSource(
+        source, bytes.data(),
+        [&](qint64 n) {
+            in += n;
+            return parts.advance(in) && onBlock(n);
+        },
+        &out->cancelled, &filled);
+    if (!out->status) // the file is refused
+        return;
+    out->status = read;
     if (!out->status || out->cancelled)
         return;
-    // CP949 is split as it is: '|', digits, blanks and line breaks never occur inside one of
-    // its characters. Only the names are converted, each once.
-    const bool bom = bytes.startsWith("\xEF\xBB\xBF");
-    const bool cp949 = !bom && !isUtf8(bytes);
-    const char *at = bytes.constData() + (bom ? 3 : 0);
-    const char *end = bytes.constData() + bytes.size();
-    // The first line that is not blank tells the layout; a header line is no row.
-    qint64 linesBefore = 0;
-    AddressColumns columns;
-    while (at < end) {
-        const char *next = nullptr;
-        const char *lineEnd = lineEndOf(at, end, &next);
-        if (isBlank(at, lineEnd)) {
-            at = next;
-            ++linesBefore;
-            continue;
-        }
-        const QByteArray first(at, lineEnd - at);
-        columns = addressColumns(cp949 ? text::utf8FromCp949(first) : first);
-        if (columns.layout == AddressLayout::Unknown) {
-            out->status = io::Status::failure(QStringLiteral("%1: %2").arg(source.label, columns.problem));
-            return;
-        }
-        if (columns.layout == AddressLayout::PostalCode) {
-            at = next;
-            ++linesBefore;
-        }
-        break;
-    }
-    if (at >= end)
-        return;
-    // The lines cut into parts at line breaks, each part's first line number counted.
-    const int partCount = static_cast<int>(std::clamp<qint64>((end - at) / kPartBytes, 1, kMostParts));
-    std::vector<const char *> starts{at};
-    for (int k = 1; k < partCount; ++k) {
-        const char *cut = at + (end - at) * k / partCount;
-        const char *newline = cut < starts.back()
-            ? nullptr
-            : static_cast<const char *>(std::memchr(cut, '\n', static_cast<size_t>(end - cut)));
-        if (newline && newline + 1 < end)
-            starts.push_back(newline + 1);
-    }
-    starts.push_back(end);
-    std::vector<qint64> firstLine{linesBefore};
-    for (size_t k = 1; k + 1 < starts.size(); ++k)
-        firstLine.push_back(firstLine.back() + std::count(starts[k - 1], starts[k], '\n'));
-    out->parts.resize(starts.size() - 1);
-    std::vector<std::thread> threads;
-    for (size_t k = 1; k < out->parts.size(); ++k)
-        threads.emplace_back(
-            [&, k] { parseLines(starts[k], starts[k + 1], firstLine[k], cp949, columns, &out->parts[k]); });
-    parseLines(starts[0], starts[1], firstLine[0], cp949, columns, &out->parts[0]);
-    for (std::thread &t : threads)
-        t.join();
+    parts.finish(filled);
 }
 
 // Files read at once, each on a thread of its own.
