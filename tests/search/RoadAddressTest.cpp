@@ -179,6 +179,34 @@ TEST_F(RoadAddressImport, LargeFileNumbersItsLinesAcrossParts)
     EXPECT_EQ(i.result.written, qint64(realAddresses().size()));
 }
 
+// A large file is made into rows while it is read, but in the encoding of all its lines: one
+// whose first parts are plain ASCII and whose later lines are CP949 is read as CP949 (its first
+// parts again), one of UTF-8 as UTF-8.
+TEST_F(RoadAddressImport, LargeFileIsReadInTheEncodingOfAllItsLines)
+{
+    Address ascii = realAddresses().front();
+    ascii.sido = "Seoul";
+    ascii.sigungu = "Gangnam-gu";
+    ascii.town = "Yeoksam-dong";
+    ascii.ri = "";
+    ascii.road = "Teheran-ro";
+    ascii.building = "Gangnam Finance Center";
+    for (const Encoding encoding : {Encoding::Cp949, Encoding::Utf8}) {
+        const QByteArray first = addressFile({ascii}, Layout::RoadName, encoding);
+        const QByteArray rest = addressFile(realAddresses(), Layout::RoadName, encoding);
+        ASSERT_TRUE(writeBytes(at(QStringLiteral("small.txt")), first + rest));
+        ASSERT_TRUE(writeBytes(at(QStringLiteral("large.txt")), first + QByteArray(40 << 20, '\n') + rest));
+        const Imported small = import({at(QStringLiteral("small.txt"))}, at(QStringLiteral("small")));
+        const Imported large = import({at(QStringLiteral("large.txt"))}, at(QStringLiteral("large")));
+        ASSERT_TRUE(small.result.status) << small.result.status.message().toStdString();
+        ASSERT_TRUE(large.result.status) << large.result.status.message().toStdString();
+        const QStringList entries = allEntries(at(QStringLiteral("small")));
+        EXPECT_TRUE(entries.join(u'\n').contains(QString::fromUtf8(realAddresses().front().road)));
+        EXPECT_EQ(allEntries(at(QStringLiteral("large"))), entries);
+        EXPECT_EQ(large.result.written, qint64(realAddresses().size()) + 1);
+    }
+}
+
 // A file of another layout, one that cannot be read, and a cancel leave the old table as it
 // was; the refusal says which layouts are read.
 TEST_F(RoadAddressImport, FailuresLeaveTheOldTable)
