@@ -1,6 +1,7 @@
 #include "io/Memory.h"
 
 #include <cstdint>
+#include <malloc.h>
 #include <new>
 #include <unistd.h>
 
@@ -63,6 +64,11 @@ void releasePages(char *data, size_t size)
     const uintptr_t to = (reinterpret_cast<uintptr_t>(data) + size) / page * page;
     if (to > from)
         ::madvise(reinterpret_cast<void *>(from), to - from, MADV_DONTNEED);
+}
+
+void returnFreedMemory()
+{
+    ::malloc_trim(0);
 }
 
 } // namespace vexal::io

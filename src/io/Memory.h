@@ -22,5 +22,8 @@ void populateForWrite(char *data, size_t size);
 // Gives the whole small pages among the `size` bytes at `data` back to the system, which reads
 // them as zeros from then on. A hint only: the memory stays otherwise.
 void releasePages(char *data, size_t size);
+// Gives the memory freed by the program's own allocations back to the system where the
+// allocator kept it for later ones. A hint only.
+void returnFreedMemory();
 
 } // namespace vexal::io

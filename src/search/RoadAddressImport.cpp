@@ -1,6 +1,7 @@
 #include "search/RoadAddressImport.h"
 
 #include "io/AtomicFile.h"
+#include "io/Memory.h"
 #include "text/Cp949.h"
 
 #include <QFile>
@@ -538,62 +539,70 @@ std::vector<quint32> codeOrderOf(const std::vector<RoadAddressRow> &rows)
     return byCode;
 }
 
-// Writes the table to `file`, part after part, from its names in byte order and its rows
-// sorted and each once. The postings and the code order are made on threads of their own
-// while the names and the rows are written, which is why they come last in the file.
-io::Status writeTable(io::AtomicFile &file, const std::vector<const QByteArray *> &names,
-                      const std::vector<RoadAddressRow> &rows)
+// The names in byte order, each once: their text, each followed by '\n', and where each begins
+// in it (and where the last ends).
+struct PackedNames {
+    QByteArray text;
+    std::vector<quint32> starts;
+};
+
+PackedNames packNames(const std::vector<const QByteArray *> &names)
 {
+    PackedNames packed;
+    qsizetype textSize = 0;
+    for (const QByteArray *name : names)
+        textSize += name->size() + 1;
+    packed.text.reserve(textSize);
+    packed.starts.reserve(names.size() + 1);
+    for (const QByteArray *name : names) {
+        packed.starts.push_back(static_cast<quint32>(packed.text.size()));
+        packed.text.append(*name);
+        packed.text.append('\n');
+    }
+    packed.starts.push_back(static_cast<quint32>(packed.text.size()));
+    return packed;
+}
+
+// Writes the table to `file`, part after part, from its names and its rows sorted and each
+// once. The postings and the code order are made on threads of their own while the names and
+// the rows are written, which is why they come last in the file.
+io::Status writeTable(io::AtomicFile &file, const PackedNames &names, const std::vector<RoadAddressRow> &rows)
+{
+    const size_t nameCount = names.starts.size() - 1;
     const bool large = rows.size() >= 100000; // a small table is made on this thread alone
     Postings postings;
     std::vector<quint32> byCode;
     std::thread posting, coding;
     if (large) {
-        posting = std::thread([&] { postings = postingsOf(rows, names.size()); });
+        posting = std::thread([&] { postings = postingsOf(rows, nameCount); });
         coding = std::thread([&] { byCode = codeOrderOf(rows); });
     }
 
-    // The names' text in the order of their bytes, and where each begins.
-    QByteArray namesText;
-    qsizetype textSize = 0;
-    for (const QByteArray *name : names)
-        textSize += name->size() + 1;
-    namesText.reserve(textSize);
-    std::vector<quint32> nameStarts;
-    nameStarts.reserve(names.size() + 1);
-    for (const QByteArray *name : names) {
-        nameStarts.push_back(static_cast<quint32>(namesText.size()));
-        namesText.append(*name);
-        namesText.append('\n');
-    }
-    nameStarts.push_back(static_cast<quint32>(namesText.size()));
-
     // Where each part begins is known from the sizes (the postings' own size is not needed),
     // so the head goes first and the parts follow it straight to the file.
-    const qint64 nameCount = static_cast<qint64>(names.size());
     RoadAddressHeader head{};
     std::memcpy(head.magic, kRoadAddressMagic, 8);
     head.rowCount = static_cast<quint32>(rows.size());
     head.nameCount = static_cast<quint32>(nameCount);
     head.namesText = sizeof head;
-    head.namesTextSize = static_cast<quint64>(namesText.size());
+    head.namesTextSize = static_cast<quint64>(names.text.size());
     head.nameStarts = paddedTo8(head.namesText + head.namesTextSize);
-    head.rows = paddedTo8(head.nameStarts + byteSize(nameStarts));
+    head.rows = paddedTo8(head.nameStarts + byteSize(names.starts));
     head.codeOrder = paddedTo8(head.rows + byteSize(rows));
     head.postingStarts = paddedTo8(head.codeOrder + static_cast<qint64>(rows.size() * sizeof(quint32)));
-    head.nameRows = paddedTo8(head.postingStarts + (nameCount + 1) * qint64(sizeof(quint32)));
-    head.postings = paddedTo8(head.nameRows + nameCount * qint64(sizeof(quint32)));
+    head.nameRows = paddedTo8(head.postingStarts + qint64((nameCount + 1) * sizeof(quint32)));
+    head.postings = paddedTo8(head.nameRows + qint64(nameCount * sizeof(quint32)));
 
     TableWriter out(file);
     out.write(reinterpret_cast<const char *>(&head), sizeof head);
-    out.write(namesText.constData(), namesText.size());
-    out.write(nameStarts);
+    out.write(names.text.constData(), names.text.size());
+    out.write(names.starts);
     out.write(rows);
     if (large) {
         coding.join();
         posting.join();
     } else {
-        postings = postingsOf(rows, names.size());
+        postings = postingsOf(rows, nameCount);
         byCode = codeOrderOf(rows);
     }
     out.write(byCode);
@@ -1262,8 +1271,11 @@ AddressImportResult importRoadAddresses(const QStringList &inputs, const QString
     // The parts' names numbered as the table numbers them, which keeps each part's order,
     // and their rows merged.
     std::vector<std::vector<quint32>> places;
-    const std::vector<const QByteArray *> names = mergeNames(parts, &places);
-    forEachOnThreads(parts.size(), workingThreads(), [&](size_t p) { renumber(parts[p]->rows, places[p]); });
+    const PackedNames names = packNames(mergeNames(parts, &places));
+    forEachOnThreads(parts.size(), workingThreads(), [&](size_t p) {
+        parts[p]->names = {};
+        renumber(parts[p]->rows, places[p]);
+    });
     places = {};
     std::vector<RoadAddressRow> rows;
     {
@@ -1272,8 +1284,8 @@ AddressImportResult importRoadAddresses(const QStringList &inputs, const QString
             runs.push_back(&part->rows);
         rows = mergeRows(runs);
     }
-    for (FilePart *part : parts)
-        part->rows = {};
+    files = {};
+    io::returnFreedMemory();
     rows.erase(std::unique(rows.begin(), rows.end(),
                            [](const RoadAddressRow &a, const RoadAddressRow &b) {
                                return std::memcmp(&a, &b, sizeof a) == 0;
