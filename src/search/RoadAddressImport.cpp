@@ -93,10 +93,9 @@ bool endsWithAny(const QByteArray &name, std::initializer_list<const char *> end
 QString layoutsReadText()
 {
     return QStringLiteral(
-        "the files read are the road-name address files of juso.go.kr "
-        "(도로명주소 한글, 24 columns, no header line) and the postal code files of epost.kr "
-        "(우편번호 DB, with the header line naming 우편번호, 시도, 시군구, 도로명 and the rest), "
-        "one per province, as text or zipped");
+        "읽을 수 있는 파일은 juso.go.kr의 도로명주소 파일(도로명주소 한글: 머리 행 없이 열 24개)과 "
+        "epost.kr의 우편번호 파일(우편번호 DB: 첫 행이 우편번호, 시도, 시군구, 도로명 등 열 이름을 적은 "
+        "머리 행)입니다. 시도마다 한 파일씩, 텍스트 파일 그대로나 zip 파일로 읽습니다");
 }
 
 AddressColumns addressColumns(const QByteArray &firstLine)
@@ -143,7 +142,7 @@ AddressColumns addressColumns(const QByteArray &firstLine)
         }
         if (!missing.isEmpty()) {
             c.layout = AddressLayout::Unknown;
-            c.problem = QStringLiteral("the header line lacks the columns %1; %2")
+            c.problem = QStringLiteral("머리 행에 %1 열이 없습니다. %2")
                             .arg(missing.join(QStringLiteral(", ")), layoutsReadText());
         }
         return c;
@@ -167,7 +166,7 @@ AddressColumns addressColumns(const QByteArray &firstLine)
         return c;
     }
     c.problem =
-        QStringLiteral("a line of %1 columns and no header line; %2").arg(c.count).arg(layoutsReadText());
+        QStringLiteral("첫 행이 머리 행이 아니고 열이 %1개입니다. %2").arg(c.count).arg(layoutsReadText());
     return c;
 }
 
@@ -331,7 +330,7 @@ bool parseLine(const Column *v, int count, const AddressColumns &c, PartNames &n
                QString *problem)
 {
     if (count != c.count) {
-        *problem = QStringLiteral("%1 columns instead of %2").arg(count).arg(c.count);
+        *problem = QStringLiteral("열이 %2개가 아니라 %1개입니다").arg(count).arg(c.count);
         return false;
     }
     const auto at = [v](int column) { return column >= 0 ? v[column] : Column(); };
@@ -344,24 +343,24 @@ bool parseLine(const Column *v, int count, const AddressColumns &c, PartNames &n
         codeValue = codeValue * 10 + static_cast<quint32>(code.at[i] - '0');
     }
     if (!codeOk) {
-        *problem = QStringLiteral("postal code \"%1\" is not five digits").arg(names.decoded(code));
+        *problem = QStringLiteral("우편번호 \"%1\"이(가) 다섯 자리 숫자가 아닙니다").arg(names.decoded(code));
         return false;
     }
     if (!numberColumn(at(c.buildingMain), &r.buildingMain) || r.buildingMain == 0
         || !numberColumn(at(c.buildingSub), &r.buildingSub)) {
-        *problem = QStringLiteral("building number \"%1-%2\" is not a number")
+        *problem = QStringLiteral("건물번호 \"%1-%2\"이(가) 숫자가 아닙니다")
                        .arg(names.decoded(at(c.buildingMain)), names.decoded(at(c.buildingSub)));
         return false;
     }
     if (!numberColumn(at(c.lotMain), &r.lotMain) || !numberColumn(at(c.lotSub), &r.lotSub)) {
-        *problem = QStringLiteral("lot number \"%1-%2\" is not a number")
+        *problem = QStringLiteral("지번 \"%1-%2\"이(가) 숫자가 아닙니다")
                        .arg(names.decoded(at(c.lotMain)), names.decoded(at(c.lotSub)));
         return false;
     }
     r.sido = names.id(c.sido, at(c.sido));
     r.road = names.id(c.road, at(c.road));
     if (r.sido == 0 || r.road == 0) {
-        *problem = r.sido == 0 ? QStringLiteral("no province") : QStringLiteral("no road name");
+        *problem = r.sido == 0 ? QStringLiteral("시도가 없습니다") : QStringLiteral("도로명이 없습니다");
         return false;
     }
     r.sigungu = names.id(c.sigungu, at(c.sigungu));
@@ -638,7 +637,8 @@ io::Status openZip(const QString &path, ZipHandle *handle)
     int error = 0;
     zip_t *z = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
     if (!z)
-        return io::Status::failure(QStringLiteral("%1: %2").arg(path, zipErrorText(error)));
+        return io::Status::failure(
+            QStringLiteral("%1: zip 파일을 열 수 없습니다: %2").arg(path, zipErrorText(error)));
     handle->reset(z);
     return io::Status::success();
 }
@@ -654,7 +654,8 @@ io::Status listSources(const QStringList &inputs, std::vector<Source> *sources)
     for (const QString &path : inputs) {
         // A device or a pipe could be read without end.
         if (const QFileInfo info(path); info.exists() && !info.isFile())
-            return io::Status::failure(QStringLiteral("%1: not a regular file").arg(path));
+            return io::Status::failure(
+                QStringLiteral("%1: 일반 파일이 아닙니다 (FIFO나 장치 따위)").arg(path));
         if (!looksLikeZip(path)) {
             QFile f(path);
             if (!f.open(QIODevice::ReadOnly))
@@ -669,8 +670,8 @@ io::Status listSources(const QStringList &inputs, std::vector<Source> *sources)
         for (zip_int64_t i = 0; i < entries; ++i) {
             zip_stat_t st;
             if (zip_stat_index(zip.get(), static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW, &st) != 0)
-                return io::Status::failure(
-                    QStringLiteral("%1: %2").arg(path, QString::fromUtf8(zip_strerror(zip.get()))));
+                return io::Status::failure(QStringLiteral("%1: zip 파일의 목록을 읽을 수 없습니다: %2")
+                                               .arg(path, QString::fromUtf8(zip_strerror(zip.get()))));
             const QByteArray raw(st.name);
             if (!raw.toLower().endsWith(".txt"))
                 continue; // the layout descriptions and the like beside the data
@@ -712,8 +713,8 @@ io::Status readSource(const Source &source, char *into, const std::function<bool
         return s;
     zip_file_t *file = zip_fopen_index(zip.get(), static_cast<zip_uint64_t>(source.index), 0);
     if (!file)
-        return io::Status::failure(
-            QStringLiteral("%1: %2").arg(source.label, QString::fromUtf8(zip_strerror(zip.get()))));
+        return io::Status::failure(QStringLiteral("%1: zip 파일에서 꺼낼 수 없습니다: %2")
+                                       .arg(source.label, QString::fromUtf8(zip_strerror(zip.get()))));
     bool damaged = false;
     for (;;) {
         // One byte more than the entry says it holds is asked for at its end: none may come.
@@ -724,7 +725,8 @@ io::Status readSource(const Source &source, char *into, const std::function<bool
         if (n < 0) {
             const QString why = QString::fromUtf8(zip_file_strerror(file));
             zip_fclose(file);
-            return io::Status::failure(QStringLiteral("%1: %2").arg(source.label, why));
+            return io::Status::failure(
+                QStringLiteral("%1: 압축을 풀 수 없습니다: %2").arg(source.label, why));
         }
         damaged = atEnd && n > 0;
         if (n == 0 || atEnd || !take(n))
@@ -732,7 +734,7 @@ io::Status readSource(const Source &source, char *into, const std::function<bool
     }
     // The checksum of the entry is compared when it is closed.
     if ((zip_fclose(file) != 0 || damaged) && !*cancelled)
-        return io::Status::failure(QStringLiteral("%1: the zip entry is damaged").arg(source.label));
+        return io::Status::failure(QStringLiteral("%1: zip 파일에 든 내용이 망가졌습니다").arg(source.label));
     return io::Status::success();
 }
 
@@ -1263,8 +1265,8 @@ AddressImportResult importRoadAddresses(const QStringList &inputs, const QString
         }
     }
     if (rowCount == 0) {
-        result.status =
-            io::Status::failure(QStringLiteral("%1: no usable row").arg(inputs.join(QStringLiteral(", "))));
+        result.status = io::Status::failure(
+            QStringLiteral("%1: 쓸 수 있는 행이 없습니다").arg(inputs.join(QStringLiteral(", "))));
         return result;
     }
 

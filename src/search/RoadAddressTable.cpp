@@ -171,14 +171,14 @@ io::Status RoadAddressTable::open()
         return io::Status::failure(QStringLiteral("%1: %2").arg(m_path, m_file.errorString()));
     const quint64 size = static_cast<quint64>(m_file.size());
     if (size < sizeof(RoadAddressHeader))
-        return broken(QStringLiteral("not an address table"));
+        return broken(QStringLiteral("도로명 주소 표가 아닙니다"));
     m_map = m_file.map(0, m_file.size());
     if (!m_map)
         return broken(m_file.errorString());
     RoadAddressHeader head;
     std::memcpy(&head, m_map, sizeof head);
     if (std::memcmp(head.magic, kRoadAddressMagic, 8) != 0)
-        return broken(QStringLiteral("not an address table"));
+        return broken(QStringLiteral("도로명 주소 표가 아닙니다"));
     // Every part lies inside the file, on a boundary of eight bytes.
     const auto fits = [size](quint64 at, quint64 bytes) {
         return at % 8 == 0 && at <= size && bytes <= size - at;
@@ -188,13 +188,13 @@ io::Status RoadAddressTable::open()
         || !fits(head.postingStarts, names * 4)
         || !fits(head.rows, quint64(head.rowCount) * sizeof(RoadAddressRow))
         || !fits(head.codeOrder, quint64(head.rowCount) * 4))
-        return broken(QStringLiteral("the table is cut short or damaged"));
+        return broken(QStringLiteral("표가 잘렸거나 망가졌습니다"));
     m_postingStarts = reinterpret_cast<const quint32 *>(m_map + head.postingStarts);
     m_nameStarts = reinterpret_cast<const quint32 *>(m_map + head.nameStarts);
     m_nameRows = reinterpret_cast<const quint32 *>(m_map + head.nameRows);
     if (!fits(head.postings, quint64(m_postingStarts[head.nameCount]) * sizeof(RowRange))
         || m_nameStarts[head.nameCount] > head.namesTextSize)
-        return broken(QStringLiteral("the table is cut short or damaged"));
+        return broken(QStringLiteral("표가 잘렸거나 망가졌습니다"));
     m_rowCount = head.rowCount;
     m_nameCount = head.nameCount;
     m_namesText = reinterpret_cast<const char *>(m_map + head.namesText);

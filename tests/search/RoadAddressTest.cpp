@@ -153,9 +153,9 @@ TEST_F(RoadAddressImport, ListsBadRowsAndSkipsThem)
     ASSERT_TRUE(i.result.status) << i.result.status.message().toStdString();
     ASSERT_EQ(i.bad.size(), 3u);
     EXPECT_EQ(i.bad[0].line, 3);
-    EXPECT_TRUE(i.bad[0].problem.contains(QStringLiteral("five digits")));
+    EXPECT_TRUE(i.bad[0].problem.contains(QStringLiteral("다섯 자리 숫자가 아닙니다")));
     EXPECT_EQ(i.bad[1].line, 5);
-    EXPECT_EQ(i.bad[1].problem, QStringLiteral("3 columns instead of 26"));
+    EXPECT_EQ(i.bad[1].problem, QStringLiteral("열이 26개가 아니라 3개입니다"));
     EXPECT_EQ(i.bad[2].line, 7);
     EXPECT_EQ(i.bad[0].file, at(QStringLiteral("p.txt")));
     EXPECT_EQ(i.result.skipped, 3);
@@ -223,19 +223,20 @@ TEST_F(RoadAddressImport, FailuresLeaveTheOldTable)
     struct Case {
         const char *name;
         QStringList inputs;
-        const char *message;
+        QString message;
     } cases[] = {
-        {"another layout", {at(QStringLiteral("good.txt")), at(QStringLiteral("old.csv"))}, "juso.go.kr"},
-        {"missing file", {at(QStringLiteral("none.zip"))}, "none.zip"},
-        {"no rows", {at(QStringLiteral("empty.txt"))}, "no usable row"},
-        {"a device", {QStringLiteral("/dev/zero")}, "not a regular file"},
+        {"another layout",
+         {at(QStringLiteral("good.txt")), at(QStringLiteral("old.csv"))},
+         QStringLiteral("juso.go.kr")},
+        {"missing file", {at(QStringLiteral("none.zip"))}, QStringLiteral("none.zip")},
+        {"no rows", {at(QStringLiteral("empty.txt"))}, QStringLiteral("쓸 수 있는 행이 없습니다")},
+        {"a device", {QStringLiteral("/dev/zero")}, QStringLiteral("일반 파일이 아닙니다")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const Imported i = import(c.inputs, table);
         EXPECT_FALSE(i.result.status);
-        EXPECT_TRUE(i.result.status.message().contains(QLatin1String(c.message)))
-            << i.result.status.message().toStdString();
+        EXPECT_TRUE(i.result.status.message().contains(c.message)) << i.result.status.message().toStdString();
         EXPECT_EQ(readAll(table), before);
     }
 

@@ -46,8 +46,9 @@ TEST_F(AddressCommand, ImportsEveryFileAndFindsAsTheWindowDoes)
     const QString err = QString::fromUtf8(p.readAllStandardError());
     EXPECT_EQ(p.exitCode(), 0) << err.toStdString();
     EXPECT_TRUE(out.contains(QStringLiteral("주소 %1개를 썼습니다").arg(all.size()))) << out.toStdString();
-    EXPECT_TRUE(err.contains(QStringLiteral("나머지.txt:%1: 2 columns instead of 24. 이 행은 건너뛰었습니다.")
-                                 .arg(rest.size() + 1)))
+    EXPECT_TRUE(
+        err.contains(QStringLiteral("나머지.txt:%1: 열이 24개가 아니라 2개입니다. 이 행은 건너뛰었습니다.")
+                         .arg(rest.size() + 1)))
         << err.toStdString();
 
     const support::Captured found = support::runHere(
