@@ -220,6 +220,13 @@ TEST_F(RoadAddressImport, FailuresLeaveTheOldTable)
     ASSERT_TRUE(writeBytes(at(QStringLiteral("old.csv")),
                            "SEQ,ZIPCODE,SIDO,GUGUN,DONG,BUNJI\r\n1,135-080,a,b,c,d\r\n"));
     ASSERT_TRUE(writeBytes(at(QStringLiteral("empty.txt")), "\r\n\r\n"));
+    // A zip file whose entry no longer matches its checksum: a byte of its data changed.
+    ASSERT_TRUE(writeZip(
+        at(QStringLiteral("bad.zip")),
+        {{QStringLiteral("서울.txt"), addressFile(realAddresses(), Layout::RoadName, Encoding::Utf8)}}));
+    QByteArray zipped = readAll(at(QStringLiteral("bad.zip")));
+    zipped[zipped.size() / 3] = static_cast<char>(zipped.at(zipped.size() / 3) ^ 0x55);
+    ASSERT_TRUE(writeBytes(at(QStringLiteral("bad.zip")), zipped));
     struct Case {
         const char *name;
         QStringList inputs;
@@ -227,16 +234,24 @@ TEST_F(RoadAddressImport, FailuresLeaveTheOldTable)
     } cases[] = {
         {"another layout",
          {at(QStringLiteral("good.txt")), at(QStringLiteral("old.csv"))},
-         QStringLiteral("juso.go.kr")},
-        {"missing file", {at(QStringLiteral("none.zip"))}, QStringLiteral("none.zip")},
-        {"no rows", {at(QStringLiteral("empty.txt"))}, QStringLiteral("쓸 수 있는 행이 없습니다")},
-        {"a device", {QStringLiteral("/dev/zero")}, QStringLiteral("일반 파일이 아닙니다")},
+         at(QStringLiteral("old.csv")) + QStringLiteral(": 첫 행이 머리 행이 아니고 열이 1개입니다.")},
+        {"missing file",
+         {at(QStringLiteral("none.zip"))},
+         at(QStringLiteral("none.zip")) + QStringLiteral(": ")},
+        {"no rows",
+         {at(QStringLiteral("empty.txt"))},
+         at(QStringLiteral("empty.txt")) + QStringLiteral(": 쓸 수 있는 행이 없습니다")},
+        {"a device", {QStringLiteral("/dev/zero")}, QStringLiteral("/dev/zero: 일반 파일이 아닙니다")},
+        {"a damaged zip entry",
+         {at(QStringLiteral("bad.zip"))},
+         at(QStringLiteral("bad.zip")) + QStringLiteral(": 서울.txt: ")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const Imported i = import(c.inputs, table);
         EXPECT_FALSE(i.result.status);
-        EXPECT_TRUE(i.result.status.message().contains(c.message)) << i.result.status.message().toStdString();
+        EXPECT_TRUE(i.result.status.message().startsWith(c.message))
+            << i.result.status.message().toStdString();
         EXPECT_EQ(readAll(table), before);
     }
 
@@ -247,7 +262,7 @@ TEST_F(RoadAddressImport, FailuresLeaveTheOldTable)
     EXPECT_FALSE(QFile::exists(table + QStringLiteral(".new")));
 }
 
-// A table cut short or of another kind is refused when it is opened.
+// A table cut short or of another kind is refused when it is opened, with its name and why.
 TEST_F(RoadAddressImport, DamagedTableIsRefused)
 {
     const QString table = at(QStringLiteral("t"));
@@ -255,12 +270,44 @@ TEST_F(RoadAddressImport, DamagedTableIsRefused)
                            addressFile(realAddresses(), Layout::RoadName, Encoding::Utf8)));
     ASSERT_TRUE(import({at(QStringLiteral("good.txt"))}, table).result.status);
     const QByteArray whole = readAll(table);
-    for (const QByteArray &bytes :
-         {whole.left(whole.size() - 4), whole.left(40), QByteArray("VXJUSO02") + whole.mid(8)}) {
+    const QString cutShort = QStringLiteral("표가 잘렸거나 망가졌습니다");
+    const QString otherKind = QStringLiteral("도로명 주소 표가 아닙니다");
+    const std::pair<QByteArray, QString> cases[] = {
+        {whole.left(whole.size() - 4), cutShort},
+        {whole.left(40), otherKind},
+        {QByteArray("VXJUSO02") + whole.mid(8), otherKind},
+    };
+    for (const auto &[bytes, why] : cases) {
+        SCOPED_TRACE(why.toStdString());
         ASSERT_TRUE(writeBytes(table, bytes));
         RoadAddressTable t(table);
-        EXPECT_FALSE(t.open());
+        const io::Status s = t.open();
+        EXPECT_FALSE(s);
+        EXPECT_EQ(s.message(), table + QStringLiteral(": ") + why);
     }
+}
+
+// The first line tells the layout; a file of neither is refused with why, naming both
+// layouts that are read.
+TEST(AddressColumns, FirstLineTellsTheLayout)
+{
+    EXPECT_EQ(addressColumns(roadNameLine(realAddresses().front()).toUtf8()).layout,
+              AddressLayout::RoadNameAddress);
+    EXPECT_EQ(addressColumns(postalCodeHeader().toUtf8()).layout, AddressLayout::PostalCode);
+    const std::pair<const char *, const char *> refused[] = {
+        {"우편번호|도로명|시도|읍면", "머리 행에 시군구, 지하여부, 건물번호본번, "},
+        {"SEQ,ZIPCODE,SIDO,GUGUN,DONG,BUNJI", "첫 행이 머리 행이 아니고 열이 1개입니다. "},
+        {"1|2|3", "첫 행이 머리 행이 아니고 열이 3개입니다. "},
+    };
+    for (const auto &[line, why] : refused) {
+        SCOPED_TRACE(line);
+        const AddressColumns c = addressColumns(QByteArray(line));
+        EXPECT_EQ(c.layout, AddressLayout::Unknown);
+        EXPECT_TRUE(c.problem.startsWith(QString::fromUtf8(why))) << c.problem.toStdString();
+        EXPECT_TRUE(c.problem.endsWith(layoutsReadText()));
+    }
+    for (const char *named : {"juso.go.kr", "도로명주소 한글", "24", "epost.kr", "우편번호 DB", "머리 행"})
+        EXPECT_TRUE(layoutsReadText().contains(QString::fromUtf8(named))) << named;
 }
 
 // ---- the lookup ----------------------------------------------------------------------------
