@@ -1,6 +1,7 @@
 #include "search/RoadAddressImport.h"
 
 #include "io/AtomicFile.h"
+#include "io/FileSystem.h"
 #include "io/Memory.h"
 #include "text/Cp949.h"
 
@@ -655,7 +656,7 @@ io::Status listSources(const QStringList &inputs, std::vector<Source> *sources)
         // A device or a pipe could be read without end.
         if (const QFileInfo info(path); info.exists() && !info.isFile())
             return io::Status::failure(
-                QStringLiteral("%1: 일반 파일이 아닙니다 (FIFO나 장치 따위)").arg(path));
+                QStringLiteral("%1: %2").arg(path, io::errorText(io::kNotRegularFile)));
         if (!looksLikeZip(path)) {
             QFile f(path);
             if (!f.open(QIODevice::ReadOnly))
