@@ -185,7 +185,7 @@ io::Status RoadAddressTable::open()
     };
     const quint64 names = quint64(head.nameCount) + 1;
     if (!fits(head.namesText, head.namesTextSize) || !fits(head.nameStarts, names * 4)
-        || !fits(head.postingStarts, names * 4)
+        || !fits(head.postingStarts, names * 4) || !fits(head.nameRows, quint64(head.nameCount) * 4)
         || !fits(head.rows, quint64(head.rowCount) * sizeof(RoadAddressRow))
         || !fits(head.codeOrder, quint64(head.rowCount) * 4))
         return broken(QStringLiteral("표가 잘렸거나 망가졌습니다"));

@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <cstring>
+
 #include <gtest/gtest.h>
 
 using namespace vexal;
@@ -272,11 +274,18 @@ TEST_F(RoadAddressImport, DamagedTableIsRefused)
     const QByteArray whole = readAll(table);
     const QString cutShort = QStringLiteral("표가 잘렸거나 망가졌습니다");
     const QString otherKind = QStringLiteral("도로명 주소 표가 아닙니다");
-    const std::pair<QByteArray, QString> cases[] = {
+    std::vector<std::pair<QByteArray, QString>> cases = {
         {whole.left(whole.size() - 4), cutShort},
         {whole.left(40), otherKind},
         {QByteArray("VXJUSO02") + whole.mid(8), otherKind},
     };
+    // The head's eight places and sizes of parts (from byte 16), each in turn beyond the end.
+    for (int field = 0; field < 8; ++field) {
+        QByteArray bytes = whole;
+        const quint64 beyond = quint64(whole.size() + 8) / 8 * 8;
+        std::memcpy(bytes.data() + 16 + 8 * field, &beyond, sizeof beyond);
+        cases.emplace_back(bytes, cutShort);
+    }
     for (const auto &[bytes, why] : cases) {
         SCOPED_TRACE(why.toStdString());
         ASSERT_TRUE(writeBytes(table, bytes));
