@@ -1029,135 +1029,135 @@ template <typename Work> void forEachOnThreads(size_t count, unsigned threads, c
         t.join();
 }
 
+// Sorted runs merged piece by piece, many items on several threads: the runs are cut before
+// items taken from the longest one, so that equal items fall into one piece, and each piece is
+// merged apart. `cuts[k][t]` is where piece t begins in run k.
+template <typename T> struct RunPieces {
+    std::vector<const std::vector<T> *> runs;
+    size_t pieces = 1;
+    std::vector<std::vector<size_t>> cuts;
+
+    template <typename Less>
+    RunPieces(std::vector<const std::vector<T> *> sorted, Less less) : runs(std::move(sorted))
+    {
+        size_t total = 0, longest = 0;
+        for (size_t k = 0; k < runs.size(); ++k) {
+            total += runs[k]->size();
+            if (runs[k]->size() > runs[longest]->size())
+                longest = k;
+        }
+        pieces = total < 100000 ? 1 : workingThreads();
+        cuts.assign(runs.size(), std::vector<size_t>(pieces + 1, 0));
+        for (size_t k = 0; k < runs.size(); ++k) {
+            const std::vector<T> &run = *runs[k];
+            cuts[k][pieces] = run.size();
+            for (size_t t = 1; t < pieces; ++t) {
+                const T &cut = (*runs[longest])[runs[longest]->size() * t / pieces];
+                cuts[k][t] =
+                    static_cast<size_t>(std::lower_bound(run.begin(), run.end(), cut, less) - run.begin());
+            }
+        }
+    }
+
+    size_t size(size_t piece) const
+    {
+        size_t n = 0;
+        for (const std::vector<size_t> &cut : cuts)
+            n += cut[piece + 1] - cut[piece];
+        return n;
+    }
+
+    // Merges every piece, on threads of their own, telling `take(piece, run, index)` of each
+    // item of a piece in order.
+    template <typename Less, typename Take> void merge(Less less, const Take &take) const
+    {
+        forEachOnThreads(pieces, static_cast<unsigned>(pieces), [&](size_t t) {
+            std::vector<size_t> at(runs.size()), heap; // the runs with items left, the least on top
+            for (size_t k = 0; k < runs.size(); ++k) {
+                at[k] = cuts[k][t];
+                if (at[k] < cuts[k][t + 1])
+                    heap.push_back(k);
+            }
+            const auto later = [&](size_t a, size_t b) { return less((*runs[b])[at[b]], (*runs[a])[at[a]]); };
+            std::make_heap(heap.begin(), heap.end(), later);
+            while (!heap.empty()) {
+                std::pop_heap(heap.begin(), heap.end(), later);
+                const size_t k = heap.back();
+                const std::vector<T> &run = *runs[k];
+                const size_t end = cuts[k][t + 1];
+                if (heap.size() == 1) {
+                    while (at[k] < end)
+                        take(t, k, at[k]++);
+                    break;
+                }
+                // The run's items up to the next item of another run, taken at once.
+                const T &next = (*runs[heap.front()])[at[heap.front()]];
+                do
+                    take(t, k, at[k]++);
+                while (at[k] < end && !less(next, run[at[k]]));
+                if (at[k] < end)
+                    std::push_heap(heap.begin(), heap.end(), later);
+                else
+                    heap.pop_back();
+            }
+        });
+    }
+};
+
 // The names of all parts in byte order, each once; `places[p][k]` is where name k of part p
-// went. Many names are merged on several threads: the parts are cut before names taken from
-// the part of the most, so that each name falls in one piece, and each piece is merged apart.
+// went.
 std::vector<const QByteArray *> mergeNames(const std::vector<FilePart *> &parts,
                                            std::vector<std::vector<quint32>> *places)
 {
-    size_t total = 0, most = 0;
-    for (size_t p = 0; p < parts.size(); ++p) {
-        total += parts[p]->names.size();
-        if (parts[p]->names.size() > parts[most]->names.size())
-            most = p;
-    }
-    const size_t pieces = total < 100000 ? 1 : workingThreads();
-    std::vector<std::vector<size_t>> cuts(parts.size(), std::vector<size_t>(pieces + 1));
+    std::vector<const std::vector<QByteArray> *> runs;
     places->resize(parts.size());
     for (size_t p = 0; p < parts.size(); ++p) {
-        const std::vector<QByteArray> &names = parts[p]->names;
-        (*places)[p].resize(names.size());
-        cuts[p][pieces] = names.size();
-        for (size_t t = 1; t < pieces; ++t) {
-            const QByteArray &cut = parts[most]->names[parts[most]->names.size() * t / pieces];
-            cuts[p][t] =
-                static_cast<size_t>(std::lower_bound(names.begin(), names.end(), cut) - names.begin());
-        }
+        runs.push_back(&parts[p]->names);
+        (*places)[p].resize(parts[p]->names.size());
     }
-    std::vector<std::vector<const QByteArray *>> merged(pieces);
-    forEachOnThreads(pieces, static_cast<unsigned>(pieces), [&](size_t t) {
-        std::vector<size_t> at(parts.size()), heap; // the parts with names left, the least on top
-        for (size_t p = 0; p < parts.size(); ++p) {
-            at[p] = cuts[p][t];
-            if (at[p] < cuts[p][t + 1])
-                heap.push_back(p);
-        }
-        const auto later = [&](size_t a, size_t b) {
-            return parts[b]->names[at[b]] < parts[a]->names[at[a]];
-        };
-        std::make_heap(heap.begin(), heap.end(), later);
-        std::vector<const QByteArray *> &out = merged[t];
-        while (!heap.empty()) {
-            std::pop_heap(heap.begin(), heap.end(), later);
-            const size_t p = heap.back();
-            const QByteArray &name = parts[p]->names[at[p]];
-            if (out.empty() || *out.back() != name)
-                out.push_back(&name);
-            (*places)[p][at[p]] = static_cast<quint32>(out.size() - 1); // within the piece, for now
-            if (++at[p] < cuts[p][t + 1])
-                std::push_heap(heap.begin(), heap.end(), later);
-            else
-                heap.pop_back();
-        }
+    const RunPieces<QByteArray> pieces(runs, std::less<QByteArray>());
+    struct alignas(64) Piece { // each piece's on a cache line of its own
+        std::vector<const QByteArray *> names;
+    };
+    std::vector<Piece> merged(pieces.pieces);
+    pieces.merge(std::less<QByteArray>(), [&](size_t t, size_t p, size_t k) {
+        const QByteArray &name = parts[p]->names[k];
+        std::vector<const QByteArray *> &out = merged[t].names;
+        if (out.empty() || *out.back() != name)
+            out.push_back(&name);
+        (*places)[p][k] = static_cast<quint32>(out.size() - 1); // within the piece, for now
     });
-    std::vector<size_t> base(pieces + 1, 0);
-    for (size_t t = 0; t < pieces; ++t)
-        base[t + 1] = base[t] + merged[t].size();
+    std::vector<size_t> base(pieces.pieces + 1, 0);
+    for (size_t t = 0; t < pieces.pieces; ++t)
+        base[t + 1] = base[t] + merged[t].names.size();
     forEachOnThreads(parts.size(), workingThreads(), [&](size_t p) {
-        for (size_t t = 1; t < pieces; ++t) {
-            for (size_t k = cuts[p][t]; k < cuts[p][t + 1]; ++k)
+        for (size_t t = 1; t < pieces.pieces; ++t) {
+            for (size_t k = pieces.cuts[p][t]; k < pieces.cuts[p][t + 1]; ++k)
                 (*places)[p][k] += static_cast<quint32>(base[t]);
         }
     });
     std::vector<const QByteArray *> names;
-    names.reserve(base[pieces]);
-    for (const std::vector<const QByteArray *> &piece : merged)
-        names.insert(names.end(), piece.begin(), piece.end());
+    names.reserve(base[pieces.pieces]);
+    for (const Piece &piece : merged)
+        names.insert(names.end(), piece.names.begin(), piece.names.end());
     return names;
 }
 
-// Merges runs of sorted rows into one sorted run. Many rows are merged on several threads:
-// the runs are cut before rows taken from the longest one, and each piece is merged apart.
+// Merges runs of sorted rows into one sorted run.
 std::vector<RoadAddressRow> mergeRows(const std::vector<const std::vector<RoadAddressRow> *> &runs)
 {
-    size_t total = 0, longest = 0;
-    for (size_t k = 0; k < runs.size(); ++k) {
-        total += runs[k]->size();
-        if (runs[k]->size() > runs[longest]->size())
-            longest = k;
-    }
-    std::vector<RoadAddressRow> merged(total);
-    if (total == 0)
-        return merged;
-    const size_t pieces = total < 100000 ? 1 : workingThreads();
-    std::vector<std::vector<size_t>> cuts(runs.size(), std::vector<size_t>(pieces + 1));
-    std::vector<size_t> starts(pieces + 1, 0); // where each piece goes
-    for (size_t k = 0; k < runs.size(); ++k) {
-        const std::vector<RoadAddressRow> &run = *runs[k];
-        cuts[k][pieces] = run.size();
-        for (size_t t = 1; t < pieces; ++t) {
-            const RoadAddressRow &cut = (*runs[longest])[runs[longest]->size() * t / pieces];
-            cuts[k][t] =
-                static_cast<size_t>(std::lower_bound(run.begin(), run.end(), cut, rowBefore) - run.begin());
-        }
-        for (size_t t = 0; t < pieces; ++t)
-            starts[t + 1] += cuts[k][t + 1] - cuts[k][t];
-    }
-    for (size_t t = 0; t < pieces; ++t)
-        starts[t + 1] += starts[t];
-    forEachOnThreads(pieces, static_cast<unsigned>(pieces), [&](size_t t) {
-        std::vector<size_t> at(runs.size()), heap; // the runs with rows left, the least on top
-        for (size_t k = 0; k < runs.size(); ++k) {
-            at[k] = cuts[k][t];
-            if (at[k] < cuts[k][t + 1])
-                heap.push_back(k);
-        }
-        const auto later = [&](size_t a, size_t b) {
-            return rowBefore((*runs[b])[at[b]], (*runs[a])[at[a]]);
-        };
-        std::make_heap(heap.begin(), heap.end(), later);
-        RoadAddressRow *out = merged.data() + starts[t];
-        while (!heap.empty()) {
-            std::pop_heap(heap.begin(), heap.end(), later);
-            const size_t k = heap.back();
-            const std::vector<RoadAddressRow> &run = *runs[k];
-            const size_t end = cuts[k][t + 1];
-            if (heap.size() == 1) {
-                std::copy(run.begin() + static_cast<std::ptrdiff_t>(at[k]),
-                          run.begin() + static_cast<std::ptrdiff_t>(end), out);
-                break;
-            }
-            // The run's rows up to the next row of another run, taken at once.
-            const RoadAddressRow &next = (*runs[heap.front()])[at[heap.front()]];
-            do
-                *out++ = run[at[k]++];
-            while (at[k] < end && !rowBefore(next, run[at[k]]));
-            if (at[k] < end)
-                std::push_heap(heap.begin(), heap.end(), later);
-            else
-                heap.pop_back();
-        }
-    });
+    const RunPieces<RoadAddressRow> pieces(runs, rowBefore);
+    std::vector<size_t> starts(pieces.pieces + 1, 0); // where each piece goes
+    for (size_t t = 0; t < pieces.pieces; ++t)
+        starts[t + 1] = starts[t] + pieces.size(t);
+    std::vector<RoadAddressRow> merged(starts.back());
+    struct alignas(64) Cursor { // each piece's on a cache line of its own
+        RoadAddressRow *at;
+    };
+    std::vector<Cursor> out(pieces.pieces);
+    for (size_t t = 0; t < pieces.pieces; ++t)
+        out[t].at = merged.data() + starts[t];
+    pieces.merge(rowBefore, [&](size_t t, size_t k, size_t i) { *out[t].at++ = (*runs[k])[i]; });
     return merged;
 }
 
