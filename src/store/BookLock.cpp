@@ -150,11 +150,11 @@ bool BookLock::removeUnreadableLock()
 QString describeHolder(const LockHolder &holder)
 {
     if (!holder.known)
-        return QStringLiteral("another program");
-    const QString name = holder.application.isEmpty() ? QStringLiteral("a program") : holder.application;
+        return QStringLiteral("다른 프로그램");
+    const QString name = holder.application.isEmpty() ? QStringLiteral("어떤 프로그램") : holder.application;
     if (holder.host.isEmpty())
-        return QStringLiteral("%1 (process %2)").arg(name).arg(holder.pid);
-    return QStringLiteral("%1 (process %2 on %3)").arg(name).arg(holder.pid).arg(holder.host);
+        return QStringLiteral("%1(프로세스 %2)").arg(name).arg(holder.pid);
+    return QStringLiteral("%1(프로세스 %2, 호스트 %3)").arg(name).arg(holder.pid).arg(holder.host);
 }
 
 } // namespace vexal::store

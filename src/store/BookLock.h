@@ -69,7 +69,7 @@ private:
     QString m_error;
 };
 
-// "vexal (process 1234 on host)" for a message; "another program" when the holder is unknown.
+// "vexal(프로세스 1234, 호스트 host)" for a message; "다른 프로그램" when the holder is unknown.
 QString describeHolder(const LockHolder &holder);
 
 } // namespace vexal::store

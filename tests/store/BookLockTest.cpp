@@ -122,7 +122,7 @@ TEST_F(BookLockTest, ALockFileLeftHalfMadeIsTakenOverUnlessSomeoneHoldsItOpen)
         BookLock lock(path);
         EXPECT_EQ(lock.tryTake(), LockOutcome::Held);
         EXPECT_FALSE(lock.holder().known);
-        EXPECT_EQ(describeHolder(lock.holder()), QStringLiteral("another program"));
+        EXPECT_EQ(describeHolder(lock.holder()), QStringLiteral("다른 프로그램"));
         ::close(fd);
     }
     BookLock lock(path);

@@ -77,17 +77,6 @@ bool keepPieceBeforeWriting(const QString &book, QIODevice *err)
     return true;
 }
 
-// Who holds a book's lock, as the companion says it.
-QString holderText(const store::LockHolder &holder)
-{
-    if (!holder.known)
-        return QStringLiteral("다른 프로그램");
-    const QString name = holder.application.isEmpty() ? QStringLiteral("어떤 프로그램") : holder.application;
-    if (holder.host.isEmpty())
-        return QStringLiteral("%1(프로세스 %2)").arg(name).arg(holder.pid);
-    return QStringLiteral("%1(프로세스 %2, 호스트 %3)").arg(name).arg(holder.pid).arg(holder.host);
-}
-
 // Takes the lock of the book `file` for a writer, waiting a short time for its holder (the
 // program, or another writer) to let go. False, with the refusal said and `*exitCode` set,
 // when it stays held or cannot be taken: the book is then left as it is.
@@ -100,7 +89,7 @@ bool lockBook(store::BookLock &lock, const QString &file, QIODevice *err, int *e
         complain(err,
                  QStringLiteral("%1 파일을 %2에서 쓰고 있어 아무것도 바꾸지 않았습니다. 그쪽에서 "
                                 "주소록을 닫고 다시 시도하십시오.")
-                     .arg(file, holderText(lock.holder())));
+                     .arg(file, store::describeHolder(lock.holder())));
         *exitCode = kExitBusy;
         return false;
     case store::LockOutcome::Failed:
