@@ -266,7 +266,7 @@ public:
             if (n < 0)
                 return failure(errno);
             if (n == 0) // shorter than it was a moment ago: another program changed it
-                return io::Status::failure(QStringLiteral("%1: the file ended early").arg(m_path));
+                return io::Status::failure(QStringLiteral("%1: 파일이 읽는 사이에 짧아졌습니다").arg(m_path));
             buffer += n;
             left -= n;
             m_offset += n;
@@ -430,7 +430,8 @@ public:
             if (n < 0)
                 return failure(errno);
             if (n == 0)
-                return io::Status::failure(QStringLiteral("%1: ended early").arg(m_named));
+                return io::Status::failure(
+                    QStringLiteral("%1: 파일이 읽는 사이에 짧아졌습니다").arg(m_named));
             data += n;
             left -= n;
             m_offset += n;

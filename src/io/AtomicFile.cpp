@@ -119,7 +119,7 @@ Status AtomicFile::flushBuffer()
 Status AtomicFile::write(const char *data, qint64 size)
 {
     if (m_fd < 0 || m_failed)
-        return Status::failure(QStringLiteral("%1: not open").arg(m_tempPath));
+        return Status::failure(QStringLiteral("%1: 열려 있지 않습니다").arg(m_tempPath));
     if (m_buffer.size() + size > kBufferSize) {
         if (Status s = flushBuffer(); !s)
             return s;
@@ -133,7 +133,7 @@ Status AtomicFile::write(const char *data, qint64 size)
 Status AtomicFile::commit(const std::function<Status()> &beforeRename)
 {
     if (m_fd < 0 || m_failed)
-        return Status::failure(QStringLiteral("%1: not open").arg(m_tempPath));
+        return Status::failure(QStringLiteral("%1: 열려 있지 않습니다").arg(m_tempPath));
     if (Status s = flushBuffer(); !s)
         return s;
     FileSystem &fs = FileSystem::current();
