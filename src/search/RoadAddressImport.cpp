@@ -836,9 +836,8 @@ constexpr int kMostParts = 8;
 // characters. Only the names are converted, each once.
 class LineParts {
 public:
-    LineParts(const Source &source, const char *data, FileRows *out)
-        : m_source(source), m_data(data), m_out(out)
-    { }
+    LineParts(const Source &source, char *data, FileRows *out)
+        : m_source(source), m_data(data), m_out(out) { }
     ~LineParts() { join(); }
 
     // The first `filled` bytes are in; false when the file is refused (the status says why).
@@ -958,8 +957,15 @@ private:
         m_out->parts.emplace_back();
         FilePart *part = &m_out->parts.back();
         const bool cp949 = m_layoutCp949;
-        m_threads.emplace_back(
-            [this, from, to, cp949, part] { parseLines(from, to, cp949, m_columns, part); });
+        // The text of a part that will not be read again gives its memory back once made into
+        // rows (its names are copied): only one of UTF-8 so far might be read again as CP949.
+        const bool readOnce = m_bom || (!m_utf8 && m_layoutCp949);
+        char *text = m_data + (from - m_data);
+        m_threads.emplace_back([this, text, to, cp949, readOnce, part] {
+            parseLines(text, to, cp949, m_columns, part);
+            if (readOnce)
+                io::releasePages(text, static_cast<size_t>(to - text));
+        });
     }
 
     void join()
@@ -970,7 +976,7 @@ private:
     }
 
     const Source &m_source;
-    const char *m_data;
+    char *m_data;
     FileRows *m_out;
     bool m_bom = false;
     bool m_utf8 = true;         // all looked at so far is UTF-8
@@ -987,7 +993,7 @@ private:
 void readFileRows(const Source &source, FileRows *out, const std::function<bool(qint64)> &onBlock)
 {
     QByteArray bytes(source.size, Qt::Uninitialized);
-    LineParts parts(source, bytes.constData(), out);
+    LineParts parts(source, bytes.data(), out);
     qint64 in = 0, filled = 0;
     const io::Status read = readSource(
         source, bytes.data(),
