@@ -872,7 +872,7 @@ public:
         if (!m_rowsFrom && !findLayout(end, true))
             return;
         if (m_rowsFrom < end || !m_out->parts.empty())
-            begin(m_starts.back(), end);
+            begin(m_starts.back(), end, true);
         join();
         // A file that seemed UTF-8 at first and is not is read again as CP949.
         if (cp949() != m_layoutCp949) {
@@ -883,8 +883,7 @@ public:
             if (!findLayout(end, true))
                 return;
             m_starts.push_back(end);
-            begin(m_rowsFrom, end);
-            join();
+            begin(m_rowsFrom, end, true);
         }
         qint64 line = m_linesBefore;
         for (FilePart &part : m_out->parts) {
@@ -952,7 +951,10 @@ private:
         return true;
     }
 
-    void begin(const char *from, const char *to)
+    // Makes the lines [from, to) into rows on a thread of its own, or on this one: the last
+    // part, so that a small file is read on the caller's thread alone, as the crash and fault
+    // tests count its calls.
+    void begin(const char *from, const char *to, bool onThisThread = false)
     {
         m_out->parts.emplace_back();
         FilePart *part = &m_out->parts.back();
@@ -961,11 +963,15 @@ private:
         // rows (its names are copied): only one of UTF-8 so far might be read again as CP949.
         const bool readOnce = m_bom || (!m_utf8 && m_layoutCp949);
         char *text = m_data + (from - m_data);
-        m_threads.emplace_back([this, text, to, cp949, readOnce, part] {
+        const auto makeRows = [this, text, to, cp949, readOnce, part] {
             parseLines(text, to, cp949, m_columns, part);
             if (readOnce)
                 io::releasePages(text, static_cast<size_t>(to - text));
-        });
+        };
+        if (onThisThread)
+            makeRows();
+        else
+            m_threads.emplace_back(makeRows);
     }
 
     void join()
