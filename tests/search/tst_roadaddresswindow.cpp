@@ -3,19 +3,30 @@
 // the window then lists addresses as the user types and hands back the code and the address as
 // it is written.
 
+#include "TestBook.h"
 #include "WindowTest.h"
 #include "addressfixture.h"
+#include "editing/AddPersonDialog.h"
+#include "editing/EditPersonDialog.h"
 #include "search/PostalCodeDialog.h"
+#include "search/RoadAddressImport.h"
 #include "search/RoadAddressPanel.h"
+#include "search/RoadAddressTable.h"
+#include "store/PersonRecord.h"
+#include "text/Cp949.h"
 #include "ui/FlatControls.h"
 #include "ui/MessageBox.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+
+#include <memory>
 
 using vexal::search::PostalCodeDialog;
 using vexal::search::RoadAddressPanel;
@@ -55,6 +66,17 @@ QStringList listedCodes(QWidget *window)
     for (int r = 0; r < list->rowCount(); ++r)
         out << list->item(r, 0)->text() + u' ' + list->item(r, 1)->text();
     return out;
+}
+
+// The whole fixture imported into Addresses.DBZ in the working folder.
+bool installTable()
+{
+    const QString input = QStringLiteral("addresses.txt");
+    return addresstest::writeBytes(input,
+                                   addresstest::addressFile(addresstest::realAddresses(),
+                                                            addresstest::Layout::RoadName,
+                                                            addresstest::Encoding::Cp949))
+        && vexal::search::importRoadAddresses({input}, vexal::search::kRoadAddressFileName, {}).status;
 }
 
 } // namespace
@@ -134,6 +156,81 @@ private slots:
         QVERIFY(messages.last().text.contains(QStringLiteral("epost.kr")));
         QVERIFY(!QFile::exists(QStringLiteral("Addresses.DBZ")));
         QVERIFY(control<QLabel>(&window, "addressHint")->isVisible());
+    }
+
+    // The button beside the postal code in the add and the edit dialog: the row chosen by
+    // Return writes the five-digit code and the address as it is written, shortened to the
+    // field's 100 bytes, and the cursor waits after it for the detail; saving stores both.
+    void handsBackIntoThePersonDialogs_data()
+    {
+        QTest::addColumn<bool>("edit");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("address");
+        const QString finance = QStringLiteral("서울특별시 강남구 테헤란로 152 (역삼동, 강남파이낸스센터)");
+        const QString gwanggyo = QStringLiteral("경기도 수원시 영통구 광교호수공원로 80");
+        for (const bool edit : {false, true}) {
+            const char *dialog = edit ? "edit: " : "add: ";
+            QTest::addRow("%sbuilding", dialog)
+                << edit << QStringLiteral("강남파이낸스센터") << "06236" << finance;
+            QTest::addRow("%sroad and number", dialog)
+                << edit << QStringLiteral("세종대로 209") << "03171"
+                << QStringLiteral("서울특별시 종로구 세종대로 209 (세종로, 정부서울청사)");
+            QTest::addRow("%slonger than the field", dialog)
+                << edit << QStringLiteral("광교호수공원로") << "16514" << gwanggyo;
+        }
+    }
+    void handsBackIntoThePersonDialogs()
+    {
+        QFETCH(bool, edit);
+        QFETCH(QString, typed);
+        QFETCH(QString, code);
+        QFETCH(QString, address);
+        QVERIFY(installTable());
+        QVERIFY(testing::writePeople(QStringLiteral("Vexal.DBZ"), 1));
+        MessageRecorder messages;
+        testing::TestMainWindow main;
+        std::unique_ptr<vexal::editing::PersonDialog> dialog;
+        if (edit)
+            dialog = std::make_unique<vexal::editing::EditPersonDialog>(main.book(), kTheme, 0, &main);
+        else
+            dialog = std::make_unique<vexal::editing::AddPersonDialog>(main.book(), kTheme, &main);
+        dialog->show();
+        dialog->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
+        if (!edit)
+            typeText(control<FlatEdit>(dialog.get(), "nameEdit"), QStringLiteral("새사람"));
+
+        bool searched = false;
+        QTimer::singleShot(0, dialog.get(), [&] {
+            auto *lookup = qobject_cast<PostalCodeDialog *>(QApplication::activeModalWidget());
+            if (!lookup)
+                return;
+            auto *search = control<FlatEdit>(lookup, "addressSearchEdit");
+            searched = lookup->focusWidget() == search; // the keyboard's place in the window
+            typeText(search, typed);
+            QTest::keyClick(search, Qt::Key_Return);
+        });
+        // Should the lookup not open, nothing stays modal for ever.
+        QTimer::singleShot(5000, dialog.get(), [] {
+            if (auto *stuck = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+                stuck->reject();
+        });
+        QTest::mouseClick(control<QWidget>(dialog.get(), "postalCodeButton"), Qt::LeftButton);
+        QVERIFY(searched);
+        auto *addressEdit = control<FlatEdit>(dialog.get(), "addressEdit");
+        QCOMPARE(control<FlatMaskEdit>(dialog.get(), "postalCodeEdit")->text(), code);
+        QCOMPARE(addressEdit->text(), address);
+        QVERIFY(vexal::text::cp949Length(addressEdit->text()) <= 100);
+        QCOMPARE(dialog->focusWidget(), addressEdit);
+        QCOMPARE(addressEdit->cursorPosition(), int(address.size()));
+        QVERIFY(!addressEdit->hasSelectedText());
+
+        QTest::mouseClick(control<QWidget>(dialog.get(), "saveButton"), Qt::LeftButton);
+        const vexal::store::PersonRecord saved =
+            testing::recordFrom(testing::readFile(QStringLiteral("Vexal.DBZ")), 0);
+        QCOMPARE(vexal::store::fieldText(saved, vexal::store::Field::ZipCode), code);
+        QCOMPARE(vexal::store::fieldText(saved, vexal::store::Field::Address), address);
     }
 
 private:
