@@ -17,10 +17,12 @@
 #include "ui/FlatControls.h"
 #include "ui/MessageBox.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QSet>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -231,6 +233,66 @@ private slots:
             testing::recordFrom(testing::readFile(QStringLiteral("Vexal.DBZ")), 0);
         QCOMPARE(vexal::store::fieldText(saved, vexal::store::Field::ZipCode), code);
         QCOMPARE(vexal::store::fieldText(saved, vexal::store::Field::Address), address);
+    }
+
+    // Without a table and with one, in the form that hands back and in the one that only looks
+    // up: every control on show has an accessible name, and Tab reaches each one from the
+    // control that has the keyboard when the window opens.
+    void everyControlIsNamedAndReachedByTab_data()
+    {
+        QTest::addColumn<bool>("table");
+        QTest::addColumn<bool>("handsBack");
+        QTest::newRow("former table, hands back") << false << true;
+        QTest::newRow("former table, look-up only") << false << false;
+        QTest::newRow("road-name table, hands back") << true << true;
+        QTest::newRow("road-name table, look-up only") << true << false;
+    }
+    void everyControlIsNamedAndReachedByTab()
+    {
+        QFETCH(bool, table);
+        QFETCH(bool, handsBack);
+        if (table)
+            QVERIFY(installTable());
+        QWidget opener;
+        auto *zipBox = new FlatMaskEdit(&opener);
+        auto *addressBox = new FlatEdit(&opener);
+        PostalCodeDialog window(kTheme, &opener, handsBack ? zipBox : nullptr,
+                                handsBack ? addressBox : nullptr);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        if (table)
+            typeText(control<FlatEdit>(&window, "addressSearchEdit"), QStringLiteral("테헤란로"));
+
+        QSet<QWidget *> focusable;
+        for (QWidget *w : window.findChildren<QWidget *>()) {
+            if (!w->isVisible())
+                continue;
+            const bool input = qobject_cast<QLineEdit *>(w) != nullptr;
+            QAccessibleInterface *a = QAccessible::queryAccessibleInterface(w);
+            QVERIFY(a);
+            const QString name = input ? w->accessibleName() : a->text(QAccessible::Name);
+            if (w->focusPolicy() & Qt::TabFocus) {
+                focusable.insert(w);
+                QVERIFY2(!name.trimmed().isEmpty(),
+                         qPrintable(w->objectName() + QStringLiteral(" has no name")));
+            }
+        }
+        QWidget *first = QApplication::focusWidget();
+        QVERIFY(first);
+        QSet<QWidget *> reached;
+        for (int i = 0; i < 40 && QApplication::focusWidget(); ++i) {
+            reached.insert(QApplication::focusWidget());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            if (QApplication::focusWidget() == first)
+                break;
+        }
+        QStringList missed;
+        for (QWidget *w : focusable) {
+            if (!reached.contains(w))
+                missed << w->objectName();
+        }
+        QVERIFY2(missed.isEmpty(), qPrintable(missed.join(u' ')));
     }
 
 private:
