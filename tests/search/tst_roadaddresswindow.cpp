@@ -160,6 +160,25 @@ private slots:
         QVERIFY(control<QLabel>(&window, "addressHint")->isVisible());
     }
 
+    // Bad rows are listed with their file and line, the good ones come in.
+    void listsBadRowsWithFileAndLine()
+    {
+        PostalCodeDialog window(kTheme, nullptr);
+        window.show();
+        QByteArray bytes = addresstest::addressFile(
+            addresstest::realAddresses(), addresstest::Layout::RoadName, addresstest::Encoding::Utf8);
+        bytes += "1|2|3\r\n";
+        QVERIFY(addresstest::writeBytes(QStringLiteral("seoul.txt"), bytes));
+        MessageRecorder messages;
+        QVERIFY(importFiles(&window, {QStringLiteral("seoul.txt")}));
+        QCOMPARE(messages.count(), 1);
+        const QStringList lines = messages.last().text.split(u'\n');
+        QCOMPARE(lines.value(0), QStringLiteral("주소 13건을 가져왔습니다."));
+        QCOMPARE(lines.value(1), QStringLiteral("잘못된 줄 1개는 건너뛰었습니다:"));
+        QCOMPARE(lines.value(2), QStringLiteral("seoul.txt:14: 열이 24개가 아니라 3개입니다"));
+        QVERIFY(control<FlatEdit>(&window, "addressSearchEdit")->isVisible());
+    }
+
     // The button beside the postal code in the add and the edit dialog: the row chosen by
     // Return writes the five-digit code and the address as it is written, shortened to the
     // field's 100 bytes, and the cursor waits after it for the detail; saving stores both.
