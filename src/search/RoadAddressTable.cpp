@@ -124,6 +124,23 @@ QString numberText(quint32 main, quint32 sub)
     return sub ? QStringLiteral("%1-%2").arg(main).arg(sub) : QString::number(main);
 }
 
+// The provinces as people write them besides their names in the files: "서울시" for
+// 서울특별시, "세종시", "제주도", "충북", and the former names of the provinces renamed
+// (강원도, 전라북도). A word so written is found in the province's name too.
+struct ProvinceSpelling {
+    const char *typed;
+    const char *name;
+};
+constexpr ProvinceSpelling kProvinceSpellings[] = {
+    {"서울시", "서울특별시"},       {"부산시", "부산광역시"},     {"대구시", "대구광역시"},
+    {"인천시", "인천광역시"},       {"광주시", "광주광역시"},     {"대전시", "대전광역시"},
+    {"울산시", "울산광역시"},       {"세종시", "세종특별자치시"}, {"제주도", "제주특별자치도"},
+    {"강원도", "강원특별자치도"},   {"강원특별자치도", "강원도"}, {"전라북도", "전북특별자치도"},
+    {"전북특별자치도", "전라북도"}, {"전북", "전라북도"},         {"충북", "충청북도"},
+    {"충남", "충청남도"},           {"전남", "전라남도"},         {"경북", "경상북도"},
+    {"경남", "경상남도"},
+};
+
 } // namespace
 
 QString writtenAddress(const RoadAddressEntry &entry, int maxBytes)
@@ -280,8 +297,8 @@ RoadAddressEntry RoadAddressTable::entry(quint32 index) const
     return e;
 }
 
-// Marks every name that holds `needle`: one pass of memmem over the packed names, which lie
-// one to a line, so a match never runs across two.
+// Marks every name that holds `needle` (besides those already marked): one pass of memmem over the packed
+// names, which lie one to a line, so a match never runs across two.
 void RoadAddressTable::markNames(const QByteArray &needle, std::vector<quint64> &bits, quint64 *rows,
                                  quint32 *names) const
 {
@@ -307,9 +324,12 @@ void RoadAddressTable::markNames(const QByteArray &needle, std::vector<quint64> 
         if (id >= m_nameCount)
             break;
         from = id + 1;
-        bits[id >> 6] |= quint64(1) << (id & 63);
-        *rows += m_nameRows[id];
-        ++*names;
+        const quint64 bit = quint64(1) << (id & 63);
+        if (!(bits[id >> 6] & bit)) { // a name held by a second spelling counts once
+            bits[id >> 6] |= bit;
+            *rows += m_nameRows[id];
+            ++*names;
+        }
         at = m_namesText + m_nameStarts[id + 1]; // on with the next name
     }
 }
@@ -394,6 +414,10 @@ std::vector<quint32> RoadAddressTable::find(const QString &typed, int limit) con
         w.text = token.toUtf8();
         w.bits.assign(bitWords, 0);
         markNames(w.text, w.bits, &w.rows, &w.names);
+        for (const ProvinceSpelling &spelling : kProvinceSpellings) {
+            if (w.text == spelling.typed)
+                markNames(QByteArray(spelling.name), w.bits, &w.rows, &w.names);
+        }
         if (w.rows == 0)
             return found; // a word found nowhere: no row can hold it
         words.push_back(std::move(w));

@@ -394,6 +394,12 @@ TEST_F(RoadAddressLookup, FindsWhatIsTyped)
         {"수원 영통구 광교", {gwanggyo}},
         {"한누리대로", {QStringLiteral("세종특별자치시 한누리대로 2130")}},
         {"제주시 연동", {QStringLiteral("제주특별자치도 제주시 문연로 6")}},
+        // Provinces as people write them.
+        {"서울시 강남구 테헤란로 152", {tehran152, tehran152_1}},
+        {"세종시 한누리대로", {QStringLiteral("세종특별자치시 한누리대로 2130")}},
+        {"제주도 제주시 문연로 6", {QStringLiteral("제주특별자치도 제주시 문연로 6")}},
+        {"서울특별시 세종대로", {sejongJongno, sejongJung}},
+        {"부산시 세종대로", {}},
         {"없는길", {}},
         {"", {}},
         {"   ", {}},
