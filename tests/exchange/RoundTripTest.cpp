@@ -63,6 +63,7 @@ std::vector<PersonRecord> awkwardPeople()
         personFrom({{Field::Name, QStringLiteral("x")},
                     {Field::Email, QStringLiteral("[없음]")},
                     {Field::Phone, QStringLiteral(" 02 ")},
+                    {Field::ZipCode, QStringLiteral("06236")}, // today's five digits
                     {Field::Job, QStringLiteral(" ")}}),
     };
 }

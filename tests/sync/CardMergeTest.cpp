@@ -108,6 +108,27 @@ TEST(CardMerge, OnlyTheChangedFieldsAreReplacedAndEverythingElseStaysAsTheServer
     EXPECT_EQ(vexal::store::fieldText(recordOf(merged), Field::Email), QStringLiteral("gil@example.com"));
 }
 
+// A postal code of either form, today's five digits or the former "999-999", goes up as the
+// book holds it and reads back the same; one the server holds comes down as it is.
+TEST(CardMerge, APostalCodeOfEitherFormGoesUpAndComesDownAsItIs)
+{
+    for (const char *code : {"06236", "135-080"}) {
+        SCOPED_TRACE(code);
+        const PersonRecord server = recordOf(kPhoneCard);
+        PersonRecord book = server;
+        set(book, Field::ZipCode, QString::fromLatin1(code));
+        set(book, Field::Address, QStringLiteral("서울특별시 강남구 테헤란로 152 (역삼동)"));
+        const QByteArray merged =
+            mergedCard(kPhoneCard, server, book, QStringLiteral("other"), vexal::testing::fixedTime());
+        EXPECT_TRUE(merged.contains(QByteArray(";") + code + ";")) << merged.constData();
+        expectReadsBack(merged, book);
+
+        const QByteArray card =
+            QByteArray(kPhoneCard).replace("END:VCARD", QByteArray("ADR:;;;;;") + code + ";\r\nEND:VCARD");
+        EXPECT_EQ(vexal::store::fieldText(recordOf(card), Field::ZipCode), QString::fromLatin1(code));
+    }
+}
+
 TEST(CardMerge, AShortenedFieldTheUserDidNotTouchIsNotSentBackShortened)
 {
     const QByteArray card = QStringLiteral("BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Ñoño\r\nNOTE:\U0001F3B5 song\r\n"
