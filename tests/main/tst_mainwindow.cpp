@@ -572,6 +572,28 @@ private slots:
         QCOMPARE(list->text(0, 0), QStringLiteral("사람1"));
     }
 
+    // The postal code box of the detail panel shows either form as it is stored.
+    void detailPanelShowsThePostalCodeAsStored_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::newRow("five digits") << QStringLiteral("06236");
+        QTest::newRow("former form") << QStringLiteral("135-080");
+    }
+    void detailPanelShowsThePostalCodeAsStored()
+    {
+        QFETCH(QString, code);
+        vexal::store::PersonInput input = vexal::store::untouchedInput();
+        input.Name = QStringLiteral("홍길동");
+        input.ZipCode = code;
+        const auto person = vexal::store::buildPersonRecord(input, QDateTime::currentDateTime()).record;
+        QVERIFY(writeFile(QStringLiteral("Vexal.DBZ"), vexal::testing::bytesOf(person)));
+        MessageRecorder messages;
+        vexal::testing::TestMainWindow form;
+        form.findChild<vexal::ui::ListView *>(QStringLiteral("personList"))->setSelectedRow(0);
+        form.listClicked();
+        QCOMPARE(form.findChild<QLineEdit *>(QStringLiteral("detailZipCode"))->text(), code);
+    }
+
     void mailAndHomePageBoxes()
     {
         vexal::store::PersonInput input = vexal::store::untouchedInput();

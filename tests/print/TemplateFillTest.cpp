@@ -24,8 +24,8 @@ QByteArray cp(const char *utf8)
     return text::toCp949(QString::fromUtf8(utf8));
 }
 
-// The person of most cases: a name, a phone number, an empty memo, and a job that holds
-// markup.
+// The person of most cases: a name, a phone number, an empty memo, a job that holds markup
+// and today's five-digit postal code.
 store::PersonRecord person()
 {
     store::PersonRecord r = store::emptyRecord();
@@ -34,6 +34,7 @@ store::PersonRecord person()
     store::setPlainField(r, Field::Job, "<script>&'\"");
     store::setPlainField(r, Field::Memo, QByteArray());
     store::setPlainField(r, Field::Email, cp("[없음]"));
+    store::setPlainField(r, Field::ZipCode, "06236");
     return r;
 }
 
@@ -95,6 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
         FillCase{"LoneCrIsNoLineEnd", "a\rb\r\n", "a\rb\r\n"},
         FillCase{"EmptyMemoRemovesItsTag", "[<!--%Memo-->]\r\n", "[]\r\n"},
         FillCase{"PlaceholderAppearsAsStored", "<!--%Email-->", cp("[없음]")},
+        FillCase{"FiveDigitPostalCodeAsStored", "<!--%ZipCode-->", "06236"},
         FillCase{"MarkupInAFieldIsEscaped", "<td><!--%Job--></td>",
                  "<td>&lt;script&gt;&amp;&#39;&quot;</td>"},
         FillCase{"TemplateWithoutTagsIsCopied", "<html>\r\n<body>&nbsp;</body>\r\n</html>\r\n",
