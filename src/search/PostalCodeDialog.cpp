@@ -100,6 +100,7 @@ PostalCodeDialog::PostalCodeDialog(const ui::Theme &theme, QWidget *parent, ui::
     m_rows->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_rows->setSelectionMode(QAbstractItemView::SingleSelection);
     m_rows->setWordWrap(false);
+    m_rows->setTabKeyNavigation(false); // Tab goes on to the buttons; the arrows move through the rows
     m_rows->verticalHeader()->hide();
     m_rows->verticalHeader()->setDefaultSectionSize(20);
     m_rows->horizontalHeader()->setHighlightSections(false);

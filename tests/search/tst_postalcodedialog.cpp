@@ -316,6 +316,22 @@ private slots:
         QCOMPARE(messages.count(), 1);
     }
 
+    // Tab leaves the list of rows found for the buttons below it, as in the rest of the window.
+    void tabLeavesTheRowsFound()
+    {
+        Opener opener;
+        auto lookup = makeLookup(0, opener);
+        lookup->show();
+        lookup->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(lookup.get()));
+        MessageRecorder messages;
+        search(lookup.get(), QStringLiteral("   -   "), QStringLiteral("역삼"));
+        QVERIFY(list(lookup.get())->rowCount() > 1);
+        list(lookup.get())->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(list(lookup.get()), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), control<QWidget>(lookup.get(), "handBackButton"));
+    }
+
     void closingWithoutAChosenRowHandsNothingBack_data()
     {
         QTest::addColumn<int>("kind");
