@@ -191,10 +191,12 @@ void RoadAddressPanel::importFiles()
     m_table.reset();
     m_list->setRowCount(0);
     m_shown.clear();
-    m_importButton->setEnabled(false);
+    // The keyboard goes to "가져오기 취소" while the import runs.
     m_importProgress->setValue(0);
     m_importProgress->show();
     m_cancelImportButton->show();
+    m_cancelImportButton->setFocus(Qt::OtherFocusReason);
+    m_importButton->setEnabled(false);
     m_thread = QThread::create([this, files] {
         m_result = importRoadAddresses(
             files, kRoadAddressFileName,

@@ -160,6 +160,37 @@ private slots:
         QVERIFY(control<QLabel>(&window, "addressHint")->isVisible());
     }
 
+    // An import started from the keyboard hands the keyboard to "가져오기 취소" while it runs,
+    // and back to "주소 자료 가져오기…" when it ends.
+    void importFromTheKeyboard()
+    {
+        PostalCodeDialog window(kTheme, nullptr);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(addresstest::writeBytes(QStringLiteral("seoul.txt"),
+                                        addresstest::addressFile(addresstest::realAddresses(),
+                                                                 addresstest::Layout::RoadName,
+                                                                 addresstest::Encoding::Cp949)));
+        auto *importButton = control<QPushButton>(&window, "importButton");
+        auto *cancelButton = control<QPushButton>(&window, "cancelImportButton");
+        importButton->setFocus(Qt::TabFocusReason);
+        MessageRecorder messages;
+        {
+            FileDialogRecorder dialogs;
+            dialogs.queueFileName(QStringLiteral("seoul.txt"));
+            QTest::keyClick(importButton, Qt::Key_Space);
+        }
+        // The end of the import is told by an event, which has not been served yet.
+        auto *panel = control<RoadAddressPanel>(&window, "roadAddressPanel");
+        QVERIFY(panel->importing());
+        QVERIFY(cancelButton->isVisible());
+        QCOMPARE(QApplication::focusWidget(), cancelButton);
+        QVERIFY(QTest::qWaitFor([panel] { return !panel->importing(); }, 60000));
+        QCOMPARE(messages.count(), 1);
+        QCOMPARE(window.focusWidget(), control<QWidget>(&window, "addressSearchEdit"));
+    }
+
     // Bad rows are listed with their file and line, the good ones come in.
     void listsBadRowsWithFileAndLine()
     {
