@@ -334,13 +334,12 @@ void RoadAddressTable::markNames(const QByteArray &needle, std::vector<quint64> 
     }
 }
 
-bool RoadAddressTable::rowMatches(const RoadAddressRow &r, const std::vector<Word> &words,
-                                  const QByteArray &code, bool underground) const
+bool RoadAddressTable::rowMatches(const RoadAddressRow &r, const std::vector<Word> &words, quint32 codeLow,
+                                  quint32 codeHigh, bool underground) const
 {
     if (underground && !r.underground())
         return false;
-    // The code is five digits with its leading zeros: the typed ones are its start.
-    if (!code.isEmpty() && r.code() / power10(5 - int(code.size())) != code.toUInt())
+    if (r.code() < codeLow || r.code() >= codeHigh)
         return false;
     for (const Word &w : words) {
         if (w.text.isEmpty()) {
@@ -429,8 +428,13 @@ std::vector<quint32> RoadAddressTable::find(const QString &typed, int limit) con
         if (!w.text.isEmpty() && (!lead || w.rows < lead->rows))
             lead = &w;
     }
+    // The code is five digits with its leading zeros: the typed ones are its start.
+    const int codeDigits = static_cast<int>(code.size());
+    const quint32 codeLow = code.isEmpty() ? 0 : code.toUInt() * power10(5 - codeDigits);
+    const quint32 codeHigh =
+        code.isEmpty() ? RoadAddressRow::kUnderground : (code.toUInt() + 1) * power10(5 - codeDigits);
     const auto take = [&](const RoadAddressRow &r, quint32 index) {
-        if (rowMatches(r, words, code, underground))
+        if (rowMatches(r, words, codeLow, codeHigh, underground))
             found.push_back(index);
         return found.size() < size_t(limit);
     };
@@ -451,29 +455,37 @@ std::vector<quint32> RoadAddressTable::find(const QString &typed, int limit) con
         return true;
     };
 
+    bool byCode = false; // the rows found are listed by code
     if (!lead && !code.isEmpty()) {
-        // A code alone: its rows in the order of their codes, found by halving.
-        const int k = static_cast<int>(code.size());
-        const quint32 low = code.toUInt() * power10(5 - k);
-        const quint32 high = (code.toUInt() + 1) * power10(5 - k);
+        // The rows of the code in the order of their codes, found by halving.
         const auto codeAt = [this](quint32 at) { return row(codeOrderAt(at)).code(); };
-        quint32 begin = 0, count = m_rowCount;
-        while (count > 0) {
-            const quint32 half = count / 2;
-            if (codeAt(begin + half) < low) {
-                begin += half + 1;
-                count -= half + 1;
-            } else {
-                count = half;
+        const auto firstAtLeast = [&](quint32 value) {
+            quint32 begin = 0, count = m_rowCount;
+            while (count > 0) {
+                const quint32 half = count / 2;
+                if (codeAt(begin + half) < value) {
+                    begin += half + 1;
+                    count -= half + 1;
+                } else {
+                    count = half;
+                }
             }
+            return begin;
+        };
+        const quint32 begin = firstAtLeast(codeLow);
+        const quint32 end = firstAtLeast(codeHigh);
+        // A code alone lists its first rows at once; with a number or 지하 beside it the rows
+        // that match may be few, and each row in code order is a read of its own: where the
+        // code holds many rows, the table read in order from the first comes cheaper.
+        if ((words.empty() && !underground) || end - begin <= m_rowCount / 1024) {
+            for (quint32 at = begin; at < end; ++at) {
+                const quint32 index = codeOrderAt(at);
+                if (index >= m_rowCount || !take(row(index), index))
+                    break;
+            }
+            return found;
         }
-        for (quint32 at = begin; at < m_rowCount; ++at) {
-            const quint32 index = codeOrderAt(at);
-            const RoadAddressRow r = row(index);
-            if (index >= m_rowCount || r.code() >= high || !take(r, index))
-                break;
-        }
-        return found;
+        byCode = true;
     }
     if (!lead && words.empty() && !underground)
         return found;
@@ -486,6 +498,14 @@ std::vector<quint32> RoadAddressTable::find(const QString &typed, int limit) con
     if (!lead || lead->rows > m_rowCount / 8
         || (lead->names > 4096 && scanRows < quint64(lead->names) * 100)) {
         takeRows(0, m_rowCount);
+        if (byCode) { // by code, then in table order
+            std::vector<std::pair<quint32, quint32>> coded;
+            for (quint32 index : found)
+                coded.emplace_back(row(index).code(), index);
+            std::sort(coded.begin(), coded.end());
+            for (size_t at = 0; at < coded.size(); ++at)
+                found[at] = coded[at].second;
+        }
         return found;
     }
 

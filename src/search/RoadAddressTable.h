@@ -122,8 +122,9 @@ private:
     bool readAt(quint64 offset, void *into, size_t bytes) const;
     bool readRows(quint32 first, quint32 count, RoadAddressRow *into) const;
     quint32 codeOrderAt(quint32 k) const;
-    bool rowMatches(const RoadAddressRow &r, const std::vector<Word> &words, const QByteArray &code,
-                    bool underground) const;
+    // `codeLow` to `codeHigh` (not included): the codes that begin with the typed digits.
+    bool rowMatches(const RoadAddressRow &r, const std::vector<Word> &words, quint32 codeLow,
+                    quint32 codeHigh, bool underground) const;
 
     QString m_path;
     QFile m_file;

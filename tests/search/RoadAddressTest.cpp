@@ -390,6 +390,10 @@ TEST_F(RoadAddressLookup, FindsWhatIsTyped)
         {"0616", {coexBongeunsa, coexYeongdong}},
         {"06", {coexBongeunsa, coexYeongdong, gangnamStation, tehran152, tehran152_1, raemian}},
         {"06236 152-1", {tehran152_1}},
+        // A code with a number or 지하: by code too.
+        {"0 1", {sejongJung, coexBongeunsa, coexYeongdong, tehran152, tehran152_1, raemian}},
+        {"06 지하", {gangnamStation}},
+        {"0 지하 4", {}},
         {"강남구 테헤란로", {tehran152, tehran152_1}},
         {"수원 영통구 광교", {gwanggyo}},
         {"한누리대로", {QStringLiteral("세종특별자치시 한누리대로 2130")}},
