@@ -432,7 +432,7 @@ std::vector<quint32> RoadAddressTable::find(const QString &typed, int limit) con
     const int codeDigits = static_cast<int>(code.size());
     const quint32 codeLow = code.isEmpty() ? 0 : code.toUInt() * power10(5 - codeDigits);
     const quint32 codeHigh =
-        code.isEmpty() ? RoadAddressRow::kUnderground : (code.toUInt() + 1) * power10(5 - codeDigits);
+        code.isEmpty() ? 0x20000u : (code.toUInt() + 1) * power10(5 - codeDigits); // above every code
     const auto take = [&](const RoadAddressRow &r, quint32 index) {
         if (rowMatches(r, words, codeLow, codeHigh, underground))
             found.push_back(index);
