@@ -102,8 +102,8 @@ public:
     // 리, road or building name), a number after a word is the building number of a road or
     // the lot number of a town ("테헤란로 152", "테헤란로152", "152-1", "역삼동 737"), 지하 asks
     // for underground addresses, and a leading number of up to five digits is the start of the
-    // postal code ("062", "06236"). Rows come in table order, except for a code alone,
-    // which lists them by code.
+    // postal code ("062", "06236"). Rows come in table order, except for a code typed
+    // without a name ("062", "06 152"), which lists them by code.
     std::vector<quint32> find(const QString &text, int limit = kRoadAddressRowsListed) const;
 
     RoadAddressRow row(quint32 index) const;
