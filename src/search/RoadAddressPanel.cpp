@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -14,6 +15,8 @@
 #include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace vexal::search {
 
@@ -122,13 +125,27 @@ void RoadAddressPanel::openTable()
     emit tableChanged(has);
 }
 
+QString RoadAddressPanel::typedText() const
+{
+    QString text = m_searchEdit->text();
+    // A syllable counts as soon as it is begun ("래" of 래미안); a consonant alone ("ㄹ") is
+    // found in no name yet and would empty the list at each new syllable.
+    const bool syllable = std::any_of(m_preedit.begin(), m_preedit.end(),
+                                      [](QChar c) { return c.unicode() >= 0xAC00 && c.unicode() <= 0xD7A3; });
+    if (syllable)
+        text.insert(qBound(0, m_searchEdit->cursorPosition(), static_cast<int>(text.size())), m_preedit);
+    return text;
+}
+
 void RoadAddressPanel::search()
 {
+    if (m_inInputMethod)
+        return; // once the input method's whole change is in
     m_list->setRowCount(0);
     m_shown.clear();
     if (!hasTable())
         return;
-    m_shown = m_table->find(m_searchEdit->text());
+    m_shown = m_table->find(typedText());
     const std::vector<quint32> &rows = m_shown;
     m_list->setRowCount(static_cast<int>(rows.size()));
     for (int at = 0; at < static_cast<int>(rows.size()); ++at) {
@@ -157,6 +174,15 @@ bool RoadAddressPanel::currentEntry(RoadAddressEntry *entry) const
 
 bool RoadAddressPanel::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_searchEdit && event->type() == QEvent::InputMethod) {
+        // The box takes the event first; then the list follows the syllable being composed.
+        m_preedit = static_cast<QInputMethodEvent *>(event)->preeditString();
+        m_inInputMethod = true;
+        const bool handled = static_cast<QObject *>(m_searchEdit)->event(event);
+        m_inInputMethod = false;
+        search();
+        return handled;
+    }
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {

@@ -60,7 +60,12 @@ private:
     void showProgress();
     void finishImport();
 
+    // The search box's text with the syllable the input method is composing at the cursor.
+    QString typedText() const;
+
     std::unique_ptr<RoadAddressTable> m_table;
+    QString m_preedit;            // the input method's composition in the search box
+    bool m_inInputMethod = false; // the box is taking an input method's event
     std::vector<quint32> m_shown; // the rows listed
     ui::FlatEdit *m_searchEdit = nullptr;
     QTableWidget *m_list = nullptr;

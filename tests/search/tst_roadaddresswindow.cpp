@@ -20,6 +20,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QFile>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QSet>
@@ -158,6 +159,46 @@ private slots:
         QVERIFY(messages.last().text.contains(QStringLiteral("epost.kr")));
         QVERIFY(!QFile::exists(QStringLiteral("Addresses.DBZ")));
         QVERIFY(control<QLabel>(&window, "addressHint")->isVisible());
+    }
+
+    // The list follows the syllable an input method is still composing, as soon as it is
+    // begun; a consonant alone leaves the list as the committed text has it.
+    void followsTheSyllableBeingComposed_data()
+    {
+        QTest::addColumn<QString>("committed");
+        QTest::addColumn<QString>("composing");
+        QTest::addColumn<QStringList>("listed");
+        const QString raemian = QStringLiteral("06284 서울특별시 강남구 삼성로 212");
+        const QString jongno = QStringLiteral("03171 서울특별시 종로구 세종대로 209");
+        const QString jung = QStringLiteral("04524 서울특별시 중구 세종대로 110");
+        QTest::newRow("first syllable")
+            << QString() << QStringLiteral("코")
+            << QStringList{QStringLiteral("06164 서울특별시 강남구 봉은사로 524"),
+                           QStringLiteral("06164 서울특별시 강남구 영동대로 513")};
+        QTest::newRow("a later syllable")
+            << QStringLiteral("세종대로 종") << QStringLiteral("로") << QStringList{jongno};
+        QTest::newRow("a consonant alone")
+            << QStringLiteral("세종대") << QStringLiteral("ㄹ") << QStringList{jongno, jung};
+        QTest::newRow("nothing composed") << QStringLiteral("래미안") << QString() << QStringList{raemian};
+    }
+    void followsTheSyllableBeingComposed()
+    {
+        QFETCH(QString, committed);
+        QFETCH(QString, composing);
+        QFETCH(QStringList, listed);
+        QVERIFY(installTable());
+        PostalCodeDialog window(kTheme, nullptr);
+        window.show();
+        auto *search = control<FlatEdit>(&window, "addressSearchEdit");
+        typeText(search, committed);
+        QInputMethodEvent composition(composing, {});
+        QApplication::sendEvent(search, &composition);
+        QCOMPARE(listedCodes(&window), listed);
+        // The composition committed goes into the box.
+        QInputMethodEvent commit;
+        commit.setCommitString(composing);
+        QApplication::sendEvent(search, &commit);
+        QCOMPARE(search->text(), committed + composing);
     }
 
     // An import started from the keyboard hands the keyboard to "가져오기 취소" while it runs,
