@@ -106,7 +106,8 @@ qint64 readOnce(const QStringList &files)
 }
 
 // What a user types, keystroke by keystroke: a road name and its number, a town and a lot
-// number, an apartment brand, a code, several words. Taken from the table's own rows.
+// number, an apartment brand, a code, several words, numbers alone. Taken from the table's own
+// rows.
 QStringList keystrokes(const search::RoadAddressTable &table)
 {
     QStringList typed;
@@ -126,6 +127,9 @@ QStringList keystrokes(const search::RoadAddressTable &table)
     progressively(QStringLiteral("%1").arg(a.code(), 5, 10, QLatin1Char('0')));
     const QString district = QString::fromUtf8(table.name(b.sigungu)).section(u' ', 0, 0);
     progressively(district + u' ' + QString::fromUtf8(table.name(b.road)).left(2));
+    // Numbers without a name, which no name narrows: an underground number, a 본번-부번.
+    progressively(QStringLiteral("지하 %1").arg(a.buildingMain));
+    progressively(QStringLiteral("%1-%2").arg(b.buildingMain).arg(b.buildingSub + 1));
     return typed;
 }
 

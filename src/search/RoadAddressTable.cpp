@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <thread>
 #include <unistd.h>
 
 namespace vexal::search {
@@ -455,6 +456,45 @@ std::vector<quint32> RoadAddressTable::find(const QString &typed, int limit) con
         return true;
     };
 
+    // Every row in order, read on several threads in a large table: each reads its share and
+    // keeps at most `limit` of its rows, and the shares' rows are joined in table order.
+    const auto scanAll = [&] {
+        const unsigned threads =
+            m_rowCount < (1u << 20) ? 1u : std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+        std::vector<std::vector<quint32>> shares(threads);
+        const auto scanShare = [&](unsigned t) {
+            const auto first = static_cast<quint32>(quint64(m_rowCount) * t / threads);
+            const auto end = static_cast<quint32>(quint64(m_rowCount) * (t + 1) / threads);
+            std::vector<RoadAddressRow> rows(kBlock);
+            std::vector<quint32> &mine = shares[t];
+            for (quint32 at = first; at < end; at += kBlock) {
+                const quint32 count = qMin(kBlock, end - at);
+                if (!readRows(at, count, rows.data()))
+                    return;
+                for (quint32 k = 0; k < count; ++k) {
+                    if (!rowMatches(rows[k], words, codeLow, codeHigh, underground))
+                        continue;
+                    mine.push_back(at + k);
+                    if (mine.size() >= size_t(limit))
+                        return;
+                }
+            }
+        };
+        std::vector<std::thread> helpers;
+        for (unsigned t = 1; t < threads; ++t)
+            helpers.emplace_back(scanShare, t);
+        scanShare(0);
+        for (std::thread &helper : helpers)
+            helper.join();
+        for (const std::vector<quint32> &share : shares) {
+            for (quint32 index : share) {
+                if (found.size() >= size_t(limit))
+                    return;
+                found.push_back(index);
+            }
+        }
+    };
+
     bool byCode = false; // the rows found are listed by code
     if (!lead && !code.isEmpty()) {
         // The rows of the code in the order of their codes, found by halving.
@@ -497,7 +537,7 @@ std::vector<quint32> RoadAddressTable::find(const QString &typed, int limit) con
     const quint64 scanRows = lead && lead->rows ? quint64(limit) * m_rowCount / lead->rows : m_rowCount;
     if (!lead || lead->rows > m_rowCount / 8
         || (lead->names > 4096 && scanRows < quint64(lead->names) * 100)) {
-        takeRows(0, m_rowCount);
+        scanAll();
         if (byCode) { // by code, then in table order
             std::vector<std::pair<quint32, quint32>> coded;
             for (quint32 index : found)
