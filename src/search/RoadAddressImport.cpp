@@ -7,7 +7,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
 #include <QList>
 
 #include <algorithm>
@@ -882,7 +881,6 @@ public:
             m_out->parts.clear();
             if (!findLayout(end, true))
                 return;
-            m_starts.push_back(end);
             begin(m_rowsFrom, end, true);
         }
         qint64 line = m_linesBefore;
