@@ -1,7 +1,12 @@
 #pragma once
 
+#include <algorithm>
+#include <atomic>
+#include <cstddef>
 #include <pthread.h>
 #include <sched.h>
+#include <thread>
+#include <vector>
 
 // A thread of the program's own, for work that must start at once and be joined.
 namespace vexal::io {
@@ -40,6 +45,28 @@ inline void pauseWhileSpinning()
 #if defined(__i386__) || defined(__x86_64__)
     __builtin_ia32_pause();
 #endif
+}
+
+// Threads for work split into pieces: the processors there are, at most eight.
+inline unsigned workingThreads()
+{
+    return std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+}
+
+// Runs `work(i)` for every i below `count`, on up to `threads` threads, this one among them.
+template <typename Work> void forEachOnThreads(size_t count, unsigned threads, const Work &work)
+{
+    std::atomic<size_t> next{0};
+    const auto run = [&] {
+        for (size_t i; (i = next++) < count;)
+            work(i);
+    };
+    std::vector<std::thread> helpers;
+    for (size_t t = 1; t < std::min<size_t>(threads, count); ++t)
+        helpers.emplace_back(run);
+    run();
+    for (std::thread &t : helpers)
+        t.join();
 }
 
 } // namespace vexal::io

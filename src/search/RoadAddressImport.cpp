@@ -3,6 +3,7 @@
 #include "io/AtomicFile.h"
 #include "io/FileSystem.h"
 #include "io/Memory.h"
+#include "io/Thread.h"
 #include "text/Cp949.h"
 
 #include <QFile>
@@ -1017,28 +1018,6 @@ void readFileRows(const Source &source, FileRows *out, const std::function<bool(
 // Files read at once, each on a thread of its own.
 constexpr unsigned kReadingThreads = 4;
 
-// Threads for the work after the reading.
-unsigned workingThreads()
-{
-    return std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
-}
-
-// Runs `work(i)` for every i below `count`, on up to `threads` threads, this one among them.
-template <typename Work> void forEachOnThreads(size_t count, unsigned threads, const Work &work)
-{
-    std::atomic<size_t> next{0};
-    const auto run = [&] {
-        for (size_t i; (i = next++) < count;)
-            work(i);
-    };
-    std::vector<std::thread> helpers;
-    for (size_t t = 1; t < std::min<size_t>(threads, count); ++t)
-        helpers.emplace_back(run);
-    run();
-    for (std::thread &t : helpers)
-        t.join();
-}
-
 // Sorted runs merged piece by piece, many items on several threads: the runs are cut before
 // items taken from the longest one, so that equal items fall into one piece, and each piece is
 // merged apart. `cuts[k][t]` is where piece t begins in run k.
@@ -1056,7 +1035,7 @@ template <typename T> struct RunPieces {
             if (runs[k]->size() > runs[longest]->size())
                 longest = k;
         }
-        pieces = total < 100000 ? 1 : workingThreads();
+        pieces = total < 100000 ? 1 : io::workingThreads();
         cuts.assign(runs.size(), std::vector<size_t>(pieces + 1, 0));
         for (size_t k = 0; k < runs.size(); ++k) {
             const std::vector<T> &run = *runs[k];
@@ -1081,7 +1060,7 @@ template <typename T> struct RunPieces {
     // item of a piece in order.
     template <typename Less, typename Take> void merge(Less less, const Take &take) const
     {
-        forEachOnThreads(pieces, static_cast<unsigned>(pieces), [&](size_t t) {
+        io::forEachOnThreads(pieces, static_cast<unsigned>(pieces), [&](size_t t) {
             std::vector<size_t> at(runs.size()), heap; // the runs with items left, the least on top
             for (size_t k = 0; k < runs.size(); ++k) {
                 at[k] = cuts[k][t];
@@ -1140,7 +1119,7 @@ std::vector<const QByteArray *> mergeNames(const std::vector<FilePart *> &parts,
     std::vector<size_t> base(pieces.pieces + 1, 0);
     for (size_t t = 0; t < pieces.pieces; ++t)
         base[t + 1] = base[t] + merged[t].names.size();
-    forEachOnThreads(parts.size(), workingThreads(), [&](size_t p) {
+    io::forEachOnThreads(parts.size(), io::workingThreads(), [&](size_t p) {
         for (size_t t = 1; t < pieces.pieces; ++t) {
             for (size_t k = pieces.cuts[p][t]; k < pieces.cuts[p][t + 1]; ++k)
                 (*places)[p][k] += static_cast<quint32>(base[t]);
@@ -1285,7 +1264,7 @@ AddressImportResult importRoadAddresses(const QStringList &inputs, const QString
     // and their rows merged.
     std::vector<std::vector<quint32>> places;
     const PackedNames names = packNames(mergeNames(parts, &places));
-    forEachOnThreads(parts.size(), workingThreads(), [&](size_t p) {
+    io::forEachOnThreads(parts.size(), io::workingThreads(), [&](size_t p) {
         parts[p]->names = {};
         renumber(parts[p]->rows, places[p]);
     });

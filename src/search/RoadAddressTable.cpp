@@ -1,5 +1,6 @@
 #include "search/RoadAddressTable.h"
 
+#include "io/Thread.h"
 #include "search/ZipCode.h"
 #include "text/Cp949.h"
 
@@ -8,7 +9,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <thread>
 #include <unistd.h>
 
 namespace vexal::search {
@@ -434,58 +434,44 @@ std::vector<quint32> RoadAddressTable::find(const QString &typed, int limit) con
     const quint32 codeLow = code.isEmpty() ? 0 : code.toUInt() * power10(5 - codeDigits);
     const quint32 codeHigh =
         code.isEmpty() ? 0x20000u : (code.toUInt() + 1) * power10(5 - codeDigits); // above every code
-    const auto take = [&](const RoadAddressRow &r, quint32 index) {
+    // A row that matches goes into `into`; false once it holds enough.
+    const auto match = [&](const RoadAddressRow &r, quint32 index, std::vector<quint32> &into) {
         if (rowMatches(r, words, codeLow, codeHigh, underground))
-            found.push_back(index);
-        return found.size() < size_t(limit);
+            into.push_back(index);
+        return into.size() < size_t(limit);
     };
-    // Rows from `first` on, read in blocks; false once enough are found (or a read failed).
+    const auto take = [&](const RoadAddressRow &r, quint32 index) { return match(r, index, found); };
+    // The rows [first, end), read in blocks into `block`, those that match into `into`; false
+    // once enough are found (or a read failed).
     constexpr quint32 kBlock = 1024;
-    std::vector<RoadAddressRow> block(kBlock);
-    const auto takeRows = [&](quint32 first, quint64 end) {
+    const auto matchRows = [&](quint32 first, quint64 end, std::vector<RoadAddressRow> &block,
+                               std::vector<quint32> &into) {
         while (first < end) {
             const quint32 count = static_cast<quint32>(qMin<quint64>(kBlock, end - first));
             if (!readRows(first, count, block.data()))
                 return false;
             for (quint32 k = 0; k < count; ++k) {
-                if (!take(block[k], first + k))
+                if (!match(block[k], first + k, into))
                     return false;
             }
             first += count;
         }
         return true;
     };
+    std::vector<RoadAddressRow> block(kBlock);
+    const auto takeRows = [&](quint32 first, quint64 end) { return matchRows(first, end, block, found); };
 
     // Every row in order, read on several threads in a large table: each reads its share and
     // keeps at most `limit` of its rows, and the shares' rows are joined in table order.
     const auto scanAll = [&] {
-        const unsigned threads =
-            m_rowCount < (1u << 20) ? 1u : std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+        const unsigned threads = m_rowCount < (1u << 20) ? 1u : io::workingThreads();
         std::vector<std::vector<quint32>> shares(threads);
-        const auto scanShare = [&](unsigned t) {
-            const auto first = static_cast<quint32>(quint64(m_rowCount) * t / threads);
-            const auto end = static_cast<quint32>(quint64(m_rowCount) * (t + 1) / threads);
+        const auto scanShare = [&](size_t t) {
             std::vector<RoadAddressRow> rows(kBlock);
-            std::vector<quint32> &mine = shares[t];
-            for (quint32 at = first; at < end; at += kBlock) {
-                const quint32 count = qMin(kBlock, end - at);
-                if (!readRows(at, count, rows.data()))
-                    return;
-                for (quint32 k = 0; k < count; ++k) {
-                    if (!rowMatches(rows[k], words, codeLow, codeHigh, underground))
-                        continue;
-                    mine.push_back(at + k);
-                    if (mine.size() >= size_t(limit))
-                        return;
-                }
-            }
+            matchRows(static_cast<quint32>(quint64(m_rowCount) * t / threads),
+                      quint64(m_rowCount) * (t + 1) / threads, rows, shares[t]);
         };
-        std::vector<std::thread> helpers;
-        for (unsigned t = 1; t < threads; ++t)
-            helpers.emplace_back(scanShare, t);
-        scanShare(0);
-        for (std::thread &helper : helpers)
-            helper.join();
+        io::forEachOnThreads(threads, threads, scanShare);
         for (const std::vector<quint32> &share : shares) {
             for (quint32 index : share) {
                 if (found.size() >= size_t(limit))
