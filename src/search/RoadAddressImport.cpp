@@ -684,8 +684,8 @@ io::Status listSources(const QStringList &inputs, std::vector<Source> *sources)
 }
 
 // Reads a source into `into`, which holds the `source.size` bytes it says it has and is never
-// moved, so that its lines can be made into rows while the rest is read. `onBlock` is told of
-// every block read and may cancel; `filled` is how many bytes came.
+// moved, so that its lines can be made into rows while the rest is read. `filled` is how many
+// bytes came; `onBlock` is told of every block read once `filled` counts it, and may cancel.
 io::Status readSource(const Source &source, char *into, const std::function<bool(qint64)> &onBlock,
                       bool *cancelled, qint64 *filled)
 {
@@ -999,14 +999,10 @@ void readFileRows(const Source &source, FileRows *out, const std::function<bool(
 {
     QByteArray bytes(source.size, Qt::Uninitialized);
     LineParts parts(source, bytes.data(), out);
-    qint64 in = 0, filled = 0;
+    qint64 filled = 0;
     const io::Status read = readSource(
-        source, bytes.data(),
-        [&](qint64 n) {
-            in += n;
-            return parts.advance(in) && onBlock(n);
-        },
-        &out->cancelled, &filled);
+        source, bytes.data(), [&](qint64 n) { return parts.advance(filled) && onBlock(n); }, &out->cancelled,
+        &filled);
     if (!out->status) // the file is refused
         return;
     out->status = read;
