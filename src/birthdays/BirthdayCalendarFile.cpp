@@ -2,14 +2,13 @@
 
 #include "birthdays/UpcomingBirthdays.h"
 #include "exchange/PeopleExport.h"
+#include "exchange/VCard.h"
 #include "io/AtomicFile.h"
 
 #include <QCryptographicHash>
 
 namespace vexal::birthdays {
 namespace {
-
-constexpr int kLineOctets = 75;
 
 // A TEXT value with its backslashes, semicolons, commas and line breaks escaped.
 QString escapedText(const QString &text)
@@ -27,23 +26,11 @@ QString escapedText(const QString &text)
     return out;
 }
 
-// One content line in UTF-8, folded after at most 75 octets without splitting a character.
+// One content line in UTF-8, folded as a vCard's: after at most 75 octets, never inside a
+// character.
 QByteArray contentLine(const QString &line)
 {
-    const QByteArray bytes = line.toUtf8();
-    QByteArray out;
-    qsizetype at = 0;
-    int limit = kLineOctets;
-    while (bytes.size() - at > limit) {
-        qsizetype cut = at + limit;
-        while (cut > at && (static_cast<unsigned char>(bytes[cut]) & 0xC0) == 0x80)
-            --cut;
-        out += bytes.mid(at, cut - at) + "\r\n ";
-        at = cut;
-        limit = kLineOctets - 1; // the space that begins a folded line counts
-    }
-    out += bytes.mid(at) + "\r\n";
-    return out;
+    return exchange::foldVCardLine(line.toUtf8());
 }
 
 QString dateValue(const QDate &date)
