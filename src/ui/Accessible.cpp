@@ -72,6 +72,17 @@ public:
         *endOffset = characterCount();
         return QString();
     }
+    QString text(int startOffset, int endOffset) const override
+    {
+        if (startOffset > endOffset)
+            return QString();
+        return shownText().mid(startOffset, endOffset - startOffset);
+    }
+    int characterCount() const override { return static_cast<int>(shownText().size()); }
+
+protected:
+    // The text the control shows, as a screen reader reads it.
+    virtual QString shownText() const = 0;
 };
 
 // A one-line text box: its text, selection and cursor as the box holds them.
@@ -132,13 +143,6 @@ public:
     }
     int cursorPosition() const override { return edit()->cursorPosition(); }
     void setCursorPosition(int position) override { edit()->setCursorPosition(position); }
-    QString text(int startOffset, int endOffset) const override
-    {
-        if (startOffset > endOffset)
-            return QString();
-        return shownText().mid(startOffset, endOffset - startOffset);
-    }
-    int characterCount() const override { return static_cast<int>(shownText().size()); }
     QRect characterRect(int offset) const override
     {
         // Measured from the start of the text; a text scrolled sideways is not followed.
@@ -172,7 +176,7 @@ public:
     }
 
 private:
-    QString shownText() const
+    QString shownText() const override
     {
         return edit()->echoMode() == QLineEdit::Normal ? edit()->text() : edit()->displayText();
     }
@@ -233,16 +237,12 @@ public:
     void setSelection(int, int, int) override { }
     int cursorPosition() const override { return 0; }
     void setCursorPosition(int) override { }
-    QString text(int startOffset, int endOffset) const override
-    {
-        if (startOffset > endOffset)
-            return QString();
-        return comboBox()->currentText().mid(startOffset, endOffset - startOffset);
-    }
-    int characterCount() const override { return static_cast<int>(comboBox()->currentText().size()); }
     QRect characterRect(int) const override { return QRect(); }
     int offsetAtPoint(const QPoint &) const override { return -1; }
     void scrollToSubstring(int, int) override { }
+
+private:
+    QString shownText() const override { return comboBox()->currentText(); }
 };
 
 // The program's bars show that work goes on, going round from 0 to 100 again and again: an
