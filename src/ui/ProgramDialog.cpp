@@ -134,14 +134,14 @@ void ProgramDialog::showEvent(QShowEvent *event)
 
 void ProgramDialog::hideEvent(QHideEvent *event)
 {
-    const bool hadKeyboard = isActiveWindow();
     QDialog::hideEvent(event);
-    if (!event->spontaneous() && hadKeyboard)
-        returnKeyboard(this);
+    returnKeyboard(this, event);
 }
 
-void returnKeyboard(QWidget *closing)
+void returnKeyboard(QWidget *closing, const QHideEvent *event)
 {
+    if (event->spontaneous() || !closing->isActiveWindow())
+        return;
     QWidget *next = QApplication::activeModalWidget();
     if (!next && closing->parentWidget())
         next = closing->parentWidget()->window();

@@ -60,10 +60,10 @@ private:
     bool m_shown = false;
 };
 
-// When a dialog that had the keyboard closes, the keyboard goes back to the dialog still open
-// below it, or else to the window it was opened over, as a keyboard user expects: not every
-// window manager gives it back when a dialog closes over another one. Called from the hide
-// events of the program's dialogs and progress windows.
-void returnKeyboard(QWidget *closing);
+// When a dialog that had the keyboard is hidden by the program (not by the system), the
+// keyboard goes back to the dialog still open below it, or else to the window it was opened
+// over, as a keyboard user expects: not every window manager gives it back when a dialog closes
+// over another one. Called from the hide events of the program's dialogs and progress windows.
+void returnKeyboard(QWidget *closing, const QHideEvent *event);
 
 } // namespace vexal::ui

@@ -113,10 +113,8 @@ void ProgressDialog::tick()
 
 void ProgressDialog::hideEvent(QHideEvent *event)
 {
-    const bool hadKeyboard = isActiveWindow();
     QDialog::hideEvent(event);
-    if (!event->spontaneous() && hadKeyboard)
-        returnKeyboard(this);
+    returnKeyboard(this, event);
 }
 
 void ProgressDialog::closeEvent(QCloseEvent *event)
