@@ -70,10 +70,10 @@ void ProgramDialog::place(Placement placement)
         if (!over)
             placement = Placement::OnScreen;
     }
+    const QRect area = freeArea(this);
     QRect frame =
         frameGeometry().marginsAdded(frameGeometry() == geometry() ? frameMargins(this) : QMargins());
     if (placement == Placement::OnScreen) {
-        const QRect area = freeArea(this);
         if (area.isEmpty())
             return;
         frame.moveCenter(area.center());
@@ -83,7 +83,6 @@ void ProgramDialog::place(Placement placement)
         return;
     }
     // Wholly on the free area of the screen, its title bar first where it cannot be whole.
-    const QRect area = freeArea(this);
     if (!area.isEmpty()) {
         frame.moveRight(qMin(frame.right(), area.right()));
         frame.moveBottom(qMin(frame.bottom(), area.bottom()));
