@@ -657,10 +657,7 @@ void MainWindow::addPerson()
 {
     playEnterSound();
     editing::AddPersonDialog dialog(m_book, m_theme, this);
-    connect(&dialog, &editing::PersonDialog::bookChanged, this, &MainWindow::refresh);
-    dialog.exec();
-    if (!dialog.savedName().isEmpty())
-        m_announcer->announceOnReturn(QStringLiteral("%1 님을 저장했습니다.").arg(dialog.savedName()));
+    runPersonDialog(dialog);
 }
 
 void MainWindow::editPerson()
@@ -674,6 +671,11 @@ void MainWindow::editPerson()
         return;
     }
     editing::EditPersonDialog dialog(m_book, m_theme, index, this);
+    runPersonDialog(dialog);
+}
+
+void MainWindow::runPersonDialog(editing::PersonDialog &dialog)
+{
     connect(&dialog, &editing::PersonDialog::bookChanged, this, &MainWindow::refresh);
     dialog.exec();
     if (!dialog.savedName().isEmpty())

@@ -19,6 +19,10 @@ class QSystemTrayIcon;
 class QTimer;
 class QToolButton;
 
+namespace vexal::editing {
+class PersonDialog;
+}
+
 namespace vexal::ui {
 class Announcer;
 class ColorStrip;
@@ -177,6 +181,9 @@ private:
     void showRecords(const std::vector<store::PersonRecord> &records, bool firstLoad);
     void clearDetail();
     store::CountResult countRecords(bool createIfMissing);
+    // Runs the add or the edit dialog: the list follows each save, and the save is told to a
+    // screen reader once the keyboard is back.
+    void runPersonDialog(editing::PersonDialog &dialog);
     void showBookAfterDelete(editing::DeleteOutcome outcome, qint64 position);
     void showBookAfterSort(editing::SortOutcome outcome, const std::vector<quint32> &order);
     void chooseViewStyle(int tag);
