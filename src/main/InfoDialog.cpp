@@ -105,12 +105,17 @@ QString InfoDialog::userName() const
 
 void InfoDialog::openHomePage()
 {
-    const ui::Answer answer = ui::MessageBox::show(this, QStringLiteral("홈페이지 이동"),
+    askToOpenHomePage(this);
+}
+
+void askToOpenHomePage(QWidget *parent)
+{
+    const ui::Answer answer = ui::MessageBox::show(parent, QStringLiteral("홈페이지 이동"),
                                                    QStringLiteral("제작자님의 홈페이지를 가보시겠습니까?"),
                                                    ui::Icon::Information, ui::Buttons::YesNo);
     if (answer != ui::Answer::Yes)
         return;
-    ui::Shell::openUrl(this, QUrl(settings::homePageAddress(settings::settingsFile())));
+    ui::Shell::openUrl(parent, QUrl(settings::homePageAddress(settings::settingsFile())));
 }
 
 bool InfoDialog::eventFilter(QObject *watched, QEvent *event)

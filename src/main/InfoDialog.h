@@ -36,4 +36,8 @@ private:
     QLabel *m_userName = nullptr;        // the user name
 };
 
+// Asks whether to go to the maker's home page and, on Yes, has the desktop open it (the home
+// page link of the information window and the menu's command).
+void askToOpenHomePage(QWidget *parent);
+
 } // namespace vexal::main

@@ -1018,13 +1018,7 @@ void MainWindow::openHelp()
 
 void MainWindow::openMakerHomePage()
 {
-    if (ui::MessageBox::show(this, QStringLiteral("홈페이지 이동"),
-                             QStringLiteral("제작자님의 홈페이지를 가보시겠습니까?"), ui::Icon::Information,
-                             ui::Buttons::YesNo)
-        != ui::Answer::Yes)
-        return;
-    const settings::IniFile ini = settings::settingsFile();
-    ui::Shell::openUrl(this, QUrl(settings::homePageAddress(ini)));
+    askToOpenHomePage(this);
 }
 
 void MainWindow::mailMaker()
