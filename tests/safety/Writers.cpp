@@ -73,21 +73,18 @@ WriterRun failed(const QString &why)
     return {Outcome::Failed, why};
 }
 
-// The store as the main window holds it: the book's lock taken, as the program takes it when
-// it starts (a lock left by a killed run is taken over), and the DBZ file counted.
-bool openStore(store::PersonStore *s, store::BookLock *lock, WriterRun *failure)
+// Runs `write` on the store as the main window holds it: the book's lock taken, as the program
+// takes it when it starts (a lock left by a killed run is taken over), and the DBZ file counted.
+WriterRun onOpenStore(const std::function<WriterRun(store::PersonStore &)> &write)
 {
-    if (lock->tryTake() != store::LockOutcome::Taken) {
-        *failure =
-            failed(QStringLiteral("lock: %1 %2").arg(store::describeHolder(lock->holder()), lock->error()));
-        return false;
-    }
-    const store::CountResult counted = s->countRecords(nullptr, false);
-    if (counted.outcome != store::CountOutcome::Counted) {
-        *failure = failed(QStringLiteral("count: ") + counted.error);
-        return false;
-    }
-    return true;
+    store::BookLock lock(kDbzName);
+    store::PersonStore s(kDbzName);
+    if (lock.tryTake() != store::LockOutcome::Taken)
+        return failed(QStringLiteral("lock: %1 %2").arg(store::describeHolder(lock.holder()), lock.error()));
+    const store::CountResult counted = s.countRecords(nullptr, false);
+    if (counted.outcome != store::CountOutcome::Counted)
+        return failed(QStringLiteral("count: ") + counted.error);
+    return write(s);
 }
 
 store::PersonInput inputNamed(const QString &name)
@@ -109,41 +106,33 @@ WriterRun fromSave(const editing::SaveResult &r)
 
 WriterRun runAdd()
 {
-    store::BookLock lock(kDbzName);
-    store::PersonStore s(kDbzName);
-    WriterRun failure;
-    if (!openStore(&s, &lock, &failure))
-        return failure;
-    return fromSave(editing::saveNewPerson(s, inputNamed(QStringLiteral("새 사람")), fixedNow()));
+    return onOpenStore([](store::PersonStore &s) -> WriterRun {
+        return fromSave(editing::saveNewPerson(s, inputNamed(QStringLiteral("새 사람")), fixedNow()));
+    });
 }
 
 WriterRun runEdit()
 {
-    store::BookLock lock(kDbzName);
-    store::PersonStore s(kDbzName);
-    WriterRun failure;
-    if (!openStore(&s, &lock, &failure))
-        return failure;
-    store::PersonRecord opened; // the edit dialog reads its record when it opens
-    if (io::Status st = s.readRecord(2, &opened); !st)
-        return failed(st.message());
-    return fromSave(editing::updatePerson(s, 2, opened, inputNamed(QStringLiteral("고친 사람")), fixedNow()));
+    return onOpenStore([](store::PersonStore &s) -> WriterRun {
+        store::PersonRecord opened; // the edit dialog reads its record when it opens
+        if (io::Status st = s.readRecord(2, &opened); !st)
+            return failed(st.message());
+        return fromSave(
+            editing::updatePerson(s, 2, opened, inputNamed(QStringLiteral("고친 사람")), fixedNow()));
+    });
 }
 
 WriterRun runDelete()
 {
-    store::BookLock lock(kDbzName);
-    store::PersonStore s(kDbzName);
-    WriterRun failure;
-    if (!openStore(&s, &lock, &failure))
-        return failure;
-    store::PersonRecord chosen; // read with the selection
-    if (io::Status st = s.readRecord(3, &chosen); !st)
-        return failed(st.message());
-    const editing::DeleteResult r = editing::deletePerson(s, 3, chosen);
-    return r.outcome == editing::DeleteOutcome::Deleted
-        ? done()
-        : failed(QStringLiteral("outcome %1: %2").arg(int(r.outcome)).arg(r.error));
+    return onOpenStore([](store::PersonStore &s) -> WriterRun {
+        store::PersonRecord chosen; // read with the selection
+        if (io::Status st = s.readRecord(3, &chosen); !st)
+            return failed(st.message());
+        const editing::DeleteResult r = editing::deletePerson(s, 3, chosen);
+        return r.outcome == editing::DeleteOutcome::Deleted
+            ? done()
+            : failed(QStringLiteral("outcome %1: %2").arg(int(r.outcome)).arg(r.error));
+    });
 }
 
 // The companion's edit and delete of a person found by name: `change` given the name of
@@ -151,16 +140,13 @@ WriterRun runDelete()
 WriterRun runNamed(qint64 index,
                    const std::function<editing::NamedResult(store::PersonStore &, const QString &)> &change)
 {
-    store::BookLock lock(kDbzName);
-    store::PersonStore s(kDbzName);
-    WriterRun failure;
-    if (!openStore(&s, &lock, &failure))
-        return failure;
-    store::PersonRecord record;
-    if (io::Status st = s.readRecord(index, &record); !st)
-        return failed(st.message());
-    const editing::NamedResult r = change(s, store::fieldText(record, store::Field::Name));
-    return r.outcome == editing::NamedOutcome::Done ? done() : failed(r.error);
+    return onOpenStore([&](store::PersonStore &s) -> WriterRun {
+        store::PersonRecord record;
+        if (io::Status st = s.readRecord(index, &record); !st)
+            return failed(st.message());
+        const editing::NamedResult r = change(s, store::fieldText(record, store::Field::Name));
+        return r.outcome == editing::NamedOutcome::Done ? done() : failed(r.error);
+    });
 }
 
 WriterRun runNamedEdit()
@@ -179,28 +165,22 @@ WriterRun runNamedDelete()
 
 WriterRun runSort()
 {
-    store::BookLock lock(kDbzName);
-    store::PersonStore s(kDbzName);
-    WriterRun failure;
-    if (!openStore(&s, &lock, &failure))
-        return failure;
-    const editing::SortResult r = editing::sortAllRecords(s);
-    return r.outcome == editing::SortOutcome::Sorted
-        ? done()
-        : failed(QStringLiteral("outcome %1: %2").arg(int(r.outcome)).arg(r.error));
+    return onOpenStore([](store::PersonStore &s) -> WriterRun {
+        const editing::SortResult r = editing::sortAllRecords(s);
+        return r.outcome == editing::SortOutcome::Sorted
+            ? done()
+            : failed(QStringLiteral("outcome %1: %2").arg(int(r.outcome)).arg(r.error));
+    });
 }
 
-// Runs `write` on the store opened as openStore() opens it, with the clock at fixedNow(): for
+// Runs `write` on the store opened as onOpenStore() opens it, with the clock at fixedNow(): for
 // the writers whose files are named by the day or the time.
 WriterRun atFixedTime(const std::function<WriterRun(store::PersonStore &)> &write)
 {
-    store::BookLock lock(kDbzName);
-    store::PersonStore s(kDbzName);
-    WriterRun failure;
-    if (!openStore(&s, &lock, &failure))
-        return failure;
-    io::Clock::setFixed(fixedNow());
-    return write(s);
+    return onOpenStore([&write](store::PersonStore &s) {
+        io::Clock::setFixed(fixedNow());
+        return write(s);
+    });
 }
 
 WriterRun runBackup()
@@ -217,13 +197,10 @@ WriterRun runBackup()
 
 WriterRun runOverwrite()
 {
-    store::BookLock lock(kDbzName);
-    store::PersonStore s(kDbzName);
-    WriterRun failure;
-    if (!openStore(&s, &lock, &failure))
-        return failure;
-    const io::Status st = backup::overwriteBackup(s, backup::backupName(fixedNow().date()));
-    return st ? done() : failed(st.message());
+    return onOpenStore([](store::PersonStore &s) -> WriterRun {
+        const io::Status st = backup::overwriteBackup(s, backup::backupName(fixedNow().date()));
+        return st ? done() : failed(st.message());
+    });
 }
 
 WriterRun runRestore()
@@ -251,20 +228,17 @@ WriterRun runPiece()
 // server gave in front, one the server removed left out.
 WriterRun runSync()
 {
-    store::BookLock lock(kDbzName);
-    store::PersonStore s(kDbzName);
-    WriterRun failure;
-    if (!openStore(&s, &lock, &failure))
-        return failure;
-    store::PersonRecord removed{};
-    if (io::Status st = s.readRecord(3, &removed); !st)
-        return failed(st.message());
-    const std::vector<store::PersonRecord> incoming{testing::personNamed(QStringLiteral("서버 사람")),
-                                                    testing::personNamed(QStringLiteral("전화 사람"))};
-    const QHash<QByteArray, QByteArray> leaving{
-        {store::plainField(removed, store::Field::Name), sync::recordHash(removed)}};
-    const io::Status st = sync::rewriteSyncedBook(s, incoming, leaving);
-    return st ? done() : failed(st.message());
+    return onOpenStore([](store::PersonStore &s) -> WriterRun {
+        store::PersonRecord removed{};
+        if (io::Status st = s.readRecord(3, &removed); !st)
+            return failed(st.message());
+        const std::vector<store::PersonRecord> incoming{testing::personNamed(QStringLiteral("서버 사람")),
+                                                        testing::personNamed(QStringLiteral("전화 사람"))};
+        const QHash<QByteArray, QByteArray> leaving{
+            {store::plainField(removed, store::Field::Name), sync::recordHash(removed)}};
+        const io::Status st = sync::rewriteSyncedBook(s, incoming, leaving);
+        return st ? done() : failed(st.message());
+    });
 }
 
 // The sync state file the sync writes last (it does not exist in the fixture).
@@ -301,24 +275,20 @@ WriterRun runDistinctPairs()
 // the second.
 WriterRun runMerge()
 {
-    store::BookLock lock(kDbzName);
-    store::PersonStore s(kDbzName);
-    WriterRun failure;
-    if (!openStore(&s, &lock, &failure))
-        return failure;
-    io::Clock::setFixed(fixedNow());
-    store::PersonRecord first{}; // read when the window opens
-    store::PersonRecord second{};
-    if (io::Status st = s.readRecord(1, &first); !st)
-        return failed(st.message());
-    if (io::Status st = s.readRecord(3, &second); !st)
-        return failed(st.message());
-    const store::PersonRecord merged =
-        duplicates::mergedRecord(first, second, duplicates::defaultChoices(first, second), fixedNow());
-    const duplicates::MergeResult r = duplicates::mergePeople(s, 1, first, 3, second, merged);
-    return r.outcome == duplicates::MergeOutcome::Merged
-        ? done()
-        : failed(QStringLiteral("outcome %1: %2").arg(int(r.outcome)).arg(r.error));
+    return atFixedTime([](store::PersonStore &s) -> WriterRun {
+        store::PersonRecord first{}; // read when the window opens
+        store::PersonRecord second{};
+        if (io::Status st = s.readRecord(1, &first); !st)
+            return failed(st.message());
+        if (io::Status st = s.readRecord(3, &second); !st)
+            return failed(st.message());
+        const store::PersonRecord merged =
+            duplicates::mergedRecord(first, second, duplicates::defaultChoices(first, second), fixedNow());
+        const duplicates::MergeResult r = duplicates::mergePeople(s, 1, first, 3, second, merged);
+        return r.outcome == duplicates::MergeOutcome::Merged
+            ? done()
+            : failed(QStringLiteral("outcome %1: %2").arg(int(r.outcome)).arg(r.error));
+    });
 }
 
 // "주소 자료 가져오기…": the zipped road-name address file replaces the table of fewer rows.
