@@ -311,6 +311,22 @@ bool openBook(const QString &file, store::BookLock &lock, store::PersonStore &bo
     return false;
 }
 
+// What to tell of a save that stopped for its input or for the disk (no room, a character
+// CP949 cannot hold, a text too long for its field); empty for any other outcome.
+QString saveProblemText(const editing::SaveResult &r)
+{
+    switch (r.outcome) {
+    case editing::SaveOutcome::NoRoom:
+        return store::kNoRoomText;
+    case editing::SaveOutcome::Unencodable:
+        return editing::unencodableText(r.field, r.characters);
+    case editing::SaveOutcome::TooLong:
+        return editing::tooLongText(r.field, r.bytes, r.limit);
+    default:
+        return QString();
+    }
+}
+
 // Says why an edit or a deletion by name changed nothing (or failed), with its exit status.
 int namedFailure(const editing::NamedResult &r, const QString &file, const QString &name, QIODevice *err)
 {
@@ -336,18 +352,9 @@ int namedFailure(const editing::NamedResult &r, const QString &file, const QStri
     case editing::NamedOutcome::Failed:
         break;
     }
-    switch (r.save.outcome) {
-    case editing::SaveOutcome::Unencodable:
-        complain(err, editing::unencodableText(r.save.field, r.save.characters));
+    if (const QString told = saveProblemText(r.save); !told.isEmpty()) {
+        complain(err, told);
         return kExitFailed;
-    case editing::SaveOutcome::TooLong:
-        complain(err, editing::tooLongText(r.save.field, r.save.bytes, r.save.limit));
-        return kExitFailed;
-    case editing::SaveOutcome::NoRoom:
-        complain(err, store::kNoRoomText);
-        return kExitFailed;
-    default:
-        break;
     }
     if (r.deleted.outcome == editing::DeleteOutcome::NoRoom) {
         complain(err, store::kNoRoomText);
@@ -425,18 +432,17 @@ int add(const QString &file, const QStringList &assignments, QIODevice *err)
 
     // The add dialog's own save, so that both add by the same steps.
     const editing::SaveResult r = editing::saveNewPerson(book, input, now);
+    if (const QString told = saveProblemText(r); !told.isEmpty()) {
+        complain(err, told);
+        return kExitFailed;
+    }
     switch (r.outcome) {
     case editing::SaveOutcome::Saved:
         return kExitOk;
     case editing::SaveOutcome::NoRoom:
-        complain(err, store::kNoRoomText);
-        return kExitFailed;
     case editing::SaveOutcome::Unencodable:
-        complain(err, editing::unencodableText(r.field, r.characters));
-        return kExitFailed;
     case editing::SaveOutcome::TooLong:
-        complain(err, editing::tooLongText(r.field, r.bytes, r.limit));
-        return kExitFailed;
+        return kExitFailed; // told above
     case editing::SaveOutcome::EmptyName:
         complain(err, store::kNoNameText);
         return kExitFailed;
