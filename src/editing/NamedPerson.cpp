@@ -12,8 +12,8 @@ using store::Field;
 
 namespace {
 
-// The positions of the people named `name` (stored bytes), at most `most` of them, and of the
-// one named `other` when given.
+// The positions of the people named `name` (stored bytes), and of the first one named `other`
+// when given.
 io::Status findNamed(const store::PersonStore &store, const QByteArray &name, std::vector<qint64> *found,
                      const QByteArray &other = QByteArray(), qint64 *otherAt = nullptr)
 {
