@@ -373,6 +373,15 @@ private:
             return Sample{r.reportedNs, r.maxRssKb};
         };
     }
+    // An operation timed by the operation program in `folder` (run NAME RUN): its reported time
+    // and peak.
+    std::function<Sample(int run)> opRun(const std::string &name, const std::string &folder)
+    {
+        return [this, name, folder](int run) {
+            const ChildRun r = op({"run", name, std::to_string(run)}, folder);
+            return Sample{r.reportedNs, r.maxRssKb};
+        };
+    }
     void forget(const std::string &folder, const std::string &names, const std::string &sorted);
     // The list of coming birthdays and the list of likely duplicates.
     void measureLists(const std::string &folder, Row row, const std::function<Sample()> &readFloor);
@@ -479,12 +488,7 @@ void Bench::measureSize(long long people)
     const std::string names = m_o.dir + "/names-" + std::to_string(people) + ".txt";
     op({"names", pristine(people), names}, {});
 
-    auto operation = [this, folder](const std::string &name) {
-        return [this, folder, name](int run) {
-            const ChildRun r = op({"run", name, std::to_string(run)}, folder);
-            return Sample{r.reportedNs, r.maxRssKb};
-        };
-    };
+    const auto operation = [this, folder](const std::string &name) { return opRun(name, folder); };
     const auto readFloor = opFloor({"run", "readonce", "Vexal.DBZ"}, folder);
     const auto coldReadFloor = opFloor({"run", "readonce", "Vexal.DBZ", "cold"}, folder);
     const auto pageFloor = opFloor({"run", "readpage"}, folder);
@@ -592,16 +596,10 @@ void Bench::measureSize(long long people)
 
 void Bench::measureLists(const std::string &folder, Row row, const std::function<Sample()> &readFloor)
 {
-    auto operation = [this, folder](const std::string &name) {
-        return [this, folder, name](int run) {
-            const ChildRun r = op({"run", name, std::to_string(run)}, folder);
-            return Sample{r.reportedNs, r.maxRssKb};
-        };
-    };
     row.floorName = "read once";
     row.target = Target::Ratio15;
     row.operation = "coming birthdays (30 days)";
-    measure(row, operation("birthdays"), readFloor);
+    measure(row, opRun("birthdays", folder), readFloor);
 
     // The floor of the duplicate list: reading the file, and GNU sort ordering its keys.
     const std::string keys = folder + "/duplicate-keys.txt";
@@ -609,7 +607,7 @@ void Bench::measureLists(const std::string &folder, Row row, const std::function
     op({"duplicatekeys", folder + "/Vexal.DBZ", keys}, {});
     row.operation = "likely duplicates";
     row.floorName = "read once + GNU sort of the keys";
-    measure(row, operation("duplicates"), [this, folder, keys, sortedKeys, readFloor]() {
+    measure(row, opRun("duplicates", folder), [this, folder, keys, sortedKeys, readFloor]() {
         const Sample read = readFloor();
         const ChildRun s = tool({"sort", "-o", sortedKeys, keys}, folder, {"LC_ALL=C"});
         return Sample{read.ns + s.wallNs, std::max(read.peakKb, s.maxRssKb)};
