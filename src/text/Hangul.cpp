@@ -66,8 +66,8 @@ std::vector<int> grownFinals(int final)
 int initialOf(QChar c)
 {
     const char16_t u = c.unicode();
-    if (u >= 0xAC00 && u <= 0xD7A3)
-        return (u - 0xAC00) / 588;
+    if (isHangulSyllable(c))
+        return (u - kFirstSyllable) / (kVowels * kFinals);
     if (u >= 0x3131 && u <= 0x314E)
         return kCompatibilityInitial[u - 0x3131];
     if (u >= 0x1100 && u <= 0x1112) // the initial consonants of the Hangul Jamo block
