@@ -27,9 +27,11 @@ struct Scanner {
         return static_cast<const char *>(
             ::memmem(from, left, needle.constData(), static_cast<size_t>(needle.size())));
     }
+    // Whether `p` is where a person's text starts.
+    bool startsText(const char *p) const { return p == base || p[-1] == kEnd; }
     const char *startOf(const char *p) const
     {
-        while (p > base && p[-1] != kEnd)
+        while (!startsText(p))
             --p;
         return p;
     }
@@ -122,7 +124,7 @@ void scanPlain(const IndexColumn &column, const QByteArray &needle, bool atStart
         if (!p)
             break;
         const char *end = Scanner::endOf(p + needle.size());
-        if (!atStart || p == s.base || p[-1] == kEnd)
+        if (!atStart || s.startsText(p))
             best.offer(static_cast<int>(rank), column.personAt(static_cast<size_t>(p - s.base)));
         from = end + 1;
     }
@@ -138,8 +140,7 @@ void scanInitials(const IndexColumn &column, const QByteArray &initials, BestMat
         const char *p = s.find(from, initials);
         if (!p)
             break;
-        const bool atStart = p == s.base || p[-1] == kEnd;
-        const int rank = static_cast<int>(atStart ? MatchRank::InitialsStart : MatchRank::Initials);
+        const int rank = static_cast<int>(s.startsText(p) ? MatchRank::InitialsStart : MatchRank::Initials);
         if (rank < best.cutoff())
             best.offer(rank, column.personAt(static_cast<size_t>(p - s.base)));
         from = Scanner::endOf(p + initials.size()) + 1;
