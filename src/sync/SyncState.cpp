@@ -36,16 +36,6 @@ bool CardLink::fieldUnchanged(const store::PersonRecord &record, store::Field fi
         && fields.mid(at, kDigestSize) == fieldDigest(store::plainField(record, field));
 }
 
-bool CardLink::restUnchanged(const store::PersonRecord &record) const
-{
-    for (const store::FieldInfo &info : store::fieldTable()) {
-        if (info.field != store::Field::Name && info.field != store::Field::Date
-            && !fieldUnchanged(record, info.field))
-            return false;
-    }
-    return true;
-}
-
 QByteArray fieldDigests(const store::PersonRecord &record)
 {
     QByteArray out;

@@ -44,8 +44,6 @@ struct CardLink {
 
     // Whether the field is known to hold what it held at the end of the last sync.
     bool fieldUnchanged(const store::PersonRecord &record, store::Field field) const;
-    // Whether every field but the name and the save stamp is known to be as it was.
-    bool restUnchanged(const store::PersonRecord &record) const;
 };
 
 struct SyncState {
