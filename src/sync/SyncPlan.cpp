@@ -39,7 +39,7 @@ bool holdsSame(const store::PersonRecord &book, const store::PersonRecord &card)
 // The field digests without the name's and the save stamp's: what tells a renamed person.
 QByteArray restOf(const QByteArray &digests)
 {
-    constexpr qsizetype size = 8;
+    constexpr qsizetype size = kFieldDigestSize;
     if (digests.size() != qsizetype(store::kFieldCount) * size)
         return QByteArray();
     return digests.mid(size * (int(Field::Name) + 1), size * (int(Field::Date) - int(Field::Name) - 1));
@@ -216,7 +216,7 @@ NewPerson newPerson(const QByteArray &name, const store::PersonRecord &record)
 // Whether the new person shares a telling field with what the tie last held.
 bool sharesField(const NewPerson &p, const QByteArray &linkDigests)
 {
-    constexpr qsizetype size = 8;
+    constexpr qsizetype size = kFieldDigestSize;
     for (int f = 0; f < store::kFieldCount; ++f) {
         if ((p.telling & (FieldSet(1) << f)) && linkDigests.size() >= (f + 1) * size
             && p.digests.mid(f * size, size) == linkDigests.mid(f * size, size))

@@ -25,15 +25,13 @@ QByteArray fieldDigest(const QByteArray &text)
     return QCryptographicHash::hash(text, QCryptographicHash::Sha1).left(4).toHex();
 }
 
-constexpr qsizetype kDigestSize = 8;
-
 } // namespace
 
 bool CardLink::fieldUnchanged(const store::PersonRecord &record, store::Field field) const
 {
-    const qsizetype at = qsizetype(field) * kDigestSize;
-    return fields.size() >= at + kDigestSize
-        && fields.mid(at, kDigestSize) == fieldDigest(store::plainField(record, field));
+    const qsizetype at = qsizetype(field) * kFieldDigestSize;
+    return fields.size() >= at + kFieldDigestSize
+        && fields.mid(at, kFieldDigestSize) == fieldDigest(store::plainField(record, field));
 }
 
 QByteArray fieldDigests(const store::PersonRecord &record)

@@ -64,7 +64,9 @@ QString syncStatePath(const QString &dbFileName);
 // whether it changed.
 QByteArray recordHash(const store::PersonRecord &record);
 
-// The digests of a record's twenty stored texts, one after the other (8 hex digits each).
+// The digests of a record's twenty stored texts, one after the other (kFieldDigestSize hex
+// digits each).
+constexpr qsizetype kFieldDigestSize = 8;
 QByteArray fieldDigests(const store::PersonRecord &record);
 
 } // namespace vexal::sync
