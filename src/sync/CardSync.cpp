@@ -110,7 +110,7 @@ private:
     bool findBook();
     bool checkPairing();
     bool readServer();
-    bool listRemote(DavResponse *failed);
+    bool listRemote(const QHash<QString, QByteArray> &known, DavResponse *failed);
     bool fetch(const QStringList &paths, DavResponse *failed);
     bool readBook();
     io::Status scanBook();
@@ -210,10 +210,10 @@ bool Sync::checkPairing()
     return true;
 }
 
-bool Sync::listRemote(DavResponse *failed)
+bool Sync::listRemote(const QHash<QString, QByteArray> &known, DavResponse *failed)
 {
-    // The changes since the last token, else all members with a new token, else (a server
-    // without sync-collection) all members by PROPFIND.
+    // The changes since the last token (on top of the cards `known`), else all members with a
+    // new token, else (a server without sync-collection) all members by PROPFIND.
     const QString own = m_book.path(QUrl::FullyDecoded);
     const auto member = [&own](const DavEntry &e) {
         return e.path != own && e.path + QLatin1Char('/') != own && e.path != own + QLatin1Char('/')
@@ -221,9 +221,6 @@ bool Sync::listRemote(DavResponse *failed)
     };
     SyncState &state = m_inputs.state;
     QHash<QString, QByteArray> &listed = m_inputs.listed;
-    QHash<QString, QByteArray> linked = state.refused; // the cards known, by path
-    for (const CardLink &link : state.byName)
-        linked.insert(link.path, link.etag);
 
     QStringList tokens;
     if (!state.token.isEmpty())
@@ -243,7 +240,7 @@ bool Sync::listRemote(DavResponse *failed)
             *failed = CardDavClient::unreadable(r, QStringLiteral("주소록 목록 읽기"), ms.error);
             return false;
         }
-        listed = token.isEmpty() ? QHash<QString, QByteArray>() : linked;
+        listed = token.isEmpty() ? QHash<QString, QByteArray>() : known;
         for (const DavEntry &e : ms.entries) {
             if (!member(e))
                 continue;
@@ -357,21 +354,17 @@ bool Sync::fetch(const QStringList &paths, DavResponse *failed)
 bool Sync::readServer()
 {
     say(QStringLiteral("서버의 주소록 목록을 읽는 중"));
+    // The cards the last sync left tied or refused, by path, with the ETag they had.
+    QHash<QString, QByteArray> known = m_inputs.state.refused;
+    for (const CardLink &link : std::as_const(m_inputs.state.byName))
+        known.insert(link.path, link.etag);
     DavResponse failed;
-    if (!listRemote(&failed))
+    if (!listRemote(known, &failed))
         return failOn(failed, QStringLiteral("주소록 목록 읽기")), false;
 
-    QHash<QString, QByteArray> linkByPath; // path -> name
-    for (const CardLink &link : m_inputs.state.byName)
-        linkByPath.insert(link.path, link.name);
     QStringList changed;
     for (auto it = m_inputs.listed.constBegin(); it != m_inputs.listed.constEnd(); ++it) {
-        const auto linked = linkByPath.constFind(it.key());
-        const bool refusedAsBefore = m_inputs.state.refused.value(it.key()) == it.value();
-        if (it.value().isEmpty()
-            || (linked == linkByPath.constEnd()
-                    ? !refusedAsBefore
-                    : m_inputs.state.byName.value(linked.value()).etag != it.value()))
+        if (it.value().isEmpty() || known.value(it.key()) != it.value())
             changed << it.key();
     }
     changed.sort();
