@@ -173,7 +173,6 @@ SourceBook peopleFromCsv(const QByteArray &data)
         person.input = importDefaults();
         if (row.cells.size() > header.cells.size() && !allEmpty(row.cells.mid(header.cells.size()))) {
             person.unreadable = QStringLiteral("머리 행의 열은 %2개인데 값이 %1개입니다")
-
                                     .arg(row.cells.size())
                                     .arg(header.cells.size());
             person.input.Name = row.cells.value(nameColumn);
